@@ -1,0 +1,378 @@
+#include "engine/Files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+#include "engine/Gb2312.h"
+#include "platform/System.h"
+
+namespace {
+
+std::string g_gameRoot;
+std::string g_dataDir;
+
+bool StartsWithBackslash(std::string_view s) { return !s.empty() && s[0] == '\\'; }
+bool IsDrivePath(std::string_view s) { return s.size() >= 2 && s[1] == ':'; }
+bool IsSystemPath(std::string_view s) { return !s.empty() && s[0] == '/'; }
+bool EndsWithSeparator(std::string_view s) { return !s.empty() && (s.back() == '\\' || s.back() == '/'); }
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Finds one component in a folder: exact raw bytes, then its UTF-8 form,
+// then either of them without regard to case. When several entries differ
+// only in case, the smallest name wins so that the choice does not depend
+// on the order of the folder listing.
+bool FindComponent(const std::string& base, const std::string& raw, const std::string& utf8, std::string& found) {
+  const std::string prefix = base == "/" ? "/" : base + "/";
+  if (Exists(prefix + raw)) {
+    found = raw;
+    return true;
+  }
+  if (!utf8.empty() && utf8 != raw && Exists(prefix + utf8)) {
+    found = utf8;
+    return true;
+  }
+  DIR* dir = opendir(base.empty() ? "." : base.c_str());
+  if (!dir) return false;
+  bool any = false;
+  while (dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (EqualsIgnoreCase(name, raw) || (!utf8.empty() && EqualsIgnoreCase(name, utf8))) {
+      if (!any || name < found) found = std::string(name);
+      any = true;
+    }
+  }
+  closedir(dir);
+  return any;
+}
+
+std::string ToSystemSeparators(std::string_view path) {
+  std::string out(path);
+  for (char& c : out) {
+    if (c == '\\') c = '/';
+  }
+  return out;
+}
+
+std::atomic<unsigned> g_tempCounter{0};
+
+}  // namespace
+
+std::string GetGameRoot() {
+  std::vector<char> buffer(4096);
+  if (getcwd(buffer.data(), buffer.size())) g_gameRoot = buffer.data();
+  else g_gameRoot = ".";
+  return g_gameRoot;
+}
+
+const std::string& GameRoot() { return g_gameRoot; }
+void SetGameRoot(std::string_view folder) { g_gameRoot = std::string(folder); }
+
+void SetDataDir(std::string_view directory) {
+  g_dataDir = std::string(directory);
+  if (!EndsWithSeparator(g_dataDir)) g_dataDir += '\\';
+}
+
+const std::string& GetDataDir() { return g_dataDir; }
+
+std::string MakeFullPath(std::string_view name) {
+  if (StartsWithBackslash(name)) return g_gameRoot + std::string(name);
+  if (IsDrivePath(name) || IsSystemPath(name)) return std::string(name);
+  std::string out;
+  if (IsDrivePath(g_dataDir) || IsSystemPath(g_dataDir)) {
+    out = g_dataDir;
+  } else {
+    out = g_gameRoot + g_dataDir;
+  }
+  if (!EndsWithSeparator(out)) out += '\\';
+  out += name;
+  return out;
+}
+
+std::string MakeDataPath(std::string_view name) {
+  if (StartsWithBackslash(name)) return std::string(name);
+  std::string out = g_dataDir;
+  if (!EndsWithSeparator(out)) out += '\\';
+  out += name;
+  return out;
+}
+
+std::string MakePackKey(std::string_view name) {
+  std::string out;
+  if (StartsWithBackslash(name)) {
+    out = std::string(name.substr(1));
+  } else {
+    out = g_dataDir.size() > 1 ? g_dataDir.substr(1) : std::string();
+    // The game folder itself (data directory "\") adds no folder to the key.
+    if (!out.empty() && !EndsWithSeparator(out)) out += '\\';
+    out += name;
+  }
+  for (char& c : out) {
+    if (c == '\\') c = '/';
+    else c = LowerAscii(c);
+  }
+  return out;
+}
+
+void AppendNameDir(std::string& out, std::string_view name) {
+  if (name.size() < 4 || name.size() >= 32) return;
+  out += name.substr(0, name.size() - 4);
+  out += '\\';
+}
+
+std::string MakeCdPath(std::string_view name) {
+  const std::string mount = plat::FindCdRomMount();
+  if (mount.empty()) return {};  // no drive: a path that matches nothing
+  std::string out = mount;
+  if (!StartsWithBackslash(name)) {
+    if (!StartsWithBackslash(g_dataDir)) out += '\\';
+    out += g_dataDir;
+    if (!EndsWithSeparator(out)) out += '\\';
+  }
+  out += name;
+  return out;
+}
+
+int FileExists(std::string_view path) { return ResolveDiskPath(path).empty() ? 0 : 1; }
+
+std::string ResolveDiskPath(std::string_view fullPath, bool forWrite) {
+  if (fullPath.empty()) return {};
+  const std::string direct = ToSystemSeparators(fullPath);
+  if (!forWrite && Exists(direct)) return direct;
+
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= direct.size()) {
+    const std::size_t slash = direct.find('/', start);
+    const std::size_t end = slash == std::string::npos ? direct.size() : slash;
+    if (end > start) parts.push_back(direct.substr(start, end - start));
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  std::string base = direct[0] == '/' ? "/" : "";
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::string& raw = parts[i];
+    std::string utf8;
+    if (!gb::ToUtf8(raw, utf8)) utf8.clear();
+    std::string found;
+    if (raw == "." || raw == "..") {
+      found = raw;
+    } else if (!FindComponent(base.empty() ? "." : base, raw, utf8, found)) {
+      const bool last = i + 1 == parts.size();
+      if (!(forWrite && last)) return {};
+      found = utf8.empty() ? raw : utf8;  // a new file keeps the case it was given
+    }
+    if (base.empty()) base = found;
+    else if (base == "/") base += found;
+    else base += "/" + found;
+  }
+  return base.empty() ? std::string(".") : base;
+}
+
+TFile::~TFile() { Close(); }
+
+int TFile::Open(std::string_view name) {
+  Close();
+  const std::string path = ResolveDiskPath(MakeFullPath(name));
+  if (path.empty()) return 0;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > static_cast<off_t>(UINT32_MAX)) {
+    ::close(fd);
+    return 0;
+  }
+  fd_ = fd;
+  size_ = static_cast<std::uint32_t>(st.st_size);
+  pos_ = 0;
+  writing_ = false;
+  return 1;
+}
+
+int TFile::Create(std::string_view name) {
+  Close();
+  const std::string target = ResolveDiskPath(MakeFullPath(name), true);
+  if (target.empty() || IsDirectory(target)) return 0;
+  const std::size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
+  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  if (!IsDirectory(folder)) return 0;
+  const std::string temp = (folder == "/" ? "" : folder) + "/." + base + ".tmp" + std::to_string(getpid()) + "." +
+                           std::to_string(g_tempCounter.fetch_add(1));
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return 0;
+  fd_ = fd;
+  size_ = 0;
+  pos_ = 0;
+  writing_ = true;
+  tempPath_ = temp;
+  targetPath_ = target;
+  return 1;
+}
+
+int TFile::Close() {
+  if (fd_ < 0) return 0;
+  bool ok = true;
+  if (writing_) ok = fdatasync(fd_) == 0 || errno == EINVAL;
+  ok = ::close(fd_) == 0 && ok;
+  if (writing_) {
+    if (ok && std::rename(tempPath_.c_str(), targetPath_.c_str()) != 0) ok = false;
+    if (!ok) ::unlink(tempPath_.c_str());
+  }
+  fd_ = -1;
+  size_ = 0;
+  pos_ = 0;
+  writing_ = false;
+  tempPath_.clear();
+  targetPath_.clear();
+  return ok ? 1 : 0;
+}
+
+void TFile::Discard() {
+  if (fd_ >= 0 && writing_) {
+    ::close(fd_);
+    ::unlink(tempPath_.c_str());
+    fd_ = -1;
+    writing_ = false;
+  }
+  Close();
+}
+
+std::uint32_t TFile::Read(void* buffer, std::uint32_t count) {
+  if (fd_ < 0 || !buffer) return 0;
+  std::uint32_t done = 0;
+  auto* out = static_cast<unsigned char*>(buffer);
+  while (done < count) {
+    const ssize_t n = ::read(fd_, out + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::uint32_t>(n);
+  }
+  pos_ += done;
+  return done;
+}
+
+std::uint32_t TFile::Write(const void* buffer, std::uint32_t count) {
+  if (fd_ < 0 || !buffer) return 0;
+  std::uint32_t done = 0;
+  const auto* in = static_cast<const unsigned char*>(buffer);
+  while (done < count) {
+    const ssize_t n = ::write(fd_, in + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::uint32_t>(n);
+  }
+  pos_ += done;
+  return done;
+}
+
+std::int64_t TFile::Seek(std::int64_t offset, int origin) {
+  if (fd_ < 0) return -1;
+  const int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : -1;
+  if (whence < 0) return -1;
+  const off_t result = ::lseek(fd_, static_cast<off_t>(offset), whence);
+  if (result < 0 || result > static_cast<off_t>(UINT32_MAX)) {
+    ::lseek(fd_, static_cast<off_t>(pos_), SEEK_SET);
+    return -1;
+  }
+  pos_ = static_cast<std::uint32_t>(result);
+  return pos_;
+}
+
+std::int64_t TFile::Tell() const { return fd_ < 0 ? -1 : static_cast<std::int64_t>(pos_); }
+std::int64_t TFile::Size() const { return fd_ < 0 ? -1 : static_cast<std::int64_t>(size_); }
+
+bool ReadWholeFile(std::string_view name, std::string& out) {
+  TFile f;
+  if (!f.Open(name)) return false;
+  out.resize(static_cast<std::size_t>(f.Size()));
+  return f.Read(out.data(), static_cast<std::uint32_t>(out.size())) == out.size();
+}
+
+bool WriteWholeFile(std::string_view name, std::string_view data) {
+  TFile f;
+  if (!f.Create(name)) return false;
+  if (f.Write(data.data(), static_cast<std::uint32_t>(data.size())) != data.size()) {
+    f.Discard();  // a short write must not replace the old file
+    return false;
+  }
+  return f.Close() == 1;
+}
+
+void CopySaveSlot(int n) {
+  CopyDirFiles(MakeFullPath("\\save\\rpg" + std::to_string(n) + "\\"), MakeFullPath("\\save\\game\\"));
+}
+
+void CopyDirFiles(std::string_view sourceFolder, std::string_view targetFolder) {
+  const std::string source = ResolveDiskPath(sourceFolder);
+  const std::string target = ResolveDiskPath(targetFolder);
+  if (source.empty() || target.empty() || !IsDirectory(source) || !IsDirectory(target)) return;
+  DIR* dir = opendir(source.c_str());
+  if (!dir) return;
+  std::vector<std::string> names;
+  while (dirent* entry = readdir(dir)) names.emplace_back(entry->d_name);
+  closedir(dir);
+  for (const std::string& name : names) {
+    const std::string from = source + "/" + name;
+    struct stat st {};
+    if (stat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    // The copy carries the source's modification time, which stands in for
+    // the creation time the copy rule compares.
+    std::string existing;
+    std::string to = target + "/" + name;
+    if (FindComponent(target, name, std::string(), existing)) {
+      to = target + "/" + existing;
+      struct stat old {};
+      if (stat(to.c_str(), &old) == 0 && S_ISREG(old.st_mode) && old.st_mtim.tv_sec == st.st_mtim.tv_sec &&
+          old.st_mtim.tv_nsec == st.st_mtim.tv_nsec) {
+        continue;
+      }
+    }
+    TFile in;
+    TFile out;
+    if (!in.Open(from) || !out.Create(to)) continue;
+    std::vector<unsigned char> chunk(65536);
+    bool ok = true;
+    for (;;) {
+      const std::uint32_t n = in.Read(chunk.data(), static_cast<std::uint32_t>(chunk.size()));
+      if (n == 0) break;
+      if (out.Write(chunk.data(), n) != n) {
+        ok = false;
+        break;
+      }
+    }
+    if (!ok) {
+      out.Discard();
+      continue;
+    }
+    if (out.Close() != 1) continue;
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    utimensat(AT_FDCWD, to.c_str(), times, 0);
+  }
+}

@@ -1,0 +1,72 @@
+// Names and paths, the plain disk file and the copy of a save slot.
+//
+// A name is relative to the current data directory, a path below the game
+// folder when it starts with "\", or taken as it is when its second
+// character is a colon or it starts with "/" (a path of the system). Names
+// use "\" like the data files do; the disk layer turns them into system
+// paths, finds every component without regard to letter case and maps
+// GB2312 names to the UTF-8 names on disk (raw bytes are accepted too).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Stores the current directory as the game folder and returns it.
+std::string GetGameRoot();
+// The game folder as stored (tests set one of their own).
+const std::string& GameRoot();
+void SetGameRoot(std::string_view folder);
+
+void SetDataDir(std::string_view directory);
+const std::string& GetDataDir();
+
+std::string MakeFullPath(std::string_view name);
+std::string MakeDataPath(std::string_view name);
+std::string MakePackKey(std::string_view name);
+void AppendNameDir(std::string& out, std::string_view name);
+std::string MakeCdPath(std::string_view name);
+int FileExists(std::string_view path);
+
+// The system path of a full path made above. For a write the last component
+// may be missing; its folders must exist. Empty when nothing matches.
+std::string ResolveDiskPath(std::string_view fullPath, bool forWrite = false);
+
+class TFile {
+ public:
+  TFile() = default;
+  ~TFile();
+  TFile(const TFile&) = delete;
+  TFile& operator=(const TFile&) = delete;
+
+  int Open(std::string_view name);
+  // The new content goes to a temporary file beside the target, which
+  // replaces the target only when Close succeeds, so a crash never leaves
+  // half a file.
+  int Create(std::string_view name);
+  int Close();
+  // Closes a file opened by Create without replacing the target.
+  void Discard();
+  std::uint32_t Read(void* buffer, std::uint32_t count);
+  std::uint32_t Write(const void* buffer, std::uint32_t count);
+  std::int64_t Seek(std::int64_t offset, int origin);
+  std::int64_t Tell() const;
+  std::int64_t Size() const;
+  bool IsOpen() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+  std::uint32_t size_ = 0;
+  std::uint32_t pos_ = 0;
+  bool writing_ = false;
+  std::string tempPath_;
+  std::string targetPath_;
+};
+
+// Reads a whole file through TFile; false when it cannot be opened or read.
+bool ReadWholeFile(std::string_view name, std::string& out);
+// Writes a whole file through TFile (temporary file and rename).
+bool WriteWholeFile(std::string_view name, std::string_view data);
+
+void CopySaveSlot(int n);
+void CopyDirFiles(std::string_view sourceFolder, std::string_view targetFolder);

@@ -1,0 +1,5 @@
+#include "interface/Panels.h"
+
+constinit TPanels Panels;
+
+int TPanels::Init() { return 1; }

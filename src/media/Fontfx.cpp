@@ -1,0 +1,5 @@
+#include "media/Fontfx.h"
+
+constinit TFontfx Fontfx;
+
+int TFontfx::LoadFont(const char*) { return 0; }

@@ -1,0 +1,7 @@
+#include "media/Music.h"
+
+constinit TMusic BgMusic;
+
+int TMusic::Play(const char*) { return 0; }
+void TMusic::Stop() {}
+void TMusic::Free() {}

@@ -1,0 +1,12 @@
+// The background music player.
+#pragma once
+
+class TMusic {
+ public:
+  constexpr TMusic() = default;
+  int Play(const char* name);
+  void Stop();
+  void Free();
+};
+
+extern TMusic BgMusic;

@@ -1,0 +1,5 @@
+#include "net/Chat.h"
+
+constinit VChat Chat;
+
+int VChat::LoadImages() { return 1; }

@@ -1,0 +1,79 @@
+// The program's stand-in for the application framework and the windowing
+// system: one main window with its drawing view, an application loop that
+// calls the idle handler whenever no event waits, a message box, the
+// single-instance lock and a few process-wide services.
+//
+// Everything above src/platform talks to these functions only; the sdl back
+// end implements them over SDL2, the headless back end over memory and a
+// script (see platform/headless/Script.h).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace plat {
+
+// Window handles as the program passes them around; 0 is "no window".
+using WindowId = std::uintptr_t;
+inline constexpr WindowId kNoWindow = 0;
+inline constexpr WindowId kFormWindow = 1;  // the main form
+inline constexpr WindowId kViewWindow = 2;  // its drawing view, covering the client area
+
+// Called once from main() before anything else. The game program ignores its
+// command line; the headless build reads its test script from it.
+void Startup(int argc, char** argv);
+
+// --- application loop -----------------------------------------------------
+
+struct AppHandlers {
+  std::function<void()> idle;      // runs one frame; called again while no event waits
+  std::function<void()> paint;     // the view asks to be repainted
+  std::function<void()> activate;  // the application (re)gained the foreground
+};
+
+// Posts a quit message to the loop: RunMessageLoop returns before it calls
+// the idle handler again (or at all, when posted before the loop starts).
+void PostQuit();
+bool QuitPosted();
+
+// Runs until a quit message, a close request of the main window, SIGINT or
+// SIGTERM. Window events are handled first; the idle handler runs whenever
+// none waits.
+void RunMessageLoop(const AppHandlers& handlers);
+
+// Blocks until an event arrives or the timeout passes; used by a frame step
+// that has nothing to do until something happens (the video state).
+void WaitForEvent(int timeoutMs);
+
+// Number of idle calls made so far.
+std::uint64_t IdleCount();
+
+// --- main window ----------------------------------------------------------
+
+bool CreateMainWindow(const char* title, int clientWidth, int clientHeight);
+void DestroyMainWindow();
+bool MainWindowExists();
+// Borderless popup style (no caption, no frame).
+void SetPopupStyle();
+void ShowMainWindow(bool maximised);
+void SetClientSize(int width, int height);
+// Hides the system cursor over the drawing view (the program draws its own).
+void HideSystemCursor();
+
+// A modal message box with a single OK button.
+void MessageBox(WindowId owner, const char* text, const char* caption);
+
+// --- process --------------------------------------------------------------
+
+// True for the first instance of the program for this user (and network
+// namespace); the lock is held until the process ends.
+bool AcquireInstanceLock();
+
+// Best effort: raises the calling thread's scheduling priority.
+void RaiseThreadPriority();
+
+// A line for the headless build's trace file (screen states, window changes),
+// which end-to-end tests read. The game program drops it.
+void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace plat

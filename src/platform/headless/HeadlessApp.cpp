@@ -1,0 +1,195 @@
+// Application loop, window and message box of the headless build. Events
+// come from the script (Script.h); nothing is shown.
+#include <algorithm>
+#include <csignal>
+#include <cstdarg>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+
+#include "platform/Clock.h"
+#include "platform/Platform.h"
+#include "platform/System.h"
+#include "platform/common/Internal.h"
+#include "platform/headless/HeadlessInternal.h"
+#include "platform/headless/Script.h"
+
+namespace plat {
+namespace {
+
+bool g_quit = false;
+bool g_closeRequest = false;
+std::uint64_t g_idleCalls = 0;
+std::vector<headless::ScriptLine> g_script;
+std::size_t g_next = 0;
+std::string g_instance = "headless";
+std::unique_ptr<ManualClock> g_manualClock;
+std::uint32_t g_msPerIdle = 0;
+std::mutex g_traceLock;
+std::FILE* g_trace = nullptr;
+bool g_window = false;
+bool g_activateRequest = false;
+bool g_paintRequest = false;
+
+void TraceRaw(const std::string& text) {
+  std::lock_guard<std::mutex> lock(g_traceLock);
+  if (!g_trace) return;
+  std::fprintf(g_trace, "%llu %s\n", static_cast<unsigned long long>(g_idleCalls), text.c_str());
+  std::fflush(g_trace);
+}
+
+void Complain(const headless::ScriptLine& line, const std::string& what) {
+  std::fprintf(stderr, "headless script line %d: %s\n", line.lineNumber, what.c_str());
+}
+
+void RunCommand(const headless::ScriptLine& line) {
+  const auto& w = line.words;
+  const std::string& cmd = w[0];
+  if (cmd == "trace" && w.size() == 2) {
+    std::lock_guard<std::mutex> lock(g_traceLock);
+    if (g_trace) std::fclose(g_trace);
+    g_trace = std::fopen(w[1].c_str(), "w");
+    if (!g_trace) Complain(line, "cannot write " + w[1]);
+  } else if (cmd == "instance" && w.size() == 2) {
+    g_instance = w[1];
+  } else if (cmd == "clock" && w.size() >= 2 && w[1] == "manual") {
+    if (!g_manualClock) g_manualClock = std::make_unique<ManualClock>();
+    g_msPerIdle = w.size() >= 3 ? static_cast<std::uint32_t>(std::stoul(w[2])) : 0;
+    SetClock(g_manualClock.get());
+  } else if (cmd == "clock" && w.size() == 3 && w[1] == "advance") {
+    if (g_manualClock) g_manualClock->AdvanceMs(static_cast<std::uint32_t>(std::stoul(w[2])));
+    else Complain(line, "clock advance needs a manual clock");
+  } else if (cmd == "mounts" && w.size() == 2) {
+    SetMountTable(w[1]);
+  } else if (cmd == "quit") {
+    g_quit = true;
+  } else if (cmd == "close") {
+    g_closeRequest = true;
+  } else if (cmd == "signal") {
+    std::raise(SIGTERM);
+  } else if (cmd == "screenshot" && w.size() == 2) {
+    if (!headless::WriteScreenshot(w[1])) Complain(line, "no frame to write to " + w[1]);
+  } else if (cmd == "activate") {
+    g_activateRequest = true;
+  } else if (cmd == "paint") {
+    g_paintRequest = true;
+  } else if (!headless::HandleModuleCommand(w)) {
+    Complain(line, "unknown command \"" + cmd + "\"");
+  }
+}
+
+// Runs every script line due after the given number of idle calls.
+void RunDue(std::uint64_t frame) {
+  while (g_next < g_script.size() && g_script[g_next].frame <= frame) {
+    try {
+      RunCommand(g_script[g_next]);
+    } catch (const std::exception&) {
+      Complain(g_script[g_next], "bad number");
+    }
+    ++g_next;
+  }
+}
+
+}  // namespace
+
+namespace headless {
+bool HandleModuleCommand(const std::vector<std::string>& words) {
+  return HandleDisplayCommand(words) || HandleInputCommand(words);
+}
+}  // namespace headless
+
+void Startup(int argc, char** argv) {
+  internal::InstallQuitSignals();
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--script" && i + 1 < argc) {
+      std::ifstream in(argv[++i]);
+      if (!in) {
+        std::fprintf(stderr, "headless: cannot read script %s\n", argv[i]);
+        continue;
+      }
+      std::ostringstream text;
+      text << in.rdbuf();
+      std::vector<std::string> errors;
+      g_script = headless::ParseScript(text.str(), errors);
+      for (const auto& e : errors) std::fprintf(stderr, "headless script: %s\n", e.c_str());
+      std::stable_sort(g_script.begin(), g_script.end(),
+                       [](const auto& a, const auto& b) { return a.frame < b.frame; });
+    } else {
+      std::fprintf(stderr, "headless: unknown argument %s\n", arg.c_str());
+    }
+  }
+  RunDue(0);
+}
+
+void PostQuit() { g_quit = true; }
+bool QuitPosted() { return g_quit || internal::QuitSignalled(); }
+
+void RunMessageLoop(const AppHandlers& h) {
+  for (;;) {
+    if (QuitPosted()) break;
+    if (g_closeRequest) {
+      g_closeRequest = false;
+      TraceRaw("close request");
+      g_quit = true;
+      continue;
+    }
+    if (g_activateRequest) {
+      g_activateRequest = false;
+      if (h.activate) h.activate();
+      continue;
+    }
+    if (g_paintRequest) {
+      g_paintRequest = false;
+      if (h.paint) h.paint();
+      continue;
+    }
+    ++g_idleCalls;
+    if (h.idle) h.idle();
+    if (g_manualClock && g_msPerIdle) g_manualClock->AdvanceMs(g_msPerIdle);
+    RunDue(g_idleCalls);
+  }
+  if (internal::QuitSignalled()) TraceRaw("quit signal");
+}
+
+void WaitForEvent(int) {}
+
+std::uint64_t IdleCount() { return g_idleCalls; }
+
+bool CreateMainWindow(const char* title, int w, int h) {
+  g_window = true;
+  TraceRaw(std::string("window created \"") + (title ? title : "") + "\" " + std::to_string(w) + "x" +
+           std::to_string(h));
+  return true;
+}
+
+void DestroyMainWindow() {
+  if (g_window) TraceRaw("window destroyed");
+  g_window = false;
+}
+
+bool MainWindowExists() { return g_window; }
+void SetPopupStyle() { TraceRaw("window popup style"); }
+void ShowMainWindow(bool maximised) { TraceRaw(maximised ? "window shown maximised" : "window shown"); }
+void SetClientSize(int w, int h) { TraceRaw("window client size " + std::to_string(w) + "x" + std::to_string(h)); }
+void HideSystemCursor() { TraceRaw("system cursor hidden"); }
+
+void MessageBox(WindowId, const char* text, const char* caption) {
+  std::fprintf(stderr, "message box [%s]: %s\n", caption ? caption : "", text ? text : "");
+  TraceRaw(std::string("message box \"") + (text ? text : "") + "\"");
+}
+
+bool AcquireInstanceLock() { return internal::AcquireNamedLock(g_instance); }
+
+void Trace(const char* format, ...) {
+  char line[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  TraceRaw(line);
+}
+
+}  // namespace plat

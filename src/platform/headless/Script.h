@@ -1,0 +1,46 @@
+// The headless build is driven by a script given as "--script FILE":
+//
+//     # comment
+//     0 trace states.txt        setup lines (frame 0) run before start-up
+//     0 clock manual 1          a manual clock, moved 1 ms per idle call
+//     3 screenshot shot.bmp     after the 3rd idle call
+//     5 quit                    after the 5th idle call
+//
+// Each line is "<frame> <command> [arguments]": it runs after idle call
+// <frame> has returned, or before start-up for frame 0. Lines of one frame
+// run in file order. Commands:
+//
+//     trace FILE            write trace lines (screen states, window changes) to FILE
+//     instance NAME         single-instance lock name (default "headless")
+//     clock manual [MS]     manual clock advanced MS ms per idle call (default 0)
+//     clock advance MS      move the manual clock
+//     mounts FILE           mount table for the CD-ROM lookup
+//     bpp N                 bit count the display reports (default 16)
+//     format 565|555        pixel layout the display reports (default 565)
+//     quit                  post a quit message
+//     close                 the main window's close request
+//     signal                send SIGTERM to the process itself
+//     screenshot FILE       write the last presented frame as a 24-bit BMP
+//     activate              the application regains the foreground
+//     paint                 the view is asked to repaint
+//
+// Other modules of the headless back end add their own commands (input,
+// sound) through HandleModuleCommand in HeadlessInternal.h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plat::headless {
+
+struct ScriptLine {
+  std::uint64_t frame = 0;
+  std::vector<std::string> words;  // words[0] is the command
+  int lineNumber = 0;
+};
+
+// Parses script text; malformed lines are reported in errors and skipped.
+std::vector<ScriptLine> ParseScript(const std::string& text, std::vector<std::string>& errors);
+
+}  // namespace plat::headless

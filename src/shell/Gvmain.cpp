@@ -1,0 +1,71 @@
+#include "shell/Gvmain.h"
+
+#include <exception>
+#include <new>
+
+#include "engine/DxDraw.h"
+#include "engine/WvDebug.h"
+#include "shell/GameInit.h"
+#include "shell/Screen.h"
+
+TGameForm* GameForm = nullptr;
+
+TGameForm::TGameForm() {
+  GameView.width = 640;
+  GameView.height = 480;
+}
+
+void TGameForm::FormCreate() {
+  DDSetDisplayConfig(1, 640, 480);
+  if (GameInit() != 1) {
+    plat::PostQuit();  // the application terminates: no frame runs
+    return;
+  }
+  GameSetPaintHook();
+  ScreenSetState(ScreenId::Title);
+  plat::SetPopupStyle();
+  ScreenSetState(ScreenId::Logo);
+  plat::ShowMainWindow(true);
+}
+
+void TGameForm::FormDestroy() {
+  GameDone();
+  DebugLogSave();
+}
+
+void TGameForm::AppIdle(bool& done) {
+  done = false;
+  ScreenRunFrame();
+}
+
+void TGameForm::OnActive() { DDRestoreSurfaces(); }
+
+void TGameForm::OnPaint() {}
+
+void TGameForm::OnKeyDown(std::uint16_t& key) { key = 0; }
+
+int WinMain() {
+  // A running instance keeps this one from playing: its start-up and
+  // shut-down still run, but the loop ends before the first frame.
+  if (!plat::AcquireInstanceLock()) plat::PostQuit();
+  try {
+    static TGameForm form;
+    GameForm = &form;
+    // Without a window the display cannot open, and start-up says so.
+    plat::CreateMainWindow(kApplicationTitle, 640, 480);
+    form.FormCreate();
+    plat::AppHandlers handlers;
+    handlers.idle = [] {
+      bool done = true;
+      GameForm->AppIdle(done);
+    };
+    handlers.paint = [] { GameForm->GameView.Paint(); };
+    handlers.activate = [] { GameForm->OnActive(); };
+    plat::RunMessageLoop(handlers);
+    form.FormDestroy();
+    plat::DestroyMainWindow();
+  } catch (const std::exception& e) {
+    plat::MessageBox(plat::kFormWindow, e.what(), kApplicationTitle);
+  }
+  return 0;
+}

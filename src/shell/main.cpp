@@ -1,0 +1,7 @@
+#include "platform/Platform.h"
+#include "shell/Gvmain.h"
+
+int main(int argc, char** argv) {
+  plat::Startup(argc, argv);
+  return WinMain();
+}

@@ -1,0 +1,5 @@
+#include "world/Map.h"
+
+constinit TMap Map;
+
+int TMap::Init() { return 1; }

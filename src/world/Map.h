@@ -1,0 +1,10 @@
+// The map: cells, tiles and start positions.
+#pragma once
+
+class TMap {
+ public:
+  constexpr TMap() = default;
+  int Init();
+};
+
+extern TMap Map;

@@ -1,0 +1,34 @@
+// Runs the headless build of the game as a separate process in a game
+// folder, driven by a script (see src/platform/headless/Script.h).
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct Process {
+  pid_t pid = -1;
+  std::string stderrPath;
+};
+
+// Starts the headless game in `folder` with the given script text.
+Process StartGame(const std::string& folder, const std::string& script);
+// Waits up to timeoutMs; the exit code, or -1 on a timeout (the process is
+// then killed) or an abnormal end.
+int WaitFor(Process& p, int timeoutMs);
+// Runs to the end.
+int RunGame(const std::string& folder, const std::string& script, int timeoutMs = 20000);
+// Runs mkgame into folder.
+bool MakeGameFolder(const std::string& folder);
+
+std::string ReadFile(const std::string& path);
+// True once `path` holds `text`, polling up to timeoutMs.
+bool WaitForText(const std::string& path, const std::string& text, int timeoutMs);
+std::vector<std::string> Lines(const std::string& text);
+// True when `wanted` appear in `lines` in this order (other lines between).
+bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted);
+
+}  // namespace e2e

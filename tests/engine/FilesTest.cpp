@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+#include <utime.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/Files.h"
+#include "engine/Gb2312.h"
+#include "platform/System.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+class PathTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetGameRoot("/g"); }
+  void TearDown() override {
+    SetGameRoot("");
+    SetDataDir("");
+  }
+};
+
+TEST_F(PathTest, NamesResolveAgainstGameFolderAndDataDirectory) {
+  struct Case {
+    const char* dataDir;
+    const char* name;
+    const char* fullPath;
+    const char* packKey;
+    const char* dataPath;
+  };
+  const Case cases[] = {
+      {"\\mpc\\character", "a.mpc", "/g\\mpc\\character\\a.mpc", "mpc/character/a.mpc", "\\mpc\\character\\a.mpc"},
+      {"\\mpc\\character\\", "\\font\\ASC12.FNT", "/g\\font\\ASC12.FNT", "font/asc12.fnt", "\\font\\ASC12.FNT"},
+      {"\\mpc\\character\\", "D:\\x.avi", "D:\\x.avi", "mpc/character/d:/x.avi", "\\mpc\\character\\D:\\x.avi"},
+      {"E:\\data", "x.ini", "E:\\data\\x.ini", ":/data/x.ini", "E:\\data\\x.ini"},
+      {"/opt/cd/sound", "a.wav", "/opt/cd/sound\\a.wav", "opt/cd/sound/a.wav", "/opt/cd/sound\\a.wav"},
+      {"\\ini\\ui\\goods", "Goods.ini", "/g\\ini\\ui\\goods\\Goods.ini", "ini/ui/goods/goods.ini",
+       "\\ini\\ui\\goods\\Goods.ini"},
+      {"", "\\Data\\NetRes.dat", "/g\\Data\\NetRes.dat", "data/netres.dat", "\\Data\\NetRes.dat"},
+      {"", "top.ini", "/g\\top.ini", "top.ini", "\\top.ini"},
+      {"\\sound", "界-拖起.WAV"_gb, "/g\\sound\\界-拖起.WAV"_gb, "sound/界-拖起.wav"_gb, "\\sound\\界-拖起.WAV"_gb},
+  };
+  for (const Case& c : cases) {
+    SetDataDir(c.dataDir);
+    EXPECT_EQ(MakeFullPath(c.name), c.fullPath) << c.dataDir << " + " << c.name;
+    EXPECT_EQ(MakePackKey(c.name), c.packKey) << c.dataDir << " + " << c.name;
+    EXPECT_EQ(MakeDataPath(c.name), c.dataPath) << c.dataDir << " + " << c.name;
+  }
+}
+
+TEST_F(PathTest, DataDirectoryAlwaysEndsWithOneBackslash) {
+  SetDataDir("\\sound");
+  const std::string a = GetDataDir();
+  SetDataDir("\\sound\\");
+  EXPECT_EQ(GetDataDir(), a);
+  EXPECT_EQ(a, "\\sound\\");
+  SetDataDir("");
+  EXPECT_EQ(GetDataDir(), "\\");
+}
+
+TEST_F(PathTest, AppendNameDirTakesNamesOfFourToThirtyOneCharacters) {
+  struct Case {
+    std::string name;
+    std::string appended;
+  };
+  const Case cases[] = {
+      {"abc.map", "abc\\"},
+      {"abc", ""},
+      {".map", "\\"},
+      {std::string(27, 'm') + ".map", std::string(27, 'm') + "\\"},
+      {std::string(28, 'm') + ".map", ""},
+  };
+  for (const Case& c : cases) {
+    std::string out = "\\Net\\Maps\\";
+    AppendNameDir(out, c.name);
+    EXPECT_EQ(out, "\\Net\\Maps\\" + c.appended) << c.name;
+  }
+}
+
+TEST(CdRomLookup, FindsTheFirstOpticalFileSystem) {
+  struct Case {
+    const char* table;
+    const char* mount;
+  };
+  const Case cases[] = {
+      {"/dev/sda1 / ext4 rw 0 0\n/dev/sr0 /media/cdrom iso9660 ro 0 0\n/dev/sr1 /media/dvd udf ro 0 0\n",
+       "/media/cdrom"},
+      {"/dev/sda1 / ext4 rw 0 0\n/dev/sr1 /media/my\\040dvd udf ro 0 0\n", "/media/my dvd"},
+      {"/dev/sda1 / ext4 rw 0 0\ntmpfs /tmp tmpfs rw 0 0\n", ""},
+      {"", ""},
+      {"garbage\n\n", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(plat::FindCdRomMountIn(c.table), c.mount) << c.table;
+}
+
+class FileTest : public testsupport::GameFolderTest {};
+
+TEST_F(FileTest, CdPathFollowsTheMountTable) {
+  testsupport::TempDir cd;
+  cd.Write("video/logo.avi", "avi");
+  dir_.Write("mounts", "/dev/sda1 / ext4 rw 0 0\n/dev/sr0 " + cd.path() + " iso9660 ro 0 0\n");
+  plat::SetMountTable(dir_.path() + "/mounts");
+  SetDataDir("\\video");
+  EXPECT_EQ(MakeCdPath("logo.avi"), cd.path() + "\\video\\logo.avi");
+  EXPECT_EQ(MakeCdPath("\\video\\LOGO.AVI"), cd.path() + "\\video\\LOGO.AVI");
+  EXPECT_EQ(FileExists(MakeCdPath("\\video\\LOGO.AVI")), 1);
+  EXPECT_EQ(FileExists(MakeCdPath("\\video\\team.avi")), 0);
+
+  dir_.Write("mounts", "/dev/sda1 / ext4 rw 0 0\n");
+  EXPECT_EQ(MakeCdPath("logo.avi"), "");
+  EXPECT_EQ(FileExists(MakeCdPath("logo.avi")), 0);
+  plat::SetMountTable("/proc/mounts");
+}
+
+TEST_F(FileTest, ClosedFileDoesNothing) {
+  TFile f;
+  char buf[4];
+  EXPECT_EQ(f.Read(buf, 4), 0u);
+  EXPECT_EQ(f.Write(buf, 4), 0u);
+  EXPECT_EQ(f.Seek(0, 0), -1);
+  EXPECT_EQ(f.Tell(), -1);
+  EXPECT_EQ(f.Size(), -1);
+  EXPECT_EQ(f.Close(), 0);
+  EXPECT_EQ(f.Open("\\missing.txt"), 0);
+  EXPECT_FALSE(f.IsOpen());
+  dir_.Write("folder/x", "");
+  EXPECT_EQ(f.Open("\\folder"), 0);  // a folder is not a file
+}
+
+TEST_F(FileTest, ReadSeekAndTell) {
+  dir_.Write("data/a.bin", "0123456789");
+  SetDataDir("\\data");
+  TFile f;
+  ASSERT_EQ(f.Open("a.bin"), 1);
+  EXPECT_EQ(f.Size(), 10);
+  char buf[16] = {};
+  EXPECT_EQ(f.Read(buf, 4), 4u);
+  EXPECT_EQ(std::string(buf, 4), "0123");
+  EXPECT_EQ(f.Tell(), 4);
+  EXPECT_EQ(f.Seek(-2, 2), 8);
+  EXPECT_EQ(f.Read(buf, 16), 2u);
+  EXPECT_EQ(std::string(buf, 2), "89");
+  EXPECT_EQ(f.Tell(), 10);
+  EXPECT_EQ(f.Seek(-3, 1), 7);
+  EXPECT_EQ(f.Seek(-1, 0), -1);  // before the start: refused, position kept
+  EXPECT_EQ(f.Tell(), 7);
+  EXPECT_EQ(f.Seek(0, 9), -1);
+  EXPECT_EQ(f.Close(), 1);
+  EXPECT_EQ(f.Size(), -1);
+}
+
+TEST_F(FileTest, NamesAreFoundWithoutRegardToCaseAndInGb2312) {
+  dir_.Write("Save/Game/Game.ini", "[Var]");
+  dir_.Write("sound/界-拖起.wav", "wave");  // UTF-8 on disk
+  std::string raw;
+  ASSERT_TRUE(gb::FromUtf8("界-取消.wav", raw));
+  dir_.Write("sound/" + std::string("x"), "");
+  {
+    // A file whose name on disk is the raw GB2312 bytes.
+    std::FILE* f = std::fopen((dir_.path() + "/sound/" + raw).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("raw", f);
+    std::fclose(f);
+  }
+  std::string text;
+  EXPECT_TRUE(ReadWholeFile("\\save\\game\\GAME.INI", text));
+  EXPECT_EQ(text, "[Var]");
+  EXPECT_TRUE(ReadWholeFile("\\SOUND\\界-拖起.WAV"_gb, text));
+  EXPECT_EQ(text, "wave");
+  EXPECT_TRUE(ReadWholeFile("\\sound\\" + raw, text));
+  EXPECT_EQ(text, "raw");
+  EXPECT_EQ(FileExists(MakeFullPath("\\SAVE\\GAME")), 1);
+  EXPECT_EQ(FileExists(MakeFullPath("\\save\\other")), 0);
+  // An absolute system path is taken as it is.
+  EXPECT_TRUE(ReadWholeFile(dir_.path() + "/Save/Game/Game.ini", text));
+}
+
+TEST_F(FileTest, WritesGoIntoTheExistingFolderOfAnyCase) {
+  dir_.Write("Save/Game/keep.txt", "");
+  ASSERT_TRUE(WriteWholeFile("\\save\\GAME\\New.ini", "[Init]"));
+  EXPECT_EQ(dir_.Read("Save/Game/New.ini"), "[Init]");
+  // An existing file of another case is replaced, not joined by a twin.
+  ASSERT_TRUE(WriteWholeFile("\\save\\game\\new.INI", "[Two]"));
+  EXPECT_EQ(dir_.Read("Save/Game/New.ini"), "[Two]");
+  EXPECT_FALSE(dir_.Exists("Save/Game/new.INI"));
+  // A GB2312 name is created in UTF-8.
+  ASSERT_TRUE(WriteWholeFile("\\save\\game\\存档.ini"_gb, "x"));
+  EXPECT_EQ(dir_.Read("Save/Game/存档.ini"), "x");
+  // A missing folder is not created.
+  EXPECT_FALSE(WriteWholeFile("\\nowhere\\a.ini", "x"));
+  EXPECT_FALSE(dir_.Exists("nowhere"));
+}
+
+TEST_F(FileTest, CreateReplacesTheFileOnlyWhenClosed) {
+  dir_.Write("a.txt", "old");
+  TFile f;
+  ASSERT_EQ(f.Create("\\a.txt"), 1);
+  EXPECT_EQ(f.Write("new content", 11), 11u);
+  EXPECT_EQ(f.Tell(), 11);
+  EXPECT_EQ(dir_.Read("a.txt"), "old");  // nothing half written is visible
+  EXPECT_EQ(f.Close(), 1);
+  EXPECT_EQ(dir_.Read("a.txt"), "new content");
+
+  ASSERT_EQ(f.Create("\\a.txt"), 1);
+  f.Write("broken", 6);
+  f.Discard();
+  EXPECT_EQ(dir_.Read("a.txt"), "new content");
+  // No temporary files are left behind.
+  int entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir_.path())) {
+    (void)e;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1);
+}
+
+void SetMtime(const std::string& path, time_t t) {
+  utimbuf times{t, t};
+  ASSERT_EQ(utime(path.c_str(), &times), 0);
+}
+
+TEST_F(FileTest, CopyDirFilesCopiesNewAndChangedFilesOnly) {
+  dir_.Write("save/rpg2/new.ini", "new");
+  dir_.Write("save/rpg2/changed.ini", "changed");
+  dir_.Write("save/rpg2/same.ini", "source");
+  dir_.Write("save/rpg2/sub/inner.ini", "inner");
+  dir_.Write("save/game/changed.ini", "old");
+  dir_.Write("save/game/Same.ini", "target");
+  SetMtime(dir_.path() + "/save/rpg2/same.ini", 1000000);
+  SetMtime(dir_.path() + "/save/game/Same.ini", 1000000);
+  SetMtime(dir_.path() + "/save/rpg2/changed.ini", 2000000);
+  SetMtime(dir_.path() + "/save/game/changed.ini", 1000000);
+
+  CopySaveSlot(2);
+  EXPECT_EQ(dir_.Read("save/game/new.ini"), "new");
+  EXPECT_EQ(dir_.Read("save/game/changed.ini"), "changed");
+  EXPECT_EQ(dir_.Read("save/game/Same.ini"), "target");  // same time: left alone
+  EXPECT_FALSE(dir_.Exists("save/game/sub"));
+  EXPECT_FALSE(dir_.Exists("save/game/same.ini"));
+
+  // The copies carry the source's time, so a second copy changes nothing.
+  namespace fs = std::filesystem;
+  const fs::path source = dir_.path() + "/save/rpg2/new.ini", target = dir_.path() + "/save/game/new.ini";
+  EXPECT_EQ(fs::last_write_time(target), fs::last_write_time(source));
+  dir_.Write("save/game/new.ini", "edited");
+  fs::last_write_time(target, fs::last_write_time(source));
+  CopySaveSlot(2);
+  EXPECT_EQ(dir_.Read("save/game/new.ini"), "edited");
+}
+
+TEST_F(FileTest, CopyDirFilesWithoutTargetFolderCopiesNothing) {
+  dir_.Write("save/rpg3/a.ini", "a");
+  CopySaveSlot(3);
+  EXPECT_FALSE(dir_.Exists("save/game"));
+  CopySaveSlot(9);  // no source either: nothing happens
+}
+
+}  // namespace

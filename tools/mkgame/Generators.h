@@ -1,0 +1,11 @@
+// The parts of the demo game folder; each writes its files below root and
+// returns false (after saying why on stderr) when it cannot.
+#pragma once
+
+#include <string>
+
+namespace mkgame {
+
+bool MakeFolders(const std::string& root);
+
+}  // namespace mkgame

@@ -1,0 +1,26 @@
+// mkgame FOLDER: writes the demo game folder, generated from code.
+#include <cstdio>
+#include <string>
+
+#include "gamedata/GameTree.h"
+#include "mkgame/Generators.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: mkgame FOLDER\n");
+    return 2;
+  }
+  const std::string root = argv[1];
+  if (!gamedata::MakeFolder(root)) {
+    std::fprintf(stderr, "mkgame: cannot create %s\n", root.c_str());
+    return 1;
+  }
+  using Step = bool (*)(const std::string&);
+  static const Step kSteps[] = {
+      mkgame::MakeFolders,
+  };
+  for (Step step : kSteps) {
+    if (!step(root)) return 1;
+  }
+  return 0;
+}
