@@ -23,6 +23,10 @@
 //     screenshot FILE       write the last presented frame as a 24-bit BMP
 //     activate              the application regains the foreground
 //     paint                 the view is asked to repaint
+//     sound fail STEP       sound devices opened later refuse a set-up step:
+//                           open, cooperative, primary, format; none ends it
+//     sound record FILE     keep the mixed sound, as time passes on the
+//                           clock, in a 22050 Hz 16-bit stereo WAVE file
 //
 // Other modules of the headless back end add their own commands (input,
 // sound) through HandleModuleCommand in HeadlessInternal.h.
