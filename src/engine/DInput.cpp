@@ -24,6 +24,21 @@ void ReleaseKeyboard() {
   g_di.keyboard = false;
 }
 
+// The read formats are fixed by the platform interface, so there is no data
+// format to set and no step to fail on it.
+int CreateDevice(plat::InputDevice device, bool& created, plat::WindowId window, bool exclusive, const char* name) {
+  if (!g_di.input || !plat::InputCreateDevice(device)) {
+    DebugLog("DirectInput : %s CreateDevice() failed", name);
+    return 0;
+  }
+  created = true;
+  if (!plat::InputSetCooperativeLevel(device, window, exclusive)) {
+    DebugLog("DirectInput : %s SetCooperativeLevel() failed", name);
+    return 0;
+  }
+  return 1;
+}
+
 }  // namespace
 
 int DIInit(plat::WindowId window) {
@@ -51,36 +66,16 @@ void DIRelease() {
   g_di.input = false;
 }
 
-// The read formats are fixed by the platform interface, so there is no data
-// format to set and no step to fail on it.
 int DICreateMouse(plat::WindowId window) {
   ReleaseMouse();
-  if (!g_di.input || !plat::InputCreateDevice(plat::InputDevice::Mouse)) {
-    DebugLog("DirectInput : Mouse CreateDevice() failed");
-    return 0;
-  }
-  g_di.mouse = true;
   // Exclusive in full screen (the program moves its own cursor by the
   // device's motion), shared in a window, where the system cursor leads.
-  if (!plat::InputSetCooperativeLevel(plat::InputDevice::Mouse, window, DDGetMode() == 1)) {
-    DebugLog("DirectInput : Mouse SetCooperativeLevel() failed");
-    return 0;
-  }
-  return 1;
+  return CreateDevice(plat::InputDevice::Mouse, g_di.mouse, window, DDGetMode() == 1, "Mouse");
 }
 
 int DICreateKeyboard(plat::WindowId window) {
   ReleaseKeyboard();
-  if (!g_di.input || !plat::InputCreateDevice(plat::InputDevice::Keyboard)) {
-    DebugLog("DirectInput : Keyboard CreateDevice() failed");
-    return 0;
-  }
-  g_di.keyboard = true;
-  if (!plat::InputSetCooperativeLevel(plat::InputDevice::Keyboard, window, false)) {
-    DebugLog("DirectInput : Keyboard SetCooperativeLevel() failed");
-    return 0;
-  }
-  return 1;
+  return CreateDevice(plat::InputDevice::Keyboard, g_di.keyboard, window, false, "Keyboard");
 }
 
 int DIReadMouse(std::int32_t& dx, std::int32_t& dy, std::uint8_t& left, std::uint8_t& right) {

@@ -40,8 +40,9 @@ TEST_F(MouseTest, RestsHalfASecondAfterStoppingAndEveryHalfSecondAfter) {
       {0, 0, {}},                               // stopped: the wait starts
       {499, 0, {}},
       {1, 0, {At(C::MouseRest, 100, 50)}},      // 500 ms after
-      {0, 0, {}},                               // the wait starts again
-      {499, 0, {}},
+      {100, 0, {}},                             // the next poll starts the wait again,
+      {400, 0, {}},                             // so the period is 500 ms plus one poll
+      {99, 0, {}},
       {1, 0, {At(C::MouseRest, 100, 50)}},
       {200, 3, {At(C::MouseMove, 106, 50)}},    // motion ends the rest
       {600, 0, {}},                             // and restarts the wait

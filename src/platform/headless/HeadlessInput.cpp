@@ -8,8 +8,8 @@
 #include <limits>
 #include <stdexcept>
 
-#include "platform/Display.h"
 #include "platform/Input.h"
+#include "platform/common/Internal.h"
 #include "platform/headless/HeadlessInternal.h"
 
 namespace plat {
@@ -36,21 +36,9 @@ InputState g_input;
 
 int Index(InputDevice d) { return d == InputDevice::Mouse ? kMouse : kKeyboard; }
 
-void DesktopSize(int& w, int& h) {
-  DisplayMode mode;
-  if (!DisplayGetMode(mode)) mode = DisplayMode{640, 480, 1280, 0};
-  w = std::max(mode.width, 1);
-  h = std::max(mode.height, 1);
-}
-
-std::int32_t Clamp32(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                            std::numeric_limits<std::int32_t>::max()));
-}
-
 void PlaceCursor(std::int64_t x, std::int64_t y) {
   int w = 0, h = 0;
-  DesktopSize(w, h);
+  internal::DesktopSize(w, h);
   g_input.x = static_cast<std::int32_t>(std::clamp<std::int64_t>(x, 0, w - 1));
   g_input.y = static_cast<std::int32_t>(std::clamp<std::int64_t>(y, 0, h - 1));
 }
@@ -181,8 +169,8 @@ bool InputReadKeyboard(std::uint8_t (&state)[256]) {
 
 bool InputReadMouse(MouseState& state) {
   if (!g_input.created[kMouse] || !g_input.acquired[kMouse]) return false;
-  state.dx = Clamp32(g_input.dx);
-  state.dy = Clamp32(g_input.dy);
+  state.dx = internal::SaturateInt32(g_input.dx);
+  state.dy = internal::SaturateInt32(g_input.dy);
   state.left = g_input.left;
   state.right = g_input.right;
   g_input.dx = g_input.dy = 0;

@@ -7,10 +7,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <limits>
 
-#include "platform/Display.h"
 #include "platform/Input.h"
+#include "platform/common/Internal.h"
 #include "platform/sdl/SdlInternal.h"
 #include "platform/sdl/SdlKeyMap.h"
 
@@ -59,11 +58,6 @@ int FocusWatch(void*, SDL_Event* e) {
     g_input.acquired[kKeyboard] = false;
   }
   return 0;
-}
-
-std::int32_t Clamp32(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                            std::numeric_limits<std::int32_t>::max()));
 }
 
 }  // namespace
@@ -151,8 +145,8 @@ bool InputReadKeyboard(std::uint8_t (&state)[256]) {
 bool InputReadMouse(MouseState& state) {
   if (!Usable(kMouse)) return false;
   const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
-  state.dx = Clamp32(g_input.dx);
-  state.dy = Clamp32(g_input.dy);
+  state.dx = internal::SaturateInt32(g_input.dx);
+  state.dy = internal::SaturateInt32(g_input.dy);
   state.left = (buttons & SDL_BUTTON_LMASK) ? 0x80 : 0;
   state.right = (buttons & SDL_BUTTON_RMASK) ? 0x80 : 0;
   g_input.dx = g_input.dy = 0;
@@ -166,11 +160,11 @@ bool GetCursorPos(std::int32_t& x, std::int32_t& y) {
   SDL_GetMouseState(&wx, &wy);
   float lx = static_cast<float>(wx), ly = static_cast<float>(wy);
   if (SDL_Renderer* renderer = SDL_GetRenderer(window)) SDL_RenderWindowToLogical(renderer, wx, wy, &lx, &ly);
-  DisplayMode mode;
-  if (!DisplayGetMode(mode)) mode = DisplayMode{640, 480, 1280, 0};
+  int w = 0, h = 0;
+  internal::DesktopSize(w, h);
   // The cursor never leaves the desktop, which is the window's client area.
-  x = std::clamp(static_cast<std::int32_t>(std::floor(lx)), 0, std::max(mode.width - 1, 0));
-  y = std::clamp(static_cast<std::int32_t>(std::floor(ly)), 0, std::max(mode.height - 1, 0));
+  x = std::clamp(static_cast<std::int32_t>(std::floor(lx)), 0, w - 1);
+  y = std::clamp(static_cast<std::int32_t>(std::floor(ly)), 0, h - 1);
   return true;
 }
 
