@@ -17,3 +17,5 @@ void WvStrList::Clear() {
   for (auto& item : Items) item.reset();
   Count = 0;
 }
+
+const char* WvStrList::operator[](int i) const { return i >= 0 && i < Count ? Items[i].get() : nullptr; }

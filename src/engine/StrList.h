@@ -18,7 +18,7 @@ class WvStrList {
   int Add(std::string_view text);
   void Clear();
   // Entry i, or null outside 0 .. Count - 1.
-  const char* operator[](int i) const { return i >= 0 && i < Count ? Items[i].get() : nullptr; }
+  const char* operator[](int i) const;
 
   std::int32_t Count = 0;
   std::array<std::unique_ptr<char[]>, kMax> Items;
