@@ -25,16 +25,20 @@ constexpr std::uint32_t kBlockSize = 65536;
 int TDataFile::Open(std::string_view name) {
   Close();
   if (!LzoReady()) return 0;
-  if (!file_.Open(name)) return 0;
-  const std::int64_t size = file_.Size();
+  file_ = std::make_unique<TFile>();
+  if (!file_->Open(name)) {
+    Close();
+    return 0;
+  }
+  const std::int64_t size = file_->Size();
   unsigned char head[4] = {};
-  if (size < 4 || file_.Read(head, 4) != 4 || head[0] != 'W' || head[1] != 'V') {
+  if (size < 4 || file_->Read(head, 4) != 4 || head[0] != 'W' || head[1] != 'V') {
     Close();
     return 0;
   }
   const std::uint16_t count = static_cast<std::uint16_t>(head[2] | head[3] << 8);
   const std::uint32_t bytes = kEntrySize * count;
-  if (!directory_.Alloc(bytes) || file_.Read(directory_.Data(), bytes) != bytes || !packed_.Alloc(kBlockSize)) {
+  if (!directory_.Alloc(bytes) || file_->Read(directory_.Data(), bytes) != bytes || !packed_.Alloc(kBlockSize)) {
     Close();
     return 0;
   }
@@ -46,7 +50,7 @@ int TDataFile::Open(std::string_view name) {
 
 void TDataFile::Close() {
   std::lock_guard<std::mutex> guard(lock_);
-  file_.Close();
+  file_.reset();
   directory_.Free();
   packed_.Free();
   count_ = 0;
@@ -54,9 +58,9 @@ void TDataFile::Close() {
   open_ = false;
 }
 
-std::uint32_t TDataFile::Read(void* buffer, std::uint32_t count) { return file_.Read(buffer, count); }
-std::int64_t TDataFile::Seek(std::int64_t offset, int origin) { return file_.Seek(offset, origin); }
-std::int64_t TDataFile::Tell() const { return file_.Tell(); }
+std::uint32_t TDataFile::Read(void* buffer, std::uint32_t count) { return file_ ? file_->Read(buffer, count) : 0; }
+std::int64_t TDataFile::Seek(std::int64_t offset, int origin) { return file_ ? file_->Seek(offset, origin) : -1; }
+std::int64_t TDataFile::Tell() const { return file_ ? file_->Tell() : -1; }
 
 std::uint32_t TDataFile::HashName(std::string_view key) {
   std::uint32_t h = 0;
@@ -100,18 +104,24 @@ int TDataFile::Entry(int index, std::uint32_t& hash, std::uint32_t& offset, std:
   return 1;
 }
 
+bool TDataFile::SeekTo(std::uint64_t offset) {
+  // Blocks are mostly read in order; skip the seek when already there.
+  const auto at = static_cast<std::int64_t>(offset);
+  return file_->Tell() == at || file_->Seek(at, 0) == at;
+}
+
 std::uint32_t TDataFile::ReadAt(std::uint64_t offset, void* buffer, std::uint32_t count) {
   std::lock_guard<std::mutex> guard(lock_);
   if (!open_ || offset > fileSize_) return 0;
-  if (file_.Seek(static_cast<std::int64_t>(offset), 0) != static_cast<std::int64_t>(offset)) return 0;
-  return file_.Read(buffer, count);
+  if (!SeekTo(offset)) return 0;
+  return file_->Read(buffer, count);
 }
 
 int TDataFile::ReadCompressed(std::uint64_t offset, std::uint32_t stored, void* destination, std::uint32_t expected) {
   std::lock_guard<std::mutex> guard(lock_);
   if (!open_ || stored == 0 || stored > packed_.Size() || offset > fileSize_) return 0;
-  if (file_.Seek(static_cast<std::int64_t>(offset), 0) != static_cast<std::int64_t>(offset)) return 0;
-  if (file_.Read(packed_.Data(), stored) != stored) return 0;
+  if (!SeekTo(offset)) return 0;
+  if (file_->Read(packed_.Data(), stored) != stored) return 0;
   lzo_uint out = expected;
   const int rc = lzo1x_decompress_safe(packed_.Data(), stored, static_cast<unsigned char*>(destination), &out, nullptr);
   return rc == LZO_E_OK && out == expected ? 1 : 0;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string_view>
 
@@ -54,7 +55,9 @@ class TDataFile {
   int ReadCompressed(std::uint64_t offset, std::uint32_t stored, void* destination, std::uint32_t expected);
 
  private:
-  TFile file_;
+  bool SeekTo(std::uint64_t offset);
+
+  std::unique_ptr<TFile> file_;  // on the heap: TFile cannot be built at compile time
   TMemory directory_;
   TMemory packed_;  // the compressed block being unpacked
   std::uint16_t count_ = 0;
