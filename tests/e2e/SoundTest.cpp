@@ -117,20 +117,13 @@ TEST_F(DemoSounds, BothTracksAreLongLoopsThatStreamAndAreNoBareTone) {
   }
 }
 
-bool LogHas(const std::string& game, const std::string& line) {
-  for (const std::string& l : e2e::Lines(e2e::ReadFile(game + "/debug.txt"))) {
-    if (l == line) return true;
-  }
-  return false;
-}
-
 TEST(HeadlessSound, TheDeviceOpensAtStartUpAndItsOutputFollowsTheClock) {
   testsupport::TempDir game;
   const std::string record = game.path() + "/out.wav";
   ASSERT_EQ(e2e::RunGame(game.path(), "0 instance e2e-sound\n0 clock manual 10\n0 sound record " + record +
                                           "\n101 quit\n"),
             0);
-  EXPECT_FALSE(LogHas(game.path(), "DirectSound Init fail !"));
+  EXPECT_FALSE(e2e::InOrder(e2e::Lines(e2e::ReadFile(game.path() + "/debug.txt")), {"DirectSound Init fail !"}));
   // 100 idle calls of 10 ms after the first: one second of sound.
   const std::string wave = e2e::ReadFile(record);
   ASSERT_EQ(wave.size(), 44u + 22050u * 4u);
