@@ -6,7 +6,9 @@
 #include "engine/WvDebug.h"
 #include "world/Option.h"
 
-constinit TMusic BgMusic;
+// Not constinit: clang cannot constant-initialise a std::string member of
+// libstdc++; the constructor has no side effects all the same.
+TMusic BgMusic;
 
 // --- TWAVEMusic ---------------------------------------------------------------
 

@@ -3,7 +3,9 @@
 #include "engine/Files.h"
 #include "engine/WvDebug.h"
 
-constinit TWavLib WavLib;
+// Not constinit: clang cannot constant-initialise the std::string names of
+// libstdc++; the constructor has no side effects all the same.
+TWavLib WavLib;
 
 TWavLib::~TWavLib() {
   UnloadAll();

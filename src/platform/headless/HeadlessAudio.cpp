@@ -81,16 +81,13 @@ std::unique_ptr<AudioDevice> OpenAudioDevice() {
 namespace headless {
 
 bool RenderAudio(std::int16_t* out, std::size_t frames) {
-  AudioMixer* mixer = nullptr;
-  {
-    std::lock_guard<std::mutex> hold(g_lock);
-    if (!g_devices.empty()) mixer = &g_devices.back()->Mixer();
-  }
-  if (!mixer) {
+  // Held while mixing, so the device cannot go away underneath.
+  std::lock_guard<std::mutex> hold(g_lock);
+  if (g_devices.empty()) {
     std::fill(out, out + frames * 2, std::int16_t{0});
     return false;
   }
-  mixer->Render(out, frames);
+  g_devices.back()->Mixer().Render(out, frames);
   return true;
 }
 
