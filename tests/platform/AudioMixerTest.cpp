@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -254,9 +255,16 @@ TEST(AudioMixer, AfterShutdownEveryVoiceIsLostAndMayStillBeDestroyed) {
 TEST(AudioMixer, VoicesChangeWhileAnotherThreadMixes) {
   AudioMixer mixer;
   std::atomic<bool> done{false};
+  std::atomic<int> pieces{0};
   std::thread output([&] {
     std::vector<std::int16_t> out(512);
-    while (!done.load()) mixer.Render(out.data(), 256);
+    while (!done.load()) {
+      mixer.Render(out.data(), 256);
+      ++pieces;
+      // A sound card's thread waits between pieces; without a pause it
+      // would keep the lock to itself.
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
   });
   const std::vector<std::int16_t> samples(300, 500);
   for (int i = 0; i < 2000; ++i) {
@@ -267,6 +275,7 @@ TEST(AudioMixer, VoicesChangeWhileAnotherThreadMixes) {
     d->Play(false);
     if (i % 5 == 0) v->Write(0, samples.data(), 200);
   }
+  while (pieces.load() < 20) std::this_thread::yield();
   done = true;
   output.join();
   EXPECT_EQ(mixer.VoiceCount(), 0u);
