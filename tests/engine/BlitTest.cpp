@@ -4,6 +4,7 @@
 
 #include <array>
 #include <climits>
+#include <deque>
 #include <random>
 #include <sstream>
 
@@ -177,11 +178,10 @@ std::vector<int> RandomCells(std::mt19937& rng, Kind k, int width, int height) {
 
 struct Drawn {
   std::string bytes;  // encoded frame or glyph
-  SpriteFrame frame;
+  SpriteFrame frame;  // points into bytes
 };
 
-Drawn Encode(Kind k, const Scene& s) {
-  Drawn d;
+void Encode(Kind k, const Scene& s, Drawn& d) {
   if (k == Kind::Glyph) {
     d.bytes = gamedata::EncodeGlyph(s.width, s.height, s.cells);
   } else if (IsShadow(k)) {
@@ -195,7 +195,6 @@ Drawn Encode(Kind k, const Scene& s) {
     const auto* data = reinterpret_cast<const std::uint8_t*>(d.bytes.data());
     EXPECT_TRUE(d.frame.Load(data, d.bytes.size(), IsShadow(k) ? FrameKind::Shadow : FrameKind::Colour));
   }
-  return d;
 }
 
 void Draw(const World& w, Kind k, const Scene& s, const Drawn& d) {
@@ -309,7 +308,8 @@ class BlitCompare : public DisplayTest {
         DDSetClipRect(s.clip);
         DDGetClipRect(s.clip);
         SetScreen(w.screen);
-        const Drawn d = Encode(k, s);
+        Drawn d;
+        Encode(k, s, d);
         Draw(w, k, s, d);
         const auto want = Reference(w, k, s);
         const auto got = Screen();
@@ -357,11 +357,14 @@ class BlitEdges : public DisplayTest {
   static std::string Frame(int w, int h, const std::vector<int>& cells, int xo = 0, int yo = 0) {
     return gamedata::EncodeSpriteFrame(w, h, cells, xo, yo);
   }
-  static SpriteFrame Load(const std::string& bytes, FrameKind kind = FrameKind::Colour) {
+  // A checked frame over a copy of the bytes that lives as long as the test.
+  SpriteFrame Load(const std::string& bytes, FrameKind kind = FrameKind::Colour) {
+    const std::string& kept = kept_.emplace_back(bytes);
     SpriteFrame f;
-    EXPECT_TRUE(f.Load(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), kind));
+    EXPECT_TRUE(f.Load(reinterpret_cast<const std::uint8_t*>(kept.data()), kept.size(), kind));
     return f;
   }
+  std::deque<std::string> kept_;
 };
 
 TEST_F(BlitEdges, NullEmptyAndWrongKindFramesDrawNothing) {
