@@ -7,5 +7,6 @@
 namespace mkgame {
 
 bool MakeFolders(const std::string& root);
+bool MakeTitlePicture(const std::string& root);
 
 }  // namespace mkgame

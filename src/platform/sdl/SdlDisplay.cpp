@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/Display.h"
 #include "platform/sdl/SdlInternal.h"
@@ -18,6 +19,8 @@ int g_surfaceH = 0;
 bool g_fullScreen = false;
 int g_fullW = 640;
 int g_fullH = 480;
+int g_windowW = 0;  // the window's own size, given back when full screen ends
+int g_windowH = 0;
 bool g_lost = false;
 
 void DestroyTexture() {
@@ -64,13 +67,31 @@ void DisplayShutdown() {
   g_fullScreen = false;
   g_lost = false;
 }
+bool ReadShownFrame(std::vector<std::uint8_t>& rgb, int& width, int& height) {
+  if (!g_renderer || !g_texture) return false;
+  SDL_RenderClear(g_renderer);
+  SDL_RenderCopy(g_renderer, g_texture, nullptr, nullptr);
+  SDL_RenderFlush(g_renderer);  // draw now, with the logical size still set
+  if (SDL_GetRendererOutputSize(g_renderer, &width, &height) != 0) return false;
+  rgb.resize(static_cast<std::size_t>(width) * height * 3);
+  // The logical size would scale the rectangle; read the whole output.
+  SDL_RenderSetLogicalSize(g_renderer, 0, 0);
+  SDL_RenderSetViewport(g_renderer, nullptr);
+  const int ok = SDL_RenderReadPixels(g_renderer, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), width * 3);
+  SDL_RenderSetLogicalSize(g_renderer, g_surfaceW, g_surfaceH);
+  return ok == 0;
+}
+
 }  // namespace sdl
 
 bool DisplaySetFullScreen(bool fullScreen, int width, int height) {
   SDL_Window* window = sdl::MainWindow();
   if (!window) return false;
   if (fullScreen && (width <= 0 || height <= 0)) return false;
+  if (fullScreen && !g_fullScreen) SDL_GetWindowSize(window, &g_windowW, &g_windowH);
   if (SDL_SetWindowFullscreen(window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+  // Without a window manager nothing restores the window's size.
+  if (!fullScreen && g_fullScreen && g_windowW > 0 && g_windowH > 0) SDL_SetWindowSize(window, g_windowW, g_windowH);
   g_fullScreen = fullScreen;
   if (fullScreen) {
     g_fullW = width;
