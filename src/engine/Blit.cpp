@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/DxDraw.h"
 
@@ -108,22 +111,121 @@ void WalkFrame(std::int64_t x, std::int64_t y, const SpriteFrame* frame, FrameKi
 
 // --- the per-run operations ---------------------------------------------------
 
+// Four palette lookups from one 32-bit load of indexes, as one 64-bit word
+// of pixels: half the memory operations of a pixel-by-pixel lookup.
+inline std::uint64_t Pack4(const std::uint8_t* src, const std::uint16_t* palette) {
+  std::uint32_t q;
+  std::memcpy(&q, src, 4);
+  return std::uint64_t{palette[q & 0xFF]} | std::uint64_t{palette[q >> 8 & 0xFF]} << 16 |
+         std::uint64_t{palette[q >> 16 & 0xFF]} << 32 | std::uint64_t{palette[q >> 24]} << 48;
+}
+
+inline void Lookup4(std::uint16_t* dst, const std::uint8_t* src, const std::uint16_t* palette) {
+  const std::uint64_t v = Pack4(src, palette);
+  std::memcpy(dst, &v, 8);
+}
+
 struct CopyOp {
   const std::uint16_t* palette;
   void operator()(std::uint16_t* dst, const std::uint8_t* src, int n, int, int, unsigned) const {
-    for (int i = 0; i < n; ++i) dst[i] = palette[src[i]];
+    if (n < 4) {
+      for (int i = 0; i < n; ++i) dst[i] = palette[src[i]];
+      return;
+    }
+    // The last group overlaps the one before it instead of a tail loop:
+    // one loop exit per run to mispredict, not two.
+    int i = 0;
+    for (; i < n - 8; i += 8) {
+      Lookup4(dst + i, src + i, palette);
+      Lookup4(dst + i + 4, src + i + 4, palette);
+    }
+    if (i < n - 4) Lookup4(dst + i, src + i, palette);
+    Lookup4(dst + n - 4, src + n - 4, palette);
   }
 };
+
+// --- blending eight pixels at once ----------------------------------------------
+// The alpha family spends its time in arithmetic, so on x86-64 it blends
+// eight pixels per step in 16-bit lanes, one channel at a time: s * a +
+// d * (32 - a) stays below 2048 for 6-bit channels, so the lanes never
+// overflow and each channel comes out as floor(.../32) like the spread
+// method. Other machines and the ends of runs take the one-pixel form.
+
+// Where the channels of a pixel lie.
+struct Layout {
+  int redShift;
+  std::uint16_t greenMask;  // after >> 5
+  explicit Layout(std::uint32_t blendMask)
+      : redShift(blendMask == 0x03E07C1F ? 10 : 11), greenMask(blendMask == 0x03E07C1F ? 0x1F : 0x3F) {}
+};
+
+#if defined(__SSE2__)
+struct Blend8 {
+  __m128i redShift, five, green, low5;
+
+  explicit Blend8(const Layout& l)
+      : redShift(_mm_cvtsi32_si128(l.redShift)),
+        five(_mm_cvtsi32_si128(5)),
+        green(_mm_set1_epi16(static_cast<short>(l.greenMask))),
+        low5(_mm_set1_epi16(0x1F)) {}
+
+  // a and b = 32 - a per lane.
+  __m128i operator()(__m128i s, __m128i d, __m128i a, __m128i b) const {
+    const __m128i sr = _mm_and_si128(_mm_srl_epi16(s, redShift), low5);
+    const __m128i sg = _mm_and_si128(_mm_srl_epi16(s, five), green);
+    const __m128i sb = _mm_and_si128(s, low5);
+    const __m128i dr = _mm_and_si128(_mm_srl_epi16(d, redShift), low5);
+    const __m128i dg = _mm_and_si128(_mm_srl_epi16(d, five), green);
+    const __m128i db = _mm_and_si128(d, low5);
+    const auto mix = [&](__m128i x, __m128i y) {
+      return _mm_srl_epi16(_mm_add_epi16(_mm_mullo_epi16(x, a), _mm_mullo_epi16(y, b)), five);
+    };
+    return _mm_or_si128(_mm_or_si128(_mm_sll_epi16(mix(sr, dr), redShift), _mm_sll_epi16(mix(sg, dg), five)),
+                        mix(sb, db));
+  }
+};
+
+inline __m128i Load8(const std::uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store8(std::uint16_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+inline __m128i Lookup8(const std::uint8_t* src, const std::uint16_t* palette) {
+  return _mm_set_epi64x(static_cast<long long>(Pack4(src + 4, palette)), static_cast<long long>(Pack4(src, palette)));
+}
+#endif
 
 struct AlphaOp {
   const std::uint16_t* palette;
   std::uint32_t a;
   std::uint32_t mask;
   void operator()(std::uint16_t* dst, const std::uint8_t* src, int n, int, int, unsigned) const {
-    const std::uint32_t b = 32 - a;
-    for (int i = 0; i < n; ++i) {
-      const std::uint32_t v = SpreadPixel(palette[src[i]], mask) * a + SpreadPixel(dst[i], mask) * b;
-      dst[i] = FoldPixel(v >> 5, mask);
+    int i = 0;
+#if defined(__SSE2__)
+    const Blend8 blend{Layout(mask)};
+    const __m128i va = _mm_set1_epi16(static_cast<short>(a)), vb = _mm_set1_epi16(static_cast<short>(32 - a));
+    for (; i + 8 <= n; i += 8) Store8(dst + i, blend(Lookup8(src + i, palette), Load8(dst + i), va, vb));
+#endif
+    for (; i < n; ++i) dst[i] = BlendPixel(palette[src[i]], dst[i], a, mask);
+  }
+};
+
+// Level 16, the common one: per channel floor((s + d) / 2), without a
+// multiplication.
+struct HalfOp {
+  const std::uint16_t* palette;
+  std::uint16_t half;  // every channel but its top bit, one place down
+  std::uint16_t low;   // the lowest bit of every channel
+  void operator()(std::uint16_t* dst, const std::uint8_t* src, int n, int, int, unsigned) const {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i vh = _mm_set1_epi16(static_cast<short>(half)), vl = _mm_set1_epi16(static_cast<short>(low));
+    for (; i + 8 <= n; i += 8) {
+      const __m128i s = Lookup8(src + i, palette), d = Load8(dst + i);
+      const __m128i sum = _mm_add_epi16(_mm_and_si128(_mm_srli_epi16(s, 1), vh), _mm_and_si128(_mm_srli_epi16(d, 1), vh));
+      Store8(dst + i, _mm_add_epi16(sum, _mm_and_si128(_mm_and_si128(s, d), vl)));
+    }
+#endif
+    for (; i < n; ++i) {
+      const std::uint16_t s = palette[src[i]], d = dst[i];
+      dst[i] = static_cast<std::uint16_t>(((s >> 1) & half) + ((d >> 1) & half) + (s & d & low));
     }
   }
 };
@@ -133,7 +235,18 @@ struct PixelAlphaOp {
   const std::uint32_t* source;
   std::uint32_t mask;
   void operator()(std::uint16_t* dst, const std::uint8_t* src, int n, int, int, unsigned) const {
-    for (int i = 0; i < n; ++i) dst[i] = BlendPixel(palette[src[i]], dst[i], source[src[i]] >> 27, mask);
+    int i = 0;
+#if defined(__SSE2__)
+    const Blend8 blend{Layout(mask)};
+    const __m128i thirtyTwo = _mm_set1_epi16(32);
+    for (; i + 8 <= n; i += 8) {
+      alignas(16) std::uint16_t level[8];
+      for (int k = 0; k < 8; ++k) level[k] = static_cast<std::uint16_t>(source[src[i + k]] >> 27);
+      const __m128i va = _mm_load_si128(reinterpret_cast<const __m128i*>(level));
+      Store8(dst + i, blend(Lookup8(src + i, palette), Load8(dst + i), va, _mm_sub_epi16(thirtyTwo, va)));
+    }
+#endif
+    for (; i < n; ++i) dst[i] = BlendPixel(palette[src[i]], dst[i], source[src[i]] >> 27, mask);
   }
 };
 
@@ -163,12 +276,19 @@ struct DarkOp {
 };
 
 struct GlyphOp {
-  std::uint32_t colour;  // spread
+  std::uint16_t colour;
   std::uint32_t mask;
   void operator()(std::uint16_t* dst, const std::uint8_t*, int n, int, int, unsigned coverage) const {
-    const std::uint32_t a = coverage * 4, b = 32 - a;
-    const std::uint32_t c = colour * a;
-    for (int i = 0; i < n; ++i) dst[i] = FoldPixel((c + SpreadPixel(dst[i], mask) * b) >> 5, mask);
+    const std::uint32_t a = coverage * 4;
+    int i = 0;
+#if defined(__SSE2__)
+    const Blend8 blend{Layout(mask)};
+    const __m128i s = _mm_set1_epi16(static_cast<short>(colour));
+    const __m128i va = _mm_set1_epi16(static_cast<short>(a)), vb = _mm_set1_epi16(static_cast<short>(32 - a));
+    for (; i + 8 <= n; i += 8) Store8(dst + i, blend(s, Load8(dst + i), va, vb));
+#endif
+    const std::uint32_t c = SpreadPixel(colour, mask) * a, b = 32 - a;
+    for (; i < n; ++i) dst[i] = FoldPixel((c + SpreadPixel(dst[i], mask) * b) >> 5, mask);
   }
 };
 
@@ -233,7 +353,15 @@ void BlitSpriteAlpha(int x, int y, const SpriteFrame* frame, const std::uint16_t
     WalkFrame<ColourRuns>(x, y, frame, FrameKind::Colour, true, CopyOp{palette});
     return;
   }
-  WalkFrame<ColourRuns>(x, y, frame, FrameKind::Colour, true, AlphaOp{palette, a, DDGetBlendMask()});
+  const std::uint32_t mask = DDGetBlendMask();
+  if (a == 16) {
+    const bool is555 = mask == 0x03E07C1F;
+    WalkFrame<ColourRuns>(x, y, frame, FrameKind::Colour, true,
+                          HalfOp{palette, static_cast<std::uint16_t>(is555 ? 0x3DEF : 0x7BEF),
+                                 static_cast<std::uint16_t>(is555 ? 0x0421 : 0x0821)});
+    return;
+  }
+  WalkFrame<ColourRuns>(x, y, frame, FrameKind::Colour, true, AlphaOp{palette, a, mask});
 }
 
 void BlitSpritePixelAlpha(int x, int y, const SpriteFrame* frame, const std::uint16_t* palette,
@@ -265,7 +393,7 @@ void BlitShadowDark(int x, int y, const SpriteFrame* frame) {
 void BlitGlyphAA(int x, int y, int width, int height, const std::uint8_t* glyph, std::uint16_t colour) {
   const DDSurface s = DDGetDrawSurface();
   WalkRuns<GlyphRuns>(s.pixels, s.stride, s.clip, x, y, width, height, glyph,
-                      GlyphOp{SpreadPixel(colour, s.blendMask), s.blendMask});
+                      GlyphOp{colour, s.blendMask});
 }
 
 void BlitBitmap(int x, int y, int width, int height, const std::uint16_t* pixels) {
