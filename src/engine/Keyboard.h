@@ -14,7 +14,7 @@ class TKeyboard {
   const std::uint8_t* Current() const { return current_; }
 
  private:
-  std::uint8_t previous_[256] = {};
+  [[maybe_unused]] std::uint8_t previous_[256] = {};  // used once polling lands
   std::uint8_t modifiers_ = 0;
   std::uint8_t current_[256] = {};
 };
