@@ -1,15 +1,10 @@
 #include "engine/SpriteFrame.h"
 
-#include <cstring>
+#include "engine/WvTypes.h"
 
 namespace {
 
-std::int32_t ReadI32(const std::uint8_t* p) {
-  std::uint32_t v;
-  std::memcpy(&v, p, 4);
-  // The files are little-endian, as is every machine this builds for.
-  return static_cast<std::int32_t>(v);
-}
+std::int32_t ReadI32(const std::uint8_t* p) { return static_cast<std::int32_t>(LoadLe32(p)); }
 
 }  // namespace
 

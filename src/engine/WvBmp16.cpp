@@ -7,14 +7,11 @@
 #include "engine/DxDraw.h"
 #include "engine/WvBmp24.h"
 #include "engine/WvDebug.h"
+#include "engine/WvTypes.h"
 
 namespace {
 
-std::int32_t I32(const std::uint8_t* p) {
-  std::uint32_t v;
-  std::memcpy(&v, p, 4);
-  return static_cast<std::int32_t>(v);
-}
+std::int32_t I32(const std::uint8_t* p) { return static_cast<std::int32_t>(LoadLe32(p)); }
 
 }  // namespace
 

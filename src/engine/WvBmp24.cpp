@@ -6,22 +6,7 @@
 
 #include "engine/PackFile.h"
 #include "engine/WvDebug.h"
-
-namespace {
-
-std::uint32_t U32(const std::uint8_t* p) {
-  std::uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-
-std::uint16_t U16(const std::uint8_t* p) {
-  std::uint16_t v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-
-}  // namespace
+#include "engine/WvTypes.h"
 
 PackedRead ReadBitmapFile(std::string_view name, std::unique_ptr<std::uint8_t[]>& out, std::size_t& size) {
   out.reset();
@@ -56,12 +41,12 @@ int WvBmp24::Parse(const std::uint8_t* data, std::size_t size) {
   Free();
   constexpr std::size_t kFileHeader = 14, kInfoHeader = 40;
   if (!data || size < kFileHeader + kInfoHeader) return 0;
-  if (U16(data) != 0x4D42) return 0;
-  const std::uint32_t offset = U32(data + 10);
+  if (LoadLe16(data) != 0x4D42) return 0;
+  const std::uint32_t offset = LoadLe32(data + 10);
   const std::uint8_t* info = data + kFileHeader;
-  const auto width = static_cast<std::int32_t>(U32(info + 4));
-  const auto height = static_cast<std::int32_t>(U32(info + 8));
-  if (U32(info + 16) != 0 || U16(info + 14) != 24) return 0;
+  const auto width = static_cast<std::int32_t>(LoadLe32(info + 4));
+  const auto height = static_cast<std::int32_t>(LoadLe32(info + 8));
+  if (LoadLe32(info + 16) != 0 || LoadLe16(info + 14) != 24) return 0;
   // Bottom-up files only: a negative height is a top-down picture.
   if (width <= 0 || height <= 0) return 0;
   const std::int64_t stride = (std::int64_t{width} * 3 + 3) & ~std::int64_t{3};
