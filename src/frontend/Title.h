@@ -14,8 +14,6 @@ class TWvTitle {
   void Run();
   void Draw();
 
-  const WvBmp16& Picture() const { return picture_; }
-
  private:
   WvRect rect_;
   WvBmp16 picture_;
