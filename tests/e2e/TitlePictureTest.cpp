@@ -31,7 +31,7 @@ TEST(TitlePicture, TheTitleScreenShowsTheTitlePictureInEitherPixelFormat) {
   const std::string game = dir.path() + "/game";
   ASSERT_TRUE(e2e::MakeGameFolder(game));
   WvBmp24 title;
-  ASSERT_TRUE(Parse(e2e::ReadFile(game + "/mpc/ui/title/title.bmp"), title));
+  ASSERT_TRUE(Parse(e2e::ReadGameFile(game, "\\mpc\\ui\\title\\title.bmp"), title));
   ASSERT_EQ(title.Width(), 640);
   ASSERT_EQ(title.Height(), 480);
 
