@@ -7,6 +7,7 @@
 namespace mkgame {
 
 bool MakeFolders(const std::string& root);
+bool MakeTitlePicture(const std::string& root);
 // Sound effects in "\sound" and the music in "\music", synthesised.
 bool MakeSounds(const std::string& root);
 bool MakeMusic(const std::string& root);

@@ -1,6 +1,7 @@
 // Shared state of the headless back end's modules.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,5 +20,14 @@ void PumpAudio();
 
 // Writes the last presented frame to a 24-bit BMP file.
 bool WriteScreenshot(const std::string& path);
+
+// The memory display, for tests: back to its start (5-6-5, 16 bits, no
+// surface), the pixels presented so far (the surface, width x height) and
+// the number of presents. ExpandChannel widens one channel of a pixel to 8
+// bits as screenshots do.
+void ResetDisplay();
+const std::vector<std::uint16_t>& PresentedFrame(int& width, int& height);
+std::uint64_t PresentCount();
+unsigned char ExpandChannel(std::uint16_t pixel, std::uint32_t mask);
 
 }  // namespace plat::headless

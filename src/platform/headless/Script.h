@@ -17,6 +17,7 @@
 //     mounts FILE           mount table for the CD-ROM lookup
 //     bpp N                 bit count the display reports (default 16)
 //     format 565|555        pixel layout the display reports (default 565)
+//     lose                  the display surface is lost (as after a device reset)
 //     quit                  post a quit message
 //     close                 the main window's close request
 //     signal                send SIGTERM to the process itself
