@@ -34,6 +34,10 @@
 //                           the next read of each device fails, then it is
 //                           acquired again
 //     input unavailable     (frame 0) the input devices cannot be created
+//     sound fail STEP       sound devices opened later refuse a set-up step:
+//                           open, cooperative, primary, format; none ends it
+//     sound record FILE     keep the mixed sound, as time passes on the
+//                           clock, in a 22050 Hz 16-bit stereo WAVE file
 //
 // Keys and buttons stay as set until changed; the program sees them when it
 // polls. Motion adds up until the next read of the mouse. The cursor stays
