@@ -4,6 +4,7 @@
 #include "engine/Files.h"
 #include "engine/PackFile.h"
 #include "engine/WvTypes.h"
+#include "media/DotGlyph.h"
 
 constinit TFont12 Font12;
 
@@ -22,11 +23,8 @@ void TFont12::SetColorRGB(int r, int g, int b) { colour_ = DDRGB16(r, g, b); }
 void TFont12::DrawChar(int x, int y, std::uint8_t code, std::uint16_t colour) {
   if (!table_.Data() || code < 32 || code > 127) return;
   const std::uint8_t* glyph = table_.Data() + static_cast<std::size_t>(glyphHeight_) * (code - 32);
-  for (int row = 0; row < glyphHeight_; ++row) {
-    for (int c = 0; c < glyphWidth_; ++c) {
-      if (glyph[row] & (0x80 >> c)) DDPutPixel(WrapAdd(x, c), WrapAdd(y, row), colour);
-    }
-  }
+  // Six pixels of each row's byte from bit 7.
+  DrawDotGlyph(x, y, glyphWidth_, glyphHeight_, [glyph](int row) { return std::uint32_t{glyph[row]} >> 2; }, colour);
 }
 
 void TFont12::TextOut(int x, int y, const char* text) {

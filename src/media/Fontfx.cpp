@@ -72,10 +72,14 @@ int TFontfx::LoadFont(std::string_view name) {
 
 void TFontfx::SetColorRGB(int r, int g, int b) { colour_ = DDRGB16(r, g, b); }
 
-void TFontfx::DrawGlyph(int x, int y, std::uint8_t lead, std::uint8_t second, std::uint16_t colour) {
+const std::uint8_t* TFontfx::Glyph(std::uint8_t lead, std::uint8_t second) const {
   const int index = GbGlyphIndex(lead, second);
-  if (!data_.Data() || index < 0 || static_cast<std::uint32_t>(index) >= count_) return;
-  BlitGlyphAA(x, y, width_, height_, data_.Data() + offsets_[static_cast<std::size_t>(index)], colour);
+  if (!data_.Data() || index < 0 || static_cast<std::uint32_t>(index) >= count_) return nullptr;
+  return data_.Data() + offsets_[static_cast<std::size_t>(index)];
+}
+
+void TFontfx::DrawGlyph(int x, int y, std::uint8_t lead, std::uint8_t second, std::uint16_t colour) {
+  if (const std::uint8_t* glyph = Glyph(lead, second)) BlitGlyphAA(x, y, width_, height_, glyph, colour);
 }
 
 void TFontfx::DrawSingle(int x, int y, std::uint8_t code) {

@@ -35,6 +35,11 @@ class TFontfx {
   // glyph (lead, code), else the single byte `code` as in TextOut.
   void DrawChar(int x, int y, std::uint8_t code, std::uint8_t lead);
   void DrawGlyph(int x, int y, std::uint8_t lead, std::uint8_t second, std::uint16_t colour);
+  // The glyph data of a GB2312 code (width x height as below), null when
+  // the font has none for it.
+  const std::uint8_t* Glyph(std::uint8_t lead, std::uint8_t second) const;
+  std::int32_t GlyphWidth() const { return width_; }
+  std::int32_t GlyphHeight() const { return height_; }
   void SetColor(std::uint16_t pixel) { colour_ = pixel; }
   void SetColorRGB(int r, int g, int b);
   void SetTextArea(int wrapWidth, int lineHeight) {
