@@ -18,8 +18,6 @@ int TFont12::Load(std::string_view name) {
   return 1;
 }
 
-void TFont12::SetColorRGB(int r, int g, int b) { colour_ = DDRGB16(r, g, b); }
-
 void TFont12::DrawChar(int x, int y, std::uint8_t code, std::uint16_t colour) {
   if (!table_.Data() || code < 32 || code > 127) return;
   const std::uint8_t* glyph = table_.Data() + static_cast<std::size_t>(glyphHeight_) * (code - 32);

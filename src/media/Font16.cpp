@@ -20,8 +20,6 @@ int TFont16::Load() {
   return asc && hz ? 1 : 0;
 }
 
-void TFont16::SetColorRGB(int r, int g, int b) { colour_ = DDRGB16(r, g, b); }
-
 void TFont16::DrawAsc(int x, int y, std::uint8_t code, std::uint16_t colour) {
   if (!ascii_.Data()) return;
   const std::uint8_t* glyph = ascii_.Data() + 16 * static_cast<std::size_t>(code);

@@ -8,12 +8,13 @@
 #include <cstdint>
 
 #include "engine/Memory.h"
+#include "media/FontStyle.h"
 
-class TFont16 {
+class TFont16 : public TFontStyle {
  public:
   static constexpr std::uint32_t kAscSize = 4096;
 
-  TFont16() = default;
+  constexpr TFont16() : TFontStyle(0xFFFF, 160, 20) {}
 
   // Loads both files from "\font" (the data directory becomes "\font"); 1
   // when both loaded. An "ASC16.FNT" shorter than 4096 bytes is refused.
@@ -21,14 +22,7 @@ class TFont16 {
   void TextOut(int x, int y, const char* text);
   void DrawAsc(int x, int y, std::uint8_t code, std::uint16_t colour);
   void DrawHz(int x, int y, std::uint8_t lead, std::uint8_t second, std::uint16_t colour);
-  void SetColor(std::uint16_t pixel) { colour_ = pixel; }
-  void SetColorRGB(int r, int g, int b);
-  void SetTextArea(int wrapWidth, int lineHeight) {
-    wrapWidth_ = wrapWidth;
-    lineHeight_ = lineHeight;
-  }
 
-  std::uint16_t Color() const { return colour_; }
   bool HasAscii() const { return ascii_.Data() != nullptr; }
   bool HasHz() const { return hz_.Data() != nullptr; }
 
@@ -36,9 +30,6 @@ class TFont16 {
   TMemory hz_;
   std::uint32_t hzSize_ = 0;
   TMemory ascii_;
-  std::uint16_t colour_ = 0xFFFF;
-  int wrapWidth_ = 160;
-  int lineHeight_ = 20;
 };
 
 extern TFont16 Font16;

@@ -70,8 +70,6 @@ int TFontfx::LoadFont(std::string_view name) {
   return 1;
 }
 
-void TFontfx::SetColorRGB(int r, int g, int b) { colour_ = DDRGB16(r, g, b); }
-
 const std::uint8_t* TFontfx::Glyph(std::uint8_t lead, std::uint8_t second) const {
   const int index = GbGlyphIndex(lead, second);
   if (!data_.Data() || index < 0 || static_cast<std::uint32_t>(index) >= count_) return nullptr;

@@ -18,13 +18,14 @@
 #include <string_view>
 
 #include "engine/Memory.h"
+#include "media/FontStyle.h"
 
-class TFontfx {
+class TFontfx : public TFontStyle {
  public:
   static constexpr std::uint32_t kMaxGlyphs = 8178;
   static constexpr std::size_t kHeadSize = 64;
 
-  TFontfx() = default;
+  constexpr TFontfx() : TFontStyle(0, 1024, 20) {}
 
   // Loads the file from "\font" (the data directory becomes "\font"); 1, or
   // 0 after the log line of the failing step. A failed load leaves the font
@@ -40,14 +41,7 @@ class TFontfx {
   const std::uint8_t* Glyph(std::uint8_t lead, std::uint8_t second) const;
   std::int32_t GlyphWidth() const { return width_; }
   std::int32_t GlyphHeight() const { return height_; }
-  void SetColor(std::uint16_t pixel) { colour_ = pixel; }
-  void SetColorRGB(int r, int g, int b);
-  void SetTextArea(int wrapWidth, int lineHeight) {
-    wrapWidth_ = wrapWidth;
-    lineHeight_ = lineHeight;
-  }
 
-  std::uint16_t Color() const { return colour_; }
   bool HasGlyphs() const { return data_.Data() != nullptr; }
   std::uint32_t GlyphCount() const { return count_; }
 
@@ -64,9 +58,6 @@ class TFontfx {
   std::uint32_t count_ = 0;
   std::int32_t width_ = 20;
   std::int32_t height_ = 20;
-  std::uint16_t colour_ = 0;
-  int wrapWidth_ = 1024;
-  int lineHeight_ = 20;
 };
 
 extern TFontfx Fontfx;
