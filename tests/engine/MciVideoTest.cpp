@@ -70,13 +70,6 @@ class MciVideoTest : public videotest::VideoTest {
     return frames;
   }
 
-  std::uint16_t At(int x, int y) {
-    Lock();
-    const std::uint16_t v = Px(x, y);
-    DDUnlockBackBuf();
-    return v;
-  }
-
   ScreenSteps saved_{};
   int sound_ = 0;
 };

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/DInput.h"
 #include "engine/DisplayFixture.h"
+#include "engine/InputFixture.h"
 #include "engine/Files.h"
 #include "engine/Message.h"
 #include "gamedata/AviWriter.h"
@@ -109,13 +109,7 @@ class VideoTest : public testsupport::DisplayTest {
     ASSERT_EQ(DSInit(plat::kFormWindow), 1);
     plat::headless::InputReset();
     MessageQueue.Clear();
-    ASSERT_EQ(DIInit(plat::kFormWindow), 1);
-    // A new device's first read fails and acquires it.
-    std::uint8_t keys[256] = {};
-    std::int32_t dx = 0, dy = 0;
-    std::uint8_t left = 0, right = 0;
-    DIReadKeyboard(keys);
-    DIReadMouse(dx, dy, left, right);
+    ASSERT_TRUE(OpenInputDevices());
   }
   void TearDown() override {
     DIRelease();
@@ -128,6 +122,13 @@ class VideoTest : public testsupport::DisplayTest {
   }
 
   void Write(const std::string& name, const std::string& bytes) { dir_.Write(name, bytes); }
+  // A pixel of the back buffer.
+  std::uint16_t At(int x, int y) {
+    Lock();
+    const std::uint16_t v = Px(x, y);
+    DDUnlockBackBuf();
+    return v;
+  }
   std::string Path(const std::string& relative) const { return dir_.path() + "/" + relative; }
 
   testsupport::TempDir dir_;

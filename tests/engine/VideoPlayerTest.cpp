@@ -38,13 +38,6 @@ class VideoPlayerTest : public videotest::VideoTest {
     return drew;
   }
 
-  std::uint16_t At(int x, int y) {
-    Lock();
-    const std::uint16_t v = Px(x, y);
-    DDUnlockBackBuf();
-    return v;
-  }
-
   plat::VideoPlayer player_{plat::kViewWindow};
   plat::PixelFormat format_;
 };

@@ -160,7 +160,12 @@ struct Track {
     return false;
   }
 
-  std::int64_t Ms(std::int64_t pts) const { return av_rescale_q(pts - startPts, timeBase, AVRational{1, 1000}); }
+  // Milliseconds from the stream's start; a stamp before it counts as 0.
+  std::int64_t Ms(std::int64_t pts) const {
+    std::int64_t since = 0;
+    if (pts <= startPts || __builtin_sub_overflow(pts, startPts, &since)) return pts <= startPts ? 0 : INT64_MAX / 2;
+    return av_rescale_q(since, timeBase, AVRational{1, 1000});
+  }
 };
 
 // The file's length in ms from the container, else from the stream; the
