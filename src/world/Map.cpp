@@ -1,5 +1,278 @@
 #include "world/Map.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "engine/Files.h"
+#include "engine/PackFile.h"
+#include "engine/WvDebug.h"
+
 constinit TMap Map;
 
-int TMap::Init() { return 1; }
+namespace {
+
+std::int32_t ReadI32(const std::uint8_t* p) {
+  return static_cast<std::int32_t>(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+                                   std::uint32_t(p[3]) << 24);
+}
+
+std::uint16_t ReadU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+
+// Copies a name field of a file into a fixed field, always terminated.
+void CopyName(char* out, std::size_t outSize, const std::uint8_t* in, std::size_t inSize) {
+  std::size_t n = 0;
+  while (n < inSize && n + 1 < outSize && in[n] != 0) ++n;
+  std::memcpy(out, in, n);
+  std::memset(out + n, 0, outSize - n);
+}
+
+}  // namespace
+
+int TMap::Init() {
+  cells_.assign(kMaxCells, TMapCell{});
+  objectGrid_.assign(kMaxCells, 0);
+  npcGrid_.assign(kMaxCells, 0);
+  if (cells_.size() != static_cast<std::size_t>(kMaxCells)) return 0;
+  // The empty start-up map.
+  columns_ = 100;
+  rows_ = 200;
+  tileWidth_ = 64;
+  tileHeight_ = 32;
+  cellBytes_ = static_cast<std::uint32_t>(columns_ * rows_) * sizeof(TMapCell);
+  mapName_.clear();
+  SetView(0, 0);
+  return 1;
+}
+
+int TMap::LoadFromBytes(const std::string& bytes) {
+  if (bytes.size() < sizeof head_) return 0;
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  if (std::memcmp(data, "MAP", 3) != 0) return 0;
+  const auto cellBytes = static_cast<std::uint32_t>(ReadI32(data + 64));
+  const std::int32_t columns = ReadI32(data + 68);
+  const std::int32_t rows = ReadI32(data + 72);
+  const std::int32_t tileWidth = ReadI32(data + 76);
+  const std::int32_t tileHeight = ReadI32(data + 80);
+  const std::int32_t tileFormat = ReadI32(data + 84);
+  if (cellBytes > kMaxCellBytes) return 0;
+  // The grid must hold what the head declares, and the geometry divides by
+  // the tile size: a head that disagrees with itself is refused whole.
+  if (columns <= 0 || rows <= 0 || columns > kMaxCells || rows > kMaxCells ||
+      static_cast<std::int64_t>(columns) * rows > kMaxCells ||
+      static_cast<std::uint64_t>(columns) * static_cast<std::uint64_t>(rows) * sizeof(TMapCell) != cellBytes ||
+      tileWidth < 2 || tileHeight < 2 || tileWidth > 1024 || tileHeight > 1024) {
+    return 0;
+  }
+  const std::size_t tableBytes = tileFormat > 0 ? kTiles * 32 : kTiles * sizeof(TMapTile);
+  if (bytes.size() < sizeof head_ + tableBytes + cellBytes) return 0;
+  if (cells_.size() != static_cast<std::size_t>(kMaxCells)) return 0;  // Init has not run
+
+  std::memcpy(head_, data, sizeof head_);
+  cellBytes_ = cellBytes;
+  columns_ = columns;
+  rows_ = rows;
+  tileWidth_ = tileWidth;
+  tileHeight_ = tileHeight;
+  tileFormat_ = tileFormat;
+  SetView(ReadI32(data + 96), ReadI32(data + 100));
+
+  const std::uint8_t* table = data + sizeof head_;
+  for (int i = 0; i < kTiles; ++i) {
+    TMapTile& tile = tiles_[i];
+    tile = TMapTile{};
+    if (tileFormat > 0) {
+      const std::uint8_t* e = table + i * 32;
+      CopyName(tile.name, sizeof tile.name, e, 18);
+      tile.animated = ReadU16(e + 18);
+      tile.extra = ReadU16(e + 20);
+    } else {
+      const std::uint8_t* e = table + i * sizeof(TMapTile);
+      CopyName(tile.name, sizeof tile.name, e, 32);
+      tile.handle = ReadI32(e + 32);
+      tile.animated = ReadI32(e + 36);
+      tile.extra = ReadI32(e + 40);
+      tile.advance = ReadI32(e + 44);
+      tile.frames = ReadI32(e + 48);
+      tile.lastTick = static_cast<std::uint32_t>(ReadI32(e + 52));
+      tile.interval = static_cast<std::uint32_t>(ReadI32(e + 56));
+    }
+  }
+  std::memcpy(cells_.data(), table + tableBytes, cellBytes);
+  std::fill(objectGrid_.begin(), objectGrid_.end(), 0);
+  std::fill(npcGrid_.begin(), npcGrid_.end(), 0);
+  return 1;
+}
+
+// --- cells -----------------------------------------------------------------
+
+bool TMap::InMap(int column, int row) const { return column >= 0 && column < columns_ && row >= 0 && row < rows_; }
+
+TMapCell* TMap::GetCell(int column, int row) {
+  if (!InMap(column, row) || cells_.empty()) return nullptr;
+  return &cells_[static_cast<std::size_t>(row) * columns_ + column];
+}
+
+const TMapCell* TMap::GetCell(int column, int row) const {
+  if (!InMap(column, row) || cells_.empty()) return nullptr;
+  return &cells_[static_cast<std::size_t>(row) * columns_ + column];
+}
+
+std::int8_t TMap::GetFlags(int column, int row) const {
+  const TMapCell* cell = GetCell(column, row);
+  return cell ? static_cast<std::int8_t>(cell->flags) : std::int8_t{-1};
+}
+
+void TMap::SetFlags(int column, int row, std::uint8_t value) {
+  if (TMapCell* cell = GetCell(column, row)) cell->flags = value;
+}
+
+std::uint8_t TMap::GetBarrier(int column, int row) const {
+  const TMapCell* cell = GetCell(column, row);
+  return cell ? static_cast<std::uint8_t>(cell->flags & MapFlag::Barrier) : MapFlag::Wall;
+}
+
+void TMap::SetBarrier(int column, int row, std::uint8_t mark) {
+  if (TMapCell* cell = GetCell(column, row)) cell->flags = static_cast<std::uint8_t>((cell->flags & 0x0F) | (mark & 0xF0));
+}
+
+void TMap::PlaceObject(int column, int row, int slot) {
+  if (TMapCell* cell = GetCell(column, row)) {
+    cell->flags |= MapFlag::Object;
+    objectGrid_[static_cast<std::size_t>(row) * columns_ + column] = static_cast<std::uint8_t>(slot);
+  }
+}
+
+void TMap::RemoveObject(int column, int row) {
+  if (TMapCell* cell = GetCell(column, row)) {
+    cell->flags &= static_cast<std::uint8_t>(~MapFlag::Object);
+    objectGrid_[static_cast<std::size_t>(row) * columns_ + column] = 0;
+  }
+}
+
+int TMap::GetObject(int column, int row) const {
+  const TMapCell* cell = GetCell(column, row);
+  if (!cell || !(cell->flags & MapFlag::Object)) return 0;
+  return objectGrid_[static_cast<std::size_t>(row) * columns_ + column];
+}
+
+void TMap::PlaceStandingNpc(int column, int row, int slot) {
+  if (TMapCell* cell = GetCell(column, row)) {
+    cell->flags |= MapFlag::Npc | MapFlag::Obstacle;
+    npcGrid_[static_cast<std::size_t>(row) * columns_ + column] = static_cast<std::uint8_t>(slot);
+  }
+}
+
+int TMap::PlaceNpc(int column, int row, int slot) {
+  TMapCell* cell = GetCell(column, row);
+  if (!cell) return 0;
+  if (cell->flags & MapFlag::Npc) return 1;
+  cell->flags |= MapFlag::Npc;
+  npcGrid_[static_cast<std::size_t>(row) * columns_ + column] = static_cast<std::uint8_t>(slot);
+  return 0;
+}
+
+void TMap::RemoveNpc(int column, int row) {
+  if (TMapCell* cell = GetCell(column, row)) {
+    cell->flags &= static_cast<std::uint8_t>(~MapFlag::Npc);
+    npcGrid_[static_cast<std::size_t>(row) * columns_ + column] = 0;
+  }
+}
+
+void TMap::LeaveCell(int column, int row) {
+  if (TMapCell* cell = GetCell(column, row)) {
+    cell->flags &= 0x0D;
+    npcGrid_[static_cast<std::size_t>(row) * columns_ + column] = 0;
+  }
+}
+
+int TMap::GetNpc(int column, int row) const {
+  const TMapCell* cell = GetCell(column, row);
+  if (!cell || !(cell->flags & MapFlag::Npc)) return 0;
+  return npcGrid_[static_cast<std::size_t>(row) * columns_ + column];
+}
+
+void TMap::MarkFly(int column, int row) {
+  if (TMapCell* cell = GetCell(column, row)) cell->flags |= MapFlag::Fly;
+}
+
+void TMap::UnmarkFly(int column, int row) {
+  if (TMapCell* cell = GetCell(column, row)) cell->flags &= static_cast<std::uint8_t>(~MapFlag::Fly);
+}
+
+int TMap::GetTrap(int column, int row) const {
+  const TMapCell* cell = GetCell(column, row);
+  return cell ? cell->trap : 0;
+}
+
+int TMap::GetSector(int column, int row) const {
+  const TMapCell* cell = GetCell(column, row);
+  return cell ? cell->sector : 0;
+}
+
+int TMap::GetLight(int column, int row) const {
+  const TMapCell* cell = GetCell(column, row);
+  return cell ? cell->light : 0;
+}
+
+void TMap::SetLight(int column, int row, int level) {
+  if (TMapCell* cell = GetCell(column, row)) cell->light = static_cast<std::uint8_t>(level);
+}
+
+void TMap::RaiseLight(int column, int row, int level) {
+  if (TMapCell* cell = GetCell(column, row)) {
+    if (level > cell->light) cell->light = static_cast<std::uint8_t>(level);
+  }
+}
+
+void TMap::LowerLight(int column, int row, int level) {
+  if (TMapCell* cell = GetCell(column, row)) cell->light = static_cast<std::uint8_t>(std::max(0, cell->light - level));
+}
+
+// --- traps ------------------------------------------------------------------
+
+void TMap::GetTrapName(int number, char out[32]) const {
+  if (number < 1 || number > kTraps) {
+    out[0] = '\0';
+    return;
+  }
+  std::memcpy(out, trapNames_[number], 32);
+  out[31] = '\0';
+}
+
+void TMap::SetTrapName(int number, const char* text) {
+  if (number < 1 || number > kTraps) return;
+  std::strncpy(trapNames_[number], text ? text : "", 31);
+  trapNames_[number][31] = '\0';
+}
+
+// --- start positions ----------------------------------------------------------
+
+int TMap::GetRebornPos(std::int32_t& column, std::int32_t& row) const {
+  const int n = rebornCount_ & 0xFF;
+  const int k = n == 0 ? 1 : LoggedRandom(n) + 1;
+  int seen = 0;
+  for (int i = 0; i < kRebornPositions; ++i) {
+    if (reborn_[i].column == 0 && reborn_[i].row == 0) continue;
+    if (++seen == k) {
+      column = reborn_[i].column;
+      row = reborn_[i].row;
+      return i;
+    }
+  }
+  DebugLog("TMap::GetRebornPos() Count = %d, Index = %d", n, k);
+  return 0;
+}
+
+namespace {
+
+void TeamPos(const MapCellPos* reborn, const std::int32_t (&indexes)[2], std::int32_t& column, std::int32_t& row) {
+  std::int32_t n = indexes[LoggedRandom(2)];
+  if (n < 1 || n > TMap::kRebornPositions) n = 1;
+  column = reborn[n - 1].column;
+  row = reborn[n - 1].row;
+}
+
+}  // namespace
+
+void TMap::GetRedPos(std::int32_t& column, std::int32_t& row) const { TeamPos(reborn_, red_, column, row); }
+void TMap::GetWhitePos(std::int32_t& column, std::int32_t& row) const { TeamPos(reborn_, white_, column, row); }

@@ -1,0 +1,5 @@
+#include "world/Player.h"
+
+constinit TPlayer Player;
+
+void TPlayer::CenterView() {}

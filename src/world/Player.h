@@ -1,0 +1,10 @@
+// The local player.
+#pragma once
+
+class TPlayer {
+ public:
+  constexpr TPlayer() = default;
+  void CenterView();
+};
+
+extern TPlayer Player;
