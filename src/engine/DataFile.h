@@ -1,15 +1,69 @@
-// The resource pack "\Data\NetRes.dat".
+// The resource pack "\Data\NetRes.dat": a two-byte magic "WV", a u16 file
+// count and a directory of {u32 name hash, u32 offset, u32 unpacked size}
+// sorted by hash; each file is a table of u16 stored block sizes followed by
+// its 64 KB blocks, LZO1X-compressed or stored as they are (stored size 0).
+// All integers little-endian.
+//
+// The pack is outside input: the directory is read whole at Open, and every
+// entry, block and unpacked length is checked by TPackFile before use.
 #pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+#include "engine/Files.h"
+#include "engine/Memory.h"
 
 class TDataFile {
  public:
+  static constexpr std::uint32_t kEntrySize = 12;
+
   constexpr TDataFile() = default;
-  int Open(const char* name);
+  TDataFile(const TDataFile&) = delete;
+  TDataFile& operator=(const TDataFile&) = delete;
+
+  int Open(std::string_view name);
   void Close();
   bool IsOpen() const { return open_; }
 
+  // Pass-throughs to the pack's file.
+  std::uint32_t Read(void* buffer, std::uint32_t count);
+  std::int64_t Seek(std::int64_t offset, int origin);
+  std::int64_t Tell() const;
+  // The size of the pack file in bytes, 0 when closed.
+  std::uint32_t FileSize() const { return fileSize_; }
+
+  // The lookup hash of a pack key (MakePackKey form).
+  static std::uint32_t HashName(std::string_view key);
+  // 1 and the entry's offset and size when the pack holds the name (taken
+  // under the current data directory), else 0.
+  int Find(std::string_view name, std::uint32_t& offset, std::uint32_t& size) const;
+  // The directory index of the name, or -1.
+  int FindIndex(std::string_view name) const;
+  std::uint16_t Count() const { return count_; }
+  // Directory entry `index`; 0 when out of range.
+  int Entry(int index, std::uint32_t& hash, std::uint32_t& offset, std::uint32_t& size) const;
+
+  // Reads `count` bytes at `offset` as one step, so that two readers never
+  // interleave a seek and a read; returns the number read.
+  std::uint32_t ReadAt(std::uint64_t offset, void* buffer, std::uint32_t count);
+  // Reads `stored` bytes of LZO1X data at `offset` into the shared
+  // compressed-block buffer and unpacks them into `destination`, which holds
+  // `expected` bytes; 1 only when exactly `expected` bytes came out.
+  int ReadCompressed(std::uint64_t offset, std::uint32_t stored, void* destination, std::uint32_t expected);
+
  private:
+  bool SeekTo(std::uint64_t offset);
+
+  std::unique_ptr<TFile> file_;  // on the heap: TFile cannot be built at compile time
+  TMemory directory_;
+  TMemory packed_;  // the compressed block being unpacked
+  std::uint16_t count_ = 0;
+  std::uint32_t fileSize_ = 0;
   bool open_ = false;
+  mutable std::mutex lock_;
 };
 
 extern TDataFile DataFile;

@@ -1,5 +1,13 @@
 #include "engine/MouseCursor.h"
 
+#include <algorithm>
+
+#include "engine/DInput.h"
+#include "engine/DxDraw.h"
+#include "engine/Keyboard.h"
+#include "engine/Message.h"
+#include "platform/Input.h"
+
 TMouseCursor MouseCursor;
 
 int TMouseCursor::Init() {
@@ -16,5 +24,60 @@ int TMouseCursor::Init() {
 void TMouseCursor::SetImage(const char*) { image_ = 0; }
 void TMouseCursor::Draw() {}
 void TMouseCursor::Animate() {}
-void TMouseCursor::Poll() {}
-void TMouseCursor::PostMessages(std::int32_t, std::int32_t, std::uint8_t, std::uint8_t) {}
+namespace {
+
+// Full-screen motion counts twice; the screen's width and height themselves
+// are still allowed positions.
+std::int32_t MoveClamped(std::int32_t pos, std::int32_t delta, std::int32_t limit) {
+  const std::int64_t moved = static_cast<std::int64_t>(pos) + 2 * static_cast<std::int64_t>(delta);
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(moved, 0, std::max(limit, 0)));
+}
+
+}  // namespace
+
+void TMouseCursor::Poll() {
+  std::int32_t dx = 0, dy = 0;
+  std::uint8_t left = 0, right = 0;
+  // A failed read leaves no motion and both buttons up.
+  DIReadMouse(dx, dy, left, right);
+  if (DDGetMode() == 1) {
+    x_ = MoveClamped(x_, dx, DDGetWidth());
+    y_ = MoveClamped(y_, dy, DDGetHeight());
+  } else {
+    // In a window the system cursor leads; the device motion only tells
+    // whether the mouse moved.
+    std::int32_t cx = 0, cy = 0;
+    if (plat::GetCursorPos(cx, cy)) {
+      x_ = cx;
+      y_ = cy;
+    }
+  }
+  PostMessages(dx, dy, left, right);
+}
+
+void TMouseCursor::PostMessages(std::int32_t dx, std::int32_t dy, std::uint8_t left, std::uint8_t right) {
+  const std::int32_t mods = Keyboard.Modifiers();
+  if (dx != 0 || dy != 0) {
+    resting_ = 0;
+    MessageQueue.Post(0, WvMsgCode::MouseMove, x_, y_, mods);
+  } else if (!resting_) {
+    resting_ = 1;
+    IntervalPassed(restTimer_.stamp, 0);
+  } else if (IntervalPassed(restTimer_.stamp, 500)) {
+    resting_ = 0;
+    MessageQueue.Post(0, WvMsgCode::MouseRest, x_, y_, mods);
+  }
+  // As with keys, a button's new state is kept only when its press or
+  // release message was stored, so a full queue delays it rather than
+  // leaving a button or a drag stuck.
+  const auto button = [&](std::uint8_t& last, std::uint8_t now, std::int32_t up, std::int32_t down,
+                          std::int32_t held) {
+    if (now != last) {
+      if (MessageQueue.Post(0, (now & 0x80) ? down : up, x_, y_, mods)) last = now;
+    } else if (now & 0x80) {
+      MessageQueue.Post(0, held, x_, y_, mods);
+    }
+  };
+  button(left_, left, WvMsgCode::LButtonUp, WvMsgCode::LButtonDown, WvMsgCode::LButtonHeld);
+  button(right_, right, WvMsgCode::RButtonUp, WvMsgCode::RButtonDown, WvMsgCode::RButtonHeld);
+}

@@ -1,11 +1,22 @@
 #include "engine/PackFile.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "engine/WvDebug.h"
+
 TPackFile::~TPackFile() { Close(); }
 
 int TPackFile::Open(std::string_view name, TDataFile* pack) {
-  if (disk_ && disk_->IsOpen()) disk_->Close();
+  Close();
   pack_ = pack;
-  return OpenDisk(name);
+  if (!pack || !pack->IsOpen()) return OpenDisk(name);
+  std::uint32_t offset = 0;
+  std::uint32_t size = 0;
+  if (!pack->Find(name, offset, size)) return OpenDisk(name);
+  if (OpenPacked(pack, offset, size)) return 1;
+  DebugLog("TPackFile::Open(%.*s) Bad Entry", static_cast<int>(name.size()), name.data());
+  return 0;
 }
 
 int TPackFile::OpenDisk(std::string_view name) {
@@ -13,9 +24,130 @@ int TPackFile::OpenDisk(std::string_view name) {
   return disk_->Open(name);
 }
 
-std::uint32_t TPackFile::Read(void* buffer, std::uint32_t count) { return disk_ ? disk_->Read(buffer, count) : 0; }
-std::int64_t TPackFile::Seek(std::int64_t offset, int origin) { return disk_ ? disk_->Seek(offset, origin) : -1; }
-std::int64_t TPackFile::Size() const { return disk_ ? disk_->Size() : -1; }
-std::int64_t TPackFile::Tell() const { return disk_ ? disk_->Tell() : -1; }
-void TPackFile::Close() { CloseDisk(); }
+int TPackFile::OpenEntry(TDataFile* pack, int index) {
+  Close();
+  pack_ = pack;
+  std::uint32_t hash = 0;
+  std::uint32_t offset = 0;
+  std::uint32_t size = 0;
+  if (!pack || !pack->Entry(index, hash, offset, size)) return 0;
+  if (OpenPacked(pack, offset, size)) return 1;
+  DebugLog("TPackFile::OpenEntry(%d) Bad Entry", index);
+  return 0;
+}
+
+int TPackFile::OpenPacked(TDataFile* pack, std::uint32_t offset, std::uint32_t size) {
+  const std::uint64_t blocks = (static_cast<std::uint64_t>(size) + kBlockSize - 1) / kBlockSize;
+  const std::uint64_t tableBytes = 2 * blocks;
+  const std::uint64_t packSize = pack->FileSize();
+  if (offset + tableBytes > packSize) return 0;
+  if (!blockTable_.Alloc(static_cast<std::uint32_t>(tableBytes))) return 0;
+  if (pack->ReadAt(offset, blockTable_.Data(), static_cast<std::uint32_t>(tableBytes)) != tableBytes) {
+    blockTable_.Free();
+    return 0;
+  }
+  blocks_ = static_cast<std::uint32_t>(blocks);
+  size_ = size;
+  // Every block must lie inside the pack before any is read.
+  blockStart_.resize(blocks_);
+  std::uint64_t at = offset + tableBytes;
+  for (std::uint32_t k = 0; k < blocks_; ++k) {
+    blockStart_[k] = static_cast<std::uint32_t>(at);
+    const std::uint16_t stored = StoredSize(k);
+    at += stored ? stored : BlockLength(k);
+    if (at > packSize) {
+      Close();
+      return 0;
+    }
+  }
+  packed_ = true;
+  position_ = 0;
+  buffered_ = -1;
+  return 1;
+}
+
+std::uint32_t TPackFile::BlockLength(std::uint32_t block) const {
+  const std::uint64_t start = static_cast<std::uint64_t>(block) * kBlockSize;
+  return start >= size_ ? 0 : static_cast<std::uint32_t>(std::min<std::uint64_t>(kBlockSize, size_ - start));
+}
+
+std::uint16_t TPackFile::StoredSize(std::uint32_t block) const {
+  const unsigned char* p = blockTable_.Data() + 2 * block;
+  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
+
+int TPackFile::ReadBlock(void* destination, std::uint32_t block) {
+  if (!packed_ || !pack_ || !destination || block >= blocks_) return 0;
+  const std::uint32_t length = BlockLength(block);
+  const std::uint16_t stored = StoredSize(block);
+  const int ok = stored == 0 ? pack_->ReadAt(blockStart_[block], destination, length) == length
+                             : pack_->ReadCompressed(blockStart_[block], stored, destination, length);
+  if (!ok) DebugLog("TPackFile::ReadBlock(%u) Fail", block);
+  return ok;
+}
+
+std::uint32_t TPackFile::Read(void* buffer, std::uint32_t count) {
+  if (!packed_) return disk_ ? disk_->Read(buffer, count) : 0;
+  if (!buffer || position_ >= size_) return 0;
+  count = std::min(count, size_ - position_);
+  auto* out = static_cast<unsigned char*>(buffer);
+  std::uint32_t done = 0;
+  while (done < count) {
+    const std::uint32_t block = position_ / kBlockSize;
+    const std::uint32_t off = position_ % kBlockSize;
+    const std::uint32_t length = BlockLength(block);
+    const std::uint32_t n = std::min(length - off, count - done);
+    if (off == 0 && n == length) {
+      // A whole block goes straight into the caller's buffer.
+      if (!ReadBlock(out + done, block)) break;
+    } else {
+      if (buffered_ != block) {
+        if (!blockBuffer_.Data() && !blockBuffer_.Alloc(kBlockSize)) break;
+        buffered_ = -1;
+        if (!ReadBlock(blockBuffer_.Data(), block)) break;
+        buffered_ = block;
+      }
+      std::memcpy(out + done, blockBuffer_.Data() + off, n);
+    }
+    done += n;
+    position_ += n;
+  }
+  return done;
+}
+
+std::int64_t TPackFile::Seek(std::int64_t offset, int origin) {
+  if (!packed_) return disk_ ? disk_->Seek(offset, origin) : -1;
+  std::int64_t base = 0;
+  if (origin == 1) base = position_;
+  else if (origin == 2) base = size_;
+  else if (origin != 0) return -1;
+  if (offset > INT64_MAX - base) return -1;
+  const std::int64_t target = base + offset;
+  if (target < 0 || target > static_cast<std::int64_t>(UINT32_MAX)) return -1;
+  position_ = static_cast<std::uint32_t>(target);
+  return position_;
+}
+
+std::int64_t TPackFile::Size() const {
+  if (packed_) return size_;
+  return disk_ ? disk_->Size() : -1;
+}
+
+std::int64_t TPackFile::Tell() const {
+  if (packed_) return position_;
+  return disk_ ? disk_->Tell() : -1;
+}
+
+void TPackFile::Close() {
+  CloseDisk();
+  blockTable_.Free();
+  blockBuffer_.Free();
+  blockStart_.clear();
+  packed_ = false;
+  blocks_ = 0;
+  size_ = 0;
+  position_ = 0;
+  buffered_ = -1;
+}
+
 void TPackFile::CloseDisk() { disk_.reset(); }

@@ -1,31 +1,60 @@
 // A file read by name from the resource pack, or from disk when the pack
-// does not hold it; callers cannot tell the two apart.
+// does not hold it; callers cannot tell the two apart. Positions behave as
+// on disk: Seek to the end gives the size, a read there gives 0 bytes, a
+// seek before the start fails with -1 and keeps the position.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "engine/DataFile.h"
 #include "engine/Files.h"
+#include "engine/Memory.h"
 
 class TPackFile {
  public:
+  static constexpr std::uint32_t kBlockSize = 65536;
+
   TPackFile() = default;
   ~TPackFile();
   TPackFile(const TPackFile&) = delete;
   TPackFile& operator=(const TPackFile&) = delete;
 
+  // From the pack when it holds the name, else from disk; 1 or 0. A pack
+  // entry whose block table does not fit the pack fails.
   int Open(std::string_view name, TDataFile* pack = &DataFile);
   int OpenDisk(std::string_view name);
+  // Opens the pack's directory entry `index` (tools that walk a pack).
+  int OpenEntry(TDataFile* pack, int index);
+  // Returns the number of bytes read; a damaged block ends the read there.
   std::uint32_t Read(void* buffer, std::uint32_t count);
+  // Origin 0 from the start, 1 from the position, 2 from the end; the new
+  // position, or -1 (position kept) when it would fall outside 0..4 GB or
+  // the origin is unknown.
   std::int64_t Seek(std::int64_t offset, int origin);
   std::int64_t Size() const;
   std::int64_t Tell() const;
   void Close();
   void CloseDisk();
+  // Unpacks block `block` of a pack entry into `destination`, which holds
+  // at least the block's unpacked length (65536 is always enough); 1 or 0.
+  int ReadBlock(void* destination, std::uint32_t block);
 
  private:
+  int OpenPacked(TDataFile* pack, std::uint32_t offset, std::uint32_t size);
+  std::uint32_t BlockLength(std::uint32_t block) const;
+  std::uint16_t StoredSize(std::uint32_t block) const;
+
   TDataFile* pack_ = nullptr;
   std::unique_ptr<TFile> disk_;
+  bool packed_ = false;  // open on a pack entry
+  TMemory blockTable_;   // u16 stored size per block
+  TMemory blockBuffer_;  // one unpacked block, for reads that cover part of it
+  std::vector<std::uint32_t> blockStart_;  // offset in the pack of each block
+  std::uint32_t blocks_ = 0;
+  std::uint32_t size_ = 0;
+  std::uint32_t position_ = 0;
+  std::int64_t buffered_ = -1;  // the block the block buffer holds, -1 none
 };

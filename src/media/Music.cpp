@@ -4,4 +4,6 @@ constinit TMusic BgMusic;
 
 int TMusic::Play(const char*) { return 0; }
 void TMusic::Stop() {}
+void TMusic::Resume() {}
+void TMusic::SetVolume(int) {}
 void TMusic::Free() {}

@@ -6,6 +6,8 @@ class TMusic {
   constexpr TMusic() = default;
   int Play(const char* name);
   void Stop();
+  void Resume();
+  void SetVolume(int volume);
   void Free();
 };
 

@@ -7,5 +7,7 @@
 namespace mkgame {
 
 bool MakeFolders(const std::string& root);
+// Last step: moves a part of the tree into "\Data\NetRes.dat".
+bool MakePack(const std::string& root);
 
 }  // namespace mkgame

@@ -1,7 +1,12 @@
 // Shared pieces of the two back ends; not for use above src/platform.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
+
+#include "platform/Display.h"
 
 namespace plat::internal {
 
@@ -14,5 +19,20 @@ void ClearQuitSignal();
 // false when another process holds it. Abstract names live in the network
 // namespace, so separate namespaces run separate instances.
 bool AcquireNamedLock(const std::string& suffix);
+
+// Summed mouse motion handed out as one 32-bit value.
+inline std::int32_t SaturateInt32(std::int64_t v) {
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+// The program's desktop (the display's picture), where the system cursor
+// stays: 640x480 while no display is open.
+inline void DesktopSize(int& width, int& height) {
+  DisplayMode mode;
+  if (!DisplayGetMode(mode)) mode = DisplayMode{640, 480, 1280, 0};
+  width = std::max(mode.width, 1);
+  height = std::max(mode.height, 1);
+}
 
 }  // namespace plat::internal

@@ -23,6 +23,20 @@
 //     screenshot FILE       write the last presented frame as a 24-bit BMP
 //     activate              the application regains the foreground
 //     paint                 the view is asked to repaint
+//     key CODE down|up      press or release the key of scan code CODE (1..255,
+//                           platform/Input.h: 30 is A, 28 Enter, 200 Up)
+//     mouse move DX DY      move the mouse; the system cursor follows
+//     mouse at X Y          put the system cursor at (X, Y); the device sees
+//                           the difference as motion
+//     mouse left|right down|up   press or release a button
+//     input fail            the program loses the foreground for a moment:
+//                           the next read of each device fails, then it is
+//                           acquired again
+//     input unavailable     (frame 0) the input devices cannot be created
+//
+// Keys and buttons stay as set until changed; the program sees them when it
+// polls. Motion adds up until the next read of the mouse. The cursor stays
+// on the desktop, (0, 0) to the display's width and height less one.
 //
 // Other modules of the headless back end add their own commands (input,
 // sound) through HandleModuleCommand in HeadlessInternal.h.

@@ -1,0 +1,86 @@
+// INI files read and written whole.
+//
+// Text form: lines end in CR LF, CR or LF; empty lines and lines starting
+// with ";" are skipped; "[name]" starts a section (name taken exactly);
+// other lines belong to the current section, stored unchanged (lines before
+// the first section are dropped), with the key before the first "=" and the
+// value after it. Sections and keys are matched without regard to the case
+// of A to Z; the first matching section and line win. Written back, each
+// section is its "[name]" line, its lines and one empty line, in CR LF.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The sections of one INI text in memory.
+class TIniSections {
+ public:
+  void SetText(std::string_view text);
+  std::string Text() const;
+  void Clear() { sections_.clear(); }
+  void EraseSection(std::string_view section);
+  bool Read(std::string_view section, std::string_view key, std::string& value) const;
+  void Write(std::string_view section, std::string_view key, std::string_view value);
+  std::size_t SectionCount() const { return sections_.size(); }
+
+ private:
+  struct Section {
+    std::string name;
+    std::vector<std::string> lines;
+  };
+  Section* FindSection(std::string_view name);
+  const Section* FindSection(std::string_view name) const;
+  std::vector<Section> sections_;
+};
+
+// Compares two INI names without regard to the case of A to Z; the two
+// bytes of a GB2312 character are compared exactly.
+bool IniNameEquals(std::string_view a, std::string_view b);
+
+class TMyIniFile {
+ public:
+  TMyIniFile() = default;
+  ~TMyIniFile() { Close(); }
+  TMyIniFile(const TMyIniFile&) = delete;
+  TMyIniFile& operator=(const TMyIniFile&) = delete;
+
+  // From disk when the file is there, else from the resource pack. 0 for an
+  // empty name, an object already open or a file found nowhere; a failed
+  // open still leaves an empty INI open, so Close before opening again.
+  int Open(std::string_view name);
+  int LoadFromPack(std::string_view name);
+  // An empty INI for the name; the disk is not touched until UpdateFile.
+  int Create(std::string_view name);
+  // Writes the whole INI to the path it was opened for, through a
+  // temporary file and a rename; 1 or 0.
+  int UpdateFile();
+  void Clear();
+  void EraseSection(std::string_view section);
+  // Drops the INI without writing it.
+  void Close();
+  bool IsOpen() const { return ini_ != nullptr; }
+  const std::string& Path() const { return path_; }
+
+  // The value (or the default) as at most size - 1 bytes and a NUL.
+  void ReadString(std::string_view section, std::string_view key, std::string_view def, char* buffer, int size) const;
+  std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const;
+  // The decimal value, or the default when it is missing or not a number.
+  void ReadInteger(std::string_view section, std::string_view key, std::int32_t def, std::int32_t& out) const;
+  std::int32_t ReadInteger(std::string_view section, std::string_view key, std::int32_t def) const;
+  // Pairs of hex digits into at most n bytes; stops at the first pair that
+  // is not hex. Returns the number of bytes stored (0 for a missing key).
+  int ReadHex(std::string_view section, std::string_view key, void* buffer, int n) const;
+
+  // A line break in a key or value would split the line it is written to,
+  // so each CR or LF is written as a space.
+  void WriteString(std::string_view section, std::string_view key, std::string_view text);
+  void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
+  void WriteHex(std::string_view section, std::string_view key, const void* bytes, int n);
+
+ private:
+  std::string path_;
+  std::unique_ptr<TIniSections> ini_;
+};
