@@ -1,9 +1,11 @@
 #include "world/Map.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/Files.h"
+#include "engine/IniFile.h"
 #include "engine/PackFile.h"
 #include "engine/WvDebug.h"
 
@@ -101,6 +103,119 @@ int TMap::LoadFromBytes(const std::string& bytes) {
   std::fill(objectGrid_.begin(), objectGrid_.end(), 0);
   std::fill(npcGrid_.begin(), npcGrid_.end(), 0);
   return 1;
+}
+
+namespace {
+
+// The map file name less its four-character extension ("arena.map" -> "arena").
+std::string MapStem(const std::string& mapName) {
+  return mapName.size() >= 4 ? mapName.substr(0, mapName.size() - 4) : std::string();
+}
+
+}  // namespace
+
+int TMap::Load(const char* mapFileName) {
+  // The previous map goes first, even when the new file then fails.
+  ReleaseTiles();
+  if (onDropMap) onDropMap();
+  mapName_ = mapFileName ? mapFileName : "";
+  if (mapName_.size() >= 80) mapName_.resize(79);
+  DebugLog("Map::Load(\"%s\")...", mapName_.c_str());
+  std::string folder = "\\Net\\Maps\\";
+  AppendNameDir(folder, mapName_);
+  SetDataDir(folder);
+  TPackFile file;
+  if (!file.Open(mapName_)) return 0;
+  const std::int64_t size = file.Size();
+  if (size < static_cast<std::int64_t>(sizeof head_) ||
+      size > static_cast<std::int64_t>(sizeof head_ + kTiles * sizeof(TMapTile) + kMaxCellBytes)) {
+    return 0;
+  }
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  if (file.Read(bytes.data(), static_cast<std::uint32_t>(bytes.size())) != bytes.size()) return 0;
+  file.Close();
+  if (!LoadFromBytes(bytes)) return 0;
+
+  std::string tileFolder = "\\mpc\\map\\" + mapName_;
+  tileFolder.resize(tileFolder.size() - std::min<std::size_t>(4, mapName_.size()));
+  SetDataDir(tileFolder);
+  LoadTiles();
+  LoadTraps("\\Net\\Traps.ini");
+  LoadRebornPositions();
+  minimapShown = 0;
+  if (onMapLoaded) onMapLoaded();
+  Shake(0);
+  return 1;
+}
+
+void TMap::LoadTraps(const char* path) {
+  TMyIniFile ini;
+  if (!ini.Open(path ? path : "")) return;  // the old names stay
+  const std::string section = MapStem(mapName_);
+  for (int n = 1; n <= kTraps; ++n) {
+    ini.ReadString(section, std::to_string(n), "", trapNames_[n], sizeof trapNames_[n]);
+  }
+}
+
+void TMap::SaveTraps(const char* path) {
+  TMyIniFile ini;
+  if (!ini.Open(path ? path : "")) {
+    // A trap file that does not exist yet is made; one that cannot be
+    // written is not.
+    ini.Close();
+    if (!ini.Create(path ? path : "")) return;
+  }
+  const std::string section = MapStem(mapName_);
+  ini.EraseSection(section);
+  for (int n = 1; n <= kTraps; ++n) {
+    if (trapNames_[n][0]) ini.WriteString(section, std::to_string(n), trapNames_[n]);
+  }
+  ini.UpdateFile();
+}
+
+void TMap::LoadRebornPositions() {
+  std::string folder = "\\Net\\Maps\\";
+  AppendNameDir(folder, mapName_);
+  SetDataDir(folder);
+  for (MapCellPos& p : reborn_) p = MapCellPos{};
+  red_[0] = red_[1] = white_[0] = white_[1] = 1;
+  TMyIniFile ini;
+  if (!ini.Open(MapStem(mapName_) + ".mex")) return;  // the count keeps its value
+  rebornCount_ = ini.ReadInteger("ReBornPos", "Count", 0);
+  for (int i = 0; i < kRebornPositions; ++i) {
+    char key[8];
+    std::snprintf(key, sizeof key, "Pos%02d", i + 1);
+    std::uint8_t bytes[8] = {};
+    ini.ReadHex("ReBornPos", key, bytes, 8);
+    reborn_[i].column = ReadI32(bytes);
+    reborn_[i].row = ReadI32(bytes + 4);
+  }
+  red_[0] = ini.ReadInteger("ReBornPos", "Red1", 1);
+  white_[0] = ini.ReadInteger("ReBornPos", "White1", 1);
+  red_[1] = ini.ReadInteger("ReBornPos", "Red2", 1);
+  white_[1] = ini.ReadInteger("ReBornPos", "White2", 1);
+}
+
+void TMap::ReleaseTiles() {
+  for (int i = 1; i < kTiles; ++i) {
+    if (!tiles_[i].name[0]) continue;
+    if (releaseTile) releaseTile(tiles_[i].handle);
+    tiles_[i] = TMapTile{};
+  }
+}
+
+void TMap::LoadTiles() {
+  for (int i = 1; i < kTiles; ++i) {
+    TMapTile& tile = tiles_[i];
+    if (!tile.name[0]) continue;
+    TileInfo info;
+    if (loadTile) info = loadTile(tile.name);
+    tile.handle = info.handle & 0xFFFF;
+    tile.frames = info.frames;
+    tile.interval = info.interval;
+    tile.advance = 0;
+    tile.lastTick = 0;
+  }
 }
 
 // --- cells -----------------------------------------------------------------

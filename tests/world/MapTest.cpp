@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 
+#include "gamedata/IniText.h"
 #include "gamedata/MapWriter.h"
 #include "support/TestSupport.h"
 #include "engine/WvDebug.h"
@@ -202,6 +203,94 @@ TEST(MapStartPositions, TeamIndexesOutsideTheRangeMeanPositionOne) {
   std::int32_t c = 0, r = 0;
   map->GetRedPos(c, r);
   EXPECT_EQ(c, 30);
+}
+
+}  // namespace
+
+namespace {
+
+class MapFiles : public testsupport::GameFolderTest {
+ protected:
+  void SetUp() override {
+    GameFolderTest::SetUp();
+    map_ = std::make_unique<TMap>();
+    ASSERT_EQ(map_->Init(), 1);
+    MapSpec spec = EmptyMapSpec(20, 40);
+    spec.tiles[1] = {"grass.mpc", 0, 0};
+    dir_.Write("Net/Maps/arena/arena.map", WriteMapFile(spec));
+  }
+  std::unique_ptr<TMap> map_;
+};
+
+std::string Le(std::int32_t column, std::int32_t row) {
+  char out[17];
+  const auto c = static_cast<std::uint32_t>(column), r = static_cast<std::uint32_t>(row);
+  std::snprintf(out, sizeof out, "%02X%02X%02X%02X%02X%02X%02X%02X", c & 0xFF, c >> 8 & 0xFF, c >> 16 & 0xFF,
+                c >> 24, r & 0xFF, r >> 8 & 0xFF, r >> 16 & 0xFF, r >> 24);
+  return out;
+}
+
+TEST_F(MapFiles, LoadReadsTheMapTrapsAndStartPositions) {
+  dir_.Write("Net/Traps.ini", gamedata::IniText()
+                                  .Section("other")
+                                  .Key("1", "wrong.txt")
+                                  .Section("Arena")
+                                  .Key("1", "trap01.txt")
+                                  .Key("20", "last.txt")
+                                  .Text());
+  dir_.Write("Net/Maps/arena/arena.mex", gamedata::IniText()
+                                             .Section("ReBornPos")
+                                             .Key("Count", 2)
+                                             .Key("Pos01", Le(5, 300))
+                                             .Key("Pos03", Le(-1, 7))
+                                             .Key("Red1", 3)
+                                             .Key("White2", 0)
+                                             .Text());
+  ASSERT_EQ(map_->Load("arena.map"), 1);
+  EXPECT_EQ(map_->Columns(), 20);
+  EXPECT_STREQ(map_->Tile(1).name, "grass.mpc");
+  char name[32];
+  map_->GetTrapName(1, name);
+  EXPECT_STREQ(name, "trap01.txt");
+  map_->GetTrapName(20, name);
+  EXPECT_STREQ(name, "last.txt");
+  map_->GetTrapName(2, name);
+  EXPECT_STREQ(name, "");
+  EXPECT_EQ(map_->RebornPos(0), (MapCellPos{5, 300}));
+  EXPECT_EQ(map_->RebornPos(2), (MapCellPos{-1, 7}));
+  EXPECT_EQ(map_->RebornPos(1), (MapCellPos{0, 0}));
+  std::int32_t c = 0, r = 0;
+  map_->GetWhitePos(c, r);  // White1 missing (1) or White2 0 (taken as 1): position 1
+  EXPECT_EQ(c, 5);
+  EXPECT_NE(DebugLogText().find("Map::Load(\"arena.map\")..."), std::string::npos);
+}
+
+TEST_F(MapFiles, SavedTrapsReadBackAndEmptyNamesAreNotWritten) {
+  ASSERT_EQ(map_->Load("arena.map"), 1);
+  map_->SetTrapName(3, "three.txt");
+  map_->SetTrapName(7, "seven.txt");
+  dir_.Write("save/game/keep", "");
+  map_->SaveTraps("\\save\\game\\Traps.ini");
+  const std::string text = dir_.Read("save/game/Traps.ini");
+  EXPECT_NE(text.find("[arena]"), std::string::npos);
+  EXPECT_NE(text.find("3=three.txt"), std::string::npos);
+  EXPECT_EQ(text.find("1="), std::string::npos);
+  map_->SetTrapName(3, "");
+  map_->LoadTraps("\\save\\game\\Traps.ini");
+  char name[32];
+  map_->GetTrapName(3, name);
+  EXPECT_STREQ(name, "three.txt");
+  // A missing trap file keeps the names.
+  map_->LoadTraps("\\nowhere\\Traps.ini");
+  map_->GetTrapName(7, name);
+  EXPECT_STREQ(name, "seven.txt");
+}
+
+TEST_F(MapFiles, AMissingFileFailsAfterTheOldMapWasDropped) {
+  ASSERT_EQ(map_->Load("arena.map"), 1);
+  EXPECT_EQ(map_->Load("missing.map"), 0);
+  EXPECT_STREQ(map_->Tile(1).name, "");  // the old tiles are released first
+  EXPECT_EQ(map_->Columns(), 20);         // the old cells stay
 }
 
 }  // namespace
