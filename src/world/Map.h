@@ -132,7 +132,8 @@ class TMap {
   int ShouldScroll(int column, int row, int direction) const;
   void GetVisibleRange(int& firstColumn, int& firstRow, int& lastColumn, int& lastRow) const;
 
-  // --- lights, tile animation, shake ---
+  // --- drawing, lights, tile animation, shake ---
+  void Draw();
   void ResetLights(int level);
   void Darken(int fade);
   void AddLight(int column, int row, int level);

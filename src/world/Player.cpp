@@ -3,3 +3,6 @@
 constinit TPlayer Player;
 
 void TPlayer::CenterView() {}
+void TPlayer::OnInput(WvMsg&) {}
+void TPlayer::DrawSpectator() {}
+int TPlayer::Load(const char*) { return 0; }
