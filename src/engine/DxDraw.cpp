@@ -1,6 +1,7 @@
 #include "engine/DxDraw.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "engine/WvDebug.h"
@@ -8,10 +9,12 @@
 
 namespace {
 
-// The stand-ins for the display object, the two surfaces and the clipper:
-// "created" flags over the platform display and our own back buffer.
+// Bounds a back buffer to what any display of this program can need, so a
+// broken display report cannot ask for gigabytes.
+constexpr int kMaxSurfaceSide = 16384;
+
 struct DisplayState {
-  int mode = 0;
+  int mode = kDDModeWindow;
   int width = 640;
   int height = 480;
   int pitch = 1280;
@@ -28,14 +31,39 @@ struct DisplayState {
   bool directDraw = false;
   bool primary = false;
   bool clipper = false;
-  std::vector<std::uint16_t> backBuffer;  // pitch / 2 * height pixels while it exists
+  std::vector<std::uint16_t> backBuffer;  // bufferStride x bufferHeight pixels while it exists
+  int bufferWidth = 0;
+  int bufferHeight = 0;
+  int bufferStride = 0;
   std::uint16_t* locked = nullptr;
   WvRect clip{0, 0, 640, 480};
 };
 
-DisplayState g_dd;
+constinit DisplayState g_dd;
 
 bool BackBufferExists() { return !g_dd.backBuffer.empty(); }
+
+// The clip rectangle cut to the back buffer: the one the drawing code uses.
+WvRect DrawClip() {
+  WvRect r = g_dd.clip;
+  r.right = std::min(r.right, g_dd.bufferWidth);
+  r.bottom = std::min(r.bottom, g_dd.bufferHeight);
+  r.left = std::min(r.left, r.right);
+  r.top = std::min(r.top, r.bottom);
+  return r;
+}
+
+bool InClip(int x, int y) {
+  const WvRect r = DrawClip();
+  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+void FreeBackBuffer() {
+  g_dd.locked = nullptr;
+  g_dd.backBuffer.clear();
+  g_dd.backBuffer.shrink_to_fit();
+  g_dd.bufferWidth = g_dd.bufferHeight = g_dd.bufferStride = 0;
+}
 
 }  // namespace
 
@@ -54,11 +82,16 @@ std::uint32_t DDGetRGBMask() { return g_dd.colorMask; }
 std::uint32_t DDGetBlendMask() { return g_dd.blendMask; }
 std::uint16_t* DDGetBackBufPtr() { return g_dd.locked; }
 
-int DDSetCooperativeLevel() { return g_dd.directDraw ? 1 : 0; }
+int DDSetCooperativeLevel() {
+  if (!g_dd.directDraw) return 0;
+  // Exclusive full screen needs a window to own the display; the normal
+  // level of a window does not.
+  return g_dd.mode == kDDModeFullScreen && g_dd.window == plat::kNoWindow ? 0 : 1;
+}
 
 int DDSetDisplayMode() {
-  if (g_dd.mode != 1) return 1;
-  if (!plat::DisplayOpen(true, g_dd.width, g_dd.height)) return 0;
+  if (g_dd.mode != kDDModeFullScreen) return 1;
+  if (!plat::DisplaySetFullScreen(true, g_dd.width, g_dd.height)) return 0;
   DebugLog("DirectDraw::SetDisplayMode()...");
   DebugLog("Screen Width = %d", g_dd.width);
   DebugLog("Screen Height = %d", g_dd.height);
@@ -67,7 +100,6 @@ int DDSetDisplayMode() {
 }
 
 int DDGetDisplayMode() {
-  if (g_dd.mode != 1 && !plat::DisplayIsOpen() && !plat::DisplayOpen(false, g_dd.width, g_dd.height)) return 0;
   plat::DisplayMode mode;
   if (!plat::DisplayGetMode(mode)) return 0;
   g_dd.width = mode.width;
@@ -82,22 +114,45 @@ int DDGetDisplayMode() {
 }
 
 int DDCreatePrimarySurface() {
-  g_dd.primary = plat::DisplayIsOpen();
+  if (g_dd.primary) plat::DisplayReleaseSurface();
+  g_dd.primary = plat::DisplayCreateSurface(g_dd.width, g_dd.height);
   return g_dd.primary ? 1 : 0;
 }
 
 int DDCreateBackBufSurface() {
-  g_dd.backBuffer.clear();
-  if (g_dd.width <= 0 || g_dd.height <= 0 || g_dd.pitch < g_dd.width * 2) return 0;
-  g_dd.backBuffer.assign(static_cast<std::size_t>(g_dd.pitch / 2) * static_cast<std::size_t>(g_dd.height), 0);
+  FreeBackBuffer();
+  if (g_dd.width <= 0 || g_dd.height <= 0 || g_dd.width > kMaxSurfaceSide || g_dd.height > kMaxSurfaceSide ||
+      g_dd.pitch < g_dd.width * 2 || g_dd.pitch > kMaxSurfaceSide * 4 || g_dd.pitch % 2 != 0) {
+    return 0;
+  }
+  try {
+    g_dd.backBuffer.assign(static_cast<std::size_t>(g_dd.pitch / 2) * static_cast<std::size_t>(g_dd.height), 0);
+  } catch (const std::bad_alloc&) {
+    FreeBackBuffer();
+    return 0;
+  }
+  g_dd.bufferWidth = g_dd.width;
+  g_dd.bufferHeight = g_dd.height;
+  g_dd.bufferStride = g_dd.pitch / 2;
   return 1;
 }
 
 int DDCreateClipper() {
   g_dd.clipper = false;
-  if (g_dd.mode == 1) return 1;
+  g_dd.clipperWindow = plat::kNoWindow;
+  if (g_dd.mode == kDDModeFullScreen) return 1;
   g_dd.clipper = true;
+  if (g_dd.window == plat::kNoWindow) {
+    DebugLog("DirectDraw::Set Clipper Window Handle Failed");
+    g_dd.clipper = false;
+    return 0;
+  }
   g_dd.clipperWindow = g_dd.window;
+  if (!g_dd.primary) {
+    DebugLog("DirectDraw::Attach Clipper to Suface Failed");
+    g_dd.clipper = false;
+    return 0;
+  }
   return 1;
 }
 
@@ -107,6 +162,7 @@ int DDGetSurfaceDesc() {
     return 0;
   }
   const plat::PixelFormat format = plat::DisplayGetFormat();
+  g_dd.pitch = g_dd.bufferStride * 2;
   g_dd.bitCount = format.bitCount;
   g_dd.redMask = format.redMask;
   g_dd.greenMask = format.greenMask;
@@ -114,8 +170,8 @@ int DDGetSurfaceDesc() {
   g_dd.colorMask = g_dd.redMask | g_dd.greenMask | g_dd.blueMask;
   g_dd.blendMask = (g_dd.colorMask & 0x8000) ? 0x07E0F81F : 0x03E07C1F;
   DebugLog("DirectDraw::GetSurfaceDesc()...");
-  DebugLog("Surface Width   = %d", g_dd.width);
-  DebugLog("Surface Height  = %d", g_dd.height);
+  DebugLog("Surface Width   = %d", g_dd.bufferWidth);
+  DebugLog("Surface Height  = %d", g_dd.bufferHeight);
   DebugLog("Surface lPicth  = %d", g_dd.pitch);
   DebugLog("RGB Bit Count   = %d", g_dd.bitCount);
   DebugLog("RGB 16 Bit Mask = %x", g_dd.colorMask);
@@ -159,32 +215,42 @@ int DDInit(plat::WindowId window) {
     DebugLog("DirectDraw::GetSurfaceDesc() Failed");
     return 0;
   }
-  g_dd.clip = DDClampRect(WvRect{0, 0, g_dd.width, g_dd.height});
+  // The clip rectangle stays as it was, cut to the new screen.
+  g_dd.clip = DDClampRect(g_dd.clip);
   return 1;
 }
 
 void DDRelease() {
-  if (g_dd.directDraw) plat::DisplayClose();
+  // Releasing an exclusive DirectDraw object gives the desktop its mode
+  // back, whatever mode the next DDInit is configured for; the platform's
+  // full screen must go the same way, or a switch to a window would stay
+  // full screen.
+  if (g_dd.directDraw && plat::DisplayIsFullScreen()) plat::DisplaySetFullScreen(false, 0, 0);
   g_dd.clipper = false;
   g_dd.clipperWindow = plat::kNoWindow;
-  g_dd.locked = nullptr;
-  g_dd.backBuffer.clear();
-  g_dd.backBuffer.shrink_to_fit();
+  FreeBackBuffer();
+  if (g_dd.primary) plat::DisplayReleaseSurface();
   g_dd.primary = false;
   g_dd.directDraw = false;
 }
 
 void DDRestoreSurfaces() {
-  // Our surfaces live in ordinary memory and are never lost.
+  // The back buffer lives in our own memory and is never lost; the
+  // presentation surface can be.
+  if (g_dd.primary && plat::DisplayIsLost()) plat::DisplayRestore();
 }
 
 void DDSetClipperWindow(plat::WindowId window) {
   if (window == g_dd.clipperWindow) return;
   g_dd.clipperWindow = window;
+  // Binding a clipper to a window only decides where a windowed present
+  // may draw; the platform's surface always belongs to the main window.
 }
 
+plat::WindowId DDGetClipperWindow() { return g_dd.clipperWindow; }
+
 int DDLockBackBuf() {
-  if (!BackBufferExists()) {
+  if (!BackBufferExists() || (g_dd.primary && plat::DisplayIsLost())) {
     DDRestoreSurfaces();
     return 0;
   }
@@ -196,13 +262,14 @@ void DDUnlockBackBuf() { g_dd.locked = nullptr; }
 
 WvRect DDClampRect(const WvRect& r) {
   WvRect out = r;
-  out.left = std::clamp(out.left, 0, g_dd.width);
-  out.top = std::clamp(out.top, 0, g_dd.height);
-  out.right = std::clamp(out.right, 0, g_dd.width);
-  out.bottom = std::clamp(out.bottom, 0, g_dd.height);
-  // A rectangle wholly off the screen becomes empty, never inverted.
-  if (out.right < out.left) out.right = out.left;
-  if (out.bottom < out.top) out.bottom = out.top;
+  out.left = std::clamp(out.left, 0, std::max(g_dd.width, 0));
+  out.top = std::clamp(out.top, 0, std::max(g_dd.height, 0));
+  out.right = std::min(out.right, g_dd.width);
+  out.bottom = std::min(out.bottom, g_dd.height);
+  // A rectangle wholly off the screen (or inverted) becomes empty at its
+  // clamped corner, never inverted.
+  out.right = std::max(out.right, out.left);
+  out.bottom = std::max(out.bottom, out.top);
   return out;
 }
 
@@ -212,16 +279,22 @@ void DDGetClipRect(WvRect& rect) { rect = g_dd.clip; }
 void DDClear(std::uint32_t color) {
   if (!BackBufferExists()) return;
   const auto pixel = static_cast<std::uint16_t>(color);
-  const int stride = g_dd.pitch / 2;
-  for (int y = g_dd.clip.top; y < g_dd.clip.bottom; ++y) {
-    std::uint16_t* row = g_dd.backBuffer.data() + static_cast<std::size_t>(y) * stride;
-    std::fill(row + g_dd.clip.left, row + g_dd.clip.right, pixel);
+  const WvRect r = DrawClip();
+  for (int y = r.top; y < r.bottom; ++y) {
+    std::uint16_t* row = g_dd.backBuffer.data() + static_cast<std::size_t>(y) * g_dd.bufferStride;
+    std::fill(row + r.left, row + r.right, pixel);
   }
 }
 
 void DDFlip() {
   if (!g_dd.primary || !BackBufferExists()) return;
-  plat::DisplayPresent(g_dd.backBuffer.data(), g_dd.pitch, g_dd.width, g_dd.height);
+  plat::PresentRect update{0, 0, g_dd.bufferWidth, g_dd.bufferHeight};
+  if (g_dd.mode != kDDModeFullScreen) {
+    // A window copies only the update rectangle onto the desktop.
+    const WvRect r = DrawClip();
+    update = plat::PresentRect{r.left, r.top, r.right, r.bottom};
+  }
+  plat::DisplayPresent(g_dd.backBuffer.data(), g_dd.bufferStride * 2, g_dd.bufferWidth, g_dd.bufferHeight, update);
 }
 
 std::uint16_t DDRGB16(int red, int green, int blue) {
@@ -240,22 +313,30 @@ void DDSetOutlineColor(std::uint16_t pixel) { g_dd.outlineColor = pixel; }
 std::uint16_t DDGetOutlineColor() { return g_dd.outlineColor; }
 
 void DDPutPixel(int x, int y, std::uint16_t pixel) {
-  if (!g_dd.locked || x < g_dd.clip.left || x >= g_dd.clip.right || y < g_dd.clip.top || y >= g_dd.clip.bottom) return;
-  g_dd.locked[static_cast<std::size_t>(y) * (g_dd.pitch / 2) + x] = pixel;
+  if (!g_dd.locked || !InClip(x, y)) return;
+  g_dd.locked[static_cast<std::size_t>(y) * g_dd.bufferStride + x] = pixel;
 }
 
 void DDGetPixel(int x, int y, std::uint16_t& pixel) {
-  if (!g_dd.locked || x < g_dd.clip.left || x >= g_dd.clip.right || y < g_dd.clip.top || y >= g_dd.clip.bottom) return;
-  pixel = g_dd.locked[static_cast<std::size_t>(y) * (g_dd.pitch / 2) + x];
+  if (!g_dd.locked || !InClip(x, y)) return;
+  pixel = g_dd.locked[static_cast<std::size_t>(y) * g_dd.bufferStride + x];
 }
 
 void DDHLine(int x1, int x2, int y, std::uint16_t pixel) {
   if (x1 > x2) std::swap(x1, x2);
+  // Only the part inside the clip rectangle can draw; the rest would be a
+  // long walk of refused pixels.
+  const WvRect r = DrawClip();
+  x1 = std::max(x1, r.left);
+  x2 = std::min(x2, r.right - 1);
   for (int x = x1; x <= x2; ++x) DDPutPixel(x, y, pixel);
 }
 
 void DDVLine(int x, int y1, int y2, std::uint16_t pixel) {
   if (y1 > y2) std::swap(y1, y2);
+  const WvRect r = DrawClip();
+  y1 = std::max(y1, r.top);
+  y2 = std::min(y2, r.bottom - 1);
   for (int y = y1; y <= y2; ++y) DDPutPixel(x, y, pixel);
 }
 
@@ -264,4 +345,14 @@ void DDFrameRect(const WvRect& r, std::uint16_t pixel) {
   DDHLine(r.left, r.right, r.bottom, pixel);
   DDVLine(r.left, r.top, r.bottom, pixel);
   DDVLine(r.right, r.top, r.bottom, pixel);
+}
+
+DDSurface DDGetDrawSurface() {
+  DDSurface s;
+  s.pixels = g_dd.locked;
+  s.stride = g_dd.bufferStride;
+  s.clip = DrawClip();
+  s.blendMask = g_dd.blendMask;
+  s.maskWidth = g_dd.bufferWidth;
+  return s;
 }

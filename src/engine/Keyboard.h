@@ -18,7 +18,7 @@ class TKeyboard {
   const std::uint8_t* Previous() const { return previous_; }
 
  private:
-  [[maybe_unused]] std::uint8_t previous_[256] = {};
+  std::uint8_t previous_[256] = {};
   std::uint8_t modifiers_ = 0;
   std::uint8_t current_[256] = {};
 };

@@ -33,3 +33,9 @@ constexpr std::int32_t TruncDiv(std::int32_t a, std::int32_t b) {
   if (b == -1) return WrapSub(0, a);
   return a / b;
 }
+
+// Little-endian fields of the data files, read from unaligned bytes.
+inline std::uint32_t LoadLe32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
+}
+inline std::uint16_t LoadLe16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }

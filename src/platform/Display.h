@@ -1,6 +1,8 @@
 // The display stand-in: the program keeps its own 16-bit back buffer in
-// memory and hands finished frames to Present, which shows them in the main
-// window (sdl) or keeps them for screenshots (headless).
+// memory; the platform gives it a display mode (full screen or a window on
+// the desktop), a presentation surface that shows finished frames in the main
+// window (sdl) or keeps them for screenshots (headless), and the pixel format
+// the back buffer must use.
 #pragma once
 
 #include <cstdint>
@@ -21,20 +23,33 @@ struct PixelFormat {
   std::uint32_t blueMask = 0x001F;
 };
 
-// Opens the display on the main window, replacing an open one. Full screen
-// covers the desktop with a 640x480 picture scaled to fit; a window has a
-// client area of width x height. In both modes the program's screen is the
-// rectangle (0, 0, width, height).
-bool DisplayOpen(bool fullScreen, int width, int height);
-void DisplayClose();
-bool DisplayIsOpen();
+// Full screen: the main window covers the desktop and shows a picture of
+// width x height scaled to fit. Leaving full screen returns the window to
+// its own size: in a window, the program's desktop is the window's client
+// area, so the screen rectangle is (0, 0, width, height) in both modes.
+bool DisplaySetFullScreen(bool fullScreen, int width, int height);
 bool DisplayIsFullScreen();
+// The mode the program draws in: the full-screen mode while it is set, else
+// the window's client area (its desktop). False without a main window.
 bool DisplayGetMode(DisplayMode& mode);
 // The format in which the back buffer must be kept.
 PixelFormat DisplayGetFormat();
-// Shows the back buffer: pixels of width x height at the given pitch, in the
-// format DisplayGetFormat reported. Only the rectangle (x, y, w, h) has
-// changed since the last present.
-bool DisplayPresent(const std::uint16_t* pixels, int pitchBytes, int width, int height);
+
+// The presentation surface of width x height pixels, replacing an old one.
+bool DisplayCreateSurface(int width, int height);
+void DisplayReleaseSurface();
+bool DisplayHasSurface();
+// The surface was lost (a reset of the rendering device); presents fail
+// until DisplayRestore has built it again.
+bool DisplayIsLost();
+bool DisplayRestore();
+
+struct PresentRect {
+  int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
+};
+// Shows the back buffer (width x height pixels at the given pitch, in the
+// format DisplayGetFormat reported). Only the rectangle `update` is copied
+// onto the surface; the rest keeps what an earlier present put there.
+bool DisplayPresent(const std::uint16_t* pixels, int pitchBytes, int width, int height, const PresentRect& update);
 
 }  // namespace plat

@@ -7,6 +7,10 @@
 #include <unistd.h>
 
 #include <chrono>
+
+#include "engine/DataFile.h"
+#include "engine/Files.h"
+#include "engine/PackFile.h"
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -66,6 +70,23 @@ std::string ReadFile(const std::string& path) {
   std::ostringstream out;
   out << in.rdbuf();
   return out.str();
+}
+
+std::string ReadGameFile(const std::string& folder, const std::string& name) {
+  const std::string oldRoot = GameRoot();
+  SetGameRoot(folder);
+  TDataFile pack;
+  pack.Open("\\Data\\NetRes.dat");
+  TPackFile file;
+  std::string bytes;
+  if (file.Open(name, &pack) && file.Size() > 0) {
+    bytes.resize(static_cast<std::size_t>(file.Size()));
+    bytes.resize(file.Read(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+  }
+  file.Close();
+  pack.Close();
+  SetGameRoot(oldRoot);
+  return bytes;
 }
 
 bool WaitForText(const std::string& path, const std::string& text, int timeoutMs) {

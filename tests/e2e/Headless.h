@@ -25,6 +25,9 @@ int RunGame(const std::string& folder, const std::string& script, int timeoutMs 
 bool MakeGameFolder(const std::string& folder);
 
 std::string ReadFile(const std::string& path);
+// Reads a file of a game folder as the game does: from its resource pack
+// when the pack holds it, else from disk. Name in the game's form.
+std::string ReadGameFile(const std::string& folder, const std::string& name);
 // True once `path` holds `text`, polling up to timeoutMs.
 bool WaitForText(const std::string& path, const std::string& text, int timeoutMs);
 std::vector<std::string> Lines(const std::string& text);

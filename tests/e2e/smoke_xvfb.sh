@@ -1,25 +1,32 @@
 #!/usr/bin/env bash
 # Starts the real program in a real window under Xvfb, finds the window,
-# takes a screenshot of the screen and ends the program by a close request.
-# Usage: smoke_xvfb.sh GAME MKGAME XCLOSE
+# takes a screenshot of the screen and checks that it shows the title
+# picture as the headless build's back buffer holds it, then ends the
+# program by a close request. Also runs the display switch test in the same
+# X server. Usage: smoke_xvfb.sh GAME MKGAME XCLOSE HEADLESS DISPLAYTEST
 set -euo pipefail
-game=$1 mkgame=$2 xclose=$3
+game=$1 mkgame=$2 xclose=$3 headless=$4 displaytest=$5
 work=$(mktemp -d)
 trap 'kill "${game_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 "$mkgame" "$work/game"
+cp -r "$work/game" "$work/headless"
 
-# A free display number.
+# A free display number. The screen has the game's own size: without a
+# window manager X never applies a full-screen state, so only a 640x480
+# screen shows the full-screen picture whole.
 display=""
 for n in $(seq 90 140); do
   if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
 done
 [ -n "$display" ] || { echo "no free X display"; exit 1; }
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb "$display" -screen 0 640x480x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
 export DISPLAY=$display
 export SDL_AUDIODRIVER=dummy
+
+"$displaytest" || { echo "the display switch test failed"; exit 1; }
 
 (cd "$work/game" && exec "$game") >"$work/game.log" 2>&1 &
 game_pid=$!
@@ -34,11 +41,23 @@ if [ -z "$found" ]; then
   echo "the game's window did not appear"; cat "$work/game.log"; exit 1
 fi
 sleep 1
-if command -v import >/dev/null; then
-  import -window root "$work/screen.png"
-  [ -s "$work/screen.png" ] || { echo "no screenshot"; exit 1; }
-  echo "screenshot: $(identify "$work/screen.png" 2>/dev/null || echo taken)"
-  if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/screen.png" "$VARLO_SMOKE_SHOT"; fi
+import -window root "$work/screen.png"
+[ -s "$work/screen.png" ] || { echo "no screenshot"; exit 1; }
+echo "screenshot: $(identify "$work/screen.png")"
+if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/screen.png" "$VARLO_SMOKE_SHOT"; fi
+
+# The same title frame from the headless build's back buffer.
+printf '0 instance smoke-headless\n12 screenshot %s\n12 quit\n' "$work/back.bmp" >"$work/script.txt"
+(cd "$work/headless" && "$headless" --script "$work/script.txt") || { echo "the headless game failed"; exit 1; }
+# Channels widened from 5 or 6 bits may differ by a few steps between the
+# two; anything else is a different picture.
+differing=$(compare -metric AE -fuzz 6% "$work/screen.png" "$work/back.bmp" null: 2>&1 || true)
+echo "pixels differing from the back buffer: $differing"
+case "$differing" in
+  ''|*[!0-9]*) echo "cannot compare the screenshot"; exit 1 ;;
+esac
+if [ "$differing" -gt 3072 ]; then
+  echo "the window does not show the title picture"; exit 1
 fi
 
 "$xclose" close "Varlo 2 Net"

@@ -7,6 +7,10 @@
 namespace mkgame {
 
 bool MakeFolders(const std::string& root);
+bool MakeTitlePicture(const std::string& root);
+// Sound effects in "\sound" and the music in "\music", synthesised.
+bool MakeSounds(const std::string& root);
+bool MakeMusic(const std::string& root);
 // Last step: moves a part of the tree into "\Data\NetRes.dat".
 bool MakePack(const std::string& root);
 

@@ -18,6 +18,9 @@ int main(int argc, char** argv) {
   using Step = bool (*)(const std::string&);
   static const Step kSteps[] = {
       mkgame::MakeFolders,
+      mkgame::MakeTitlePicture,
+      mkgame::MakeSounds,
+      mkgame::MakeMusic,
       mkgame::MakePack,  // keep last: it packs what the steps above wrote
   };
   for (Step step : kSteps) {

@@ -96,7 +96,7 @@ void RunDue(std::uint64_t frame) {
 
 namespace headless {
 bool HandleModuleCommand(const std::vector<std::string>& words) {
-  return HandleDisplayCommand(words) || HandleInputCommand(words);
+  return HandleDisplayCommand(words) || HandleInputCommand(words) || HandleAudioCommand(words);
 }
 }  // namespace headless
 
@@ -149,6 +149,7 @@ void RunMessageLoop(const AppHandlers& h) {
     ++g_idleCalls;
     if (h.idle) h.idle();
     if (g_manualClock && g_msPerIdle) g_manualClock->AdvanceMs(g_msPerIdle);
+    headless::PumpAudio();
     RunDue(g_idleCalls);
   }
   if (internal::QuitSignalled()) TraceRaw("quit signal");

@@ -1,4 +1,5 @@
-// A display in memory: frames are kept for screenshots.
+// A display in memory: the presented frames are kept for screenshots and
+// tests, the pixel format is chosen by the script.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -11,12 +12,16 @@
 namespace plat {
 namespace {
 
-bool g_open = false;
+constexpr int kDesktopWidth = 640;  // the window's client area
+constexpr int kDesktopHeight = 480;
+
 bool g_fullScreen = false;
-int g_width = 640;
-int g_height = 480;
+int g_fullW = 640;
+int g_fullH = 480;
 PixelFormat g_format;
-std::vector<std::uint16_t> g_frame;  // last presented frame, g_frameW x g_frameH
+bool g_surface = false;
+bool g_lost = false;
+std::vector<std::uint16_t> g_frame;  // the surface's pixels, g_frameW x g_frameH
 int g_frameW = 0;
 int g_frameH = 0;
 std::uint64_t g_presents = 0;
@@ -25,8 +30,11 @@ void PutLe(std::vector<unsigned char>& out, std::uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
 }
 
-// Expands a channel of the given mask to 8 bits.
-unsigned char Channel(std::uint16_t pixel, std::uint32_t mask) {
+}  // namespace
+
+namespace headless {
+
+unsigned char ExpandChannel(std::uint16_t pixel, std::uint32_t mask) {
   if (!mask) return 0;
   int shift = 0;
   while (!(mask >> shift & 1)) ++shift;
@@ -36,10 +44,6 @@ unsigned char Channel(std::uint16_t pixel, std::uint32_t mask) {
   const std::uint32_t max = (1u << bits) - 1;
   return static_cast<unsigned char>(v * 255 / max);
 }
-
-}  // namespace
-
-namespace headless {
 
 bool HandleDisplayCommand(const std::vector<std::string>& w) {
   if (w[0] == "bpp" && w.size() == 2) {
@@ -51,11 +55,34 @@ bool HandleDisplayCommand(const std::vector<std::string>& w) {
     else g_format = PixelFormat{g_format.bitCount, 0x7C00, 0x03E0, 0x001F};
     return true;
   }
+  if (w[0] == "lose" && w.size() == 1) {
+    if (g_surface) g_lost = true;
+    Trace("display surface lost");
+    return true;
+  }
   return false;
 }
 
+void ResetDisplay() {
+  g_fullScreen = false;
+  g_format = PixelFormat{};
+  g_surface = false;
+  g_lost = false;
+  g_frame.clear();
+  g_frameW = g_frameH = 0;
+  g_presents = 0;
+}
+
+const std::vector<std::uint16_t>& PresentedFrame(int& width, int& height) {
+  width = g_frameW;
+  height = g_frameH;
+  return g_frame;
+}
+
+std::uint64_t PresentCount() { return g_presents; }
+
 bool WriteScreenshot(const std::string& path) {
-  if (g_frame.empty()) return false;
+  if (!g_presents || g_frame.empty()) return false;
   const int w = g_frameW, h = g_frameH;
   const int rowBytes = (w * 3 + 3) & ~3;
   std::vector<unsigned char> out;
@@ -79,9 +106,9 @@ bool WriteScreenshot(const std::string& path) {
   for (int y = h - 1; y >= 0; --y) {
     for (int x = 0; x < w; ++x) {
       const std::uint16_t p = g_frame[static_cast<std::size_t>(y) * w + x];
-      out.push_back(Channel(p, g_format.blueMask));
-      out.push_back(Channel(p, g_format.greenMask));
-      out.push_back(Channel(p, g_format.redMask));
+      out.push_back(ExpandChannel(p, g_format.blueMask));
+      out.push_back(ExpandChannel(p, g_format.greenMask));
+      out.push_back(ExpandChannel(p, g_format.redMask));
     }
     for (int pad = w * 3; pad < rowBytes; ++pad) out.push_back(0);
   }
@@ -93,44 +120,68 @@ bool WriteScreenshot(const std::string& path) {
 
 }  // namespace headless
 
-bool DisplayOpen(bool fullScreen, int width, int height) {
-  if (width <= 0 || height <= 0) return false;
-  g_open = true;
+bool DisplaySetFullScreen(bool fullScreen, int width, int height) {
+  if (!MainWindowExists()) return false;
+  if (fullScreen && (width <= 0 || height <= 0)) return false;
+  if (fullScreen) {
+    g_fullW = width;
+    g_fullH = height;
+    Trace("display full screen %dx%d", width, height);
+  } else if (g_fullScreen) {
+    Trace("display window");
+  }
   g_fullScreen = fullScreen;
-  g_width = width;
-  g_height = height;
-  Trace("display %s %dx%d", fullScreen ? "full screen" : "window", width, height);
   return true;
 }
 
-void DisplayClose() {
-  if (g_open) Trace("display closed");
-  g_open = false;
-}
-
-bool DisplayIsOpen() { return g_open; }
-bool DisplayIsFullScreen() { return g_open && g_fullScreen; }
+bool DisplayIsFullScreen() { return g_fullScreen; }
 
 bool DisplayGetMode(DisplayMode& mode) {
-  if (!g_open) return false;
-  mode.width = g_width;
-  mode.height = g_height;
-  mode.pitch = g_width * 2;
+  if (!MainWindowExists()) return false;
+  mode.width = g_fullScreen ? g_fullW : kDesktopWidth;
+  mode.height = g_fullScreen ? g_fullH : kDesktopHeight;
+  mode.pitch = mode.width * 2;
   mode.refreshRate = 60;
   return true;
 }
 
 PixelFormat DisplayGetFormat() { return g_format; }
 
-bool DisplayPresent(const std::uint16_t* pixels, int pitchBytes, int width, int height) {
-  if (!g_open || !pixels || width <= 0 || height <= 0 || pitchBytes < width * 2) return false;
+bool DisplayCreateSurface(int width, int height) {
+  g_surface = false;
+  g_lost = false;
+  if (width <= 0 || height <= 0) return false;
   g_frameW = width;
   g_frameH = height;
-  g_frame.resize(static_cast<std::size_t>(width) * height);
-  for (int y = 0; y < height; ++y) {
+  g_frame.assign(static_cast<std::size_t>(width) * height, 0);
+  g_surface = true;
+  Trace("display surface %dx%d", width, height);
+  return true;
+}
+
+void DisplayReleaseSurface() {
+  if (g_surface) Trace("display surface released");
+  g_surface = false;
+  g_lost = false;
+}
+
+bool DisplayHasSurface() { return g_surface; }
+bool DisplayIsLost() { return g_lost; }
+
+bool DisplayRestore() {
+  if (g_lost) Trace("display surface restored");
+  g_lost = false;
+  return g_surface;
+}
+
+bool DisplayPresent(const std::uint16_t* pixels, int pitchBytes, int width, int height, const PresentRect& update) {
+  if (!g_surface || g_lost || !pixels || width <= 0 || height <= 0 || pitchBytes < width * 2) return false;
+  const int left = std::max(update.left, 0), top = std::max(update.top, 0);
+  const int right = std::min({update.right, width, g_frameW}), bottom = std::min({update.bottom, height, g_frameH});
+  for (int y = top; y < bottom; ++y) {
     const auto* row = reinterpret_cast<const std::uint16_t*>(reinterpret_cast<const unsigned char*>(pixels) +
                                                              static_cast<std::size_t>(y) * pitchBytes);
-    std::copy(row, row + width, g_frame.begin() + static_cast<std::ptrdiff_t>(y) * width);
+    std::copy(row + left, row + std::max(left, right), g_frame.begin() + static_cast<std::ptrdiff_t>(y) * g_frameW + left);
   }
   ++g_presents;
   return true;

@@ -17,6 +17,7 @@
 //     mounts FILE           mount table for the CD-ROM lookup
 //     bpp N                 bit count the display reports (default 16)
 //     format 565|555        pixel layout the display reports (default 565)
+//     lose                  the display surface is lost (as after a device reset)
 //     quit                  post a quit message
 //     close                 the main window's close request
 //     signal                send SIGTERM to the process itself
@@ -33,6 +34,10 @@
 //                           the next read of each device fails, then it is
 //                           acquired again
 //     input unavailable     (frame 0) the input devices cannot be created
+//     sound fail STEP       sound devices opened later refuse a set-up step:
+//                           open, cooperative, primary, format; none ends it
+//     sound record FILE     keep the mixed sound, as time passes on the
+//                           clock, in a 22050 Hz 16-bit stereo WAVE file
 //
 // Keys and buttons stay as set until changed; the program sees them when it
 // polls. Motion adds up until the next read of the mouse. The cursor stays

@@ -1,5 +1,10 @@
-// The back buffer shown through an RGB565 streaming texture.
+// The back buffer shown through an RGB565 streaming texture. Full screen is
+// a desktop-sized window with a letterboxed logical size, so switching
+// between it and a window never changes the video mode of the system.
 #include <SDL.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "platform/Display.h"
 #include "platform/sdl/SdlInternal.h"
@@ -9,89 +14,148 @@ namespace {
 
 SDL_Renderer* g_renderer = nullptr;
 SDL_Texture* g_texture = nullptr;
-int g_width = 640;
-int g_height = 480;
+int g_surfaceW = 0;
+int g_surfaceH = 0;
 bool g_fullScreen = false;
-bool g_open = false;
+int g_fullW = 640;
+int g_fullH = 480;
+int g_windowW = 0;  // the window's own size, given back when full screen ends
+int g_windowH = 0;
+bool g_lost = false;
 
-void FreeRenderer() {
+void DestroyTexture() {
   if (g_texture) SDL_DestroyTexture(g_texture);
-  if (g_renderer) SDL_DestroyRenderer(g_renderer);
   g_texture = nullptr;
-  g_renderer = nullptr;
+}
+
+bool EnsureRenderer() {
+  if (g_renderer) return true;
+  SDL_Window* window = sdl::MainWindow();
+  if (!window) return false;
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+  // Nearest-pixel scaling keeps the 640x480 picture sharp in full screen.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  g_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (!g_renderer) g_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  return g_renderer != nullptr;
+}
+
+bool MakeTexture() {
+  DestroyTexture();
+  g_texture = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, g_surfaceW, g_surfaceH);
+  if (!g_texture) return false;
+  SDL_RenderSetLogicalSize(g_renderer, g_surfaceW, g_surfaceH);
+  SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
+  // A new texture holds garbage; the surface starts black like a fresh
+  // primary surface.
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(g_texture, nullptr, &pixels, &pitch) == 0) {
+    for (int y = 0; y < g_surfaceH; ++y) std::fill_n(static_cast<char*>(pixels) + y * pitch, g_surfaceW * 2, 0);
+    SDL_UnlockTexture(g_texture);
+  }
+  return true;
 }
 
 }  // namespace
 
 namespace sdl {
 void DisplayShutdown() {
-  FreeRenderer();
-  g_open = false;
+  DestroyTexture();
+  if (g_renderer) SDL_DestroyRenderer(g_renderer);
+  g_renderer = nullptr;
+  g_fullScreen = false;
+  g_lost = false;
 }
+bool ReadShownFrame(std::vector<std::uint8_t>& rgb, int& width, int& height) {
+  if (!g_renderer || !g_texture) return false;
+  SDL_RenderClear(g_renderer);
+  SDL_RenderCopy(g_renderer, g_texture, nullptr, nullptr);
+  SDL_RenderFlush(g_renderer);  // draw now, with the logical size still set
+  if (SDL_GetRendererOutputSize(g_renderer, &width, &height) != 0) return false;
+  rgb.resize(static_cast<std::size_t>(width) * height * 3);
+  // The logical size would scale the rectangle; read the whole output.
+  SDL_RenderSetLogicalSize(g_renderer, 0, 0);
+  SDL_RenderSetViewport(g_renderer, nullptr);
+  const int ok = SDL_RenderReadPixels(g_renderer, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), width * 3);
+  SDL_RenderSetLogicalSize(g_renderer, g_surfaceW, g_surfaceH);
+  return ok == 0;
+}
+
 }  // namespace sdl
 
-bool DisplayOpen(bool fullScreen, int width, int height) {
+bool DisplaySetFullScreen(bool fullScreen, int width, int height) {
   SDL_Window* window = sdl::MainWindow();
-  if (!window || width <= 0 || height <= 0) return false;
-  g_open = false;
-  if (fullScreen) {
-    if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
-  } else {
-    SDL_SetWindowFullscreen(window, 0);
-    SDL_SetWindowBordered(window, SDL_TRUE);
-    SDL_SetWindowSize(window, width, height);
-    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-  }
-  if (!g_renderer) {
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
-    g_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!g_renderer) g_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!g_renderer) return false;
-  }
-  if (g_texture && (g_width != width || g_height != height)) {
-    SDL_DestroyTexture(g_texture);
-    g_texture = nullptr;
-  }
-  if (!g_texture) {
-    g_texture = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (!g_texture) return false;
-  }
-  SDL_RenderSetLogicalSize(g_renderer, width, height);
-  SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
-  g_width = width;
-  g_height = height;
+  if (!window) return false;
+  if (fullScreen && (width <= 0 || height <= 0)) return false;
+  if (fullScreen && !g_fullScreen) SDL_GetWindowSize(window, &g_windowW, &g_windowH);
+  if (SDL_SetWindowFullscreen(window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+  // Without a window manager nothing restores the window's size.
+  if (!fullScreen && g_fullScreen && g_windowW > 0 && g_windowH > 0) SDL_SetWindowSize(window, g_windowW, g_windowH);
   g_fullScreen = fullScreen;
-  g_open = true;
+  if (fullScreen) {
+    g_fullW = width;
+    g_fullH = height;
+  }
   return true;
 }
 
-void DisplayClose() {
-  SDL_Window* window = sdl::MainWindow();
-  if (window && g_fullScreen) SDL_SetWindowFullscreen(window, 0);
-  g_open = false;
-}
-
-bool DisplayIsOpen() { return g_open; }
-bool DisplayIsFullScreen() { return g_open && g_fullScreen; }
+bool DisplayIsFullScreen() { return g_fullScreen; }
 
 bool DisplayGetMode(DisplayMode& mode) {
-  if (!g_open) return false;
-  mode.width = g_width;
-  mode.height = g_height;
-  mode.pitch = g_width * 2;
-  SDL_DisplayMode dm{};
   SDL_Window* window = sdl::MainWindow();
-  const int index = window ? SDL_GetWindowDisplayIndex(window) : 0;
+  if (!window) return false;
+  if (g_fullScreen) {
+    mode.width = g_fullW;
+    mode.height = g_fullH;
+  } else {
+    SDL_GetWindowSize(window, &mode.width, &mode.height);
+  }
+  mode.pitch = mode.width * 2;
+  SDL_DisplayMode dm{};
+  const int index = SDL_GetWindowDisplayIndex(window);
   mode.refreshRate = SDL_GetCurrentDisplayMode(index < 0 ? 0 : index, &dm) == 0 ? dm.refresh_rate : 0;
-  return true;
+  return mode.width > 0 && mode.height > 0;
 }
 
 PixelFormat DisplayGetFormat() { return PixelFormat{}; }
 
-bool DisplayPresent(const std::uint16_t* pixels, int pitchBytes, int width, int height) {
-  if (!g_open || !g_texture || !pixels) return false;
-  SDL_Rect rect{0, 0, width < g_width ? width : g_width, height < g_height ? height : g_height};
-  if (SDL_UpdateTexture(g_texture, &rect, pixels, pitchBytes) != 0) return false;
+bool DisplayCreateSurface(int width, int height) {
+  DestroyTexture();
+  g_lost = false;
+  if (width <= 0 || height <= 0 || !EnsureRenderer()) return false;
+  g_surfaceW = width;
+  g_surfaceH = height;
+  return MakeTexture();
+}
+
+void DisplayReleaseSurface() {
+  DestroyTexture();
+  g_lost = false;
+}
+
+bool DisplayHasSurface() { return g_texture != nullptr; }
+bool DisplayIsLost() { return g_lost; }
+
+bool DisplayRestore() {
+  if (!g_lost) return true;
+  if (!g_renderer || !MakeTexture()) return false;
+  g_lost = false;
+  return true;
+}
+
+bool DisplayPresent(const std::uint16_t* pixels, int pitchBytes, int width, int height, const PresentRect& update) {
+  if (!g_texture || g_lost || !pixels) return false;
+  const int left = std::max(update.left, 0), top = std::max(update.top, 0);
+  const int right = std::min({update.right, width, g_surfaceW}), bottom = std::min({update.bottom, height, g_surfaceH});
+  if (right > left && bottom > top) {
+    const SDL_Rect rect{left, top, right - left, bottom - top};
+    const auto* first = reinterpret_cast<const unsigned char*>(pixels) + top * pitchBytes + left * 2;
+    if (SDL_UpdateTexture(g_texture, &rect, first, pitchBytes) != 0) {
+      g_lost = true;
+      return false;
+    }
+  }
   SDL_RenderClear(g_renderer);
   SDL_RenderCopy(g_renderer, g_texture, nullptr, nullptr);
   SDL_RenderPresent(g_renderer);

@@ -3,6 +3,9 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace plat::sdl {
 
 SDL_Window* MainWindow();
@@ -11,5 +14,8 @@ SDL_Window* MainWindow();
 void DispatchEvent(const SDL_Event& e);
 // Frees the renderer and texture before the window goes.
 void DisplayShutdown();
+// Renders the presented frame again and reads the window's output back,
+// 8-bit red, green, blue per pixel (tests of the real window).
+bool ReadShownFrame(std::vector<std::uint8_t>& rgb, int& width, int& height);
 
 }  // namespace plat::sdl

@@ -1,0 +1,50 @@
+// A 16-bit picture in the back buffer's pixel format, drawn opaque or faded
+// towards black. Its pixels come from a "BM16" file or from a 24-bit BMP.
+//
+// "BM16" (little-endian): "BM16", i32 width, i32 height, u32 pixel format
+// (0xFFFF 5-6-5, 0x7FFF 5-5-5), then width x height 16-bit pixels, top row
+// first.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+class WvBmp16 {
+ public:
+  static constexpr std::size_t kHeadSize = 16;
+
+  constexpr WvBmp16() = default;
+
+  // Reads a "BM16" file through the resource pack and converts it to the
+  // back buffer's format; 1 or 0. A file whose sizes do not fit in it is
+  // refused.
+  int Load(std::string_view name);
+  // The same over a whole file in memory.
+  int Parse(const std::uint8_t* data, std::size_t size);
+  // Reads a 24-bit BMP and converts every pixel with DDRGB16; 1 when the
+  // BMP was read and its pixels allocated.
+  int LoadBmp(std::string_view name);
+  // width x height pixels, all 0; 1 or 0 (logged).
+  int New(int width, int height);
+  void Free();
+
+  void PutPixel(int x, int y, std::uint16_t pixel);
+  // 0..32; other values are ignored.
+  void SetAlpha(int alpha);
+  int GetAlpha() const { return alpha_; }
+  // At alpha 32 a plain copy, else faded by alpha/32; clipped.
+  void Draw(int x, int y) const;
+
+  std::int32_t Width() const { return width_; }
+  std::int32_t Height() const { return height_; }
+  const std::uint16_t* Pixels() const { return pixels_.get(); }
+
+ private:
+  std::uint8_t head_[kHeadSize] = {};
+  std::unique_ptr<std::uint16_t[]> pixels_;
+  std::int32_t width_ = 0;
+  std::int32_t height_ = 0;
+  std::int32_t alpha_ = 32;
+};

@@ -1,0 +1,64 @@
+// The title screen shows the demo folder's title picture, drawn through the
+// display module, in both pixel formats of the back buffer.
+#include <gtest/gtest.h>
+
+#include "e2e/Headless.h"
+#include "engine/WvBmp24.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+bool Parse(const std::string& bytes, WvBmp24& out) {
+  return out.Parse(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()) == 1;
+}
+
+// A title pixel as the screen shows it: converted to the back buffer's
+// format, at the title's fade level 31, widened back to 8 bits.
+void Expected(std::uint8_t& r, std::uint8_t& g, std::uint8_t& b, bool is565) {
+  const int gBits = is565 ? 6 : 5;
+  const auto shown = [](int v8, int bits) {
+    const int max = (1 << bits) - 1;
+    const int v = (v8 >> (8 - bits)) * 31 / 32;
+    return static_cast<std::uint8_t>(v * 255 / max);
+  };
+  r = shown(r, 5);
+  g = shown(g, gBits);
+  b = shown(b, 5);
+}
+
+TEST(TitlePicture, TheTitleScreenShowsTheTitlePictureInEitherPixelFormat) {
+  testsupport::TempDir dir;
+  const std::string game = dir.path() + "/game";
+  ASSERT_TRUE(e2e::MakeGameFolder(game));
+  WvBmp24 title;
+  ASSERT_TRUE(Parse(e2e::ReadGameFile(game, "\\mpc\\ui\\title\\title.bmp"), title));
+  ASSERT_EQ(title.Width(), 640);
+  ASSERT_EQ(title.Height(), 480);
+
+  for (const char* format : {"565", "555"}) {
+    SCOPED_TRACE(format);
+    const std::string shot = dir.path() + "/shot" + format + ".bmp";
+    const std::string trace = dir.path() + "/trace" + format + ".txt";
+    ASSERT_EQ(e2e::RunGame(game, "0 instance e2e-title\n0 trace " + trace + "\n0 format " + format +
+                                     "\n12 screenshot " + shot + "\n12 quit\n"),
+              0);
+    EXPECT_TRUE(e2e::InOrder(e2e::Lines(e2e::ReadFile(trace)), {"3 state 2"})) << e2e::ReadFile(trace);
+    WvBmp24 screen;
+    ASSERT_TRUE(Parse(e2e::ReadFile(shot), screen));
+    ASSERT_EQ(screen.Width(), 640);
+    ASSERT_EQ(screen.Height(), 480);
+    int wrong = 0;
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        std::uint8_t r = 0, g = 0, b = 0, sr = 0, sg = 0, sb = 0;
+        title.GetPixel(x, y, r, g, b);
+        Expected(r, g, b, std::string(format) == "565");
+        screen.GetPixel(x, y, sr, sg, sb);
+        if (r != sr || g != sg || b != sb) ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+}  // namespace

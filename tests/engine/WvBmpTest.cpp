@@ -1,0 +1,256 @@
+// The 24-bit BMP reader and the 16-bit bitmap.
+#include <gtest/gtest.h>
+
+#include "engine/DisplayFixture.h"
+#include "engine/Files.h"
+#include "engine/WvBmp16.h"
+#include "engine/WvBmp24.h"
+#include "gamedata/BitmapWriter.h"
+#include "gamedata/SpriteFrameWriter.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using gamedata::Rgb;
+
+class BitmapTest : public testsupport::DisplayTest {
+ protected:
+  void SetUp() override {
+    DisplayTest::SetUp();
+    SetGameRoot(dir_.path());
+    SetDataDir("");
+    DebugLogClear();
+  }
+  void TearDown() override {
+    SetDataDir("");
+    SetGameRoot("");
+    DisplayTest::TearDown();
+  }
+  testsupport::TempDir dir_;
+};
+
+std::vector<Rgb> Picture(int w, int h) {
+  std::vector<Rgb> p;
+  for (int i = 0; i < w * h; ++i) {
+    p.push_back(Rgb{static_cast<std::uint8_t>(10 + i), static_cast<std::uint8_t>(100 + 3 * i),
+                    static_cast<std::uint8_t>(250 - 7 * i)});
+  }
+  return p;
+}
+
+void SetU32(std::string& s, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>(v >> (8 * i));
+}
+
+TEST_F(BitmapTest, Bmp24ReadsBottomUpRowsWithTheirStride) {
+  const auto pixels = Picture(3, 2);
+  const std::string file = gamedata::EncodeBmp24(3, 2, pixels);
+  dir_.Write("\\pic.bmp", file);
+  WvBmp24 bmp;
+  ASSERT_EQ(bmp.Open("\\pic.bmp"), 1);
+  EXPECT_EQ(bmp.Width(), 3);
+  EXPECT_EQ(bmp.Height(), 2);
+  EXPECT_EQ(bmp.Stride(), 12);
+  // Pixel (0, 0) is the first pixel of the last stored row.
+  EXPECT_EQ(static_cast<std::uint8_t>(file[54 + 12]), pixels[0].b);
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 3; ++x) {
+      std::uint8_t r = 0, g = 0, b = 0;
+      bmp.GetPixel(x, y, r, g, b);
+      const Rgb& want = pixels[y * 3 + x];
+      EXPECT_EQ(r, want.r);
+      EXPECT_EQ(g, want.g);
+      EXPECT_EQ(b, want.b);
+    }
+  }
+  std::uint8_t r = 1, g = 2, b = 3;
+  for (auto [x, y] : {std::pair{3, 0}, std::pair{0, 2}, std::pair{-1, 0}, std::pair{0, -1}}) bmp.GetPixel(x, y, r, g, b);
+  EXPECT_EQ(r + g + b, 6);
+  EXPECT_EQ(DebugLogText(), "");
+}
+
+TEST_F(BitmapTest, Bmp24RefusesWhatItCannotReadWithoutALogLine) {
+  const std::string good = gamedata::EncodeBmp24(4, 4, Picture(4, 4));
+  const auto with = [&](std::size_t at, std::uint32_t v, int bytes = 4) {
+    std::string s = good;
+    for (int i = 0; i < bytes; ++i) s[at + i] = static_cast<char>(v >> (8 * i));
+    return s;
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"8 bits per pixel", with(28, 8, 2)},
+      {"compressed", with(30, 1)},
+      {"top-down", with(22, static_cast<std::uint32_t>(-4))},
+      {"no rows", with(22, 0)},
+      {"no columns", with(18, 0)},
+      {"taller than the file", with(22, 5)},
+      {"wider than the file", with(18, 0x7FFFFFFF)},
+      {"pixels past the end", with(10, static_cast<std::uint32_t>(good.size()))},
+      {"offset beyond the file", with(10, 0xFFFFFFF0)},
+      {"not a BMP", "PM" + good.substr(2)},
+      {"cut inside the header", good.substr(0, 40)},
+      {"cut inside the pixels", good.substr(0, good.size() - 1)},
+  };
+  for (const Case& c : cases) {
+    dir_.Write("\\bad.bmp", c.bytes);
+    WvBmp24 bmp;
+    EXPECT_EQ(bmp.Open("\\bad.bmp"), 0) << c.name;
+    EXPECT_EQ(bmp.Width(), 0) << c.name;
+    WvBmp16 b16;
+    EXPECT_EQ(b16.LoadBmp("\\bad.bmp"), 0) << c.name;
+    EXPECT_EQ(b16.Pixels(), nullptr) << c.name;
+  }
+  EXPECT_EQ(DebugLogText(), "");
+
+  WvBmp24 missing;
+  EXPECT_EQ(missing.Open("\\nothing.bmp"), 0);
+  EXPECT_EQ(DebugLogText(), "WvBmp24::Open(\"\\nothing.bmp\") Failed\r\n");
+}
+
+TEST_F(BitmapTest, Bm16IsConvertedOnlyWhenItsFormatDiffersFromTheDisplays) {
+  const std::vector<std::uint16_t> pixels = {0xFFFF, 0xF800, 0x07E0, 0x001F, 0x7FFF, 0x1234};
+  struct Case {
+    std::uint32_t stored;
+    const char* display;
+    std::vector<std::uint16_t> want;
+  };
+  std::vector<std::uint16_t> to555 = pixels, to565 = pixels;
+  for (auto& p : to555) p = static_cast<std::uint16_t>(((p >> 6) << 5) | (p & 0x1F));
+  for (auto& p : to565) p = static_cast<std::uint16_t>(((p >> 5) << 6) | (p & 0x1F));
+  const Case cases[] = {
+      {0xFFFF, "565", pixels},
+      {0xFFFF, "555", to555},
+      {0x7FFF, "565", to565},
+      {0x7FFF, "555", pixels},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.stored) + " on " + c.display);
+    Open(kDDModeFullScreen, 640, 480, c.display);
+    dir_.Write("\\pic.b16", gamedata::EncodeBm16(3, 2, c.stored, pixels));
+    WvBmp16 bmp;
+    ASSERT_EQ(bmp.Load("\\pic.b16"), 1);
+    EXPECT_EQ(bmp.Width(), 3);
+    EXPECT_EQ(bmp.Height(), 2);
+    EXPECT_EQ(std::vector<std::uint16_t>(bmp.Pixels(), bmp.Pixels() + 6), c.want);
+  }
+}
+
+TEST_F(BitmapTest, Bm16WhoseSizesDoNotFitIsRefused) {
+  const std::string good = gamedata::EncodeBm16(4, 3, 0xFFFF, std::vector<std::uint16_t>(12, 7));
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  std::vector<Case> cases = {
+      {"not BM16", "BM15" + good.substr(4)},
+      {"head only", good.substr(0, 16)},
+      {"one pixel short", good.substr(0, good.size() - 2)},
+      {"short head", good.substr(0, 10)},
+  };
+  for (auto [at, v] : {std::pair{4, 0u}, std::pair{8, 0u}, std::pair{4, 0xFFFFFFFFu}, std::pair{8, 0x80000000u},
+                       std::pair{4, 0x7FFFFFFFu}}) {
+    std::string s = good;
+    SetU32(s, static_cast<std::size_t>(at), v);
+    cases.push_back({"size field", s});
+  }
+  for (const Case& c : cases) {
+    dir_.Write("\\bad.b16", c.bytes);
+    WvBmp16 bmp;
+    EXPECT_EQ(bmp.Load("\\bad.b16"), 0) << c.name;
+    EXPECT_EQ(bmp.Pixels(), nullptr) << c.name;
+  }
+  WvBmp16 bmp;
+  EXPECT_EQ(bmp.Load("\\missing.b16"), 0);
+  EXPECT_EQ(DebugLogText(), "");  // neither refusal is logged
+}
+
+TEST_F(BitmapTest, LoadBmpConvertsEveryPixelWithTheDisplaysColour) {
+  const auto pixels = Picture(5, 3);
+  dir_.Write("\\pic.bmp", gamedata::EncodeBmp24(5, 3, pixels));
+  for (const char* format : {"565", "555"}) {
+    SCOPED_TRACE(format);
+    Open(kDDModeFullScreen, 640, 480, format);
+    WvBmp16 bmp;
+    ASSERT_EQ(bmp.LoadBmp("\\pic.bmp"), 1);
+    ASSERT_EQ(bmp.Width(), 5);
+    ASSERT_EQ(bmp.Height(), 3);
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(bmp.Pixels()[i], DDRGB16(pixels[i].r, pixels[i].g, pixels[i].b)) << i;
+  }
+  WvBmp16 bmp;
+  DebugLogClear();
+  EXPECT_EQ(bmp.LoadBmp("\\none.bmp"), 0);
+  EXPECT_EQ(DebugLogText(), "WvBmp24::Open(\"\\none.bmp\") Failed\r\n");
+}
+
+TEST_F(BitmapTest, NewPutPixelAndAlpha) {
+  WvBmp16 bmp;
+  EXPECT_EQ(bmp.New(0, 5), 0);
+  EXPECT_EQ(bmp.New(4, -1), 0);
+  EXPECT_EQ(DebugLogText(), "WvBmp16::New(0,5) Failed\r\nWvBmp16::New(4,-1) Failed\r\n");
+  ASSERT_EQ(bmp.New(2, 2), 1);
+  EXPECT_EQ(std::vector<std::uint16_t>(bmp.Pixels(), bmp.Pixels() + 4), std::vector<std::uint16_t>(4, 0));
+  bmp.PutPixel(1, 1, 9);
+  bmp.PutPixel(2, 0, 5);
+  bmp.PutPixel(0, -1, 5);
+  EXPECT_EQ(bmp.Pixels()[3], 9);
+  EXPECT_EQ(bmp.Pixels()[0] + bmp.Pixels()[1] + bmp.Pixels()[2], 0);
+
+  EXPECT_EQ(bmp.GetAlpha(), 32);
+  bmp.SetAlpha(20);
+  bmp.SetAlpha(33);
+  bmp.SetAlpha(-1);
+  EXPECT_EQ(bmp.GetAlpha(), 20);
+  bmp.SetAlpha(0);
+  EXPECT_EQ(bmp.GetAlpha(), 0);
+}
+
+TEST_F(BitmapTest, DrawCopiesAtFullAlphaAndFadesTowardsBlackBelowIt) {
+  WvBmp16 bmp;
+  ASSERT_EQ(bmp.New(2, 2), 1);
+  const std::uint16_t white = 0xFFFF, mixed = 0xA5F3;
+  bmp.PutPixel(0, 0, white);
+  bmp.PutPixel(1, 0, mixed);
+  bmp.PutPixel(0, 1, 0x0841);
+  bmp.PutPixel(1, 1, 0);
+  Lock();
+  const auto half = [](std::uint16_t p) {  // every channel halved, rounded down
+    return static_cast<std::uint16_t>(((p >> 11) / 2) << 11 | (((p >> 5) & 63) / 2) << 5 | ((p & 31) / 2));
+  };
+  struct Case {
+    int alpha;
+    std::uint16_t want[4];
+  };
+  const Case cases[] = {
+      {32, {white, mixed, 0x0841, 0}},
+      {16, {half(white), half(mixed), half(0x0841), 0}},
+      {0, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    bmp.SetAlpha(c.alpha);
+    SetScreen(std::vector<std::uint16_t>(640 * 480, 0x5555));
+    bmp.Draw(10, 20);
+    EXPECT_EQ(Px(10, 20), c.want[0]) << c.alpha;
+    EXPECT_EQ(Px(11, 20), c.want[1]) << c.alpha;
+    EXPECT_EQ(Px(10, 21), c.want[2]) << c.alpha;
+    EXPECT_EQ(Px(11, 21), c.want[3]) << c.alpha;
+    EXPECT_EQ(Px(12, 20), 0x5555);
+    EXPECT_EQ(Px(9, 20), 0x5555);
+  }
+  // Clipped at the corner of the clip rectangle.
+  bmp.SetAlpha(32);
+  SetScreen(std::vector<std::uint16_t>(640 * 480, 0x5555));
+  DDSetClipRect(WvRect{0, 0, 640, 480});
+  bmp.Draw(-1, 479);
+  EXPECT_EQ(Px(0, 479), mixed);
+  // A bitmap whose reload failed keeps nothing and draws nothing.
+  dir_.Write("\\bad.b16", "BM16");
+  EXPECT_EQ(bmp.Load("\\bad.b16"), 0);
+  SetScreen(std::vector<std::uint16_t>(640 * 480, 0x5555));
+  bmp.Draw(0, 0);
+  EXPECT_EQ(Px(0, 0), 0x5555);
+}
+
+}  // namespace
