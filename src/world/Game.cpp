@@ -73,7 +73,7 @@ void TGame::Run() {
   Script.Continue();
   Map.TickTiles();
   Map.Update();
-  // BgMusic.Update() once the music player lands.
+  BgMusic.Update();
   Draw();
 }
 
