@@ -9,7 +9,8 @@
 #include "engine/PackFile.h"
 #include "engine/WvDebug.h"
 
-constinit TMap Map;
+// Not constinit: clang cannot constant-initialise the std::string inside.
+TMap Map;
 
 namespace {
 
