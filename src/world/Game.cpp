@@ -128,6 +128,7 @@ void TGame::SwitchDisplay() {
     SetDisplayMode(1);
     plat::ShowMainWindow(false);
   } else {
+    plat::SetWindowedStyle();
     SetDisplayMode(0);
     plat::ShowMainWindow(false);
   }
