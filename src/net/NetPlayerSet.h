@@ -13,6 +13,9 @@ class VNetPlayerSet {
   void ShowScore(int mode);
   int CreateLocalPlayer();
   bool IsJoined() const;
+
+ private:
+  bool joined_ = false;
 };
 
 extern VNetPlayerSet NetPlayerSet;

@@ -206,13 +206,12 @@ TEST_F(GameMaps, OnlyMapsOfTheLocalListLoad) {
   EXPECT_EQ(game.LoadNetMap(), 0);
 }
 
-TEST_F(GameMaps, StartFailsWhenTheLocalPlayerCannotBeSeated) {
+TEST_F(GameMaps, StartLoadsTheChosenMapOrFails) {
   dir_.Write("Net/Maps/arena/arena.ini", gamedata::IniText().Section("Main").Key("Map", "arena.map").Text());
   Choose("arena");
   TGame game;
-  EXPECT_EQ(game.StartNetGame(), 0);
-  EXPECT_NE(DebugLogText().find("InitLocalPlayer fail!"), std::string::npos);
-  DebugLogClear();
+  EXPECT_EQ(game.StartNetGame(), 1);
+  EXPECT_EQ(Map.Columns(), 20);
   Choose("missing");
   EXPECT_EQ(game.StartNetGame(), 0);
   EXPECT_EQ(DebugLogText().find("InitLocalPlayer"), std::string::npos);
