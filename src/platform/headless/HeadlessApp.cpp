@@ -182,6 +182,7 @@ void DestroyMainWindow() {
 
 bool MainWindowExists() { return g_window; }
 void SetPopupStyle() { TraceRaw("window popup style"); }
+void SetWindowedStyle() { TraceRaw("window caption style"); }
 void ShowMainWindow(bool maximised) { TraceRaw(maximised ? "window shown maximised" : "window shown"); }
 void SetClientSize(int w, int h) { TraceRaw("window client size " + std::to_string(w) + "x" + std::to_string(h)); }
 void HideSystemCursor() { TraceRaw("system cursor hidden"); }
