@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
       mkgame::MakeTitlePicture,
       mkgame::MakeSounds,
       mkgame::MakeMusic,
+      mkgame::MakeVideos,
       mkgame::MakePack,  // keep last: it packs what the steps above wrote
   };
   for (Step step : kSteps) {
