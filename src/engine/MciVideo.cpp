@@ -1,20 +1,125 @@
 #include "engine/MciVideo.h"
 
+#include <algorithm>
+#include <string>
+
+#include "engine/DxDraw.h"
+#include "engine/Files.h"
+#include "engine/Message.h"
+#include "media/DxSound.h"
+#include "media/Music.h"
+#include "media/WavLib.h"
+#include "platform/Video.h"
 #include "shell/Screen.h"
 
 plat::WindowId VideoParentWindow = plat::kNoWindow;
 constinit TMciVideo MciVideo;
 
+namespace {
+
+constexpr int kVideoWidth = 640;
+constexpr int kVideoHeight = 480;
+// The longest wait of one video frame: the sound ring is refilled at least
+// this often, and input is read.
+constexpr int kMaxWaitMs = 50;
+constexpr std::int32_t kEscape = 1;
+
+}  // namespace
+
+TMciVideo::~TMciVideo() = default;
+
 int TMciVideo::Create() {
-  window_ = true;
+  if (!window_) window_ = std::make_unique<plat::VideoPlayer>(VideoParentWindow);
   return 1;
 }
 
-void TMciVideo::Destroy() { window_ = false; }
-int TMciVideo::Play(const char*) { return 0; }
-void TMciVideo::Stop() { ScreenSetState(ScreenId::Title); }
-void TMciVideo::RunFrame() { Stop(); }
-void TMciVideo::HandleMessages() {}
-void TMciVideo::CheckEnd() {}
-void TMciVideo::ReleaseSound() {}
-void TMciVideo::RestoreSound() {}
+void TMciVideo::Destroy() {
+  window_.reset();
+  endPosition_ = 0;
+}
+
+int TMciVideo::Play(const char* name) {
+  if (!window_ || !name) return 0;
+  std::string path = MakeFullPath(name);
+  if (!FileExists(path)) {
+    path = MakeCdPath(name);
+    if (path.empty() || !FileExists(path)) return 0;
+  }
+  if (!window_->Open(ResolveDiskPath(path))) return 0;
+  ReleaseSound();
+  endPosition_ = window_->Length();
+  window_->Play();
+  window_->SetDestination(0, 0, kVideoWidth, kVideoHeight);
+  ScreenSetState(ScreenId::Video);
+  return 1;
+}
+
+void TMciVideo::Stop() {
+  if (window_) {
+    window_->Stop();
+    window_->Close();
+  }
+  ScreenSetState(ScreenId::Title);
+  RestoreSound();
+}
+
+void TMciVideo::RunFrame() {
+  // The video draws into the back buffer and is shown by the flip, in full
+  // screen and in a window alike.
+  if (window_) {
+    DDSetClipRect(WvRect{0, 0, kVideoWidth, kVideoHeight});
+    bool drew = false;
+    if (DDLockBackBuf()) {
+      const DDSurface surface = DDGetDrawSurface();
+      plat::VideoTarget target;
+      target.pixels = surface.pixels;
+      target.pitchBytes = static_cast<int>(surface.stride * 2);
+      target.width = surface.clip.right;
+      target.height = surface.clip.bottom;
+      if (!(DDGetRGBMask() & 0x8000)) target.format = plat::PixelFormat{16, 0x7C00, 0x03E0, 0x001F};
+      drew = window_->Update(&target);
+      DDUnlockBackBuf();
+    } else {
+      window_->Update(nullptr);
+    }
+    if (drew) {
+      ScreenSetClipperWindow();
+      DDFlip();
+    }
+  }
+  ScreenPollInput();
+  HandleMessages();
+  CheckEnd();
+  if (ScreenState != ScreenId::Video || !window_) return;
+  // Nothing to do before the next picture: wait for it (or for an event)
+  // instead of spinning.
+  const int wait = std::min(window_->MsToNextEvent(), kMaxWaitMs);
+  if (wait > 0) plat::WaitForEvent(wait);
+}
+
+void TMciVideo::HandleMessages() {
+  bool escape = false;
+  WvMsg msg;
+  while (MessageQueue.Get(msg)) {
+    if (msg.code == WvMsgCode::KeyDown && msg.p1 == kEscape) escape = true;
+  }
+  if (escape) Stop();
+}
+
+void TMciVideo::CheckEnd() {
+  // Without a player nothing can reach the end: the video is over.
+  if (window_ && window_->Position() < endPosition_) return;
+  endPosition_ = 0;
+  Stop();
+}
+
+void TMciVideo::ReleaseSound() {
+  BgMusic.Free();
+  WavLib.ReleaseAll();
+  DSBackEnd.Release();
+}
+
+void TMciVideo::RestoreSound() {
+  DSBackEnd.Init(VideoParentWindow);
+  WavLib.LoadAll();
+}

@@ -1,5 +1,11 @@
 #include "interface/Panels.h"
 
+#include "engine/MouseCursor.h"
+
 constinit TPanels Panels;
 
 int TPanels::Init() { return 1; }
+void TPanels::Layout(const WvRect&) {}
+void TPanels::Draw() { MouseCursor.Draw(); }
+void TPanels::HandleMessage(WvMsg&) {}
+void TPanels::Refresh() {}

@@ -53,8 +53,10 @@ std::uint64_t IdleCount();
 bool CreateMainWindow(const char* title, int clientWidth, int clientHeight);
 void DestroyMainWindow();
 bool MainWindowExists();
-// Borderless popup style (no caption, no frame).
+// Borderless popup style (no caption, no frame), and back to a window with
+// a caption and a frame.
 void SetPopupStyle();
+void SetWindowedStyle();
 void ShowMainWindow(bool maximised);
 void SetClientSize(int width, int height);
 // Hides the system cursor over the drawing view (the program draws its own).

@@ -1,12 +1,298 @@
 #include "world/Game.h"
 
-constinit TGame Game;
+#include <cstring>
+#include <string>
 
-int TGame::SetWindow(plat::WindowId window) {
-  window_ = window;
+#include "engine/DInput.h"
+#include "engine/DxDraw.h"
+#include "engine/Files.h"
+#include "engine/IniFile.h"
+#include "engine/MouseCursor.h"
+#include "engine/WvDebug.h"
+#include "interface/Panels.h"
+#include "interface/Talk.h"
+#include "media/Music.h"
+#include "net/Chat.h"
+#include "net/NetPlayerSet.h"
+#include "net/Records.h"
+#include "platform/Clock.h"
+#include "script/Script.h"
+#include "shell/GameInit.h"
+#include "shell/Screen.h"
+#include "world/FlySet.h"
+#include "world/Map.h"
+#include "world/NpcSet.h"
+#include "world/ObjSet.h"
+#include "world/Option.h"
+#include "world/Player.h"
+#include "world/SnapShot.h"
+#include "world/ViewAngle.h"
+
+TGame Game;
+
+namespace {
+
+constexpr GameReceivers kDefaultReceivers{
+    [] { return Chat.IsInputOpen(); },
+    [](WvMsg& m) { Chat.OnKey(m); },
+    [](WvMsg& m) { Talk.HandleMessage(m); },
+    [](WvMsg& m) { Panels.HandleMessage(m); },
+    [](WvMsg& m) { Player.OnInput(m); },
+};
+constinit GameReceivers g_receivers = kDefaultReceivers;
+
+constexpr std::uint32_t kJoinWaitMs = 10000;
+
+}  // namespace
+
+GameReceivers& GameReceiverTable() { return g_receivers; }
+const GameReceivers& GameDefaultReceivers() { return kDefaultReceivers; }
+
+int TGame::SetWindow(plat::WindowId w) {
+  window = w;
   return 1;
 }
 
-void TGame::Run() {}
-void TGame::Draw() {}
-int TGame::StartNetGame() { return 0; }
+void TGame::GetScreenRect(WvRect& rect) const { ScreenGetRect(rect); }
+
+void TGame::UpdateViewRect() {
+  GetScreenRect(viewRect);
+  Map.SetViewRect(viewRect);
+  Panels.Layout(viewRect);
+}
+
+void TGame::Run() {
+  NetPlayerSet.DispatchAll();
+  UpdateViewRect();
+  ScreenPollInput();
+  HandleInput();
+  Chat.Expire();
+  ObjSet.Update();
+  NpcSet.Update();
+  FlySet.Update();
+  Script.Continue();
+  Map.TickTiles();
+  Map.Update();
+  BgMusic.Update();
+  Draw();
+}
+
+void TGame::HandleInput() {
+  WvMsg message;
+  while (MessageQueue.Get(message)) {
+    if (message.code == WvMsgCode::KeyDown && g_receivers.chatInputOpen()) g_receivers.chat(message);
+    if (message.code == WvMsgCode::KeyDown) HotKey(message);
+    g_receivers.talk(message);
+    g_receivers.panels(message);
+    g_receivers.player(message);
+  }
+}
+
+void TGame::HotKey(const WvMsg& message) {
+  const int key = message.p1;
+  const bool alt = (message.p2 & WvModifier::Alt) != 0;
+  switch (key) {
+    case DIKey::F8:
+      NetPlayerSet.ShowScore(0);
+      break;
+    case DIKey::Tab:
+      Map.minimapShown = !Map.minimapShown;
+      break;
+    case DIKey::Enter:
+      if (alt) SwitchDisplay();
+      break;
+    case DIKey::C:
+      if (alt && Option.EnableCheat) {
+        Talk.CloseIfOpen();
+        Script.Reset();
+      }
+      break;
+    case DIKey::ScrollLock:
+      if (alt) SnapShot.SnapMap();
+      else SnapShot.Snap();
+      break;
+    case DIKey::F11:
+      Chat.ToggleInput();
+      break;
+    case DIKey::F12:
+      chatLines = !chatLines;
+      break;
+    default:
+      break;
+  }
+}
+
+void TGame::SwitchDisplay() {
+  if (DDGetMode() == 0) {
+    plat::SetPopupStyle();
+    SetDisplayMode(1);
+    plat::ShowMainWindow(false);
+  } else {
+    plat::SetWindowedStyle();
+    SetDisplayMode(0);
+    plat::ShowMainWindow(false);
+  }
+  if (sectors) Sight.BuildBuffers(DDGetWidth(), DDGetHeight());
+}
+
+void TGame::SetDisplayMode(int mode) {
+  if (mode == DDGetMode()) return;
+  DDSetDisplayConfig(mode, 640, 480);
+  GameInitDirectDraw();
+  GameInitDirectInput();
+  MouseCursor.Poll();
+  MouseCursor.SetPos(320, 240);
+  GameSetClientSize();
+}
+
+void TGame::Draw() {
+  framesPerSecond = static_cast<std::int32_t>(frameTimer.CountFrame());
+  late = 0;
+  skipCounter = 0;
+  if (frameTimer.LimitFrame()) {
+    late = 1;
+    skipCounter = 0;
+  }
+  NetPlayerSet.GetTraffic(receiveRate, sendRate);
+  // A late frame is updated but not drawn.
+  if (skipCounter < late) {
+    ++skipCounter;
+    return;
+  }
+  skipCounter = 0;
+  if (sectors) Sight.Update(viewRect);
+  UpdateLights();
+  DDSetClipRect(viewRect);
+  DDClear(clearColor);
+  if (DDLockBackBuf()) {
+    Map.Draw();
+    Chat.Draw();
+    Panels.Draw();
+    Player.DrawSpectator();
+    DrawDebugLine();
+    DDUnlockBackBuf();
+  }
+  SetClipperWindow();
+  DDFlip();
+}
+
+void TGame::UpdateLights() {
+  Map.ResetLights(MainLum);
+  NpcSet.Light();
+  ObjSet.Light();
+  FlySet.Light();
+  Map.Darken(FadeLum);
+}
+
+void TGame::DrawDebugLine() {
+  if (!Option.EnableCheat) return;
+  // Drawn with the 16-dot font once the fonts are in.
+}
+
+void TGame::SetClipperWindow() { DDSetClipperWindow(DDGetMode() == 1 ? plat::kNoWindow : window); }
+
+void TGame::SetMainLum(std::int32_t level) {
+  if (level >= 0 && level <= 31) MainLum = level;
+}
+
+void TGame::SetFadeLum(std::int32_t level) {
+  if (level >= 0 && level <= 31) FadeLum = level;
+}
+
+int TGame::InitLocalPlayer() { return NetPlayerSet.CreateLocalPlayer(); }
+
+int TGame::StartNetGame() {
+  NetPlayerSet.ResetSession();
+  Chat.Clear();
+  Player.Goods.Clear();
+  if (!LoadNetMap()) return 0;
+  if (InitLocalPlayer() != 1) {
+    DebugLog("InitLocalPlayer fail!");
+    return 0;
+  }
+  const std::uint32_t start = plat::GetTickCount();
+  while (!NetPlayerSet.IsJoined()) {
+    if (plat::GetTickCount() - start > kJoinWaitMs) {
+      DebugLog("Warning:: Cant setup connect with SessionHost");
+      return 0;
+    }
+    plat::Sleep(1);
+  }
+  return 1;
+}
+
+bool IsLocalMapName(const char* name) {
+  if (!name || !name[0]) return false;
+  const std::string_view n(name);
+  // A map name is one folder name below "\Net\Maps": nothing that could
+  // climb out of it or name another place.
+  if (n == "." || n == ".." || n.find_first_of("\\/:") != std::string_view::npos) return false;
+  TMyIniFile ini;
+  if (!ini.Open("\\Net\\Maps\\MapInfo.ini")) return false;
+  const std::int32_t count = ini.ReadInteger("Counts", "Count", 0);
+  for (std::int32_t i = 0; i < count && i < 32; ++i) {
+    char section[16];
+    std::snprintf(section, sizeof section, "Map%03d", i);
+    char listed[32];
+    ini.ReadString(section, "Name", "", listed, sizeof listed);
+    if (IniNameEquals(listed, n)) return true;
+  }
+  return false;
+}
+
+int TGame::LoadNetMap() {
+  // The map name comes from the session, that is from a peer: only a map
+  // of our own list is opened.
+  char mapName[sizeof ChosenSession.mapName + 1] = {};
+  std::memcpy(mapName, ChosenSession.mapName, sizeof ChosenSession.mapName);
+  if (!IsLocalMapName(mapName)) return 0;
+  const std::string path = std::string("\\Net\\Maps\\") + mapName + "\\" + mapName + ".ini";
+  TMyIniFile ini;
+  if (!ini.Open(path)) return 0;
+  char mapFile[80];
+  ini.ReadString("Main", "Map", "", mapFile, sizeof mapFile);
+  sectors = ini.ReadInteger("Main", "LoadSect", 0);
+  Map.minimapAllowed = ini.ReadInteger("Main", "LittleMap", 1);
+  char objFile[80];
+  ini.ReadString("Main", "Obj", "", objFile, sizeof objFile);
+  MainLum = ini.ReadInteger("Main", "Lum", 0);
+  char music[80];
+  ini.ReadString("Main", "Music", "", music, sizeof music);
+  Map.Load(mapFile);
+  if (sectors) {
+    Sight.LoadSectors(mapFile);
+    sectors = 1;
+  }
+  ObjSet.Load(objFile);
+  BgMusic.Play(music);
+  Panels.Refresh();
+  return 1;
+}
+
+void TGame::LoadGame(int slot) {
+  if (slot < 0 || slot > 6) return;
+  CopySaveSlot(slot);
+  Option.Load("\\save\\game\\option.ini");
+  LoadState("\\save\\game\\game.ini");
+  Panels.Refresh();
+}
+
+void TGame::LoadState(const char* path) {
+  TMyIniFile ini;
+  if (!ini.Open(path ? path : "")) {
+    DebugLog("TGame::LoadState(%s) Fail", path ? path : "");
+    return;
+  }
+  char name[80];
+  ini.ReadString("State", "Map", "", name, sizeof name);
+  Map.Load(name);
+  Player.Load("\\save\\game\\player.ini");
+  ini.ReadString("State", "Npc", "", name, sizeof name);
+  NpcSet.Load(name);
+  ini.ReadString("State", "Obj", "", name, sizeof name);
+  ObjSet.Load(name);
+  ini.ReadString("State", "Bgm", "", name, sizeof name);
+  BgMusic.Play(name);
+  FadeLum = ini.ReadInteger("State", "FadeLum", 31);
+  MainLum = ini.ReadInteger("State", "MainLum", 31);
+}

@@ -1,5 +1,394 @@
 #include "world/Map.h"
 
-constinit TMap Map;
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 
-int TMap::Init() { return 1; }
+#include "engine/Files.h"
+#include "engine/IniFile.h"
+#include "engine/PackFile.h"
+#include "engine/WvDebug.h"
+
+// Not constinit: clang cannot constant-initialise the std::string inside.
+TMap Map;
+
+namespace {
+
+std::int32_t ReadI32(const std::uint8_t* p) {
+  return static_cast<std::int32_t>(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+                                   std::uint32_t(p[3]) << 24);
+}
+
+std::uint16_t ReadU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+
+// Copies a name field of a file into a fixed field, always terminated.
+void CopyName(char* out, std::size_t outSize, const std::uint8_t* in, std::size_t inSize) {
+  std::size_t n = 0;
+  while (n < inSize && n + 1 < outSize && in[n] != 0) ++n;
+  std::memcpy(out, in, n);
+  std::memset(out + n, 0, outSize - n);
+}
+
+}  // namespace
+
+int TMap::Init() {
+  cells_.assign(kMaxCells, TMapCell{});
+  objectGrid_.assign(kMaxCells, 0);
+  npcGrid_.assign(kMaxCells, 0);
+  if (cells_.size() != static_cast<std::size_t>(kMaxCells)) return 0;
+  // The empty start-up map.
+  columns_ = 100;
+  rows_ = 200;
+  tileWidth_ = 64;
+  tileHeight_ = 32;
+  cellBytes_ = static_cast<std::uint32_t>(columns_ * rows_) * sizeof(TMapCell);
+  mapName_.clear();
+  SetView(0, 0);
+  return 1;
+}
+
+int TMap::LoadFromBytes(const std::string& bytes) {
+  if (bytes.size() < sizeof head_) return 0;
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  if (std::memcmp(data, "MAP", 3) != 0) return 0;
+  const auto cellBytes = static_cast<std::uint32_t>(ReadI32(data + 64));
+  const std::int32_t columns = ReadI32(data + 68);
+  const std::int32_t rows = ReadI32(data + 72);
+  const std::int32_t tileWidth = ReadI32(data + 76);
+  const std::int32_t tileHeight = ReadI32(data + 80);
+  const std::int32_t tileFormat = ReadI32(data + 84);
+  if (cellBytes > kMaxCellBytes) return 0;
+  // The grid must hold what the head declares, and the geometry divides by
+  // the tile size: a head that disagrees with itself is refused whole.
+  if (columns <= 0 || rows <= 0 || columns > kMaxCells || rows > kMaxCells ||
+      static_cast<std::int64_t>(columns) * rows > kMaxCells ||
+      static_cast<std::uint64_t>(columns) * static_cast<std::uint64_t>(rows) * sizeof(TMapCell) != cellBytes ||
+      tileWidth < 2 || tileHeight < 2 || tileWidth > 1024 || tileHeight > 1024) {
+    return 0;
+  }
+  const std::size_t tableBytes = tileFormat > 0 ? kTiles * 32 : kTiles * sizeof(TMapTile);
+  if (bytes.size() < sizeof head_ + tableBytes + cellBytes) return 0;
+  if (cells_.size() != static_cast<std::size_t>(kMaxCells)) return 0;  // Init has not run
+
+  std::memcpy(head_, data, sizeof head_);
+  cellBytes_ = cellBytes;
+  columns_ = columns;
+  rows_ = rows;
+  tileWidth_ = tileWidth;
+  tileHeight_ = tileHeight;
+  tileFormat_ = tileFormat;
+  SetView(ReadI32(data + 96), ReadI32(data + 100));
+
+  const std::uint8_t* table = data + sizeof head_;
+  for (int i = 0; i < kTiles; ++i) {
+    TMapTile& tile = tiles_[i];
+    tile = TMapTile{};
+    if (tileFormat > 0) {
+      const std::uint8_t* e = table + i * 32;
+      CopyName(tile.name, sizeof tile.name, e, 18);
+      tile.animated = ReadU16(e + 18);
+      tile.extra = ReadU16(e + 20);
+    } else {
+      const std::uint8_t* e = table + i * sizeof(TMapTile);
+      CopyName(tile.name, sizeof tile.name, e, 32);
+      tile.handle = ReadI32(e + 32);
+      tile.animated = ReadI32(e + 36);
+      tile.extra = ReadI32(e + 40);
+      tile.advance = ReadI32(e + 44);
+      tile.frames = ReadI32(e + 48);
+      tile.lastTick = static_cast<std::uint32_t>(ReadI32(e + 52));
+      tile.interval = static_cast<std::uint32_t>(ReadI32(e + 56));
+    }
+  }
+  std::memcpy(cells_.data(), table + tableBytes, cellBytes);
+  std::fill(objectGrid_.begin(), objectGrid_.end(), 0);
+  std::fill(npcGrid_.begin(), npcGrid_.end(), 0);
+  return 1;
+}
+
+namespace {
+
+// The map file name less its four-character extension ("arena.map" -> "arena").
+std::string MapStem(const std::string& mapName) {
+  return mapName.size() >= 4 ? mapName.substr(0, mapName.size() - 4) : std::string();
+}
+
+}  // namespace
+
+int TMap::Load(const char* mapFileName) {
+  // The previous map goes first, even when the new file then fails.
+  ReleaseTiles();
+  if (onDropMap) onDropMap();
+  mapName_ = mapFileName ? mapFileName : "";
+  if (mapName_.size() >= 80) mapName_.resize(79);
+  DebugLog("Map::Load(\"%s\")...", mapName_.c_str());
+  std::string folder = "\\Net\\Maps\\";
+  AppendNameDir(folder, mapName_);
+  SetDataDir(folder);
+  TPackFile file;
+  if (!file.Open(mapName_)) return 0;
+  const std::int64_t size = file.Size();
+  if (size < static_cast<std::int64_t>(sizeof head_) ||
+      size > static_cast<std::int64_t>(sizeof head_ + kTiles * sizeof(TMapTile) + kMaxCellBytes)) {
+    return 0;
+  }
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  if (file.Read(bytes.data(), static_cast<std::uint32_t>(bytes.size())) != bytes.size()) return 0;
+  file.Close();
+  if (!LoadFromBytes(bytes)) return 0;
+
+  std::string tileFolder = "\\mpc\\map\\" + mapName_;
+  tileFolder.resize(tileFolder.size() - std::min<std::size_t>(4, mapName_.size()));
+  SetDataDir(tileFolder);
+  LoadTiles();
+  LoadTraps("\\Net\\Traps.ini");
+  LoadRebornPositions();
+  minimapShown = 0;
+  if (onMapLoaded) onMapLoaded();
+  Shake(0);
+  return 1;
+}
+
+void TMap::LoadTraps(const char* path) {
+  TMyIniFile ini;
+  if (!ini.Open(path ? path : "")) return;  // the old names stay
+  const std::string section = MapStem(mapName_);
+  for (int n = 1; n <= kTraps; ++n) {
+    ini.ReadString(section, std::to_string(n), "", trapNames_[n], sizeof trapNames_[n]);
+  }
+}
+
+void TMap::SaveTraps(const char* path) {
+  TMyIniFile ini;
+  if (!ini.Open(path ? path : "")) {
+    // A trap file that does not exist yet is made; one that cannot be
+    // written is not.
+    ini.Close();
+    if (!ini.Create(path ? path : "")) return;
+  }
+  const std::string section = MapStem(mapName_);
+  ini.EraseSection(section);
+  for (int n = 1; n <= kTraps; ++n) {
+    if (trapNames_[n][0]) ini.WriteString(section, std::to_string(n), trapNames_[n]);
+  }
+  ini.UpdateFile();
+}
+
+void TMap::LoadRebornPositions() {
+  std::string folder = "\\Net\\Maps\\";
+  AppendNameDir(folder, mapName_);
+  SetDataDir(folder);
+  for (MapCellPos& p : reborn_) p = MapCellPos{};
+  red_[0] = red_[1] = white_[0] = white_[1] = 1;
+  TMyIniFile ini;
+  if (!ini.Open(MapStem(mapName_) + ".mex")) return;  // the count keeps its value
+  rebornCount_ = ini.ReadInteger("ReBornPos", "Count", 0);
+  for (int i = 0; i < kRebornPositions; ++i) {
+    char key[8];
+    std::snprintf(key, sizeof key, "Pos%02d", i + 1);
+    std::uint8_t bytes[8] = {};
+    ini.ReadHex("ReBornPos", key, bytes, 8);
+    reborn_[i].column = ReadI32(bytes);
+    reborn_[i].row = ReadI32(bytes + 4);
+  }
+  red_[0] = ini.ReadInteger("ReBornPos", "Red1", 1);
+  white_[0] = ini.ReadInteger("ReBornPos", "White1", 1);
+  red_[1] = ini.ReadInteger("ReBornPos", "Red2", 1);
+  white_[1] = ini.ReadInteger("ReBornPos", "White2", 1);
+}
+
+void TMap::ReleaseTiles() {
+  for (int i = 1; i < kTiles; ++i) {
+    if (!tiles_[i].name[0]) continue;
+    if (releaseTile) releaseTile(tiles_[i].handle);
+    tiles_[i] = TMapTile{};
+  }
+}
+
+void TMap::LoadTiles() {
+  for (int i = 1; i < kTiles; ++i) {
+    TMapTile& tile = tiles_[i];
+    if (!tile.name[0]) continue;
+    TileInfo info;
+    if (loadTile) info = loadTile(tile.name);
+    tile.handle = info.handle & 0xFFFF;
+    tile.frames = info.frames;
+    tile.interval = info.interval;
+    tile.advance = 0;
+    tile.lastTick = 0;
+  }
+}
+
+// --- cells -----------------------------------------------------------------
+
+bool TMap::InMap(int column, int row) const { return column >= 0 && column < columns_ && row >= 0 && row < rows_; }
+
+TMapCell* TMap::GetCell(int column, int row) {
+  if (!InMap(column, row) || cells_.empty()) return nullptr;
+  return &cells_[static_cast<std::size_t>(row) * columns_ + column];
+}
+
+const TMapCell* TMap::GetCell(int column, int row) const {
+  if (!InMap(column, row) || cells_.empty()) return nullptr;
+  return &cells_[static_cast<std::size_t>(row) * columns_ + column];
+}
+
+std::int8_t TMap::GetFlags(int column, int row) const {
+  const TMapCell* cell = GetCell(column, row);
+  return cell ? static_cast<std::int8_t>(cell->flags) : std::int8_t{-1};
+}
+
+void TMap::SetFlags(int column, int row, std::uint8_t value) {
+  if (TMapCell* cell = GetCell(column, row)) cell->flags = value;
+}
+
+std::uint8_t TMap::GetBarrier(int column, int row) const {
+  const TMapCell* cell = GetCell(column, row);
+  return cell ? static_cast<std::uint8_t>(cell->flags & MapFlag::Barrier) : MapFlag::Wall;
+}
+
+void TMap::SetBarrier(int column, int row, std::uint8_t mark) {
+  if (TMapCell* cell = GetCell(column, row)) cell->flags = static_cast<std::uint8_t>((cell->flags & 0x0F) | (mark & 0xF0));
+}
+
+void TMap::PlaceObject(int column, int row, int slot) {
+  if (TMapCell* cell = GetCell(column, row)) {
+    cell->flags |= MapFlag::Object;
+    objectGrid_[static_cast<std::size_t>(row) * columns_ + column] = static_cast<std::uint8_t>(slot);
+  }
+}
+
+void TMap::RemoveObject(int column, int row) {
+  if (TMapCell* cell = GetCell(column, row)) {
+    cell->flags &= static_cast<std::uint8_t>(~MapFlag::Object);
+    objectGrid_[static_cast<std::size_t>(row) * columns_ + column] = 0;
+  }
+}
+
+int TMap::GetObject(int column, int row) const {
+  const TMapCell* cell = GetCell(column, row);
+  if (!cell || !(cell->flags & MapFlag::Object)) return 0;
+  return objectGrid_[static_cast<std::size_t>(row) * columns_ + column];
+}
+
+void TMap::PlaceStandingNpc(int column, int row, int slot) {
+  if (TMapCell* cell = GetCell(column, row)) {
+    cell->flags |= MapFlag::Npc | MapFlag::Obstacle;
+    npcGrid_[static_cast<std::size_t>(row) * columns_ + column] = static_cast<std::uint8_t>(slot);
+  }
+}
+
+int TMap::PlaceNpc(int column, int row, int slot) {
+  TMapCell* cell = GetCell(column, row);
+  if (!cell) return 0;
+  if (cell->flags & MapFlag::Npc) return 1;
+  cell->flags |= MapFlag::Npc;
+  npcGrid_[static_cast<std::size_t>(row) * columns_ + column] = static_cast<std::uint8_t>(slot);
+  return 0;
+}
+
+void TMap::RemoveNpc(int column, int row) {
+  if (TMapCell* cell = GetCell(column, row)) {
+    cell->flags &= static_cast<std::uint8_t>(~MapFlag::Npc);
+    npcGrid_[static_cast<std::size_t>(row) * columns_ + column] = 0;
+  }
+}
+
+void TMap::LeaveCell(int column, int row) {
+  if (TMapCell* cell = GetCell(column, row)) {
+    cell->flags &= 0x0D;
+    npcGrid_[static_cast<std::size_t>(row) * columns_ + column] = 0;
+  }
+}
+
+int TMap::GetNpc(int column, int row) const {
+  const TMapCell* cell = GetCell(column, row);
+  if (!cell || !(cell->flags & MapFlag::Npc)) return 0;
+  return npcGrid_[static_cast<std::size_t>(row) * columns_ + column];
+}
+
+void TMap::MarkFly(int column, int row) {
+  if (TMapCell* cell = GetCell(column, row)) cell->flags |= MapFlag::Fly;
+}
+
+void TMap::UnmarkFly(int column, int row) {
+  if (TMapCell* cell = GetCell(column, row)) cell->flags &= static_cast<std::uint8_t>(~MapFlag::Fly);
+}
+
+int TMap::GetTrap(int column, int row) const {
+  const TMapCell* cell = GetCell(column, row);
+  return cell ? cell->trap : 0;
+}
+
+int TMap::GetSector(int column, int row) const {
+  const TMapCell* cell = GetCell(column, row);
+  return cell ? cell->sector : 0;
+}
+
+int TMap::GetLight(int column, int row) const {
+  const TMapCell* cell = GetCell(column, row);
+  return cell ? cell->light : 0;
+}
+
+void TMap::SetLight(int column, int row, int level) {
+  if (TMapCell* cell = GetCell(column, row)) cell->light = static_cast<std::uint8_t>(level);
+}
+
+void TMap::RaiseLight(int column, int row, int level) {
+  if (TMapCell* cell = GetCell(column, row)) {
+    if (level > cell->light) cell->light = static_cast<std::uint8_t>(level);
+  }
+}
+
+void TMap::LowerLight(int column, int row, int level) {
+  if (TMapCell* cell = GetCell(column, row)) cell->light = static_cast<std::uint8_t>(std::max(0, cell->light - level));
+}
+
+// --- traps ------------------------------------------------------------------
+
+void TMap::GetTrapName(int number, char out[32]) const {
+  if (number < 1 || number > kTraps) {
+    out[0] = '\0';
+    return;
+  }
+  std::memcpy(out, trapNames_[number], 32);
+  out[31] = '\0';
+}
+
+void TMap::SetTrapName(int number, const char* text) {
+  if (number < 1 || number > kTraps) return;
+  std::strncpy(trapNames_[number], text ? text : "", 31);
+  trapNames_[number][31] = '\0';
+}
+
+// --- start positions ----------------------------------------------------------
+
+int TMap::GetRebornPos(std::int32_t& column, std::int32_t& row) const {
+  const int n = rebornCount_ & 0xFF;
+  const int k = n == 0 ? 1 : LoggedRandom(n) + 1;
+  int seen = 0;
+  for (int i = 0; i < kRebornPositions; ++i) {
+    if (reborn_[i].column == 0 && reborn_[i].row == 0) continue;
+    if (++seen == k) {
+      column = reborn_[i].column;
+      row = reborn_[i].row;
+      return i;
+    }
+  }
+  DebugLog("TMap::GetRebornPos() Count = %d, Index = %d", n, k);
+  return 0;
+}
+
+namespace {
+
+void TeamPos(const MapCellPos* reborn, const std::int32_t (&indexes)[2], std::int32_t& column, std::int32_t& row) {
+  std::int32_t n = indexes[LoggedRandom(2)];
+  if (n < 1 || n > TMap::kRebornPositions) n = 1;
+  column = reborn[n - 1].column;
+  row = reborn[n - 1].row;
+}
+
+}  // namespace
+
+void TMap::GetRedPos(std::int32_t& column, std::int32_t& row) const { TeamPos(reborn_, red_, column, row); }
+void TMap::GetWhitePos(std::int32_t& column, std::int32_t& row) const { TeamPos(reborn_, white_, column, row); }

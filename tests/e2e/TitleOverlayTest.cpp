@@ -26,13 +26,20 @@ TEST(TitleOverlay, TextInEveryFontAndTheAnimatedCursorFollowingTheMouse) {
   ASSERT_TRUE(e2e::MakeGameFolder(game));
   const int frames = e2e::CursorFrames(game);
   ASSERT_GT(frames, 2);
+  // Every frame of the cursor looks different, so a screenshot tells which.
+  std::vector<e2e::Frame> looks;
+  for (int f = 0; f < frames; ++f) {
+    looks.push_back(e2e::RenderTitle(game, "565", {.cursorFrame = f}));
+    for (int g = 0; g < f; ++g) ASSERT_NE(looks[f], looks[g]) << "frames " << g << " and " << f;
+  }
 
-  // 50 ms pass per idle call and the cursor's frames are 100 ms apart: the
-  // frame moves on every second call. Full screen moves twice the motion.
+  // The title comes after the logo video (a few seconds on a clock moved
+  // 10 ms a frame). The cursor's frames are 100 ms apart: its frame moves on
+  // every tenth call. Full screen moves twice the motion.
   const std::string a = dir.path() + "/a.bmp", b = dir.path() + "/b.bmp", c = dir.path() + "/c.bmp";
-  ASSERT_EQ(e2e::RunGame(game, "0 instance e2e-overlay\n0 clock manual 50\n5 screenshot " + a +
-                                   "\n6 mouse move 50 40\n8 screenshot " + b + "\n12 screenshot " + c +
-                                   "\n12 quit\n"),
+  ASSERT_EQ(e2e::RunGame(game, "0 instance e2e-overlay\n0 clock manual 10\n1000 screenshot " + a +
+                                   "\n1001 mouse move 50 40\n1010 screenshot " + b + "\n1030 screenshot " + c +
+                                   "\n1030 quit\n"),
             0);
   const int fa = MatchingCursorFrame(game, e2e::ReadShot(a), frames, 0, 0);
   const int fb = MatchingCursorFrame(game, e2e::ReadShot(b), frames, 100, 80);

@@ -3,6 +3,9 @@
 // text and the mouse cursor lie over it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "e2e/Headless.h"
 #include "e2e/TitleFrame.h"
 #include "engine/WvBmp24.h"
@@ -41,10 +44,16 @@ TEST(TitlePicture, TheTitleScreenShowsTheTitlePictureInEitherPixelFormat) {
     SCOPED_TRACE(format);
     const std::string shot = dir.path() + "/shot" + format + ".bmp";
     const std::string trace = dir.path() + "/trace" + format + ".txt";
-    ASSERT_EQ(e2e::RunGame(game, "0 instance e2e-title\n0 trace " + trace + "\n0 format " + format +
-                                     "\n12 screenshot " + shot + "\n12 quit\n"),
+    // The title comes after the logo video (a few seconds on a clock moved
+    // 10 ms a frame).
+    ASSERT_EQ(e2e::RunGame(game, "0 instance e2e-title\n0 trace " + trace + "\n0 clock manual 10\n0 format " +
+                                     format + "\n1000 screenshot " + shot + "\n1000 quit\n"),
               0);
-    EXPECT_TRUE(e2e::InOrder(e2e::Lines(e2e::ReadFile(trace)), {"3 state 2"})) << e2e::ReadFile(trace);
+    const auto states = e2e::Lines(e2e::ReadFile(trace));
+    EXPECT_TRUE(e2e::InOrder(states, {"3 state 12"})) << e2e::ReadFile(trace);
+    EXPECT_TRUE(std::any_of(states.begin(), states.end(), [](const std::string& l) {
+      return l.ends_with(" state 2") && std::stoi(l) > 3;
+    })) << e2e::ReadFile(trace);
     WvBmp24 screen;
     ASSERT_TRUE(Parse(e2e::ReadFile(shot), screen));
     ASSERT_EQ(screen.Width(), 640);

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Starts the real program in a real window under Xvfb, finds the window,
-# takes a screenshot of the screen and checks that it shows the title
-# picture as the headless build's back buffer holds it, with the lines of
-# text in the three fonts and the program's own cursor over it, then ends
-# the program by a close request. Also runs the display switch test in the same
+# takes screenshots of the screen and checks that it shows the logo video
+# and then the title picture as the headless build's back buffer holds it,
+# with the lines of text in the three fonts and the program's own cursor
+# over it, then ends the program by a close request. Also runs the display
+# switch test in the same
 # X server. Usage: smoke_xvfb.sh GAME MKGAME XCLOSE HEADLESS DISPLAYTEST
 set -euo pipefail
 game=$1 mkgame=$2 xclose=$3 headless=$4 displaytest=$5
@@ -29,6 +30,11 @@ export SDL_AUDIODRIVER=dummy
 
 "$displaytest" || { echo "the display switch test failed"; exit 1; }
 
+# The title frame from the headless build's back buffer, after the logo
+# video (a clock moved 10 ms a frame).
+printf '0 instance smoke-headless\n0 clock manual 10\n1000 screenshot %s\n1000 quit\n' "$work/back.bmp" >"$work/script.txt"
+(cd "$work/headless" && "$headless" --script "$work/script.txt") || { echo "the headless game failed"; exit 1; }
+
 (cd "$work/game" && exec "$game") >"$work/game.log" 2>&1 &
 game_pid=$!
 
@@ -41,25 +47,31 @@ done
 if [ -z "$found" ]; then
   echo "the game's window did not appear"; cat "$work/game.log"; exit 1
 fi
-sleep 1
-import -window root "$work/screen.png"
-[ -s "$work/screen.png" ] || { echo "no screenshot"; exit 1; }
+# The window shows the logo video, then the title. Channels widened from 5
+# or 6 bits may differ by a few steps between the window and the back
+# buffer; anything else is a different picture.
+video_seen="" title_seen=""
+for n in $(seq 60); do
+  sleep 0.5
+  import -window root "$work/screen.png"
+  [ -s "$work/screen.png" ] || { echo "no screenshot"; exit 1; }
+  differing=$(compare -metric AE -fuzz 6% "$work/screen.png" "$work/back.bmp" null: 2>&1 || true)
+  case "$differing" in
+    ''|*[!0-9]*) echo "cannot compare the screenshot"; exit 1 ;;
+  esac
+  if [ "$differing" -le 3072 ]; then title_seen=$n; break; fi
+  # Anything drawn that is not the title is the video.
+  lit=$(convert "$work/screen.png" -colorspace gray -threshold 8% -format '%[fx:mean>0.01]' info:)
+  if [ "$lit" = 1 ]; then
+    video_seen=$n
+    if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/screen.png" "${VARLO_SMOKE_SHOT%.png}-video.png"; fi
+  fi
+done
 echo "screenshot: $(identify "$work/screen.png")"
 if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/screen.png" "$VARLO_SMOKE_SHOT"; fi
-
-# The same title frame from the headless build's back buffer.
-printf '0 instance smoke-headless\n12 screenshot %s\n12 quit\n' "$work/back.bmp" >"$work/script.txt"
-(cd "$work/headless" && "$headless" --script "$work/script.txt") || { echo "the headless game failed"; exit 1; }
-# Channels widened from 5 or 6 bits may differ by a few steps between the
-# two; anything else is a different picture.
-differing=$(compare -metric AE -fuzz 6% "$work/screen.png" "$work/back.bmp" null: 2>&1 || true)
-echo "pixels differing from the back buffer: $differing"
-case "$differing" in
-  ''|*[!0-9]*) echo "cannot compare the screenshot"; exit 1 ;;
-esac
-if [ "$differing" -gt 3072 ]; then
-  echo "the window does not show the title picture"; exit 1
-fi
+[ -n "$video_seen" ] || { echo "the window never showed the logo video"; exit 1; }
+[ -n "$title_seen" ] || { echo "the window does not show the title picture after the video"; exit 1; }
+echo "video seen until check $video_seen, title at check $title_seen"
 
 # A count from ImageMagick, or the end of the test when it gave none.
 number() {  # WHAT VALUE

@@ -21,6 +21,18 @@ inline void PrintTo(const WvMsg& m, std::ostream* os) {
   *os << "{" << m.sender << ", " << m.code << ", " << m.p1 << ", " << m.p2 << ", " << m.p3 << "}";
 }
 
+// Creates the headless keyboard and mouse and acquires them.
+inline bool OpenInputDevices() {
+  if (DIInit(plat::kFormWindow) != 1) return false;
+  // A new device is not acquired yet: its first read fails and acquires it.
+  std::uint8_t keys[256] = {};
+  std::int32_t dx = 0, dy = 0;
+  std::uint8_t left = 0, right = 0;
+  DIReadKeyboard(keys);
+  DIReadMouse(dx, dy, left, right);
+  return true;
+}
+
 class InputTest : public ::testing::Test {
  protected:
   void SetUp() override { Open(1); }
@@ -38,13 +50,7 @@ class InputTest : public ::testing::Test {
     plat::headless::InputReset();
     MessageQueue.Clear();
     DebugLogClear();
-    ASSERT_EQ(DIInit(plat::kFormWindow), 1);
-    // A new device is not acquired yet: its first read fails and acquires it.
-    std::uint8_t keys[256] = {};
-    std::int32_t dx = 0, dy = 0;
-    std::uint8_t left = 0, right = 0;
-    DIReadKeyboard(keys);
-    DIReadMouse(dx, dy, left, right);
+    ASSERT_TRUE(OpenInputDevices());
   }
 
   static std::vector<WvMsg> Drain() {

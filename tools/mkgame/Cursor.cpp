@@ -45,8 +45,9 @@ std::vector<gamedata::Rgb> Palette() {
 
 std::string Frame(int n) {
   std::vector<int> cells(kW * kH, -1);
-  // The gleam: a diagonal band that moves down the arrow frame by frame.
-  const double band = -4 + n * (kW + kH + 8) / static_cast<double>(kFrames) / 1.5;
+  // The gleam: a diagonal band that moves down the arrow frame by frame,
+  // inside it in every frame, so that no two frames look alike.
+  const double band = 2 + n * 20.0 / (kFrames - 1);
   for (int y = 0; y < kH; ++y) {
     for (int x = 0; x < kW; ++x) {
       if (!InArrow(x + 0.5, y + 0.5)) continue;

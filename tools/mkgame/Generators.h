@@ -15,6 +15,8 @@ bool MakeFonts(const std::string& root);
 // Sound effects in "\sound" and the music in "\music", synthesised.
 bool MakeSounds(const std::string& root);
 bool MakeMusic(const std::string& root);
+// "\video\logo.avi" and "\video\team.avi", painted and scored in code.
+bool MakeVideos(const std::string& root);
 // Last step: moves a part of the tree into "\Data\NetRes.dat".
 bool MakePack(const std::string& root);
 

@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
       mkgame::MakeFonts,
       mkgame::MakeSounds,
       mkgame::MakeMusic,
+      mkgame::MakeVideos,
       mkgame::MakePack,  // keep last: it packs what the steps above wrote
   };
   for (Step step : kSteps) {

@@ -32,6 +32,7 @@ std::FILE* g_trace = nullptr;
 bool g_window = false;
 bool g_activateRequest = false;
 bool g_paintRequest = false;
+int g_lastWaitMs = -1;
 
 void TraceRaw(const std::string& text) {
   std::lock_guard<std::mutex> lock(g_traceLock);
@@ -95,6 +96,12 @@ void RunDue(std::uint64_t frame) {
 }  // namespace
 
 namespace headless {
+int TakeLastWait() {
+  const int ms = g_lastWaitMs;
+  g_lastWaitMs = -1;
+  return ms;
+}
+
 bool HandleModuleCommand(const std::vector<std::string>& words) {
   return HandleDisplayCommand(words) || HandleInputCommand(words) || HandleAudioCommand(words);
 }
@@ -155,7 +162,9 @@ void RunMessageLoop(const AppHandlers& h) {
   if (internal::QuitSignalled()) TraceRaw("quit signal");
 }
 
-void WaitForEvent(int) {}
+// Events come only from the script, between idle calls: there is nothing to
+// wait for. The timeout asked for is kept for tests.
+void WaitForEvent(int timeoutMs) { g_lastWaitMs = timeoutMs; }
 
 std::uint64_t IdleCount() { return g_idleCalls; }
 
@@ -173,6 +182,7 @@ void DestroyMainWindow() {
 
 bool MainWindowExists() { return g_window; }
 void SetPopupStyle() { TraceRaw("window popup style"); }
+void SetWindowedStyle() { TraceRaw("window caption style"); }
 void ShowMainWindow(bool maximised) { TraceRaw(maximised ? "window shown maximised" : "window shown"); }
 void SetClientSize(int w, int h) { TraceRaw("window client size " + std::to_string(w) + "x" + std::to_string(h)); }
 void HideSystemCursor() { TraceRaw("system cursor hidden"); }

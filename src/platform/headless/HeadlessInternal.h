@@ -14,6 +14,9 @@ bool HandleDisplayCommand(const std::vector<std::string>& words);
 bool HandleInputCommand(const std::vector<std::string>& words);
 bool HandleAudioCommand(const std::vector<std::string>& words);
 
+// The timeout of the last WaitForEvent since the last call, -1 for none.
+int TakeLastWait();
+
 // Mixes the sound of the time that passed on the clock since the last call
 // (after every idle call of the loop).
 void PumpAudio();

@@ -99,6 +99,10 @@ void SetPopupStyle() {
   if (g_window) SDL_SetWindowBordered(g_window, SDL_FALSE);
 }
 
+void SetWindowedStyle() {
+  if (g_window) SDL_SetWindowBordered(g_window, SDL_TRUE);
+}
+
 void ShowMainWindow(bool) {
   if (!g_window) return;
   // Full screen already covers the desktop; a window keeps its 640x480

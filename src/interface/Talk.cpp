@@ -1,0 +1,7 @@
+#include "interface/Talk.h"
+
+constinit TWvTalk Talk;
+
+void TWvTalk::HandleMessage(WvMsg&) {}
+void TWvTalk::CloseIfOpen() { Closed = 1; }
+void TWvTalk::Draw() {}

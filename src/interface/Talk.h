@@ -1,0 +1,18 @@
+// The dialogue panel.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/Message.h"
+
+class TWvTalk {
+ public:
+  constexpr TWvTalk() = default;
+  void HandleMessage(WvMsg& message);
+  void CloseIfOpen();
+  void Draw();
+
+  std::int32_t Closed = 1;
+};
+
+extern TWvTalk Talk;

@@ -1,0 +1,4 @@
+#include "net/Records.h"
+
+constinit PlayerRecord ChosenPlayer;
+constinit SessionRecord ChosenSession;

@@ -1,0 +1,12 @@
+// Operations over the missiles in flight.
+#pragma once
+
+class TFlySet {
+ public:
+  constexpr TFlySet() = default;
+  void Update();
+  void Light();
+
+};
+
+extern TFlySet FlySet;

@@ -1,0 +1,3 @@
+#include "world/GoodsList.h"
+
+void TGoodsList::Clear() {}

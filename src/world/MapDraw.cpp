@@ -1,0 +1,4 @@
+// Drawing the map in painter's order.
+#include "world/Map.h"
+
+void TMap::Draw() {}

@@ -1,0 +1,230 @@
+// Conversions between cells, world pixels and screen pixels on the
+// staggered isometric grid, and the view and movement queries built on
+// them. Divisions truncate toward zero, as the stored data expects.
+#include <cmath>
+#include <cstdlib>
+
+#include "world/Map.h"
+
+namespace {
+
+constexpr int kRowStep[8] = {2, 1, 0, -1, -2, -1, 0, 1};
+constexpr int kColumnStepEven[8] = {0, -1, -1, -1, 0, 0, 1, 0};
+constexpr int kColumnStepOdd[8] = {0, 0, -1, 0, 0, 1, 1, 1};
+constexpr int kScrollX[8] = {0, -2, -2, -2, 0, 2, 2, 2};
+constexpr int kScrollY[8] = {1, 1, 0, -1, -1, -1, 0, 1};
+
+bool IsOdd(int row) { return (row & 1) != 0; }
+
+}  // namespace
+
+void TMap::CellToWorld(int column, int row, int& x, int& y) const {
+  x = column * tileWidth_ - (IsOdd(row) ? 0 : tileHeight_);
+  y = TruncDiv((row - 1) * tileHeight_, 2);
+}
+
+void TMap::WorldToCell(int x, int y, int& column, int& row) const {
+  const int a = x + 2 * y;
+  const int b = x - 2 * y;
+  const int c1 = a > 0 ? TruncDiv(a + tileHeight_, tileWidth_) : TruncDiv(a - tileHeight_, tileWidth_);
+  const int c2 = b > 0 ? TruncDiv(b + tileHeight_, tileWidth_) : TruncDiv(b - tileHeight_, tileWidth_);
+  column = TruncDiv(c1 + c2, 2);
+  row = c1 - c2;
+}
+
+void TMap::WorldToScreen(int x, int y, int& sx, int& sy) const {
+  sx = x - originX_ + viewRect_.left;
+  sy = y - originY_ + viewRect_.top;
+}
+
+void TMap::ScreenToWorld(int sx, int sy, int& x, int& y) const {
+  x = sx + originX_ - viewRect_.left;
+  y = sy + originY_ - viewRect_.top;
+}
+
+void TMap::ScreenToCell(int sx, int sy, int& column, int& row) const {
+  int x, y;
+  ScreenToWorld(sx, sy, x, y);
+  WorldToCell(x, y, column, row);
+}
+
+void TMap::CellToScreen(int column, int row, int& sx, int& sy) const {
+  int x, y;
+  CellToWorld(column, row, x, y);
+  WorldToScreen(x, y, sx, sy);
+}
+
+bool TMap::InView(int sx, int sy) const {
+  return sx >= viewRect_.left && sx < viewRect_.right && sy >= viewRect_.top && sy < viewRect_.bottom;
+}
+
+void TMap::SetViewRect(const WvRect& rect) {
+  viewRect_ = rect;
+  viewWidth_ = rect.right - rect.left;
+  viewHeight_ = rect.bottom - rect.top;
+}
+
+void TMap::Neighbour(int& column, int& row, int direction) const {
+  if (direction < 0 || direction > 7) return;
+  column += IsOdd(row) ? kColumnStepOdd[direction] : kColumnStepEven[direction];
+  row += kRowStep[direction];
+}
+
+void TMap::StepDir(int& column, int& row, int direction, int n) const {
+  for (int i = 0; i < n; ++i) Neighbour(column, row, direction);
+}
+
+int TMap::GetDir(int c1, int r1, int c2, int r2) const {
+  int x1, y1, x2, y2;
+  CellToWorld(c1, r1, x1, y1);
+  CellToWorld(c2, r2, x2, y2);
+  const int dx = x2 - x1;
+  const int dy = y2 - y1;
+  if (dx == 0) return dy >= 0 ? 0 : 4;
+  if (dy == 0) return dx >= 0 ? 6 : 2;
+  const int q = std::abs(TruncDiv(WrapMul(dy, 1000), dx));
+  if (q >= 1207) return dy > 0 ? 0 : 4;
+  if (q >= 207) {
+    if (dx > 0) return dy > 0 ? 7 : 5;
+    return dy > 0 ? 1 : 3;
+  }
+  return dx > 0 ? 6 : 2;
+}
+
+int TMap::GetDistance(int c1, int r1, int c2, int r2) const {
+  const double du = (c1 + TruncDiv(r1 + 1, 2)) - (c2 + TruncDiv(r2 + 1, 2));
+  const double dv = (c1 - TruncDiv(r1, 2)) - (c2 - TruncDiv(r2, 2));
+  return static_cast<int>(std::sqrt(du * du + dv * dv));
+}
+
+std::int32_t TMap::GetVolume(int column, int row) const {
+  const int cx = originX_ + viewWidth_ / 2;
+  const int cy = originY_ + viewHeight_ / 2;
+  int px, py;
+  CellToWorld(column, row, px, py);
+  return -TruncDiv(TruncDiv(std::abs(px - cx), 2) + std::abs(py - cy), 2);
+}
+
+std::int32_t TMap::GetPan(int column, int row) const {
+  const int cx = originX_ + viewWidth_ / 2;
+  int px, py;
+  CellToWorld(column, row, px, py);
+  return (px - cx) * 5;
+}
+
+int TMap::CanWalk(int column, int row, int direction) const {
+  if (direction < 0 || direction > 7) return 0;
+  int nc = column, nr = row;
+  Neighbour(nc, nr, direction);
+  if (GetBarrier(nc, nr) != 0) return 0;
+  if (direction & 1) return 1;
+  for (int side : {(direction + 7) & 7, (direction + 1) & 7}) {
+    int sc = column, sr = row;
+    Neighbour(sc, sr, side);
+    if (GetBarrier(sc, sr) & MapFlag::Wall) return 0;
+  }
+  return 1;
+}
+
+int TMap::CanJump(int column, int row, int direction) const {
+  if (direction < 0 || direction > 7) return 2;
+  int nc = column, nr = row;
+  Neighbour(nc, nr, direction);
+  const std::uint8_t barrier = GetBarrier(nc, nr);
+  if (barrier & MapFlag::Obstacle) return 1;
+  if (barrier & MapFlag::Wall) return 2;
+  if (direction & 1) return 0;
+  for (int side : {(direction + 7) & 7, (direction + 1) & 7}) {
+    int sc = column, sr = row;
+    Neighbour(sc, sr, side);
+    if (GetBarrier(sc, sr) & MapFlag::Wall) return 2;
+  }
+  return 0;
+}
+
+int TMap::WallBetween(int c1, int r1, int c2, int r2) const {
+  int x1, y1, x2, y2;
+  CellToWorld(c1, r1, x1, y1);
+  CellToWorld(c2, r2, x2, y2);
+  const int dx = x2 - x1;
+  const int dy = y2 - y1;
+  if (dx == 0 && dy == 0) return 0;
+  const int sx = x1 + tileWidth_ / 2;
+  const int sy = y1 + tileHeight_ / 2;
+  const int nx = TruncDiv(std::abs(dx), tileWidth_ / 2);
+  const int ny = TruncDiv(std::abs(dy), tileHeight_ / 2);
+  const int signX = dx < 0 ? -1 : 1;
+  const int signY = dy < 0 ? -1 : 1;
+  const int n = nx >= ny ? nx : ny;
+  for (int k = 1; k <= n; ++k) {
+    int x, y;
+    if (nx >= ny) {
+      const int step = signX * 32 * k;
+      x = sx + step;
+      y = sy + TruncDiv(WrapMul(step, dy), dx);
+    } else {
+      const int step = signY * 16 * k;
+      y = sy + step;
+      x = sx + TruncDiv(WrapMul(step, dx), dy);
+    }
+    int c, r;
+    WorldToCell(x, y, c, r);
+    if (GetBarrier(c, r) & MapFlag::Wall) return 1;
+  }
+  return 0;
+}
+
+void TMap::MaxView(int& maxX, int& maxY) const {
+  maxX = (columns_ - 1) * tileWidth_ - viewWidth_;
+  maxY = TruncDiv(rows_ - 1, 2) * tileHeight_ - viewHeight_;
+  // Tall maps keep the bottom strip out of the view.
+  if (rows_ >= 200) maxY -= 160;
+}
+
+void TMap::SetView(int x, int y) {
+  int maxX, maxY;
+  MaxView(maxX, maxY);
+  if (x < 0) x = 0;
+  if (x > maxX) x = maxX;
+  if (y < 0) y = 0;
+  if (y > maxY) y = maxY;
+  const int snapY = tileHeight_ / 2;
+  originX_ = tileHeight_ > 0 ? TruncDiv(x, tileHeight_) * tileHeight_ : x;
+  originY_ = snapY > 0 ? TruncDiv(y, snapY) * snapY : y;
+}
+
+void TMap::ScrollView(int direction, int amount) {
+  if (direction < 0 || direction > 7) return;
+  int maxX, maxY;
+  MaxView(maxX, maxY);
+  const int x = originX_ + kScrollX[direction] * amount;
+  const int y = originY_ + kScrollY[direction] * amount;
+  if (x < 0 || x > maxX || y < 0 || y > maxY) return;
+  originX_ = x;
+  originY_ = y;
+}
+
+int TMap::ShouldScroll(int column, int row, int direction) const {
+  int cx, cy;
+  WorldToCell(originX_ + viewWidth_ / 2, originY_ + viewHeight_ / 2, cx, cy);
+  switch (direction) {
+    case 0: return row >= cy;
+    case 1: return row >= cy || column <= cx;
+    case 2: return column <= cx;
+    case 3: return column <= cx || row <= cy;
+    case 4: return row <= cy;
+    case 5: return row <= cy || column >= cx;
+    case 6: return column >= cx;
+    case 7: return column >= cx || row >= cy;
+    default: return 0;
+  }
+}
+
+void TMap::GetVisibleRange(int& firstColumn, int& firstRow, int& lastColumn, int& lastRow) const {
+  int c0, r0;
+  WorldToCell(originX_ - tileHeight_, originY_ - tileHeight_ / 2, c0, r0);
+  firstColumn = c0 - 1;
+  lastColumn = TruncDiv(viewWidth_, tileWidth_) + c0 + 2;
+  firstRow = r0;
+  lastRow = TruncDiv(2 * viewHeight_, tileHeight_) + r0 + 12;
+}

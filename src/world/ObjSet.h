@@ -1,0 +1,12 @@
+// Operations over the map objects.
+#pragma once
+
+class TObjSet {
+ public:
+  constexpr TObjSet() = default;
+  void Update();
+  void Light();
+  int Load(const char* name);
+};
+
+extern TObjSet ObjSet;

@@ -1,0 +1,8 @@
+#include "world/Player.h"
+
+constinit TPlayer Player;
+
+void TPlayer::CenterView() {}
+void TPlayer::OnInput(WvMsg&) {}
+void TPlayer::DrawSpectator() {}
+int TPlayer::Load(const char*) { return 0; }

@@ -1,0 +1,18 @@
+// The local player.
+#pragma once
+
+#include "engine/Message.h"
+#include "world/GoodsList.h"
+
+class TPlayer {
+ public:
+  constexpr TPlayer() = default;
+  void CenterView();
+  void OnInput(WvMsg& message);
+  void DrawSpectator();
+  int Load(const char* name);
+
+  TGoodsList Goods;
+};
+
+extern TPlayer Player;

@@ -1,0 +1,6 @@
+#include "world/SnapShot.h"
+
+constinit TSnapShot SnapShot;
+
+void TSnapShot::Snap() {}
+void TSnapShot::SnapMap() {}

@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/Message.h"
+#include "engine/WvDebug.h"
+#include "gamedata/IniText.h"
+#include "gamedata/MapWriter.h"
+#include "net/Records.h"
+#include "platform/Input.h"
+#include "script/Script.h"
+#include "support/TestSupport.h"
+#include "world/Game.h"
+#include "world/Map.h"
+#include "world/Option.h"
+
+namespace {
+
+std::vector<std::string> g_seen;
+bool g_chatOpen = false;
+int g_consumeAt = 0;  // 1 chat, 2 talk, 3 panels consume
+
+void Record(const char* who, int index, WvMsg& m) {
+  g_seen.push_back(std::string(who) + " " + std::to_string(m.code));
+  if (g_consumeAt == index) m.code = 0;
+}
+
+class GameInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = GameReceiverTable();
+    GameReceivers& r = GameReceiverTable();
+    r.chatInputOpen = [] { return g_chatOpen; };
+    r.chat = [](WvMsg& m) { Record("chat", 1, m); };
+    r.talk = [](WvMsg& m) { Record("talk", 2, m); };
+    r.panels = [](WvMsg& m) { Record("panels", 3, m); };
+    r.player = [](WvMsg& m) { Record("player", 4, m); };
+    g_seen.clear();
+    g_chatOpen = false;
+    g_consumeAt = 0;
+    MessageQueue.Clear();
+  }
+  void TearDown() override {
+    GameReceiverTable() = saved_;
+    MessageQueue.Clear();
+    Option.EnableCheat = 0;
+  }
+  GameReceivers saved_{};
+  TGame game_;
+};
+
+TEST_F(GameInput, MessagesTravelInOrderAndConsumedOnesGoOnAsCodeZero) {
+  struct Case {
+    bool chatOpen;
+    int consumeAt;
+    WvMsg message;
+    std::vector<std::string> seen;
+  };
+  const Case cases[] = {
+      {false, 0, {0, 12, plat::Key::A, 0, 0}, {"talk 12", "panels 12", "player 12"}},
+      {true, 0, {0, 12, plat::Key::A, 0, 0}, {"chat 12", "talk 12", "panels 12", "player 12"}},
+      {true, 1, {0, 12, plat::Key::A, 0, 0}, {"chat 12", "talk 0", "panels 0", "player 0"}},
+      {true, 0, {0, 11, plat::Key::A, 0, 0}, {"talk 11", "panels 11", "player 11"}},  // chat takes key-down only
+      {false, 3, {0, 22, 5, 5, 0}, {"talk 22", "panels 22", "player 0"}},
+  };
+  for (const Case& c : cases) {
+    g_seen.clear();
+    g_chatOpen = c.chatOpen;
+    g_consumeAt = c.consumeAt;
+    MessageQueue.Post(c.message.sender, c.message.code, c.message.p1, c.message.p2, c.message.p3);
+    game_.HandleInput();
+    EXPECT_EQ(g_seen, c.seen) << "code " << c.message.code << " consume at " << c.consumeAt;
+  }
+}
+
+TEST_F(GameInput, HotKeysActButNeverConsume) {
+  MessageQueue.Post(0, 12, plat::Key::F12, 0, 0);
+  game_.HandleInput();
+  EXPECT_EQ(game_.chatLines, 0);
+  EXPECT_EQ(g_seen, (std::vector<std::string>{"talk 12", "panels 12", "player 12"}));
+  // Consumed by the chat first, F12 is no longer a hot key.
+  g_seen.clear();
+  g_chatOpen = true;
+  g_consumeAt = 1;
+  MessageQueue.Post(0, 12, plat::Key::F12, 0, 0);
+  game_.HandleInput();
+  EXPECT_EQ(game_.chatLines, 0);
+  // A held key is not a hot key either.
+  g_consumeAt = 0;
+  g_chatOpen = false;
+  MessageQueue.Post(0, 13, plat::Key::F12, 0, 0);
+  game_.HandleInput();
+  EXPECT_EQ(game_.chatLines, 0);
+}
+
+TEST_F(GameInput, TabTogglesTheMinimapAndAltCNeedsTheDebugSwitch) {
+  const int shown = Map.minimapShown;
+  MessageQueue.Post(0, 12, plat::Key::Tab, 0, 0);
+  game_.HandleInput();
+  EXPECT_EQ(Map.minimapShown, !shown);
+  Map.minimapShown = shown;
+
+  Script.State = 1;
+  MessageQueue.Post(0, 12, plat::Key::C, WvModifier::Alt, 0);
+  game_.HandleInput();
+  EXPECT_EQ(Script.State, 1);
+  Option.EnableCheat = 1;
+  MessageQueue.Post(0, 12, plat::Key::C, 0, 0);  // without Alt
+  game_.HandleInput();
+  EXPECT_EQ(Script.State, 1);
+  MessageQueue.Post(0, 12, plat::Key::C, WvModifier::Alt, 0);
+  game_.HandleInput();
+  EXPECT_EQ(Script.State, 0);
+}
+
+TEST(GameLevels, LevelsOutsideTheRangeAreIgnored) {
+  TGame game;
+  struct Case {
+    int value, main;
+  };
+  for (const Case& c : {Case{0, 0}, Case{31, 31}, Case{32, 31}, Case{-1, 31}, Case{17, 17}}) {
+    game.SetMainLum(31);
+    game.SetMainLum(c.value);
+    EXPECT_EQ(game.MainLum, c.main) << c.value;
+    game.SetFadeLum(31);
+    game.SetFadeLum(c.value);
+    EXPECT_EQ(game.GetFadeLum(), c.main) << c.value;
+  }
+}
+
+TEST(GameFrame, ALateFrameIsUpdatedButNotDrawn) {
+  testsupport::ScopedManualClock clock;
+  TGame game;
+  game.Draw();  // the first count measures from construction
+  clock->AdvanceMs(5);
+  game.Draw();
+  EXPECT_EQ(game.late, 0u);
+  EXPECT_EQ(game.skipCounter, 0u);
+  EXPECT_GT(clock->sleepCalls(), 0u);  // an early frame sleeps the rest of its slot
+  clock->AdvanceMs(500);
+  game.Draw();
+  EXPECT_EQ(game.late, 1u);
+  EXPECT_EQ(game.skipCounter, 1u);  // skipped: nothing drawn, no flip
+  clock->AdvanceMs(1000);  // into the next second, early again
+  game.Draw();
+  game.Draw();
+  EXPECT_EQ(game.late, 0u);
+  EXPECT_EQ(game.skipCounter, 0u);
+}
+
+class GameMaps : public testsupport::GameFolderTest {
+ protected:
+  void SetUp() override {
+    GameFolderTest::SetUp();
+    ASSERT_EQ(Map.Init(), 1);
+    gamedata::MapSpec spec;
+    spec.Resize(20, 40);
+    dir_.Write("Net/Maps/arena/arena.map", gamedata::WriteMapFile(spec));
+    dir_.Write("Net/Maps/MapInfo.ini", gamedata::IniText()
+                                          .Section("Counts")
+                                          .Key("Count", 2)
+                                          .Section("Map000")
+                                          .Key("Name", "valley")
+                                          .Section("Map001")
+                                          .Key("Name", "arena")
+                                          .Text());
+  }
+  void TearDown() override {
+    std::memset(ChosenSession.mapName, 0, sizeof ChosenSession.mapName);
+    GameFolderTest::TearDown();
+  }
+  void Choose(const char* name) {
+    std::memset(ChosenSession.mapName, 0, sizeof ChosenSession.mapName);
+    std::strncpy(ChosenSession.mapName, name, sizeof ChosenSession.mapName - 1);
+  }
+};
+
+TEST_F(GameMaps, MapIniDefaults) {
+  dir_.Write("Net/Maps/arena/arena.ini", gamedata::IniText().Section("Main").Key("Map", "arena.map").Text());
+  Choose("arena");
+  TGame game;
+  game.MainLum = 25;
+  game.FadeLum = 12;
+  Map.minimapAllowed = 0;
+  ASSERT_EQ(game.LoadNetMap(), 1);
+  EXPECT_EQ(game.MainLum, 0);  // no "Lum": the darkest level
+  EXPECT_EQ(game.FadeLum, 12);
+  EXPECT_EQ(Map.minimapAllowed, 1);
+  EXPECT_EQ(game.sectors, 0);
+  EXPECT_EQ(Map.Columns(), 20);
+}
+
+TEST_F(GameMaps, OnlyMapsOfTheLocalListLoad) {
+  dir_.Write("Net/Maps/arena/arena.ini", gamedata::IniText().Section("Main").Key("Map", "arena.map").Text());
+  dir_.Write("Net/Maps/secret/secret.ini", gamedata::IniText().Section("Main").Key("Map", "arena.map").Text());
+  TGame game;
+  for (const char* name : {"secret", "", "..", "..\\Maps\\arena", "arena/../arena", "C:arena"}) {
+    Choose(name);
+    EXPECT_EQ(game.LoadNetMap(), 0) << name;
+  }
+  Choose("ARENA");  // the list is matched without regard to case
+  EXPECT_EQ(game.LoadNetMap(), 1);
+  Choose("valley");  // listed, but its INI is missing
+  EXPECT_EQ(game.LoadNetMap(), 0);
+}
+
+TEST_F(GameMaps, StartLoadsTheChosenMapOrFails) {
+  dir_.Write("Net/Maps/arena/arena.ini", gamedata::IniText().Section("Main").Key("Map", "arena.map").Text());
+  Choose("arena");
+  TGame game;
+  EXPECT_EQ(game.StartNetGame(), 1);
+  EXPECT_EQ(Map.Columns(), 20);
+  Choose("missing");
+  EXPECT_EQ(game.StartNetGame(), 0);
+  EXPECT_EQ(DebugLogText().find("InitLocalPlayer"), std::string::npos);
+}
+
+TEST_F(GameMaps, LoadGameTakesSlotsZeroToSix) {
+  TGame game;
+  for (int slot : {7, -1}) {
+    game.LoadGame(slot);
+    EXPECT_EQ(DebugLogText(), "") << slot;
+  }
+  dir_.Write("save/game/keep", "");
+  game.LoadGame(0);
+  EXPECT_NE(DebugLogText().find("TGame::LoadState(\\save\\game\\game.ini) Fail"), std::string::npos);
+}
+
+TEST_F(GameMaps, LoadStateReadsTheSavedLevels) {
+  dir_.Write("save/game/game.ini", gamedata::IniText()
+                                       .Section("State")
+                                       .Key("Map", "arena.map")
+                                       .Key("FadeLum", 40)
+                                       .Text());
+  TGame game;
+  game.MainLum = 3;
+  game.LoadState("\\save\\game\\game.ini");
+  EXPECT_EQ(game.FadeLum, 40);  // not limited here
+  EXPECT_EQ(game.MainLum, 31);
+}
+
+}  // namespace

@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <set>
+
+#include "gamedata/IniText.h"
+#include "gamedata/MapWriter.h"
+#include "support/TestSupport.h"
+#include "engine/WvDebug.h"
+#include "world/MapFixture.h"
+
+namespace {
+
+using gamedata::MapSpec;
+using gamedata::WriteMapFile;
+
+std::unique_ptr<TMap> NewMap() {
+  auto map = std::make_unique<TMap>();
+  EXPECT_EQ(map->Init(), 1);
+  return map;
+}
+
+TEST(MapInit, MakesTheEmptyStartUpMap) {
+  auto map = NewMap();
+  EXPECT_EQ(map->Columns(), 100);
+  EXPECT_EQ(map->Rows(), 200);
+  EXPECT_EQ(map->TileWidth(), 64);
+  EXPECT_EQ(map->TileHeight(), 32);
+  EXPECT_EQ(map->OriginX(), 0);
+  EXPECT_EQ(map->OriginY(), 0);
+  EXPECT_EQ(map->AmbientLight(), 31);
+  EXPECT_EQ(map->drawLayers, 7);
+  EXPECT_EQ(map->GetFlags(99, 199), 0);
+}
+
+TEST(MapLoad, BothTileTableFormatsGiveTheSameTable) {
+  MapSpec spec = EmptyMapSpec(30, 60);
+  spec.tiles[1] = {"grass.mpc", 0, 7};
+  spec.tiles[2] = {"water.mpc", 1, 0};
+  spec.tiles[255] = {"wall.mpc", 0, 65535};
+  spec.At(3, 4).groundTile = 2;
+  spec.At(3, 4).flags = 0x80;
+  auto longForm = NewMap();
+  auto shortForm = NewMap();
+  ASSERT_EQ(longForm->LoadFromBytes(WriteMapFile(spec)), 1);
+  spec.shortTileTable = true;
+  ASSERT_EQ(shortForm->LoadFromBytes(WriteMapFile(spec)), 1);
+  for (int i = 0; i < 256; ++i) {
+    EXPECT_STREQ(longForm->Tile(i).name, shortForm->Tile(i).name) << i;
+    EXPECT_EQ(longForm->Tile(i).animated, shortForm->Tile(i).animated) << i;
+    EXPECT_EQ(longForm->Tile(i).extra, shortForm->Tile(i).extra) << i;
+  }
+  EXPECT_STREQ(longForm->Tile(2).name, "water.mpc");
+  EXPECT_EQ(longForm->Tile(255).extra, 65535);
+  EXPECT_EQ(shortForm->GetCell(3, 4)->groundTile, 2);
+  EXPECT_EQ(shortForm->GetBarrier(3, 4), 0x80);
+}
+
+TEST(MapLoad, DamagedFilesAreRefusedAndTheOldMapStays) {
+  MapSpec good = EmptyMapSpec(20, 40);
+  good.At(1, 1).flags = 0x40;
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  MapSpec tooMany = EmptyMapSpec(300, 300);
+  MapSpec zeroTile = EmptyMapSpec(20, 40);
+  zeroTile.tileWidth = 0;
+  std::string badMagic = WriteMapFile(EmptyMapSpec(20, 40));
+  badMagic[0] = 'X';
+  std::string truncated = WriteMapFile(EmptyMapSpec(20, 40));
+  truncated.resize(truncated.size() - 1);
+  MapSpec negative = EmptyMapSpec(20, 40);
+  negative.columns = -20;
+  negative.rows = -40;
+  const Case cases[] = {
+      {"bad magic", badMagic},
+      {"more than 800000 cell bytes", WriteMapFile(EmptyMapSpec(20, 40), 800010)},
+      {"cell bytes disagree with the size", WriteMapFile(EmptyMapSpec(20, 40), 20 * 40 * 10 - 10)},
+      {"more cells than the grid holds", WriteMapFile(tooMany, 8000)},
+      {"negative size", WriteMapFile(negative, 8000)},
+      {"zero tile width", WriteMapFile(zeroTile)},
+      {"cells cut short", truncated},
+      {"head only", std::string("MAP", 3) + std::string(125, '\0')},
+      {"empty", ""},
+  };
+  for (const Case& c : cases) {
+    auto map = NewMap();
+    ASSERT_EQ(map->LoadFromBytes(WriteMapFile(good)), 1);
+    EXPECT_EQ(map->LoadFromBytes(c.bytes), 0) << c.what;
+    EXPECT_EQ(map->Columns(), 20) << c.what;
+    EXPECT_EQ(map->Rows(), 40) << c.what;
+    EXPECT_EQ(map->GetBarrier(1, 1), 0x40) << c.what;
+  }
+}
+
+TEST(MapCells, FlagOperations) {
+  auto map = NewMap();
+  ASSERT_EQ(map->LoadFromBytes(WriteMapFile(EmptyMapSpec(10, 20))), 1);
+  // Outside the map.
+  EXPECT_EQ(map->GetFlags(-1, 0), -1);
+  EXPECT_EQ(map->GetFlags(10, 0), -1);
+  EXPECT_EQ(map->GetBarrier(0, 20), 0x80);
+  EXPECT_EQ(map->GetNpc(-5, -5), 0);
+  EXPECT_EQ(map->GetTrap(100, 0), 0);
+  EXPECT_EQ(map->GetCell(0, -1), nullptr);
+  map->PlaceObject(-1, 3, 5);  // changes nothing, does not crash
+
+  map->SetFlags(2, 2, 0x08);
+  map->PlaceStandingNpc(2, 2, 101);
+  EXPECT_EQ(map->GetFlags(2, 2), 0x4A);
+  EXPECT_EQ(map->GetNpc(2, 2), 101);
+  EXPECT_EQ(map->PlaceNpc(2, 2, 5), 1);  // taken: nothing changes
+  EXPECT_EQ(map->GetNpc(2, 2), 101);
+  map->PlaceObject(2, 2, 17);
+  map->MarkFly(2, 2);
+  map->SetBarrier(2, 2, 0x80);
+  EXPECT_EQ(static_cast<std::uint8_t>(map->GetFlags(2, 2)), 0x8F);
+  map->RemoveNpc(2, 2);  // keeps the barrier
+  EXPECT_EQ(static_cast<std::uint8_t>(map->GetFlags(2, 2)), 0x8D);
+  EXPECT_EQ(map->GetNpc(2, 2), 0);
+  map->PlaceNpc(2, 2, 7);
+  map->LeaveCell(2, 2);  // keeps object, missile and mark; clears the rest
+  EXPECT_EQ(map->GetFlags(2, 2), 0x0D);
+  EXPECT_EQ(map->GetObject(2, 2), 17);
+  map->RemoveObject(2, 2);
+  map->UnmarkFly(2, 2);
+  EXPECT_EQ(map->GetFlags(2, 2), 0x08);
+  EXPECT_EQ(map->GetObject(2, 2), 0);
+  // A grid entry counts only while its bit is set.
+  map->PlaceObject(3, 3, 9);
+  map->SetFlags(3, 3, 0);
+  EXPECT_EQ(map->GetObject(3, 3), 0);
+
+  map->SetLight(4, 4, 20);
+  map->RaiseLight(4, 4, 10);
+  EXPECT_EQ(map->GetLight(4, 4), 20);
+  map->RaiseLight(4, 4, 25);
+  map->LowerLight(4, 4, 30);
+  EXPECT_EQ(map->GetLight(4, 4), 0);
+}
+
+TEST(MapTraps, NamesAreBoundedAndNumbered) {
+  auto map = NewMap();
+  map->SetTrapName(1, "trap01.txt");
+  map->SetTrapName(20, std::string(60, 'x').c_str());
+  map->SetTrapName(21, "ignored");
+  map->SetTrapName(0, "ignored");
+  char out[32];
+  map->GetTrapName(1, out);
+  EXPECT_STREQ(out, "trap01.txt");
+  map->GetTrapName(20, out);
+  EXPECT_EQ(std::strlen(out), 31u);
+  map->GetTrapName(21, out);
+  EXPECT_STREQ(out, "");
+}
+
+TEST(MapStartPositions, RebornPicksAmongTheNonEmptyPositions) {
+  auto map = NewMap();
+  MapTestAccess::SetReborn(*map, 1, 5, 6);
+  MapTestAccess::SetReborn(*map, 4, 7, 8);
+  MapTestAccess::SetReborn(*map, 8, 9, 10);
+  MapTestAccess::SetRebornCount(*map, 0x103);  // only the low byte counts
+  std::set<int> seen;
+  for (int i = 0; i < 300; ++i) {
+    std::int32_t c = -1, r = -1;
+    const int index = map->GetRebornPos(c, r);
+    ASSERT_TRUE(index == 1 || index == 4 || index == 8) << index;
+    EXPECT_EQ(c, map->RebornPos(index).column);
+    EXPECT_EQ(r, map->RebornPos(index).row);
+    seen.insert(index);
+  }
+  EXPECT_EQ(seen.size(), 3u);
+
+  // A count above the positions present: a draw past them logs and keeps the outputs.
+  MapTestAccess::SetRebornCount(*map, 4);
+  DebugLogClear();
+  int misses = 0;
+  for (int i = 0; i < 200; ++i) {
+    std::int32_t c = -1, r = -1;
+    if (map->GetRebornPos(c, r) == 0 && c == -1) {
+      ++misses;
+      EXPECT_EQ(r, -1);
+    }
+  }
+  EXPECT_GT(misses, 0);
+  EXPECT_NE(DebugLogText().find("Count = 4, Index = 4"), std::string::npos);
+}
+
+TEST(MapStartPositions, TeamIndexesOutsideTheRangeMeanPositionOne) {
+  auto map = NewMap();
+  MapTestAccess::SetReborn(*map, 0, 3, 4);
+  MapTestAccess::SetReborn(*map, 15, 30, 40);
+  MapTestAccess::SetRed(*map, 0, 17);
+  for (int i = 0; i < 20; ++i) {
+    std::int32_t c = 0, r = 0;
+    map->GetRedPos(c, r);
+    EXPECT_EQ(c, 3);
+    EXPECT_EQ(r, 4);
+  }
+  MapTestAccess::SetRed(*map, 16, 16);
+  std::int32_t c = 0, r = 0;
+  map->GetRedPos(c, r);
+  EXPECT_EQ(c, 30);
+}
+
+}  // namespace
+
+namespace {
+
+class MapFiles : public testsupport::GameFolderTest {
+ protected:
+  void SetUp() override {
+    GameFolderTest::SetUp();
+    map_ = std::make_unique<TMap>();
+    ASSERT_EQ(map_->Init(), 1);
+    MapSpec spec = EmptyMapSpec(20, 40);
+    spec.tiles[1] = {"grass.mpc", 0, 0};
+    dir_.Write("Net/Maps/arena/arena.map", WriteMapFile(spec));
+  }
+  std::unique_ptr<TMap> map_;
+};
+
+std::string Le(std::int32_t column, std::int32_t row) {
+  char out[17];
+  const auto c = static_cast<std::uint32_t>(column), r = static_cast<std::uint32_t>(row);
+  std::snprintf(out, sizeof out, "%02X%02X%02X%02X%02X%02X%02X%02X", c & 0xFF, c >> 8 & 0xFF, c >> 16 & 0xFF,
+                c >> 24, r & 0xFF, r >> 8 & 0xFF, r >> 16 & 0xFF, r >> 24);
+  return out;
+}
+
+TEST_F(MapFiles, LoadReadsTheMapTrapsAndStartPositions) {
+  dir_.Write("Net/Traps.ini", gamedata::IniText()
+                                  .Section("other")
+                                  .Key("1", "wrong.txt")
+                                  .Section("Arena")
+                                  .Key("1", "trap01.txt")
+                                  .Key("20", "last.txt")
+                                  .Text());
+  dir_.Write("Net/Maps/arena/arena.mex", gamedata::IniText()
+                                             .Section("ReBornPos")
+                                             .Key("Count", 2)
+                                             .Key("Pos01", Le(5, 300))
+                                             .Key("Pos03", Le(-1, 7))
+                                             .Key("Red1", 3)
+                                             .Key("White2", 0)
+                                             .Text());
+  ASSERT_EQ(map_->Load("arena.map"), 1);
+  EXPECT_EQ(map_->Columns(), 20);
+  EXPECT_STREQ(map_->Tile(1).name, "grass.mpc");
+  char name[32];
+  map_->GetTrapName(1, name);
+  EXPECT_STREQ(name, "trap01.txt");
+  map_->GetTrapName(20, name);
+  EXPECT_STREQ(name, "last.txt");
+  map_->GetTrapName(2, name);
+  EXPECT_STREQ(name, "");
+  EXPECT_EQ(map_->RebornPos(0), (MapCellPos{5, 300}));
+  EXPECT_EQ(map_->RebornPos(2), (MapCellPos{-1, 7}));
+  EXPECT_EQ(map_->RebornPos(1), (MapCellPos{0, 0}));
+  std::int32_t c = 0, r = 0;
+  map_->GetWhitePos(c, r);  // White1 missing (1) or White2 0 (taken as 1): position 1
+  EXPECT_EQ(c, 5);
+  EXPECT_NE(DebugLogText().find("Map::Load(\"arena.map\")..."), std::string::npos);
+}
+
+TEST_F(MapFiles, SavedTrapsReadBackAndEmptyNamesAreNotWritten) {
+  ASSERT_EQ(map_->Load("arena.map"), 1);
+  map_->SetTrapName(3, "three.txt");
+  map_->SetTrapName(7, "seven.txt");
+  dir_.Write("save/game/keep", "");
+  map_->SaveTraps("\\save\\game\\Traps.ini");
+  const std::string text = dir_.Read("save/game/Traps.ini");
+  EXPECT_NE(text.find("[arena]"), std::string::npos);
+  EXPECT_NE(text.find("3=three.txt"), std::string::npos);
+  EXPECT_EQ(text.find("1="), std::string::npos);
+  map_->SetTrapName(3, "");
+  map_->LoadTraps("\\save\\game\\Traps.ini");
+  char name[32];
+  map_->GetTrapName(3, name);
+  EXPECT_STREQ(name, "three.txt");
+  // A missing trap file keeps the names.
+  map_->LoadTraps("\\nowhere\\Traps.ini");
+  map_->GetTrapName(7, name);
+  EXPECT_STREQ(name, "seven.txt");
+}
+
+TEST_F(MapFiles, AMissingFileFailsAfterTheOldMapWasDropped) {
+  ASSERT_EQ(map_->Load("arena.map"), 1);
+  EXPECT_EQ(map_->Load("missing.map"), 0);
+  EXPECT_STREQ(map_->Tile(1).name, "");  // the old tiles are released first
+  EXPECT_EQ(map_->Columns(), 20);         // the old cells stay
+}
+
+}  // namespace
