@@ -6,6 +6,8 @@
 #include "engine/DxDraw.h"
 #include "engine/Keyboard.h"
 #include "engine/Message.h"
+#include "engine/WvTypes.h"
+#include "media/ImgLib.h"
 #include "platform/Input.h"
 
 TMouseCursor MouseCursor;
@@ -21,9 +23,24 @@ int TMouseCursor::Init() {
   return 1;
 }
 
-void TMouseCursor::SetImage(const char*) { image_ = 0; }
-void TMouseCursor::Draw() {}
-void TMouseCursor::Animate() {}
+void TMouseCursor::SetImage(const char* name) {
+  if (image_) ImgLib.Free(static_cast<int>(image_));
+  image_ = static_cast<std::uint32_t>(ImgLib.Load(name));
+}
+
+void TMouseCursor::Draw() {
+  if (!visible_) return;
+  ImgLib.Draw(static_cast<int>(image_), x_, y_, frame_);
+  if (dragIcon_) ImgLib.Draw(static_cast<int>(dragIcon_), WrapSub(x_, 15), WrapSub(y_, 19), 0);
+  Animate();
+}
+
+void TMouseCursor::Animate() {
+  const int h = static_cast<int>(image_);
+  if (!IntervalPassed(animTimer_.stamp, static_cast<std::uint32_t>(ImgLib.GetInterval(h)))) return;
+  // An image changed under a later frame wraps too.
+  if (++frame_ >= ImgLib.GetFrameCount(h)) frame_ = 0;
+}
 namespace {
 
 // Full-screen motion counts twice; the screen's width and height themselves

@@ -1,6 +1,7 @@
 // The title screen (state 2). For now it only shows the title picture
-// through the display module, in the order of a paint step; its buttons,
-// fade and actions come with the title screen itself.
+// through the display module, in the order of a paint step, with a line of
+// text in each font and the mouse cursor over it all; its buttons, fade and
+// actions come with the title screen itself.
 #pragma once
 
 #include "engine/WvBmp16.h"
@@ -13,6 +14,9 @@ class TWvTitle {
   void Enter();
   void Run();
   void Draw();
+  // The stand-in's lines of text, one in each font, into the locked back
+  // buffer.
+  static void DrawFontSamples();
 
  private:
   WvRect rect_;

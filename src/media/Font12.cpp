@@ -1,5 +1,35 @@
 #include "media/Font12.h"
 
+#include "engine/DxDraw.h"
+#include "engine/Files.h"
+#include "engine/PackFile.h"
+#include "engine/WvTypes.h"
+#include "media/DotGlyph.h"
+
 constinit TFont12 Font12;
 
-int TFont12::Load(const char*) { return 0; }
+int TFont12::Load(std::string_view name) {
+  table_.Free();
+  SetDataDir("\\font");
+  TPackFile file;
+  if (!file.Open(name)) return 0;
+  if (!table_.Alloc(tableSize_)) return 0;
+  file.Read(table_.Data(), tableSize_);
+  return 1;
+}
+
+void TFont12::DrawChar(int x, int y, std::uint8_t code, std::uint16_t colour) {
+  if (!table_.Data() || code < 32 || code > 127) return;
+  const std::uint8_t* glyph = table_.Data() + static_cast<std::size_t>(glyphHeight_) * (code - 32);
+  // Six pixels of each row's byte from bit 7.
+  DrawDotGlyph(x, y, glyphWidth_, glyphHeight_, [glyph](int row) { return std::uint32_t{glyph[row]} >> 2; }, colour);
+}
+
+void TFont12::TextOut(int x, int y, const char* text) {
+  if (!text) return;
+  int px = x;
+  for (const char* s = text; *s; ++s) {
+    DrawChar(px, y, static_cast<std::uint8_t>(*s), colour_);
+    px = WrapAdd(px, glyphWidth_);
+  }
+}

@@ -1,5 +1,48 @@
 #include "media/Font16.h"
 
+#include "engine/DxDraw.h"
+#include "engine/Files.h"
+#include "engine/WvDebug.h"
+#include "media/DotGlyph.h"
+#include "media/PackedFile.h"
+#include "media/TextLayout.h"
+
 constinit TFont16 Font16;
 
-int TFont16::Load() { return 0; }
+int TFont16::Load() {
+  SetDataDir("\\font");
+  const bool asc = ReadPackedFile("ASC16.FNT", ascii_) && ascii_.Size() >= kAscSize;
+  if (!asc) ascii_.Free();
+  DebugLog(asc ? "ASC16 Font File Load Ok !" : "ASC16 Font File Load Fail !");
+  const bool hz = ReadPackedFile("HZK16.FNT", hz_);
+  hzSize_ = hz ? hz_.Size() : 0;
+  DebugLog(hz ? "HZK16 Font File Load Ok !" : "HZK16 Font File Load Fail !");
+  return asc && hz ? 1 : 0;
+}
+
+void TFont16::DrawAsc(int x, int y, std::uint8_t code, std::uint16_t colour) {
+  if (!ascii_.Data()) return;
+  const std::uint8_t* glyph = ascii_.Data() + 16 * static_cast<std::size_t>(code);
+  DrawDotGlyph(x, y, 8, 16, [glyph](int row) { return std::uint32_t{glyph[row]}; }, colour);
+}
+
+void TFont16::DrawHz(int x, int y, std::uint8_t lead, std::uint8_t second, std::uint16_t colour) {
+  const std::int64_t offset = 32 * static_cast<std::int64_t>(GbGlyphIndex(lead, second));
+  if (!hz_.Data() || offset < 0 || offset + 32 > hzSize_) return;
+  const std::uint8_t* glyph = hz_.Data() + offset;
+  DrawDotGlyph(
+      x, y, 16, 16, [glyph](int row) { return std::uint32_t{glyph[2 * row]} << 8 | glyph[2 * row + 1]; }, colour);
+}
+
+void TFont16::TextOut(int x, int y, const char* text) {
+  LayoutText(
+      x, y, text, wrapWidth_, lineHeight_,
+      [this](int px, int py, std::uint8_t c) {
+        DrawAsc(px, py, c, colour_);
+        return 8;
+      },
+      [this](int px, int py, std::uint8_t lead, std::uint8_t second) {
+        DrawHz(px, py, lead, second, colour_);
+        return 16;
+      });
+}

@@ -1,5 +1,103 @@
 #include "media/Fontfx.h"
 
+#include <cstring>
+
+#include "engine/Blit.h"
+#include "engine/DxDraw.h"
+#include "engine/Files.h"
+#include "engine/PackFile.h"
+#include "engine/SpriteFrame.h"
+#include "engine/WvDebug.h"
+#include "engine/WvTypes.h"
+#include "media/TextLayout.h"
+
 constinit TFontfx Fontfx;
 
-int TFontfx::LoadFont(const char*) { return 0; }
+namespace {
+
+constexpr char kMagic[] = "Fontfx Ver 1.0";  // with its NUL
+
+int Refuse(const char* line) {
+  DebugLog("%s", line);
+  return 0;
+}
+
+}  // namespace
+
+void TFontfx::Clear() {
+  data_.Free();
+  dataSize_ = 0;
+  count_ = 0;
+  offsets_.fill(0);
+}
+
+int TFontfx::LoadFont(std::string_view name) {
+  Clear();
+  SetDataDir("\\font");
+  TPackFile file;
+  if (!file.Open(name)) return Refuse("TFontfx::LoadFont() Open Font File Failed");
+  if (file.Read(head_.data(), kHeadSize) != kHeadSize) return Refuse("TFontfx::LoadFont() Read Font Head Failed");
+  if (std::memcmp(head_.data(), kMagic, sizeof kMagic) != 0) {
+    return Refuse("TFontfx::LoadFont() Invalid Font File Head");
+  }
+  const std::uint32_t dataSize = LoadLe32(head_.data() + 32);
+  const std::uint32_t count = LoadLe32(head_.data() + 36);
+  width_ = static_cast<std::int32_t>(LoadLe32(head_.data() + 40));
+  height_ = static_cast<std::int32_t>(LoadLe32(head_.data() + 44));
+  if (count > kMaxGlyphs || file.Read(offsets_.data(), 4 * count) != 4 * count) {
+    offsets_.fill(0);
+    return Refuse("TFontfx::LoadFont() Read Offs Table Failed");
+  }
+  for (std::uint32_t i = 0; i < count; ++i) offsets_[i] = LoadLe32(reinterpret_cast<const std::uint8_t*>(&offsets_[i]));
+  // The size is the file's claim: more than the file still holds cannot be
+  // read, so it is not allocated either.
+  const std::int64_t left = file.Size() - file.Tell();
+  if (dataSize > left) return Refuse("TFontfx::LoadFont() Read Font Data Failed");
+  if (!data_.Alloc(dataSize)) return Refuse("TFontfx::LoadFont() Alloc Font Memory Failed");
+  if (file.Read(data_.Data(), dataSize) != dataSize) {
+    data_.Free();
+    return Refuse("TFontfx::LoadFont() Read Font Data Failed");
+  }
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint32_t at = offsets_[i];
+    if (at > dataSize || GlyphDataSize(data_.Data() + at, dataSize - at, width_, height_) < 0) {
+      data_.Free();
+      return Refuse("TFontfx::LoadFont() Invalid Font Data");
+    }
+  }
+  dataSize_ = dataSize;
+  count_ = count;
+  return 1;
+}
+
+const std::uint8_t* TFontfx::Glyph(std::uint8_t lead, std::uint8_t second) const {
+  const int index = GbGlyphIndex(lead, second);
+  if (!data_.Data() || index < 0 || static_cast<std::uint32_t>(index) >= count_) return nullptr;
+  return data_.Data() + offsets_[static_cast<std::size_t>(index)];
+}
+
+void TFontfx::DrawGlyph(int x, int y, std::uint8_t lead, std::uint8_t second, std::uint16_t colour) {
+  if (const std::uint8_t* glyph = Glyph(lead, second)) BlitGlyphAA(x, y, width_, height_, glyph, colour);
+}
+
+void TFontfx::DrawSingle(int x, int y, std::uint8_t code) {
+  if (code >= 33 && code <= 127) DrawGlyph(x, y, 0xA3, static_cast<std::uint8_t>(code + 0x80), colour_);
+}
+
+void TFontfx::DrawChar(int x, int y, std::uint8_t code, std::uint8_t lead) {
+  if (lead >= 0xA1) DrawGlyph(x, y, lead, code, colour_);
+  else DrawSingle(x, y, code);
+}
+
+void TFontfx::TextOut(int x, int y, const char* text) {
+  LayoutText(
+      x, y, text, wrapWidth_, lineHeight_,
+      [this](int px, int py, std::uint8_t c) {
+        DrawSingle(px, py, c);
+        return 16;
+      },
+      [this](int px, int py, std::uint8_t lead, std::uint8_t second) {
+        DrawGlyph(px, py, lead, second, colour_);
+        return 16;
+      });
+}

@@ -1,5 +1,5 @@
 // The slot table under the libraries that share loaded files among their
-// users (sounds here; images, sprites and shadows use the same shape).
+// users: sounds, images, sprites and shadows.
 //
 // Slot 0 stays empty, so handles are 1..Slots-1 and 0 means none. A slot is
 // in use while its reference count is above 0; counts are signed, so a free
@@ -56,6 +56,37 @@ class TSlotLib {
     auto& item = items_[static_cast<std::size_t>(h)];
     if (!item) item = std::make_unique<Concrete>();
     return *item;
+  }
+
+  // The load step every library shares: the slot in use whose item has this
+  // data path gets one more reference; else the first free slot's item
+  // (made as a Concrete on first use) is named by name(h, item), and the slot
+  // is kept with a count of 1 when that returns true. The handle, or 0 when
+  // no slot is free (*full set) or the naming failed.
+  template <class Concrete, class Name>
+  int Acquire(std::string_view path, Name&& name, bool* full = nullptr) {
+    if (full) *full = false;
+    if (const int h = FindByPath(path)) {
+      AddRef(h);
+      return h;
+    }
+    const int h = FindFree();
+    if (!h) {
+      if (full) *full = true;
+      return 0;
+    }
+    if (!name(h, Ensure<Concrete>(h))) return 0;
+    counts_[static_cast<std::size_t>(h)] = 1;
+    return h;
+  }
+
+  // The free step: drops one reference and calls unload(item) when none is
+  // left. Handles outside the slots are ignored.
+  template <class Unload>
+  void Release(int h, Unload&& unload) {
+    if (DropRef(h)) {
+      if (Item* item = Get(h)) unload(*item);
+    }
   }
 
   void AddRef(int h) {

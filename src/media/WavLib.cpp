@@ -18,27 +18,18 @@ int TWavLib::FindFree() const { return slots_.FindFree(); }
 
 int TWavLib::Load(std::string_view name) {
   if (name.empty()) return 0;
-  if (const int h = FindByName(name)) {
-    slots_.AddRef(h);
-    return h;
-  }
-  const int h = FindFree();
-  if (!h) {
-    DebugLog("TWavLib::Load(%.*s) Fail", static_cast<int>(name.size()), name.data());
-    return 0;
-  }
-  TWavList& sound = slots_.Ensure<TDXWavList>(h);
-  names_[static_cast<std::size_t>(h)] = std::string(name);
-  sound.SetName(name);
-  slots_.AddRef(h);
+  // The slot is taken whether or not the sound loads.
+  const int h = slots_.Acquire<TDXWavList>(MakeDataPath(name), [&](int slot, TWavList& sound) {
+    names_[static_cast<std::size_t>(slot)] = std::string(name);
+    sound.SetName(name);
+    return true;
+  });
+  if (!h) DebugLog("TWavLib::Load(%.*s) Fail", static_cast<int>(name.size()), name.data());
   return h;
 }
 
 void TWavLib::Free(int h) {
-  if (!TSlotLib<TWavList, kWavLibSlots>::IsHandle(h)) return;
-  if (slots_.DropRef(h)) {
-    if (TWavList* s = slots_.Get(h)) s->Unload();
-  }
+  slots_.Release(h, [](TWavList& s) { s.Unload(); });
 }
 
 int TWavLib::Play(int h, int loop, std::int32_t pan, std::int32_t volume) {

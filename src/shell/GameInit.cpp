@@ -13,6 +13,7 @@
 #include "media/Font12.h"
 #include "media/Font16.h"
 #include "media/Fontfx.h"
+#include "media/MapTiles.h"
 #include "net/Chat.h"
 #include "net/DPlay.h"
 #include "net/PinYin.h"
@@ -67,6 +68,8 @@ int GameInit() {
   }
   if (!GameInitDirectSound()) DebugLog("DirectSound Init fail !");
   if (!GameInitDirectPlay()) DebugLog("DirectPlay Init fail !");
+  Map.loadTile = LoadMapTile;
+  Map.releaseTile = FreeMapTile;
   if (!Map.Init()) {
     DebugLog("Map Init fail !");
     return 0;

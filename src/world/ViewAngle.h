@@ -1,6 +1,8 @@
 // Sector visibility.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/WvTypes.h"
 
 class ViewAngle {
@@ -10,6 +12,8 @@ class ViewAngle {
   int LoadSectors(const char* mapName);
   void BuildBuffers(int width, int height);
   void Reset();
+  // The screen-sized mask of lit draws; none until sectors are loaded.
+  const std::uint8_t* GetScreenMask() const { return nullptr; }
 };
 
 extern ViewAngle Sight;

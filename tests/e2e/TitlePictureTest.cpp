@@ -1,11 +1,13 @@
 // The title screen shows the demo folder's title picture, drawn through the
-// display module, in both pixel formats of the back buffer.
+// display module, in both pixel formats of the back buffer; only the stand-in
+// text and the mouse cursor lie over it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
 #include "e2e/Headless.h"
+#include "e2e/TitleFrame.h"
 #include "engine/WvBmp24.h"
 #include "support/TestSupport.h"
 
@@ -56,9 +58,21 @@ TEST(TitlePicture, TheTitleScreenShowsTheTitlePictureInEitherPixelFormat) {
     ASSERT_TRUE(Parse(e2e::ReadFile(shot), screen));
     ASSERT_EQ(screen.Width(), 640);
     ASSERT_EQ(screen.Height(), 480);
+    // The pixels the text or any frame of the cursor (at its start, the
+    // top-left corner) may cover.
+    const e2e::Frame bare = e2e::RenderTitle(game, format, {});
+    std::vector<bool> covered(bare.size());
+    const auto cover = [&](const e2e::TitleOverlay& overlay) {
+      const e2e::Frame over = e2e::RenderTitle(game, format, overlay);
+      ASSERT_EQ(over.size(), bare.size());
+      for (std::size_t i = 0; i < bare.size(); ++i) covered[i] = covered[i] || over[i] != bare[i];
+    };
+    cover({.fontSamples = true});
+    for (int f = 0; f < e2e::CursorFrames(game); ++f) cover({.cursorFrame = f});
     int wrong = 0;
     for (int y = 0; y < 480; ++y) {
       for (int x = 0; x < 640; ++x) {
+        if (covered[static_cast<std::size_t>(y) * 640 + x]) continue;
         std::uint8_t r = 0, g = 0, b = 0, sr = 0, sg = 0, sb = 0;
         title.GetPixel(x, y, r, g, b);
         Expected(r, g, b, std::string(format) == "565");

@@ -2,7 +2,9 @@
 # Starts the real program in a real window under Xvfb, finds the window,
 # takes screenshots of the screen and checks that it shows the logo video
 # and then the title picture as the headless build's back buffer holds it,
-# then ends the program by a close request. Also runs the display switch test in the same
+# with the lines of text in the three fonts and the program's own cursor
+# over it, then ends the program by a close request. Also runs the display
+# switch test in the same
 # X server. Usage: smoke_xvfb.sh GAME MKGAME XCLOSE HEADLESS DISPLAYTEST
 set -euo pipefail
 game=$1 mkgame=$2 xclose=$3 headless=$4 displaytest=$5
@@ -70,6 +72,39 @@ if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/screen.png" "$VARLO_SMOKE_SHOT
 [ -n "$video_seen" ] || { echo "the window never showed the logo video"; exit 1; }
 [ -n "$title_seen" ] || { echo "the window does not show the title picture after the video"; exit 1; }
 echo "video seen until check $video_seen, title at check $title_seen"
+
+# A count from ImageMagick, or the end of the test when it gave none.
+number() {  # WHAT VALUE
+  case "$2" in
+    ''|*[!0-9]*) echo "cannot count $1: $2"; exit 1 ;;
+  esac
+  echo "$2"
+}
+# Pixels of a colour (give or take the widening) in a part of a picture.
+count_colour() {  # IMAGE WxH+X+Y COLOUR
+  local size=${2%%+*} other
+  convert -size "$size" "xc:$3" "$work/solid.png"
+  convert "$1" -crop "$2" +repage "$work/crop.png"
+  other=$(number "$3 pixels" "$(compare -metric AE -fuzz 4% "$work/crop.png" "$work/solid.png" null: 2>&1 || true)")
+  echo $(( ${size%x*} * ${size#*x} - other ))
+}
+# The text lines: the same as the back buffer's, and lit in their colours
+# (white 16-dot text, yellow 6x12 text).
+convert "$work/screen.png" -crop 560x80+30+30 +repage "$work/text-screen.png"
+convert "$work/back.bmp" -crop 560x80+30+30 +repage "$work/text-back.png"
+text_diff=$(number "text pixels" "$(compare -metric AE -fuzz 6% "$work/text-screen.png" "$work/text-back.png" null: 2>&1 || true)")
+white=$(count_colour "$work/screen.png" 560x18+30+66 "rgb(255,255,255)")
+yellow=$(count_colour "$work/screen.png" 560x14+30+90 "rgb(255,255,0)")
+echo "text: $text_diff pixels off the back buffer, $white white, $yellow yellow"
+if [ "$text_diff" -gt 20 ] || [ "$white" -lt 300 ] || [ "$yellow" -lt 200 ]; then
+  echo "the window does not show the lines of text"; exit 1
+fi
+# The cursor stands at its start, the top-left corner, its dark rim drawn.
+rim=$(count_colour "$work/screen.png" 16x24+0+0 "rgb(24,12,0)")
+echo "cursor: $rim rim pixels"
+if [ "$rim" -lt 30 ]; then
+  echo "the window does not show the mouse cursor"; exit 1
+fi
 
 "$xclose" close "Varlo 2 Net"
 for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done

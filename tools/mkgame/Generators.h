@@ -8,6 +8,10 @@ namespace mkgame {
 
 bool MakeFolders(const std::string& root);
 bool MakeTitlePicture(const std::string& root);
+// The animated mouse cursor "\mpc\ui\common\mouse.mpc".
+bool MakeCursor(const std::string& root);
+// The four fonts of "\font", from the system's font packages.
+bool MakeFonts(const std::string& root);
 // Sound effects in "\sound" and the music in "\music", synthesised.
 bool MakeSounds(const std::string& root);
 bool MakeMusic(const std::string& root);

@@ -19,6 +19,8 @@ int main(int argc, char** argv) {
   static const Step kSteps[] = {
       mkgame::MakeFolders,
       mkgame::MakeTitlePicture,
+      mkgame::MakeCursor,
+      mkgame::MakeFonts,
       mkgame::MakeSounds,
       mkgame::MakeMusic,
       mkgame::MakeVideos,

@@ -1,0 +1,77 @@
+#include "media/MpcFile.h"
+
+#include <cstring>
+#include <utility>
+
+#include "engine/WvTypes.h"
+
+namespace {
+
+std::int32_t I32At(const std::uint8_t* p, std::size_t offset) { return static_cast<std::int32_t>(LoadLe32(p + offset)); }
+
+}  // namespace
+
+bool ParseMpcHeader(const std::uint8_t* head, std::uint64_t fileSize, MpcHeader& out) {
+  if (!head || fileSize < kSpriteHeadSize || std::memcmp(head, "MPC", 3) != 0) return false;
+  MpcHeader h;
+  h.width = I32At(head, 68);
+  h.height = I32At(head, 72);
+  h.frames = I32At(head, 76);
+  h.directions = I32At(head, 80);
+  h.colours = I32At(head, 84);
+  h.interval = I32At(head, 88);
+  h.bottom = I32At(head, 92);
+  if (h.colours < 0 || h.colours > kPaletteEntries || h.frames < 0) return false;
+  if (h.directions < 0 || h.directions > h.frames) return false;
+  const std::uint64_t tables = 4 * (static_cast<std::uint64_t>(h.colours) + static_cast<std::uint64_t>(h.frames));
+  if (tables > fileSize - kSpriteHeadSize) return false;
+  out = h;
+  return true;
+}
+
+bool LoadFrameTable(const std::uint8_t* table, std::int32_t count, const std::uint8_t* data, std::size_t dataSize,
+                    FrameKind kind, std::vector<SpriteFrame>& frames) {
+  frames.clear();
+  if (count <= 0) return count == 0;
+  frames.resize(static_cast<std::size_t>(count));
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::uint32_t at = LoadLe32(table + 4 * static_cast<std::size_t>(i));
+    if (at >= dataSize || !frames[static_cast<std::size_t>(i)].Load(data + at, dataSize - at, kind)) {
+      frames.clear();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool MpcFile::Parse(TMemory&& block) {
+  Free();
+  const std::uint8_t* p = block.Data();
+  const std::size_t size = block.Size();
+  MpcHeader h;
+  if (!ParseMpcHeader(p, size, h)) return false;
+  const std::size_t table = kSpriteHeadSize + 4 * static_cast<std::size_t>(h.colours);
+  const std::size_t data = table + 4 * static_cast<std::size_t>(h.frames);
+  if (!LoadFrameTable(p + table, h.frames, p + data, size - data, FrameKind::Colour, frames_)) return false;
+  for (std::int32_t i = 0; i < h.colours; ++i) {
+    const std::uint8_t* e = p + kSpriteHeadSize + 4 * static_cast<std::size_t>(i);
+    const std::uint32_t b = e[0], g = e[1], r = e[2];
+    const std::uint32_t luminance = (30 * r + 59 * g + 11 * b) / 100;
+    source_[static_cast<std::size_t>(i)] = b | g << 8 | r << 16 | luminance << 24;
+  }
+  header_ = h;
+  block_ = std::move(block);
+  return true;
+}
+
+void MpcFile::Free() {
+  frames_.clear();
+  block_.Free();
+  header_ = MpcHeader{};
+  source_.fill(0);
+}
+
+const SpriteFrame* MpcFile::Frame(std::int32_t n) const {
+  if (n < 0 || static_cast<std::size_t>(n) >= frames_.size()) return nullptr;
+  return &frames_[static_cast<std::size_t>(n)];
+}

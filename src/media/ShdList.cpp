@@ -1,0 +1,45 @@
+#include "media/ShdList.h"
+
+#include <utility>
+
+#include "engine/Files.h"
+#include "engine/WvDebug.h"
+#include "media/PackedFile.h"
+#include "world/Option.h"
+
+bool TShdList::SetName(std::string_view name) {
+  Free();
+  std::string path = MakeDataPath(name);
+  if (path.size() > kMaxPath) {
+    path_.clear();
+    DebugLog("ShdList::Load(\"%s\") fail", path.c_str());
+    return false;
+  }
+  path_ = std::move(path);
+  if (!Option.DynamicLoad) Load();
+  return true;
+}
+
+int TShdList::Load() {
+  if (loaded_) return failed_ ? 0 : 1;
+  loaded_ = true;
+  TMemory block;
+  if (!ReadPackedFile(path_, block) || !file_.Parse(std::move(block))) {
+    failed_ = true;
+    DebugLog("ShdList::Load(\"%s\") fail", path_.c_str());
+    return 0;
+  }
+  return 1;
+}
+
+void TShdList::Free() {
+  if (!loaded_) return;
+  file_.Free();
+  loaded_ = false;
+  failed_ = false;
+}
+
+const SpriteFrame* TShdList::UseFrame(std::int32_t n) {
+  if (!loaded_) Load();
+  return file_.Frame(n);
+}

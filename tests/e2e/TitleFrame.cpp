@@ -1,0 +1,109 @@
+#include "e2e/TitleFrame.h"
+
+#include "e2e/Headless.h"
+#include "engine/DataFile.h"
+#include "engine/DxDraw.h"
+#include "engine/Files.h"
+#include "engine/WvBmp16.h"
+#include "engine/WvBmp24.h"
+#include "frontend/Title.h"
+#include "media/Font12.h"
+#include "media/Font16.h"
+#include "media/Fontfx.h"
+#include "media/ImgLib.h"
+#include "platform/Platform.h"
+#include "platform/headless/HeadlessInternal.h"
+
+namespace e2e {
+
+namespace {
+
+constexpr int kW = 640, kH = 480;
+constexpr char kCursor[] = "\\mpc\\ui\\common\\mouse.mpc";
+
+// The game folder and its pack for the life of the object.
+class GameFiles {
+ public:
+  explicit GameFiles(const std::string& game) : oldRoot_(GameRoot()) {
+    SetGameRoot(game);
+    DataFile.Open("\\Data\\NetRes.dat");
+  }
+  ~GameFiles() {
+    DataFile.Close();
+    SetDataDir("");
+    SetGameRoot(oldRoot_);
+  }
+
+ private:
+  std::string oldRoot_;
+};
+
+}  // namespace
+
+Frame RenderTitle(const std::string& game, const std::string& format, const TitleOverlay& overlay) {
+  GameFiles files(game);
+  plat::CreateMainWindow("e2e", kW, kH);
+  plat::headless::HandleDisplayCommand({"format", format});
+  DDSetDisplayConfig(kDDModeFullScreen, kW, kH);
+  Frame out;
+  if (DDInit(plat::kFormWindow) != 1) return out;
+  DDSetClipRect(WvRect{0, 0, kW, kH});
+  WvBmp16 title;
+  title.LoadBmp("\\mpc\\ui\\title\\title.bmp");
+  title.SetAlpha(31);
+  const int cursor = overlay.cursorFrame >= 0 ? ImgLib.Load(kCursor) : 0;
+  if (overlay.fontSamples) {
+    Font12.Load("ASC12.FNT");
+    Font16.Load();
+    Fontfx.LoadFont("libian20.fon");
+  }
+  if (DDLockBackBuf()) {
+    DDClear(0);
+    title.Draw(0, 0);
+    if (overlay.fontSamples) TWvTitle::DrawFontSamples();
+    ImgLib.Draw(cursor, overlay.cursorX, overlay.cursorY, overlay.cursorFrame);
+    const DDSurface s = DDGetDrawSurface();
+    const std::uint32_t red = format == "565" ? 0xF800 : 0x7C00, green = format == "565" ? 0x07E0 : 0x03E0;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        const std::uint16_t p = s.pixels[y * s.stride + x];
+        out.push_back({plat::headless::ExpandChannel(p, red), plat::headless::ExpandChannel(p, green),
+                       plat::headless::ExpandChannel(p, 0x001F)});
+      }
+    }
+    DDUnlockBackBuf();
+  }
+  // Unloaded, so the next render builds the palette in its own format.
+  ImgLib.Free(cursor);
+  DDRelease();
+  plat::headless::ResetDisplay();
+  return out;
+}
+
+Frame ReadShot(const std::string& path) {
+  const std::string bytes = ReadFile(path);
+  WvBmp24 bmp;
+  Frame out;
+  if (!bmp.Parse(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()) || bmp.Width() != kW ||
+      bmp.Height() != kH) {
+    return out;
+  }
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      Rgb8 p;
+      bmp.GetPixel(x, y, p.r, p.g, p.b);
+      out.push_back(p);
+    }
+  }
+  return out;
+}
+
+int CursorFrames(const std::string& game) {
+  GameFiles files(game);
+  const int h = ImgLib.Load(kCursor);
+  const int n = ImgLib.GetFrameCount(h);
+  ImgLib.Free(h);
+  return n;
+}
+
+}  // namespace e2e

@@ -1,0 +1,64 @@
+// The title stand-in draws a line in each of the three fonts made from the
+// system's fonts, and the program's own animated cursor over everything,
+// following the mouse.
+#include <gtest/gtest.h>
+
+#include "e2e/Headless.h"
+#include "e2e/TitleFrame.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+// The cursor frame with which the expected title frame equals the
+// screenshot, or -1.
+int MatchingCursorFrame(const std::string& game, const e2e::Frame& shot, int frames, int x, int y) {
+  for (int f = 0; f < frames; ++f) {
+    if (e2e::RenderTitle(game, "565", {.fontSamples = true, .cursorFrame = f, .cursorX = x, .cursorY = y}) == shot) {
+      return f;
+    }
+  }
+  return -1;
+}
+
+TEST(TitleOverlay, TextInEveryFontAndTheAnimatedCursorFollowingTheMouse) {
+  testsupport::TempDir dir;
+  const std::string game = dir.path() + "/game";
+  ASSERT_TRUE(e2e::MakeGameFolder(game));
+  const int frames = e2e::CursorFrames(game);
+  ASSERT_GT(frames, 2);
+  // Every frame of the cursor looks different, so a screenshot tells which.
+  std::vector<e2e::Frame> looks;
+  for (int f = 0; f < frames; ++f) {
+    looks.push_back(e2e::RenderTitle(game, "565", {.cursorFrame = f}));
+    for (int g = 0; g < f; ++g) ASSERT_NE(looks[f], looks[g]) << "frames " << g << " and " << f;
+  }
+
+  // The title comes after the logo video (a few seconds on a clock moved
+  // 10 ms a frame). The cursor's frames are 100 ms apart: its frame moves on
+  // every tenth call. Full screen moves twice the motion.
+  const std::string a = dir.path() + "/a.bmp", b = dir.path() + "/b.bmp", c = dir.path() + "/c.bmp";
+  ASSERT_EQ(e2e::RunGame(game, "0 instance e2e-overlay\n0 clock manual 10\n1000 screenshot " + a +
+                                   "\n1001 mouse move 50 40\n1010 screenshot " + b + "\n1030 screenshot " + c +
+                                   "\n1030 quit\n"),
+            0);
+  const int fa = MatchingCursorFrame(game, e2e::ReadShot(a), frames, 0, 0);
+  const int fb = MatchingCursorFrame(game, e2e::ReadShot(b), frames, 100, 80);
+  const int fc = MatchingCursorFrame(game, e2e::ReadShot(c), frames, 100, 80);
+  ASSERT_GE(fa, 0) << "the title frame with the cursor at its start";
+  ASSERT_GE(fb, 0) << "the title frame with the cursor moved";
+  ASSERT_GE(fc, 0);
+  EXPECT_EQ(fc, (fb + 2) % frames);
+
+  // The text is there: the samples change the picture in each line.
+  const e2e::Frame bare = e2e::RenderTitle(game, "565", {});
+  const e2e::Frame text = e2e::RenderTitle(game, "565", {.fontSamples = true});
+  for (const auto& [top, bottom] : {std::pair{36, 56}, std::pair{68, 84}, std::pair{92, 104}}) {
+    int changed = 0;
+    for (int y = top; y < bottom; ++y) {
+      for (int x = 0; x < 640; ++x) changed += text[y * 640 + x] != bare[y * 640 + x];
+    }
+    EXPECT_GT(changed, 200) << "rows " << top << " to " << bottom;
+  }
+}
+
+}  // namespace
