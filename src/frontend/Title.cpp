@@ -1,12 +1,17 @@
 #include "frontend/Title.h"
 
+#include <cstring>
+
+#include "engine/DInput.h"
 #include "engine/DxDraw.h"
+#include "engine/IniFile.h"
 #include "engine/Gb2312.h"
 #include "engine/Message.h"
 #include "engine/MouseCursor.h"
 #include "media/Font12.h"
 #include "media/Font16.h"
 #include "media/Fontfx.h"
+#include "net/Records.h"
 #include "shell/Screen.h"
 
 constinit TWvTitle Title;
@@ -24,11 +29,29 @@ void TWvTitle::Enter() {
 void TWvTitle::Run() {
   ScreenGetRect(rect_);
   ScreenPollInput();
-  // Nothing on this screen takes input yet; the queue must not fill up.
+  // Until the lobby screens exist, Enter goes straight into a game on the
+  // first map of the map list, as a session of one.
   WvMsg msg;
+  bool enter = false;
   while (MessageQueue.Get(msg)) {
+    if (msg.code == WvMsgCode::KeyDown && msg.p1 == DIKey::Enter && !(msg.p2 & WvModifier::Alt)) enter = true;
+  }
+  if (enter && ChooseFirstMap()) {
+    ScreenSetState(ScreenId::Connect);
+    return;
   }
   Draw();
+}
+
+bool TWvTitle::ChooseFirstMap() {
+  TMyIniFile ini;
+  if (!ini.Open("\\Net\\Maps\\MapInfo.ini")) return false;
+  char name[32];
+  ini.ReadString("Map000", "Name", "", name, sizeof name);
+  if (!name[0]) return false;
+  std::memset(ChosenSession.mapName, 0, sizeof ChosenSession.mapName);
+  std::memcpy(ChosenSession.mapName, name, std::strlen(name));
+  return true;
 }
 
 void TWvTitle::DrawFontSamples() {
@@ -40,6 +63,8 @@ void TWvTitle::DrawFontSamples() {
   Font16.TextOut(40, 68, "Varlo 2 Net 网络版  16点阵字体"_gb);
   Font12.SetColorRGB(255, 255, 0);
   Font12.TextOut(40, 92, "ASC12 6x12: 0123456789 Varlo 2 Net");
+  Font16.SetColorRGB(255, 255, 255);
+  Font16.TextOut(40, 116, "按回车键进入游戏"_gb);
 }
 
 void TWvTitle::Draw() {

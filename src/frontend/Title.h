@@ -17,6 +17,9 @@ class TWvTitle {
   // The stand-in's lines of text, one in each font, into the locked back
   // buffer.
   static void DrawFontSamples();
+  // The stand-in's way into a game: the first map of the map list becomes
+  // the chosen session's map.
+  static bool ChooseFirstMap();
 
  private:
   WvRect rect_;

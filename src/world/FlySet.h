@@ -6,6 +6,7 @@ class TFlySet {
   constexpr TFlySet() = default;
   void Update();
   void Light();
+  void DrawCell(int column, int row);
 
 };
 

@@ -7,6 +7,8 @@ class TNpcSet {
   void Update();
   void Light();
   int Load(const char* name);
+  void DrawAt(int column, int row);
+  void DrawAfterimages();
 };
 
 extern TNpcSet NpcSet;

@@ -7,6 +7,7 @@ class TObjSet {
   void Update();
   void Light();
   int Load(const char* name);
+  void DrawAt(int column, int row);
 };
 
 extern TObjSet ObjSet;

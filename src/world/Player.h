@@ -10,6 +10,8 @@ class TPlayer {
   void CenterView();
   void OnInput(WvMsg& message);
   void DrawSpectator();
+  void DrawHover();
+  void DrawTrans();
   int Load(const char* name);
 
   TGoodsList Goods;

@@ -14,6 +14,8 @@ class ViewAngle {
   void Reset();
   // The screen-sized mask of lit draws; none until sectors are loaded.
   const std::uint8_t* GetScreenMask() const { return nullptr; }
+  // 0 hidden, 1 visible, 2 seen through a portal; 1 while no sectors are loaded.
+  int GetCellState(int column, int row) const;
 };
 
 extern ViewAngle Sight;

@@ -106,6 +106,39 @@ if [ "$rim" -lt 30 ]; then
   echo "the window does not show the mouse cursor"; exit 1
 fi
 
+# Enter on the title starts the game on the demo arena, whose stone plaza
+# fills the middle of the view; Alt+Enter switches to a window and back, and
+# the map is drawn in each mode.
+press() {  # KEY...: held together for a moment, then released in reverse
+  xdotool search --name "Varlo 2 Net" windowfocus --sync >/dev/null 2>&1 || true
+  for k in "$@"; do xdotool keydown "$k"; done
+  sleep 0.3
+  for ((i = $#; i > 0; i--)); do xdotool keyup "${!i}"; done
+}
+plaza_shown() {  # the middle 100x100 pixels are grey and lit, the view has grass
+  import -window root "$work/map.png"
+  local mid green
+  mid=$(convert "$work/map.png" -crop 100x100+270+190 +repage -scale 1x1 -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:)
+  green=$(convert "$work/map.png" -fx 'g>r+0.15 ? 1 : 0' -format '%[fx:mean]' info:)
+  echo "map view: middle $mid, green share $green"
+  read -r mr mg mb <<<"$mid"
+  [ $((mr - mg)) -lt 25 ] && [ $((mg - mr)) -lt 25 ] && [ $((mg - mb)) -lt 25 ] && [ $((mb - mg)) -lt 25 ] &&
+    [ "$mg" -gt 100 ] && awk -v g="$green" 'BEGIN { exit !(g > 0.05) }'
+}
+surface_inits() { grep -c "DirectDraw::GetSurfaceDesc()\.\.\." "$work/game/debug.txt" 2>/dev/null || true; }
+press Return
+ok=""
+for _ in $(seq 20); do sleep 0.5; if plaza_shown; then ok=1; break; fi; done
+[ -n "$ok" ] || { echo "Enter on the title did not show the arena"; exit 1; }
+if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/map.png" "${VARLO_SMOKE_SHOT%.png}-game.png"; fi
+for mode in window "full screen"; do
+  press Alt_L Return
+  sleep 1
+  plaza_shown || { echo "the map is not drawn after switching to $mode"; exit 1; }
+done
+# The display is built afresh at start-up and at each switch; debug.txt is
+# written at the end, so it is counted below.
+
 "$xclose" close "Varlo 2 Net"
 for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$game_pid" 2>/dev/null; then
@@ -114,4 +147,7 @@ fi
 wait "$game_pid" || { echo "the game ended with an error"; cat "$work/game.log"; exit 1; }
 game_pid=""
 grep -q "nLogoCount 3" "$work/game/debug.txt" || { echo "debug.txt lacks the logo frames"; cat "$work/game/debug.txt"; exit 1; }
+grep -q 'Map::Load("arena.map")' "$work/game/debug.txt" || { echo "debug.txt lacks the map load"; exit 1; }
+inits=$(surface_inits)
+[ "$inits" -ge 3 ] || { echo "the display was built $inits times, not at start-up and at both switches"; exit 1; }
 echo "smoke test passed"

@@ -64,6 +64,8 @@ void RunCommand(const headless::ScriptLine& line) {
     else Complain(line, "clock advance needs a manual clock");
   } else if (cmd == "mounts" && w.size() == 2) {
     SetMountTable(w[1]);
+  } else if (cmd == "trace-time") {
+    TraceRaw("tick " + std::to_string(GetTickCount()));
   } else if (cmd == "quit") {
     g_quit = true;
   } else if (cmd == "close") {

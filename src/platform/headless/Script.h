@@ -18,6 +18,7 @@
 //     bpp N                 bit count the display reports (default 16)
 //     format 565|555        pixel layout the display reports (default 565)
 //     lose                  the display surface is lost (as after a device reset)
+//     trace-time            write the millisecond tick to the trace ("tick N")
 //     quit                  post a quit message
 //     close                 the main window's close request
 //     signal                send SIGTERM to the process itself

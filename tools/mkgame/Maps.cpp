@@ -1,0 +1,292 @@
+// The two network maps of the demo: a small walled arena and a large river
+// valley of more than 200 rows, with their start positions, map INI files,
+// the trap list and the map list.
+#include <cmath>
+#include <cstdio>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gamedata/GameTree.h"
+#include "gamedata/IniText.h"
+#include "gamedata/MapWriter.h"
+#include "mkgame/Generators.h"
+#include "mkgame/MapTileSet.h"
+
+namespace mkgame {
+namespace {
+
+using gamedata::MapCellSpec;
+using gamedata::MapSpec;
+
+constexpr std::uint8_t kObstacle = 0x40;
+constexpr std::uint8_t kWall = 0x80;
+
+// A small deterministic hash for noise and scattering.
+std::uint32_t Hash(std::uint32_t x, std::uint32_t y, std::uint32_t seed) {
+  std::uint32_t h = x * 0x8DA6B343u ^ y * 0xD8163841u ^ seed * 0xCB1AB31Fu;
+  h ^= h >> 13;
+  h *= 0x5BD1E995u;
+  h ^= h >> 15;
+  return h;
+}
+
+double Unit(std::uint32_t x, std::uint32_t y, std::uint32_t seed) { return (Hash(x, y, seed) & 0xFFFF) / 65535.0; }
+
+// Smooth value noise over world pixels with the given cell size.
+double Noise(double x, double y, double scale, std::uint32_t seed) {
+  const double fx = x / scale, fy = y / scale;
+  const auto ix = static_cast<std::int32_t>(std::floor(fx)), iy = static_cast<std::int32_t>(std::floor(fy));
+  const double tx = fx - ix, ty = fy - iy;
+  const auto s = [](double t) { return t * t * (3 - 2 * t); };
+  const auto v = [&](int dx, int dy) {
+    return Unit(static_cast<std::uint32_t>(ix + dx), static_cast<std::uint32_t>(iy + dy), seed);
+  };
+  const double a = v(0, 0) + (v(1, 0) - v(0, 0)) * s(tx);
+  const double b = v(0, 1) + (v(1, 1) - v(0, 1)) * s(tx);
+  return a + (b - a) * s(ty);
+}
+
+// The centre of a cell's diamond in world pixels.
+void Centre(int c, int r, double& x, double& y) {
+  x = c * 64.0 + ((r & 1) ? 32.0 : 0.0);
+  y = r * 16.0;
+}
+
+void Ground(MapCellSpec& cell, std::uint8_t tile, std::uint8_t variants, std::uint32_t h) {
+  cell.groundTile = tile;
+  cell.groundFrame = static_cast<std::uint8_t>(variants > 1 ? h % variants : 0);
+}
+
+void Put(MapCellSpec& cell, std::uint8_t tile, std::uint8_t frame, std::uint8_t flags) {
+  cell.secondTile = tile;
+  cell.secondFrame = frame;
+  cell.flags = static_cast<std::uint8_t>((cell.flags & 0x0F) | flags);
+}
+
+bool Free(const MapCellSpec& cell) { return cell.secondTile == 0 && (cell.flags & 0xC0) == 0; }
+
+void Tiles(MapSpec& spec) {
+  for (const TileDesign& t : DemoTiles()) spec.tiles[t.number] = {t.file, t.animated ? 1u : 0u, 0};
+}
+
+// Start positions: the cells nearest to the given world points that are free.
+struct Start {
+  int column, row;
+};
+
+Start NearestFree(const MapSpec& spec, double wx, double wy) {
+  Start best{1, 2};
+  double bestD = 1e18;
+  for (int r = 2; r < spec.rows - 2; ++r) {
+    for (int c = 1; c < spec.columns - 1; ++c) {
+      const MapCellSpec& cell = spec.cells[static_cast<std::size_t>(r) * spec.columns + c];
+      if (!Free(cell) || cell.groundTile == kWater) continue;
+      double x, y;
+      Centre(c, r, x, y);
+      const double d = (x - wx) * (x - wx) + (y - wy) * (y - wy);
+      if (d < bestD) {
+        bestD = d;
+        best = {c, r};
+      }
+    }
+  }
+  return best;
+}
+
+std::string PosHex(const Start& s) {
+  char out[17];
+  const auto c = static_cast<std::uint32_t>(s.column), r = static_cast<std::uint32_t>(s.row);
+  std::snprintf(out, sizeof out, "%02X%02X%02X%02X%02X%02X%02X%02X", c & 0xFF, c >> 8 & 0xFF, c >> 16 & 0xFF,
+                c >> 24, r & 0xFF, r >> 8 & 0xFF, r >> 16 & 0xFF, r >> 24);
+  return out;
+}
+
+// Writes the map file, ".mex" and map INI of one map; starts 1..n (red on
+// the first two, white on the next two).
+bool WriteMap(const std::string& root, const std::string& name, const MapSpec& spec, const std::vector<Start>& starts,
+              int lum, const char* music) {
+  const std::string folder = "\\Net\\Maps\\" + name + "\\";
+  if (!gamedata::WriteFile(root, folder + name + ".map", gamedata::WriteMapFile(spec))) return false;
+  gamedata::IniText mex;
+  mex.Section("ReBornPos").Key("Count", static_cast<long long>(starts.size()));
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    char key[16];
+    std::snprintf(key, sizeof key, "Pos%02d", static_cast<int>(i + 1));
+    mex.Key(key, PosHex(starts[i]));
+  }
+  mex.Key("Red1", 1).Key("Red2", 2).Key("White1", 3).Key("White2", 4);
+  if (!gamedata::WriteFile(root, folder + name + ".mex", mex.Text())) return false;
+  gamedata::IniText ini;
+  ini.Section("Main")
+      .Key("Map", name + ".map")
+      .Key("LoadSect", 0)
+      .Key("LittleMap", 1)
+      .Key("Obj", "")
+      .Key("Lum", lum)
+      .Key("Music", music);
+  return gamedata::WriteFile(root, folder + name + ".ini", ini.Text());
+}
+
+void Border(MapSpec& spec) {
+  for (int r = 0; r < spec.rows; ++r) {
+    for (int c = 0; c < spec.columns; ++c) {
+      if (c == 0 || c == spec.columns - 1 || r < 2 || r >= spec.rows - 2) {
+        MapCellSpec& cell = spec.At(c, r);
+        Put(cell, kWallTile, static_cast<std::uint8_t>(Hash(c, r, 9) % 2), kWall);
+      }
+    }
+  }
+}
+
+// Scatters rocks, bushes, flowers and trees on free grass.
+void Scatter(MapSpec& spec, std::uint32_t seed, double trees, double rocks, double bushes, double flowers) {
+  for (int r = 2; r < spec.rows - 2; ++r) {
+    for (int c = 1; c < spec.columns - 1; ++c) {
+      MapCellSpec& cell = spec.At(c, r);
+      if (!Free(cell) || cell.groundTile != kGrass) continue;
+      double x, y;
+      Centre(c, r, x, y);
+      const double forest = Noise(x, y, 400, seed);
+      const double u = Unit(c, r, seed + 1);
+      if (u < trees * forest * forest) Put(cell, kTree, static_cast<std::uint8_t>(Hash(c, r, seed) % 2), kWall);
+      else if (u < trees + rocks) Put(cell, kRock, static_cast<std::uint8_t>(Hash(c, r, seed) % 3), kObstacle);
+      else if (u < trees + rocks + bushes) Put(cell, kBush, 0, kObstacle);
+      else if (u < trees + rocks + bushes + flowers) Put(cell, kFlower, static_cast<std::uint8_t>(Hash(c, r, 3) % 3), 0);
+    }
+  }
+}
+
+MapSpec Arena(std::vector<Start>& starts) {
+  MapSpec spec;
+  spec.Resize(32, 64);
+  Tiles(spec);
+  const double cx = 31 * 32.0, cy = 32 * 16.0;  // middle of the world
+  for (int r = 0; r < spec.rows; ++r) {
+    for (int c = 0; c < spec.columns; ++c) {
+      MapCellSpec& cell = spec.At(c, r);
+      double x, y;
+      Centre(c, r, x, y);
+      const std::uint32_t h = Hash(c, r, 1);
+      // The stone plaza is a diamond in screen terms: |dx| / 2 + |dy| small.
+      const double plaza = std::abs(x - cx) / 2 + std::abs(y - cy);
+      const double pond = std::hypot((x - 420) / 1.6, y - 760);
+      if (plaza < 150) Ground(cell, kStone, 2, h);
+      else if (plaza < 170) Ground(cell, kDirt, 2, h);
+      else if (pond < 110) {
+        Ground(cell, kWater, 1, h);
+        cell.flags |= kObstacle;
+      } else if (pond < 135) Ground(cell, kSand, 1, h);
+      else if (Noise(x, y, 180, 7) > 0.68) Ground(cell, kDirt, 2, h);
+      else Ground(cell, kGrass, 4, h);
+    }
+  }
+  Border(spec);
+  // Four pillars around the plaza.
+  for (const auto& [dc, dr] : {std::pair{-3, -8}, std::pair{3, -8}, std::pair{-3, 8}, std::pair{3, 8}}) {
+    Put(spec.At(15 + dc, 32 + dr), kWallTile, 0, kWall);
+  }
+  Scatter(spec, 11, 0.16, 0.02, 0.025, 0.05);
+  spec.originX = static_cast<int>(cx) - 320;
+  spec.originY = static_cast<int>(cy) - 240;
+  for (const auto& [wx, wy] : {std::pair{500.0, 300.0}, std::pair{600.0, 700.0}, std::pair{1500.0, 330.0},
+                               std::pair{1450.0, 720.0}, std::pair{1000.0, 180.0}, std::pair{1000.0, 860.0},
+                               std::pair{300.0, 520.0}, std::pair{1700.0, 520.0}}) {
+    starts.push_back(NearestFree(spec, wx, wy));
+  }
+  return spec;
+}
+
+MapSpec Valley(std::vector<Start>& starts) {
+  MapSpec spec;
+  spec.Resize(60, 240);
+  Tiles(spec);
+  const double width = 60 * 64.0, height = 240 * 16.0;
+  for (int r = 0; r < spec.rows; ++r) {
+    for (int c = 0; c < spec.columns; ++c) {
+      MapCellSpec& cell = spec.At(c, r);
+      double x, y;
+      Centre(c, r, x, y);
+      const std::uint32_t h = Hash(c, r, 2);
+      // A river winding from the top down, with three bridges.
+      const double riverX = width * 0.5 + std::sin(y / 520.0) * 700 + (Noise(x, y, 300, 5) - 0.5) * 120;
+      const double toRiver = std::abs(x - riverX);
+      const bool bridge = std::abs(y - height * 0.25) < 40 || std::abs(y - height * 0.55) < 40 ||
+                          std::abs(y - height * 0.82) < 40;
+      // A road from the west to the east over the middle bridge.
+      const double road = std::abs(y - height * 0.55 - std::sin(x / 400.0) * 90);
+      if (toRiver < 90) {
+        if (bridge) Ground(cell, kBridge, 1, h);
+        else {
+          Ground(cell, kWater, 1, h);
+          cell.flags |= kObstacle;
+        }
+      } else if (toRiver < 125) Ground(cell, kSand, 1, h);
+      else if (road < 40) Ground(cell, kDirt, 2, h);
+      else if (Noise(x, y, 260, 13) > 0.72) Ground(cell, kDirt, 2, h);
+      else Ground(cell, kGrass, 4, h);
+    }
+  }
+  Border(spec);
+  // A ruined fort west of the river with a gate on each side.
+  const int fc = 14, fr = 70, half = 6;
+  for (int r = fr - 2 * half; r <= fr + 2 * half; ++r) {
+    for (int c = fc - half; c <= fc + half; ++c) {
+      const bool edge = c == fc - half || c == fc + half || r <= fr - 2 * half + 1 || r >= fr + 2 * half - 1;
+      const bool gate = (std::abs(c - fc) <= 1 && (r <= fr - 2 * half + 1 || r >= fr + 2 * half - 1)) ||
+                        (std::abs(r - fr) <= 2 && (c == fc - half || c == fc + half));
+      MapCellSpec& cell = spec.At(c, r);
+      Ground(cell, kStone, 2, Hash(c, r, 4));
+      if (edge && !gate && Hash(c, r, 8) % 7 != 0) Put(cell, kWallTile, static_cast<std::uint8_t>(Hash(c, r, 9) % 2), kWall);
+    }
+  }
+  Scatter(spec, 21, 0.30, 0.015, 0.02, 0.04);
+  spec.originX = 14 * 64 - 320;
+  spec.originY = 70 * 16 - 240;
+  for (const auto& [wx, wy] : {std::pair{900.0, 1120.0}, std::pair{900.0, 2200.0}, std::pair{3000.0, 1000.0},
+                               std::pair{3100.0, 2300.0}, std::pair{600.0, 3300.0}, std::pair{3200.0, 3300.0},
+                               std::pair{1900.0, 400.0}, std::pair{2000.0, 2900.0}}) {
+    starts.push_back(NearestFree(spec, wx, wy));
+  }
+  return spec;
+}
+
+}  // namespace
+
+bool MakeMaps(const std::string& root) {
+  struct MapDef {
+    const char* name;
+    const char* comment;
+    MapSpec (*build)(std::vector<Start>&);
+    int lum;
+    const char* music;
+  };
+  static const MapDef kMaps[] = {
+      {"arena", "small walled arena", Arena, 31, "ZbNet01.wav"},
+      {"valley", "river valley with a ruined fort", Valley, 26, "ZbNet01.wav"},
+  };
+  gamedata::IniText list;
+  list.Section("Counts").Key("Count", static_cast<long long>(std::size(kMaps)));
+  gamedata::IniText traps;
+  for (std::size_t i = 0; i < std::size(kMaps); ++i) {
+    const MapDef& m = kMaps[i];
+    std::vector<Start> starts;
+    const MapSpec spec = m.build(starts);
+    if (!WriteMap(root, m.name, spec, starts, m.lum, m.music) || !MakeMapTiles(root, m.name)) {
+      std::fprintf(stderr, "mkgame: cannot write the map %s\n", m.name);
+      return false;
+    }
+    char section[16];
+    std::snprintf(section, sizeof section, "Map%03d", static_cast<int>(i));
+    list.Section(section).Key("Name", m.name).Key("Comment", m.comment);
+    traps.Section(m.name);
+  }
+  if (!gamedata::WriteFile(root, "\\Net\\Maps\\MapInfo.ini", list.Text()) ||
+      !gamedata::WriteFile(root, "\\Net\\Traps.ini", traps.Text())) {
+    std::fprintf(stderr, "mkgame: cannot write the map list\n");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace mkgame
