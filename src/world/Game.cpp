@@ -1,5 +1,6 @@
 #include "world/Game.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "engine/WvDebug.h"
 #include "interface/Panels.h"
 #include "interface/Talk.h"
+#include "media/Font16.h"
 #include "media/Music.h"
 #include "net/Chat.h"
 #include "net/NetPlayerSet.h"
@@ -186,7 +188,15 @@ void TGame::UpdateLights() {
 
 void TGame::DrawDebugLine() {
   if (!Option.EnableCheat) return;
-  // Drawn with the 16-dot font once the fonts are in.
+  char line[128];
+  std::snprintf(line, sizeof line, "FPS = %d, NetReceiveRate = %d, NetSendRate = %d", framesPerSecond,
+                static_cast<int>(receiveRate), static_cast<int>(sendRate));
+  Font16.SetColor(0xFFFF);
+  Font16.SetTextArea(640, 480);
+  Font16.TextOut(viewRect.left, viewRect.top, line);
+  const char* ping = NetPlayerSet.GetPingText();
+  const int length = static_cast<int>(std::strlen(ping));
+  Font16.TextOut(viewRect.right - 8 * length, viewRect.top + 20, ping);
 }
 
 void TGame::SetClipperWindow() { DDSetClipperWindow(DDGetMode() == 1 ? plat::kNoWindow : window); }
