@@ -26,9 +26,9 @@ class CursorTest : public spritetest::SpriteTest {
 
   // A cursor image whose frame n is a 10 x 12 block of colour 1 + n % 3.
   void WriteCursor(int frames, int interval) {
-    gamedata::MpcSpec spec = spritetest::BlockSet(frames, 10, 12);
-    spec.interval = interval;
-    dir_.Write(kCursor, gamedata::EncodeMpc(spec));
+    gamedata::MpcSpec desc = spritetest::BlockSet(frames, 10, 12);
+    desc.interval = interval;
+    dir_.Write(kCursor, gamedata::EncodeMpc(desc));
   }
 
   testsupport::ScopedManualClock clock_;

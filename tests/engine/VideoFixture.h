@@ -50,14 +50,14 @@ inline std::vector<std::int16_t> Tone(double seconds, int rate = 22050) {
 }
 
 inline std::string MakeAvi(const Clip& c) {
-  gamedata::AviSpec spec;
-  spec.width = c.width;
-  spec.height = c.height;
-  spec.fps = c.fps;
-  spec.codec = c.codec;
-  spec.frames = static_cast<int>(std::lround(c.seconds * c.fps));
-  spec.paint = [&](int index, std::vector<gamedata::Rgb>& px) {
-    const bool late = index >= spec.frames / 2;
+  gamedata::AviSpec desc;
+  desc.width = c.width;
+  desc.height = c.height;
+  desc.fps = c.fps;
+  desc.codec = c.codec;
+  desc.frames = static_cast<int>(std::lround(c.seconds * c.fps));
+  desc.paint = [&](int index, std::vector<gamedata::Rgb>& px) {
+    const bool late = index >= desc.frames / 2;
     for (int y = 0; y < c.height; ++y) {
       for (int x = 0; x < c.width; ++x) {
         const bool right = x >= c.width / 2;
@@ -65,9 +65,9 @@ inline std::string MakeAvi(const Clip& c) {
       }
     }
   };
-  if (c.sound) spec.sound = Tone(c.seconds);
+  if (c.sound) desc.sound = Tone(c.seconds);
   std::string bytes, error;
-  EXPECT_TRUE(gamedata::EncodeAvi(spec, bytes, error)) << error;
+  EXPECT_TRUE(gamedata::EncodeAvi(desc, bytes, error)) << error;
   return bytes;
 }
 

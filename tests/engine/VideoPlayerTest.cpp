@@ -144,13 +144,13 @@ TEST_F(VideoPlayerTest, AFileWithOnlyPicturesOrOnlySoundPlaysToItsEnd) {
     Clip clip;
     clip.sound = sound;
     clip.seconds = 0.5;
-    gamedata::AviSpec spec;
+    gamedata::AviSpec desc;
     std::string bytes = videotest::MakeAvi(clip);
     if (sound) {
       // Sound alone.
-      spec.sound = videotest::Tone(0.5);
+      desc.sound = videotest::Tone(0.5);
       std::string error;
-      ASSERT_TRUE(gamedata::EncodeAvi(spec, bytes, error)) << error;
+      ASSERT_TRUE(gamedata::EncodeAvi(desc, bytes, error)) << error;
     }
     Write("clip.avi", bytes);
     ASSERT_TRUE(player_.Open(Path("clip.avi")));

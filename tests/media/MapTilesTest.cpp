@@ -13,11 +13,11 @@ namespace {
 class MapTilesTest : public spritetest::SpriteTest {};
 
 TEST_F(MapTilesTest, ANamedTileIsASpriteHandleWithItsFramesAndIntervalAndGoesWithItsMap) {
-  gamedata::MapSpec spec;
-  spec.Resize(4, 4);
-  spec.tiles[1].name = "grass.mpc";
-  spec.tiles[2].name = "missing.mpc";
-  dir_.Write("\\Net\\Maps\\arena\\arena.map", gamedata::WriteMapFile(spec));
+  gamedata::MapSpec desc;
+  desc.Resize(4, 4);
+  desc.tiles[1].name = "grass.mpc";
+  desc.tiles[2].name = "missing.mpc";
+  dir_.Write("\\Net\\Maps\\arena\\arena.map", gamedata::WriteMapFile(desc));
   gamedata::MpcSpec grass = spritetest::BlockSet(3, 64, 32);
   grass.interval = 70;
   dir_.Write("\\mpc\\map\\arena\\grass.mpc", gamedata::EncodeMpc(grass));

@@ -28,9 +28,9 @@ std::string Track(std::size_t frames) {
     s.push_back(Mark(i));
     s.push_back(static_cast<std::int16_t>(-Mark(i)));
   }
-  gamedata::WaveSpec spec;
-  spec.channels = 2;
-  return gamedata::WaveBytes(spec, soundtest::Bytes16(s));
+  gamedata::WaveSpec desc;
+  desc.channels = 2;
+  return gamedata::WaveBytes(desc, soundtest::Bytes16(s));
 }
 
 class MusicTest : public soundtest::SoundTest {

@@ -28,24 +28,24 @@ inline std::string Block(int w, int h, int index, int xOffset = 0, int yOffset =
 
 // A set of `frames` frames of w x h; frame n is a block of colour 1 + n % 3.
 inline gamedata::MpcSpec BlockSet(int frames, int w = 8, int h = 6) {
-  gamedata::MpcSpec spec;
-  spec.width = w;
-  spec.height = h;
-  spec.directions = 1;
-  spec.interval = 50;
-  spec.palette = kColours;
-  for (int n = 0; n < frames; ++n) spec.frames.push_back(Block(w, h, 1 + n % 3));
-  return spec;
+  gamedata::MpcSpec desc;
+  desc.width = w;
+  desc.height = h;
+  desc.directions = 1;
+  desc.interval = 50;
+  desc.palette = kColours;
+  for (int n = 0; n < frames; ++n) desc.frames.push_back(Block(w, h, 1 + n % 3));
+  return desc;
 }
 
 inline gamedata::ShdSpec ShadowSet(int frames, int w = 8, int h = 6) {
-  gamedata::ShdSpec spec;
-  spec.width = w;
-  spec.height = h;
+  gamedata::ShdSpec desc;
+  desc.width = w;
+  desc.height = h;
   for (int n = 0; n < frames; ++n) {
-    spec.frames.push_back(gamedata::EncodeShadowFrame(w, h, std::vector<bool>(static_cast<std::size_t>(w) * h, true)));
+    desc.frames.push_back(gamedata::EncodeShadowFrame(w, h, std::vector<bool>(static_cast<std::size_t>(w) * h, true)));
   }
-  return spec;
+  return desc;
 }
 
 class SpriteTest : public testsupport::DisplayTest {

@@ -236,14 +236,14 @@ TEST_F(LibTest, BadShadowFilesKeepTheirHandleLogOnceAndDrawNothing) {
 }
 
 TEST_F(LibTest, DeferredSetsAnswerTheirGettersFromTheHeadAlone) {
-  gamedata::MpcSpec spec = BlockSet(16);
-  spec.directions = 0;
-  spec.interval = 0;
-  spec.height = 77;
-  dir_.Write("\\a.mpc", EncodeMpc(spec));
-  spec.directions = 4;
-  spec.interval = 120;
-  dir_.Write("\\b.mpc", EncodeMpc(spec));
+  gamedata::MpcSpec desc = BlockSet(16);
+  desc.directions = 0;
+  desc.interval = 0;
+  desc.height = 77;
+  dir_.Write("\\a.mpc", EncodeMpc(desc));
+  desc.directions = 4;
+  desc.interval = 120;
+  dir_.Write("\\b.mpc", EncodeMpc(desc));
   const int ia = img_->Load("\\a.mpc"), ib = img_->Load("\\b.mpc");
   const int ma = mpc_->Load("\\a.mpc"), mb = mpc_->Load("\\b.mpc");
   for (int h : {ia, ib}) EXPECT_FALSE(img_->Set(h)->IsLoaded());
@@ -264,10 +264,10 @@ TEST_F(LibTest, DeferredSetsAnswerTheirGettersFromTheHeadAlone) {
 TEST_F(LibTest, AnchoredDrawsCentreThePictureOnTheCellAndDropItsBottomEdge) {
   // The sprite library anchors by the drawn frame; a 96 x 80 frame on a
   // 64 x 32 tile with bottom offset 10, drawn at (100, 200).
-  gamedata::MpcSpec spec = BlockSet(0);
-  spec.bottom = 10;
-  spec.frames = {spritetest::Block(96, 80, 1), spritetest::Block(20, 10, 2, 5, 7)};
-  dir_.Write("\\m.mpc", EncodeMpc(spec));
+  gamedata::MpcSpec desc = BlockSet(0);
+  desc.bottom = 10;
+  desc.frames = {spritetest::Block(96, 80, 1), spritetest::Block(20, 10, 2, 5, 7)};
+  dir_.Write("\\m.mpc", EncodeMpc(desc));
   const int m = mpc_->Load("\\m.mpc");
   EXPECT_EQ(Drawn([&] { mpc_->Draw(m, 100, 200, 0, 31); }), (WvRect{84, 162, 180, 242}));
   EXPECT_EQ(Drawn([&] { mpc_->DrawAlpha(m, 100, 200, 0, 31); }), (WvRect{84, 162, 180, 242}));
@@ -279,9 +279,9 @@ TEST_F(LibTest, AnchoredDrawsCentreThePictureOnTheCellAndDropItsBottomEdge) {
 
   // The image and shadow libraries anchor by the set's size (here 96 x 80,
   // halved towards zero for an odd difference).
-  spec.width = 97;
-  spec.height = 80;
-  dir_.Write("\\i.mpc", EncodeMpc(spec));
+  desc.width = 97;
+  desc.height = 80;
+  dir_.Write("\\i.mpc", EncodeMpc(desc));
   const int i = img_->Load("\\i.mpc");
   int x = 100, y = 200;
   img_->GetAnchor(i, x, y);
@@ -398,11 +398,11 @@ TEST_F(LibTest, ImagePalettesScaleForEveryUserOfTheFileUntilSetBack) {
 }
 
 TEST_F(LibTest, PerPixelAlphaComesFromEachColoursLuminanceAndBlackVanishes) {
-  gamedata::MpcSpec spec = BlockSet(0);
-  spec.palette = {{0, 0, 0}, {255, 255, 255}, {100, 100, 100}};
+  gamedata::MpcSpec desc = BlockSet(0);
+  desc.palette = {{0, 0, 0}, {255, 255, 255}, {100, 100, 100}};
   std::vector<int> cells = {0, 1, 2, 2, 3};  // index 3 lies beyond the colours
-  spec.frames = {gamedata::EncodeSpriteFrame(5, 1, cells)};
-  dir_.Write("\\i.mpc", EncodeMpc(spec));
+  desc.frames = {gamedata::EncodeSpriteFrame(5, 1, cells)};
+  dir_.Write("\\i.mpc", EncodeMpc(desc));
   const int i = img_->Load("\\i.mpc");
   DDClear(0x0000);
   img_->DrawPixelAlpha(i, 0, 0, 0);

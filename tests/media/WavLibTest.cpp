@@ -169,10 +169,10 @@ TEST_F(WavLibTest, AMissingOrDamagedFileLogsOncePerLoadAndPlaysNothing) {
 }
 
 TEST_F(WavLibTest, ABufferHoldsOnlyTheSamplesPresentWhateverTheHeaderClaims) {
-  gamedata::WaveSpec spec;
-  spec.bitsPerSample = 8;
-  spec.dataSize = 0x7FFFFFF0;  // far beyond the file
-  dir_.Write("\\sound\\short.wav", gamedata::WaveBytes(spec, std::string(7, '\xC0')));
+  gamedata::WaveSpec desc;
+  desc.bitsPerSample = 8;
+  desc.dataSize = 0x7FFFFFF0;  // far beyond the file
+  dir_.Write("\\sound\\short.wav", gamedata::WaveBytes(desc, std::string(7, '\xC0')));
   const int h = lib_->Load("short.wav");
   ASSERT_EQ(lib_->Play(h, 0, 0, 0), 0);
   EXPECT_EQ(Dx(*lib_, h).Voice(0)->Size(), 7u);

@@ -13,7 +13,7 @@ using gamedata::WaveSpec;
 
 class WaveFileTest : public testsupport::GameFolderTest {};
 
-WaveSpec Spec(std::uint16_t channels, std::uint16_t bits, std::uint32_t fmtSize = 16) {
+WaveSpec MakeWave(std::uint16_t channels, std::uint16_t bits, std::uint32_t fmtSize = 16) {
   WaveSpec s;
   s.channels = channels;
   s.bitsPerSample = bits;
@@ -23,23 +23,23 @@ WaveSpec Spec(std::uint16_t channels, std::uint16_t bits, std::uint32_t fmtSize 
 
 TEST_F(WaveFileTest, OpensOnlyTheExactShapeOfAPlayablePcmWave) {
   const std::string samples(400, '\x11');
-  WaveSpec listBeforeData = Spec(1, 16);
+  WaveSpec listBeforeData = MakeWave(1, 16);
   listBeforeData.chunksBeforeData = Chunk("LIST", "INFOabcd");
-  WaveSpec noData = Spec(1, 16);
+  WaveSpec noData = MakeWave(1, 16);
   noData.dataChunk = false;
-  WaveSpec badAlign = Spec(2, 16);
+  WaveSpec badAlign = MakeWave(2, 16);
   badAlign.blockAlign = 2;
-  WaveSpec badRate = Spec(1, 16);
+  WaveSpec badRate = MakeWave(1, 16);
   badRate.avgBytesPerSec = 1;
-  WaveSpec floatTag = Spec(1, 16);
+  WaveSpec floatTag = MakeWave(1, 16);
   floatTag.formatTag = 3;
-  WaveSpec extensible = Spec(2, 16, 40);
+  WaveSpec extensible = MakeWave(2, 16, 40);
   extensible.formatTag = 0xFFFE;
-  std::string riffx = WaveBytes(Spec(1, 16), samples);
+  std::string riffx = WaveBytes(MakeWave(1, 16), samples);
   riffx[3] = 'X';
-  const std::string fmtCutShort = WaveBytes(Spec(1, 16, 20), samples).substr(0, 36);
-  const std::string skippedCutShort = WaveBytes(Spec(1, 16, 40), samples).substr(0, 50);
-  const std::string sizeCutShort = WaveBytes(Spec(1, 16), samples).substr(0, 42);
+  const std::string fmtCutShort = WaveBytes(MakeWave(1, 16, 20), samples).substr(0, 36);
+  const std::string skippedCutShort = WaveBytes(MakeWave(1, 16, 40), samples).substr(0, 50);
+  const std::string sizeCutShort = WaveBytes(MakeWave(1, 16), samples).substr(0, 42);
 
   struct Case {
     const char* what;
@@ -50,23 +50,23 @@ TEST_F(WaveFileTest, OpensOnlyTheExactShapeOfAPlayablePcmWave) {
     std::uint8_t silence;
   };
   const Case cases[] = {
-      {"format chunk 16, 16-bit mono", WaveBytes(Spec(1, 16), samples), true, 1, 16, 44, 0},
-      {"format chunk 18, 8-bit stereo", WaveBytes(Spec(2, 8, 18), samples), true, 2, 8, 46, 128},
-      {"format chunk 20 skips two bytes, 16-bit stereo", WaveBytes(Spec(2, 16, 20), samples), true, 2, 16, 48, 0},
-      {"8-bit mono", WaveBytes(Spec(1, 8), samples), true, 1, 8, 44, 128},
+      {"format chunk 16, 16-bit mono", WaveBytes(MakeWave(1, 16), samples), true, 1, 16, 44, 0},
+      {"format chunk 18, 8-bit stereo", WaveBytes(MakeWave(2, 8, 18), samples), true, 2, 8, 46, 128},
+      {"format chunk 20 skips two bytes, 16-bit stereo", WaveBytes(MakeWave(2, 16, 20), samples), true, 2, 16, 48, 0},
+      {"8-bit mono", WaveBytes(MakeWave(1, 8), samples), true, 1, 8, 44, 128},
       {"a LIST chunk before data", WaveBytes(listBeforeData, samples), false, 0, 0, 0, 0},
       {"floating point", WaveBytes(floatTag, samples), false, 0, 0, 0, 0},
       {"extensible format", WaveBytes(extensible, samples), false, 0, 0, 0, 0},
-      {"short header", WaveBytes(Spec(1, 16), samples).substr(0, 12), false, 0, 0, 0, 0},
+      {"short header", WaveBytes(MakeWave(1, 16), samples).substr(0, 12), false, 0, 0, 0, 0},
       {"no data chunk", WaveBytes(noData, samples), false, 0, 0, 0, 0},
       {"format chunk beyond the file", fmtCutShort, false, 0, 0, 0, 0},
       {"skipped format bytes beyond the file", skippedCutShort, false, 0, 0, 0, 0},
       {"data size cut short", sizeCutShort, false, 0, 0, 0, 0},
-      {"format chunk of 14 bytes", WaveBytes(Spec(1, 16, 14), samples), false, 0, 0, 0, 0},
+      {"format chunk of 14 bytes", WaveBytes(MakeWave(1, 16, 14), samples), false, 0, 0, 0, 0},
       {"block align contradicts the format", WaveBytes(badAlign, samples), false, 0, 0, 0, 0},
       {"byte rate contradicts the format", WaveBytes(badRate, samples), false, 0, 0, 0, 0},
-      {"three channels", WaveBytes(Spec(3, 16), samples), false, 0, 0, 0, 0},
-      {"24 bits", WaveBytes(Spec(1, 24), samples), false, 0, 0, 0, 0},
+      {"three channels", WaveBytes(MakeWave(3, 16), samples), false, 0, 0, 0, 0},
+      {"24 bits", WaveBytes(MakeWave(1, 24), samples), false, 0, 0, 0, 0},
       {"not RIFF", riffx, false, 0, 0, 0, 0},
       {"empty file", "", false, 0, 0, 0, 0},
   };
@@ -96,7 +96,7 @@ TEST_F(WaveFileTest, ReadStopsAtTheChunkEndAndAtTheFileEnd) {
   std::string data;
   for (int i = 0; i < 100; ++i) data.push_back(static_cast<char>(i));
   // A chunk after "data" is never read as samples.
-  dir_.Write("\\a.wav", WaveBytes(Spec(1, 16), data) + Chunk("LIST", std::string(50, 'x')));
+  dir_.Write("\\a.wav", WaveBytes(MakeWave(1, 16), data) + Chunk("LIST", std::string(50, 'x')));
   TWaveFile wave;
   ASSERT_EQ(wave.Open("\\a.wav"), 1);
   char buf[1000];
@@ -108,7 +108,7 @@ TEST_F(WaveFileTest, ReadStopsAtTheChunkEndAndAtTheFileEnd) {
   EXPECT_EQ(wave.DataAvailable(), 100u);
 
   // The header claims 1000 bytes and the file holds 300 of them.
-  WaveSpec claims = Spec(1, 16);
+  WaveSpec claims = MakeWave(1, 16);
   claims.dataSize = 1000;
   dir_.Write("\\b.wav", WaveBytes(claims, std::string(300, 'y')));
   ASSERT_EQ(wave.Open("\\b.wav"), 1);
@@ -119,7 +119,7 @@ TEST_F(WaveFileTest, ReadStopsAtTheChunkEndAndAtTheFileEnd) {
 }
 
 TEST_F(WaveFileTest, RewindGoesBackToTheFirstSampleAndCloseClears) {
-  dir_.Write("\\a.wav", WaveBytes(Spec(1, 8, 18), "abcdefgh"));
+  dir_.Write("\\a.wav", WaveBytes(MakeWave(1, 8, 18), "abcdefgh"));
   TWaveFile wave;
   ASSERT_EQ(wave.Open("\\a.wav"), 1);
   char buf[8] = {};

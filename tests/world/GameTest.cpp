@@ -155,9 +155,9 @@ class GameMaps : public testsupport::GameFolderTest {
   void SetUp() override {
     GameFolderTest::SetUp();
     ASSERT_EQ(Map.Init(), 1);
-    gamedata::MapSpec spec;
-    spec.Resize(20, 40);
-    dir_.Write("Net/Maps/arena/arena.map", gamedata::WriteMapFile(spec));
+    gamedata::MapSpec desc;
+    desc.Resize(20, 40);
+    dir_.Write("Net/Maps/arena/arena.map", gamedata::WriteMapFile(desc));
     dir_.Write("Net/Maps/MapInfo.ini", gamedata::IniText()
                                           .Section("Counts")
                                           .Key("Count", 2)

@@ -36,15 +36,15 @@ class MapDrawing : public ::testing::Test {
     // Only row 4 holds anything: ground tile 1 on three cells, a second-layer
     // tile 2 on two of them, a top tile 3 on one; an object, a character and
     // a missile on cells of that row.
-    gamedata::MapSpec spec = EmptyMapSpec(20, 40);
-    for (int c = 3; c <= 5; ++c) spec.At(c, 4).groundTile = 1;
-    spec.At(3, 4).secondTile = 2;
-    spec.At(5, 4).secondTile = 2;
-    spec.At(5, 4).secondFrame = 1;
-    spec.At(4, 4).topTile = 3;
-    spec.At(3, 4).flags = 0x01 | 0x04;  // object and missile
-    spec.At(4, 4).flags = 0x02;         // character
-    ASSERT_EQ(map_->LoadFromBytes(gamedata::WriteMapFile(spec)), 1);
+    gamedata::MapSpec desc = EmptyMapSpec(20, 40);
+    for (int c = 3; c <= 5; ++c) desc.At(c, 4).groundTile = 1;
+    desc.At(3, 4).secondTile = 2;
+    desc.At(5, 4).secondTile = 2;
+    desc.At(5, 4).secondFrame = 1;
+    desc.At(4, 4).topTile = 3;
+    desc.At(3, 4).flags = 0x01 | 0x04;  // object and missile
+    desc.At(4, 4).flags = 0x02;         // character
+    ASSERT_EQ(map_->LoadFromBytes(gamedata::WriteMapFile(desc)), 1);
     for (int t = 1; t <= 3; ++t) map_->Tile(t).handle = 10 * t;
     map_->SetViewRect(WvRect{0, 0, 640, 480});
     map_->SetView(0, 0);
@@ -98,9 +98,9 @@ TEST_F(MapDrawing, VisibilityDecidesPerLayerAndTheMinimapNeedsBothFlags) {
 TEST(MapDrawDefaults, StaleMarksAreClearedByTheTablesConcerned) {
   // The global map is what the tables clear.
   ASSERT_EQ(Map.Init(), 1);
-  gamedata::MapSpec spec = EmptyMapSpec(20, 40);
-  spec.At(6, 10).flags = 0x01 | 0x02 | 0x04 | 0x40;
-  ASSERT_EQ(Map.LoadFromBytes(gamedata::WriteMapFile(spec)), 1);
+  gamedata::MapSpec desc = EmptyMapSpec(20, 40);
+  desc.At(6, 10).flags = 0x01 | 0x02 | 0x04 | 0x40;
+  ASSERT_EQ(Map.LoadFromBytes(gamedata::WriteMapFile(desc)), 1);
   Map.SetViewRect(WvRect{0, 0, 640, 480});
   Map.SetView(0, 0);
   Map.Draw();

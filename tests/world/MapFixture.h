@@ -17,8 +17,8 @@ struct MapTestAccess {
 
 // An empty map of the given size with 64x32 tiles, loaded into `map`.
 inline gamedata::MapSpec EmptyMapSpec(int columns, int rows) {
-  gamedata::MapSpec spec;
-  spec.Resize(columns, rows);
-  return spec;
+  gamedata::MapSpec desc;
+  desc.Resize(columns, rows);
+  return desc;
 }
 

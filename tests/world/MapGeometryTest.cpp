@@ -11,9 +11,9 @@ class Geometry : public ::testing::Test {
   void Load(int columns, int rows, void (*edit)(gamedata::MapSpec&) = nullptr) {
     map_ = std::make_unique<TMap>();
     ASSERT_EQ(map_->Init(), 1);
-    gamedata::MapSpec spec = EmptyMapSpec(columns, rows);
-    if (edit) edit(spec);
-    ASSERT_EQ(map_->LoadFromBytes(gamedata::WriteMapFile(spec)), 1);
+    gamedata::MapSpec desc = EmptyMapSpec(columns, rows);
+    if (edit) edit(desc);
+    ASSERT_EQ(map_->LoadFromBytes(gamedata::WriteMapFile(desc)), 1);
     map_->SetViewRect(WvRect{0, 0, 640, 480});
   }
   std::unique_ptr<TMap> map_;

@@ -12,14 +12,14 @@ class MapLight : public ::testing::Test {
   void SetUp() override {
     map_ = std::make_unique<TMap>();
     ASSERT_EQ(map_->Init(), 1);
-    gamedata::MapSpec spec = EmptyMapSpec(40, 100);
-    spec.tiles[1] = {"anim.mpc", 1, 0};
-    spec.tiles[2] = {"still.mpc", 0, 0};
-    spec.At(12, 30).groundTile = 1;
-    spec.At(12, 30).topTile = 1;
-    spec.At(13, 30).groundTile = 2;
-    spec.At(39, 99).groundTile = 1;  // outside the view
-    ASSERT_EQ(map_->LoadFromBytes(gamedata::WriteMapFile(spec)), 1);
+    gamedata::MapSpec desc = EmptyMapSpec(40, 100);
+    desc.tiles[1] = {"anim.mpc", 1, 0};
+    desc.tiles[2] = {"still.mpc", 0, 0};
+    desc.At(12, 30).groundTile = 1;
+    desc.At(12, 30).topTile = 1;
+    desc.At(13, 30).groundTile = 2;
+    desc.At(39, 99).groundTile = 1;  // outside the view
+    ASSERT_EQ(map_->LoadFromBytes(gamedata::WriteMapFile(desc)), 1);
     map_->SetViewRect(WvRect{0, 0, 640, 480});
     map_->SetView(320, 320);
   }

@@ -35,17 +35,17 @@ TEST(MapInit, MakesTheEmptyStartUpMap) {
 }
 
 TEST(MapLoad, BothTileTableFormatsGiveTheSameTable) {
-  MapSpec spec = EmptyMapSpec(30, 60);
-  spec.tiles[1] = {"grass.mpc", 0, 7};
-  spec.tiles[2] = {"water.mpc", 1, 0};
-  spec.tiles[255] = {"wall.mpc", 0, 65535};
-  spec.At(3, 4).groundTile = 2;
-  spec.At(3, 4).flags = 0x80;
+  MapSpec desc = EmptyMapSpec(30, 60);
+  desc.tiles[1] = {"grass.mpc", 0, 7};
+  desc.tiles[2] = {"water.mpc", 1, 0};
+  desc.tiles[255] = {"wall.mpc", 0, 65535};
+  desc.At(3, 4).groundTile = 2;
+  desc.At(3, 4).flags = 0x80;
   auto longForm = NewMap();
   auto shortForm = NewMap();
-  ASSERT_EQ(longForm->LoadFromBytes(WriteMapFile(spec)), 1);
-  spec.shortTileTable = true;
-  ASSERT_EQ(shortForm->LoadFromBytes(WriteMapFile(spec)), 1);
+  ASSERT_EQ(longForm->LoadFromBytes(WriteMapFile(desc)), 1);
+  desc.shortTileTable = true;
+  ASSERT_EQ(shortForm->LoadFromBytes(WriteMapFile(desc)), 1);
   for (int i = 0; i < 256; ++i) {
     EXPECT_STREQ(longForm->Tile(i).name, shortForm->Tile(i).name) << i;
     EXPECT_EQ(longForm->Tile(i).animated, shortForm->Tile(i).animated) << i;
@@ -215,9 +215,9 @@ class MapFiles : public testsupport::GameFolderTest {
     GameFolderTest::SetUp();
     map_ = std::make_unique<TMap>();
     ASSERT_EQ(map_->Init(), 1);
-    MapSpec spec = EmptyMapSpec(20, 40);
-    spec.tiles[1] = {"grass.mpc", 0, 0};
-    dir_.Write("Net/Maps/arena/arena.map", WriteMapFile(spec));
+    MapSpec desc = EmptyMapSpec(20, 40);
+    desc.tiles[1] = {"grass.mpc", 0, 0};
+    dir_.Write("Net/Maps/arena/arena.map", WriteMapFile(desc));
   }
   std::unique_ptr<TMap> map_;
 };

@@ -77,9 +77,9 @@ class Writer {
     }
   }
 
-  bool Run(const AviSpec& spec, std::string& out, std::string& error) {
-    spec_ = &spec;
-    if (spec.frames <= 0 && spec.sound.empty()) return Fail(error, "nothing to write");
+  bool Run(const AviSpec& desc, std::string& out, std::string& error) {
+    spec_ = &desc;
+    if (desc.frames <= 0 && desc.sound.empty()) return Fail(error, "nothing to write");
     if (avformat_alloc_output_context2(&format_, nullptr, "avi", nullptr) < 0 || !format_) {
       return Fail(error, "no AVI muxer");
     }
@@ -88,21 +88,21 @@ class Writer {
     if (!format_->pb) return Fail(error, "no output");
     packet_ = av_packet_alloc();
     frame_ = av_frame_alloc();
-    if (spec.frames > 0 && !OpenVideo(error)) return false;
-    if (!spec.sound.empty() && !OpenAudio(error)) return false;
+    if (desc.frames > 0 && !OpenVideo(error)) return false;
+    if (!desc.sound.empty() && !OpenAudio(error)) return false;
     int r = avformat_write_header(format_, nullptr);
     if (r < 0) return Fail(error, "header: " + AvError(r));
 
-    const int audioFrames = static_cast<int>(spec.sound.size() / static_cast<std::size_t>(spec.channels));
+    const int audioFrames = static_cast<int>(desc.sound.size() / static_cast<std::size_t>(desc.channels));
     int audioDone = 0, picture = 0;
     // Interleaved: each picture, then the sound up to the end of its time.
-    while (picture < spec.frames || audioDone < audioFrames) {
-      if (picture < spec.frames) {
+    while (picture < desc.frames || audioDone < audioFrames) {
+      if (picture < desc.frames) {
         if (!EncodePicture(picture, error)) return false;
         ++picture;
       }
       const std::int64_t until =
-          picture < spec.frames ? std::int64_t{picture} * spec.sampleRate / spec.fps : std::int64_t{audioFrames};
+          picture < desc.frames ? std::int64_t{picture} * desc.sampleRate / desc.fps : std::int64_t{audioFrames};
       while (audioDone < std::min<std::int64_t>(until, audioFrames)) {
         const int n = std::min(kAudioChunk, audioFrames - audioDone);
         if (!EncodeSound(audioDone, n, error)) return false;
@@ -234,14 +234,14 @@ class Writer {
 
 }  // namespace
 
-bool EncodeAvi(const AviSpec& spec, std::string& out, std::string& error) {
-  if (spec.width <= 0 || spec.height <= 0 || spec.fps <= 0 || spec.frames < 0 || spec.channels < 1 ||
-      spec.channels > 2 || spec.sampleRate <= 0) {
+bool EncodeAvi(const AviSpec& desc, std::string& out, std::string& error) {
+  if (desc.width <= 0 || desc.height <= 0 || desc.fps <= 0 || desc.frames < 0 || desc.channels < 1 ||
+      desc.channels > 2 || desc.sampleRate <= 0) {
     error = "bad parameters";
     return false;
   }
   Writer w;
-  return w.Run(spec, out, error);
+  return w.Run(desc, out, error);
 }
 
 }  // namespace gamedata

@@ -29,6 +29,6 @@ struct AviSpec {
 };
 
 // The whole file; false with a reason in `error` when it cannot be made.
-bool EncodeAvi(const AviSpec& spec, std::string& out, std::string& error);
+bool EncodeAvi(const AviSpec& desc, std::string& out, std::string& error);
 
 }  // namespace gamedata

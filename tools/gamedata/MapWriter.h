@@ -42,6 +42,6 @@ struct MapSpec {
 
 // The file bytes; cellBytesOverride replaces the head's cell byte count
 // (tests of damaged heads).
-std::string WriteMapFile(const MapSpec& spec, std::int64_t cellBytesOverride = -1);
+std::string WriteMapFile(const MapSpec& desc, std::int64_t cellBytesOverride = -1);
 
 }  // namespace gamedata

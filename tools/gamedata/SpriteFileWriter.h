@@ -21,7 +21,7 @@ struct MpcSpec {
   std::vector<Rgb> palette;         // the colour count is its size
   std::vector<std::string> frames;  // EncodeSpriteFrame results
 };
-std::string EncodeMpc(const MpcSpec& spec);
+std::string EncodeMpc(const MpcSpec& desc);
 
 struct ShdSpec {
   int width = 0;
@@ -29,7 +29,7 @@ struct ShdSpec {
   int bottom = 0;
   std::vector<std::string> frames;  // EncodeShadowFrame results
 };
-std::string EncodeShd(const ShdSpec& spec);
+std::string EncodeShd(const ShdSpec& desc);
 
 // Head offsets of both formats.
 namespace spritehead {

@@ -118,13 +118,13 @@ std::string WriteSpriteFile(const SpriteSet& set) {
     }
   }
   if (palette.empty()) palette.push_back(Rgb{});
-  MpcSpec spec;
-  spec.width = w;
-  spec.height = h;
-  spec.directions = set.directions;
-  spec.interval = set.interval;
-  spec.bottom = set.bottomOffset;
-  spec.palette = palette;
+  MpcSpec desc;
+  desc.width = w;
+  desc.height = h;
+  desc.directions = set.directions;
+  desc.interval = set.interval;
+  desc.bottom = set.bottomOffset;
+  desc.palette = palette;
   std::map<std::uint32_t, int> nearest;
   for (const SpriteImage& f : set.frames) {
     std::vector<int> indexes(f.pixels.size(), -1);
@@ -140,9 +140,9 @@ std::string WriteSpriteFile(const SpriteSet& set) {
         indexes[i] = it->second;
       }
     }
-    spec.frames.push_back(EncodeSpriteFrame(w, h, indexes));
+    desc.frames.push_back(EncodeSpriteFrame(w, h, indexes));
   }
-  return EncodeMpc(spec);
+  return EncodeMpc(desc);
 }
 
 }  // namespace gamedata

@@ -18,8 +18,8 @@ void Put32(std::string& out, std::uint32_t v) {
 
 }  // namespace
 
-std::uint16_t BlockAlignOf(const WaveSpec& spec) {
-  return spec.blockAlign.value_or(static_cast<std::uint16_t>(spec.channels * spec.bitsPerSample / 8));
+std::uint16_t BlockAlignOf(const WaveSpec& desc) {
+  return desc.blockAlign.value_or(static_cast<std::uint16_t>(desc.channels * desc.bitsPerSample / 8));
 }
 
 std::string Chunk(std::string_view tag, std::string_view body) {
@@ -30,22 +30,22 @@ std::string Chunk(std::string_view tag, std::string_view body) {
   return out;
 }
 
-std::string WaveBytes(const WaveSpec& spec, std::string_view samples) {
-  const std::uint16_t align = BlockAlignOf(spec);
+std::string WaveBytes(const WaveSpec& desc, std::string_view samples) {
+  const std::uint16_t align = BlockAlignOf(desc);
   std::string format;
-  Put16(format, spec.formatTag);
-  Put16(format, spec.channels);
-  Put32(format, spec.sampleRate);
-  Put32(format, spec.avgBytesPerSec.value_or(spec.sampleRate * align));
+  Put16(format, desc.formatTag);
+  Put16(format, desc.channels);
+  Put32(format, desc.sampleRate);
+  Put32(format, desc.avgBytesPerSec.value_or(desc.sampleRate * align));
   Put16(format, align);
-  Put16(format, spec.bitsPerSample);
+  Put16(format, desc.bitsPerSample);
   Put16(format, 0);  // extra size
-  format.resize(spec.formatChunkSize, '\0');
+  format.resize(desc.formatChunkSize, '\0');
 
-  std::string body = "WAVE" + Chunk("fmt ", format) + spec.chunksBeforeData;
-  if (spec.dataChunk) {
+  std::string body = "WAVE" + Chunk("fmt ", format) + desc.chunksBeforeData;
+  if (desc.dataChunk) {
     body += "data";
-    Put32(body, spec.dataSize.value_or(static_cast<std::uint32_t>(samples.size())));
+    Put32(body, desc.dataSize.value_or(static_cast<std::uint32_t>(samples.size())));
     body += samples;
   }
   std::string out = "RIFF";

@@ -31,7 +31,7 @@ struct WaveSpec {
 
 // The file: header, the format chunk, any extra chunks, then "data" and the
 // sample bytes as given.
-std::string WaveBytes(const WaveSpec& spec, std::string_view samples);
+std::string WaveBytes(const WaveSpec& desc, std::string_view samples);
 
 // A RIFF chunk: tag, little-endian size, body (no pad byte).
 std::string Chunk(std::string_view tag, std::string_view body);
@@ -40,7 +40,7 @@ std::string Chunk(std::string_view tag, std::string_view body);
 // or 16 bits signed little-endian; values outside the range are clipped.
 std::string PcmBytes(const std::vector<float>& samples, int bitsPerSample);
 
-// The byte rate and block align a spec implies.
-std::uint16_t BlockAlignOf(const WaveSpec& spec);
+// The byte rate and block align a desc implies.
+std::uint16_t BlockAlignOf(const WaveSpec& desc);
 
 }  // namespace gamedata

@@ -68,14 +68,14 @@ std::string Frame(int n) {
 }  // namespace
 
 bool MakeCursor(const std::string& root) {
-  gamedata::MpcSpec spec;
-  spec.width = kW;
-  spec.height = kH;
-  spec.directions = 1;
-  spec.interval = 100;
-  spec.palette = Palette();
-  for (int n = 0; n < kFrames; ++n) spec.frames.push_back(Frame(n));
-  if (!gamedata::WriteFile(root, "\\mpc\\ui\\common\\mouse.mpc", gamedata::EncodeMpc(spec))) {
+  gamedata::MpcSpec desc;
+  desc.width = kW;
+  desc.height = kH;
+  desc.directions = 1;
+  desc.interval = 100;
+  desc.palette = Palette();
+  for (int n = 0; n < kFrames; ++n) desc.frames.push_back(Frame(n));
+  if (!gamedata::WriteFile(root, "\\mpc\\ui\\common\\mouse.mpc", gamedata::EncodeMpc(desc))) {
     std::fprintf(stderr, "mkgame: cannot write the mouse cursor\n");
     return false;
   }

@@ -66,8 +66,8 @@ void Put(MapCellSpec& cell, std::uint8_t tile, std::uint8_t frame, std::uint8_t 
 
 bool Free(const MapCellSpec& cell) { return cell.secondTile == 0 && (cell.flags & 0xC0) == 0; }
 
-void Tiles(MapSpec& spec) {
-  for (const TileDesign& t : DemoTiles()) spec.tiles[t.number] = {t.file, t.animated ? 1u : 0u, 0};
+void Tiles(MapSpec& desc) {
+  for (const TileDesign& t : DemoTiles()) desc.tiles[t.number] = {t.file, t.animated ? 1u : 0u, 0};
 }
 
 // Start positions: the cells nearest to the given world points that are free.
@@ -75,12 +75,12 @@ struct Start {
   int column, row;
 };
 
-Start NearestFree(const MapSpec& spec, double wx, double wy) {
+Start NearestFree(const MapSpec& desc, double wx, double wy) {
   Start best{1, 2};
   double bestD = 1e18;
-  for (int r = 2; r < spec.rows - 2; ++r) {
-    for (int c = 1; c < spec.columns - 1; ++c) {
-      const MapCellSpec& cell = spec.cells[static_cast<std::size_t>(r) * spec.columns + c];
+  for (int r = 2; r < desc.rows - 2; ++r) {
+    for (int c = 1; c < desc.columns - 1; ++c) {
+      const MapCellSpec& cell = desc.cells[static_cast<std::size_t>(r) * desc.columns + c];
       if (!Free(cell) || cell.groundTile == kWater) continue;
       double x, y;
       Centre(c, r, x, y);
@@ -104,10 +104,10 @@ std::string PosHex(const Start& s) {
 
 // Writes the map file, ".mex" and map INI of one map; starts 1..n (red on
 // the first two, white on the next two).
-bool WriteMap(const std::string& root, const std::string& name, const MapSpec& spec, const std::vector<Start>& starts,
+bool WriteMap(const std::string& root, const std::string& name, const MapSpec& desc, const std::vector<Start>& starts,
               int lum, const char* music) {
   const std::string folder = "\\Net\\Maps\\" + name + "\\";
-  if (!gamedata::WriteFile(root, folder + name + ".map", gamedata::WriteMapFile(spec))) return false;
+  if (!gamedata::WriteFile(root, folder + name + ".map", gamedata::WriteMapFile(desc))) return false;
   gamedata::IniText mex;
   mex.Section("ReBornPos").Key("Count", static_cast<long long>(starts.size()));
   for (std::size_t i = 0; i < starts.size(); ++i) {
@@ -128,11 +128,11 @@ bool WriteMap(const std::string& root, const std::string& name, const MapSpec& s
   return gamedata::WriteFile(root, folder + name + ".ini", ini.Text());
 }
 
-void Border(MapSpec& spec) {
-  for (int r = 0; r < spec.rows; ++r) {
-    for (int c = 0; c < spec.columns; ++c) {
-      if (c == 0 || c == spec.columns - 1 || r < 2 || r >= spec.rows - 2) {
-        MapCellSpec& cell = spec.At(c, r);
+void Border(MapSpec& desc) {
+  for (int r = 0; r < desc.rows; ++r) {
+    for (int c = 0; c < desc.columns; ++c) {
+      if (c == 0 || c == desc.columns - 1 || r < 2 || r >= desc.rows - 2) {
+        MapCellSpec& cell = desc.At(c, r);
         Put(cell, kWallTile, static_cast<std::uint8_t>(Hash(c, r, 9) % 2), kWall);
       }
     }
@@ -140,10 +140,10 @@ void Border(MapSpec& spec) {
 }
 
 // Scatters rocks, bushes, flowers and trees on free grass.
-void Scatter(MapSpec& spec, std::uint32_t seed, double trees, double rocks, double bushes, double flowers) {
-  for (int r = 2; r < spec.rows - 2; ++r) {
-    for (int c = 1; c < spec.columns - 1; ++c) {
-      MapCellSpec& cell = spec.At(c, r);
+void Scatter(MapSpec& desc, std::uint32_t seed, double trees, double rocks, double bushes, double flowers) {
+  for (int r = 2; r < desc.rows - 2; ++r) {
+    for (int c = 1; c < desc.columns - 1; ++c) {
+      MapCellSpec& cell = desc.At(c, r);
       if (!Free(cell) || cell.groundTile != kGrass) continue;
       double x, y;
       Centre(c, r, x, y);
@@ -158,13 +158,13 @@ void Scatter(MapSpec& spec, std::uint32_t seed, double trees, double rocks, doub
 }
 
 MapSpec Arena(std::vector<Start>& starts) {
-  MapSpec spec;
-  spec.Resize(32, 64);
-  Tiles(spec);
+  MapSpec desc;
+  desc.Resize(32, 64);
+  Tiles(desc);
   const double cx = 31 * 32.0, cy = 32 * 16.0;  // middle of the world
-  for (int r = 0; r < spec.rows; ++r) {
-    for (int c = 0; c < spec.columns; ++c) {
-      MapCellSpec& cell = spec.At(c, r);
+  for (int r = 0; r < desc.rows; ++r) {
+    for (int c = 0; c < desc.columns; ++c) {
+      MapCellSpec& cell = desc.At(c, r);
       double x, y;
       Centre(c, r, x, y);
       const std::uint32_t h = Hash(c, r, 1);
@@ -181,30 +181,30 @@ MapSpec Arena(std::vector<Start>& starts) {
       else Ground(cell, kGrass, 4, h);
     }
   }
-  Border(spec);
+  Border(desc);
   // Four pillars around the plaza.
   for (const auto& [dc, dr] : {std::pair{-3, -8}, std::pair{3, -8}, std::pair{-3, 8}, std::pair{3, 8}}) {
-    Put(spec.At(15 + dc, 32 + dr), kWallTile, 0, kWall);
+    Put(desc.At(15 + dc, 32 + dr), kWallTile, 0, kWall);
   }
-  Scatter(spec, 11, 0.16, 0.02, 0.025, 0.05);
-  spec.originX = static_cast<int>(cx) - 320;
-  spec.originY = static_cast<int>(cy) - 240;
+  Scatter(desc, 11, 0.16, 0.02, 0.025, 0.05);
+  desc.originX = static_cast<int>(cx) - 320;
+  desc.originY = static_cast<int>(cy) - 240;
   for (const auto& [wx, wy] : {std::pair{500.0, 300.0}, std::pair{600.0, 700.0}, std::pair{1500.0, 330.0},
                                std::pair{1450.0, 720.0}, std::pair{1000.0, 180.0}, std::pair{1000.0, 860.0},
                                std::pair{300.0, 520.0}, std::pair{1700.0, 520.0}}) {
-    starts.push_back(NearestFree(spec, wx, wy));
+    starts.push_back(NearestFree(desc, wx, wy));
   }
-  return spec;
+  return desc;
 }
 
 MapSpec Valley(std::vector<Start>& starts) {
-  MapSpec spec;
-  spec.Resize(60, 240);
-  Tiles(spec);
+  MapSpec desc;
+  desc.Resize(60, 240);
+  Tiles(desc);
   const double width = 60 * 64.0, height = 240 * 16.0;
-  for (int r = 0; r < spec.rows; ++r) {
-    for (int c = 0; c < spec.columns; ++c) {
-      MapCellSpec& cell = spec.At(c, r);
+  for (int r = 0; r < desc.rows; ++r) {
+    for (int c = 0; c < desc.columns; ++c) {
+      MapCellSpec& cell = desc.At(c, r);
       double x, y;
       Centre(c, r, x, y);
       const std::uint32_t h = Hash(c, r, 2);
@@ -227,7 +227,7 @@ MapSpec Valley(std::vector<Start>& starts) {
       else Ground(cell, kGrass, 4, h);
     }
   }
-  Border(spec);
+  Border(desc);
   // A ruined fort west of the river with a gate on each side.
   const int fc = 14, fr = 70, half = 6;
   for (int r = fr - 2 * half; r <= fr + 2 * half; ++r) {
@@ -235,20 +235,20 @@ MapSpec Valley(std::vector<Start>& starts) {
       const bool edge = c == fc - half || c == fc + half || r <= fr - 2 * half + 1 || r >= fr + 2 * half - 1;
       const bool gate = (std::abs(c - fc) <= 1 && (r <= fr - 2 * half + 1 || r >= fr + 2 * half - 1)) ||
                         (std::abs(r - fr) <= 2 && (c == fc - half || c == fc + half));
-      MapCellSpec& cell = spec.At(c, r);
+      MapCellSpec& cell = desc.At(c, r);
       Ground(cell, kStone, 2, Hash(c, r, 4));
       if (edge && !gate && Hash(c, r, 8) % 7 != 0) Put(cell, kWallTile, static_cast<std::uint8_t>(Hash(c, r, 9) % 2), kWall);
     }
   }
-  Scatter(spec, 21, 0.30, 0.015, 0.02, 0.04);
-  spec.originX = 14 * 64 - 320;
-  spec.originY = 70 * 16 - 240;
+  Scatter(desc, 21, 0.30, 0.015, 0.02, 0.04);
+  desc.originX = 14 * 64 - 320;
+  desc.originY = 70 * 16 - 240;
   for (const auto& [wx, wy] : {std::pair{900.0, 1120.0}, std::pair{900.0, 2200.0}, std::pair{3000.0, 1000.0},
                                std::pair{3100.0, 2300.0}, std::pair{600.0, 3300.0}, std::pair{3200.0, 3300.0},
                                std::pair{1900.0, 400.0}, std::pair{2000.0, 2900.0}}) {
-    starts.push_back(NearestFree(spec, wx, wy));
+    starts.push_back(NearestFree(desc, wx, wy));
   }
-  return spec;
+  return desc;
 }
 
 }  // namespace
@@ -271,8 +271,8 @@ bool MakeMaps(const std::string& root) {
   for (std::size_t i = 0; i < std::size(kMaps); ++i) {
     const MapDef& m = kMaps[i];
     std::vector<Start> starts;
-    const MapSpec spec = m.build(starts);
-    if (!WriteMap(root, m.name, spec, starts, m.lum, m.music) || !MakeMapTiles(root, m.name)) {
+    const MapSpec desc = m.build(starts);
+    if (!WriteMap(root, m.name, desc, starts, m.lum, m.music) || !MakeMapTiles(root, m.name)) {
       std::fprintf(stderr, "mkgame: cannot write the map %s\n", m.name);
       return false;
     }

@@ -313,11 +313,11 @@ std::vector<float> Interleave(const Buffer& b, int channels) {
 }
 
 std::string WaveFile(const Buffer& b, int channels, int bitsPerSample) {
-  gamedata::WaveSpec spec;
-  spec.channels = static_cast<std::uint16_t>(channels);
-  spec.sampleRate = static_cast<std::uint32_t>(b.rate);
-  spec.bitsPerSample = static_cast<std::uint16_t>(bitsPerSample);
-  return gamedata::WaveBytes(spec, gamedata::PcmBytes(Interleave(b, channels), bitsPerSample));
+  gamedata::WaveSpec desc;
+  desc.channels = static_cast<std::uint16_t>(channels);
+  desc.sampleRate = static_cast<std::uint32_t>(b.rate);
+  desc.bitsPerSample = static_cast<std::uint16_t>(bitsPerSample);
+  return gamedata::WaveBytes(desc, gamedata::PcmBytes(Interleave(b, channels), bitsPerSample));
 }
 
 }  // namespace synth

@@ -112,9 +112,9 @@ gamedata::Rgb ToRgb(Colour c) {
   return {ch(c.r), ch(c.g), ch(c.b)};
 }
 
-bool Write(const std::string& root, const char* name, const gamedata::AviSpec& spec) {
+bool Write(const std::string& root, const char* name, const gamedata::AviSpec& desc) {
   std::string bytes, error;
-  if (!gamedata::EncodeAvi(spec, bytes, error) || !gamedata::WriteFile(root, name, bytes)) {
+  if (!gamedata::EncodeAvi(desc, bytes, error) || !gamedata::WriteFile(root, name, bytes)) {
     std::fprintf(stderr, "mkgame: cannot write %s: %s\n", name, error.empty() ? "write failed" : error.c_str());
     return false;
   }
@@ -222,12 +222,12 @@ synth::Buffer LogoSound() {
 
 bool MakeLogo(const std::string& root, TextPainter& text) {
   const LogoLayers layers = MakeLogoLayers(text);
-  gamedata::AviSpec spec;
-  spec.fps = kLogoFps;
-  spec.frames = static_cast<int>(kLogoSeconds * kLogoFps);
-  spec.paint = [&](int index, std::vector<gamedata::Rgb>& px) { PaintLogo(index, px, layers); };
-  spec.sound = ToSamples(LogoSound());
-  return Write(root, "\\video\\logo.avi", spec);
+  gamedata::AviSpec desc;
+  desc.fps = kLogoFps;
+  desc.frames = static_cast<int>(kLogoSeconds * kLogoFps);
+  desc.paint = [&](int index, std::vector<gamedata::Rgb>& px) { PaintLogo(index, px, layers); };
+  desc.sound = ToSamples(LogoSound());
+  return Write(root, "\\video\\logo.avi", desc);
 }
 
 // --- the credits --------------------------------------------------------------
@@ -329,13 +329,13 @@ synth::Buffer CreditsSound() {
 
 bool MakeCredits(const std::string& root, TextPainter& text) {
   const CreditStrip strip = MakeStrip(text);
-  gamedata::AviSpec spec;
-  spec.fps = kTeamFps;
-  spec.frames = static_cast<int>(kTeamSeconds * kTeamFps);
-  spec.quality = 4;
-  spec.paint = [&](int index, std::vector<gamedata::Rgb>& px) { PaintCredits(index, px, strip); };
-  spec.sound = ToSamples(CreditsSound());
-  return Write(root, "\\video\\team.avi", spec);
+  gamedata::AviSpec desc;
+  desc.fps = kTeamFps;
+  desc.frames = static_cast<int>(kTeamSeconds * kTeamFps);
+  desc.quality = 4;
+  desc.paint = [&](int index, std::vector<gamedata::Rgb>& px) { PaintCredits(index, px, strip); };
+  desc.sound = ToSamples(CreditsSound());
+  return Write(root, "\\video\\team.avi", desc);
 }
 
 }  // namespace
