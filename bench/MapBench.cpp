@@ -12,7 +12,6 @@
 #include "engine/DataFile.h"
 #include "engine/DxDraw.h"
 #include "engine/Files.h"
-#include "media/MapTiles.h"
 #include "platform/Platform.h"
 #include "world/Map.h"
 
@@ -33,8 +32,6 @@ struct Fixture {
     plat::CreateMainWindow("bench", 640, 480);
     DDSetDisplayConfig(kDDModeFullScreen, 640, 480);
     if (!DDInit(plat::kFormWindow)) return;
-    Map.loadTile = LoadMapTile;
-    Map.releaseTile = FreeMapTile;
     if (!Map.Init() || !Map.Load("valley.map")) return;
     Map.SetViewRect(WvRect{0, 0, 640, 480});
     ok = true;

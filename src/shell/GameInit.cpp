@@ -13,7 +13,6 @@
 #include "media/Font12.h"
 #include "media/Font16.h"
 #include "media/Fontfx.h"
-#include "media/MapTiles.h"
 #include "net/Chat.h"
 #include "net/DPlay.h"
 #include "net/PinYin.h"
@@ -68,8 +67,6 @@ int GameInit() {
   }
   if (!GameInitDirectSound()) DebugLog("DirectSound Init fail !");
   if (!GameInitDirectPlay()) DebugLog("DirectPlay Init fail !");
-  Map.loadTile = LoadMapTile;
-  Map.releaseTile = FreeMapTile;
   if (!Map.Init()) {
     DebugLog("Map Init fail !");
     return 0;

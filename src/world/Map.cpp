@@ -8,18 +8,18 @@
 #include "engine/IniFile.h"
 #include "engine/PackFile.h"
 #include "engine/WvDebug.h"
+#include "media/MpcLib.h"
+#include "world/LMap.h"
+#include "world/NpcSet.h"
+#include "world/ObjSet.h"
+#include "world/ViewAngle.h"
 
 // Not constinit: clang cannot constant-initialise the std::string inside.
 TMap Map;
 
 namespace {
 
-std::int32_t ReadI32(const std::uint8_t* p) {
-  return static_cast<std::int32_t>(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-                                   std::uint32_t(p[3]) << 24);
-}
-
-std::uint16_t ReadU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+std::int32_t ReadI32(const std::uint8_t* p) { return static_cast<std::int32_t>(LoadLe32(p)); }
 
 // Copies a name field of a file into a fixed field, always terminated.
 void CopyName(char* out, std::size_t outSize, const std::uint8_t* in, std::size_t inSize) {
@@ -86,8 +86,8 @@ int TMap::LoadFromBytes(const std::string& bytes) {
     if (tileFormat > 0) {
       const std::uint8_t* e = table + i * 32;
       CopyName(tile.name, sizeof tile.name, e, 18);
-      tile.animated = ReadU16(e + 18);
-      tile.extra = ReadU16(e + 20);
+      tile.animated = LoadLe16(e + 18);
+      tile.extra = LoadLe16(e + 20);
     } else {
       const std::uint8_t* e = table + i * sizeof(TMapTile);
       CopyName(tile.name, sizeof tile.name, e, 32);
@@ -113,18 +113,24 @@ std::string MapStem(const std::string& mapName) {
   return mapName.size() >= 4 ? mapName.substr(0, mapName.size() - 4) : std::string();
 }
 
+// The map's folder, "\Net\Maps\<stem>\", as the current data directory.
+void SetMapFolder(const std::string& mapName) {
+  std::string folder = "\\Net\\Maps\\";
+  AppendNameDir(folder, mapName);
+  SetDataDir(folder);
+}
+
 }  // namespace
 
 int TMap::Load(const char* mapFileName) {
   // The previous map goes first, even when the new file then fails.
   ReleaseTiles();
-  if (onDropMap) onDropMap();
+  NpcSet.Clear();
+  ObjSet.Clear();
   mapName_ = mapFileName ? mapFileName : "";
   if (mapName_.size() >= 80) mapName_.resize(79);
   DebugLog("Map::Load(\"%s\")...", mapName_.c_str());
-  std::string folder = "\\Net\\Maps\\";
-  AppendNameDir(folder, mapName_);
-  SetDataDir(folder);
+  SetMapFolder(mapName_);
   TPackFile file;
   if (!file.Open(mapName_)) return 0;
   const std::int64_t size = file.Size();
@@ -137,14 +143,13 @@ int TMap::Load(const char* mapFileName) {
   file.Close();
   if (!LoadFromBytes(bytes)) return 0;
 
-  std::string tileFolder = "\\mpc\\map\\" + mapName_;
-  tileFolder.resize(tileFolder.size() - std::min<std::size_t>(4, mapName_.size()));
-  SetDataDir(tileFolder);
+  SetDataDir("\\mpc\\map\\" + MapStem(mapName_));
   LoadTiles();
   LoadTraps("\\Net\\Traps.ini");
   LoadRebornPositions();
+  LMap.Build();
   minimapShown = 0;
-  if (onMapLoaded) onMapLoaded();
+  Sight.Reset();
   Shake(0);
   return 1;
 }
@@ -175,9 +180,7 @@ void TMap::SaveTraps(const char* path) {
 }
 
 void TMap::LoadRebornPositions() {
-  std::string folder = "\\Net\\Maps\\";
-  AppendNameDir(folder, mapName_);
-  SetDataDir(folder);
+  SetMapFolder(mapName_);
   for (MapCellPos& p : reborn_) p = MapCellPos{};
   red_[0] = red_[1] = white_[0] = white_[1] = 1;
   TMyIniFile ini;
@@ -200,7 +203,7 @@ void TMap::LoadRebornPositions() {
 void TMap::ReleaseTiles() {
   for (int i = 1; i < kTiles; ++i) {
     if (!tiles_[i].name[0]) continue;
-    if (releaseTile) releaseTile(tiles_[i].handle);
+    MpcLib.Free(tiles_[i].handle);
     tiles_[i] = TMapTile{};
   }
 }
@@ -209,11 +212,10 @@ void TMap::LoadTiles() {
   for (int i = 1; i < kTiles; ++i) {
     TMapTile& tile = tiles_[i];
     if (!tile.name[0]) continue;
-    TileInfo info;
-    if (loadTile) info = loadTile(tile.name);
-    tile.handle = info.handle & 0xFFFF;
-    tile.frames = info.frames;
-    tile.interval = info.interval;
+    const int handle = MpcLib.Load(tile.name);
+    tile.handle = handle & 0xFFFF;
+    tile.frames = MpcLib.GetFrameCount(handle);
+    tile.interval = static_cast<std::uint32_t>(MpcLib.GetInterval(handle));
     tile.advance = 0;
     tile.lastTick = 0;
   }

@@ -156,19 +156,6 @@ class TMap {
   TMapTile& Tile(int n) { return tiles_[n & 0xFF]; }
   const MapCellPos& RebornPos(int index) const { return reborn_[index & 15]; }
 
-  // The sprite library, the character and object tables, the minimap and
-  // the sector tables load around the map; they hook in here so that the
-  // map does not depend on them.
-  struct TileInfo {
-    std::int32_t handle = 0;
-    std::int32_t frames = 0;
-    std::uint32_t interval = 1;
-  };
-  TileInfo (*loadTile)(const char* name) = nullptr;
-  void (*releaseTile)(std::int32_t handle) = nullptr;
-  void (*onDropMap)() = nullptr;   // drop map characters and objects
-  void (*onMapLoaded)() = nullptr;  // rebuild the minimap, reset the sectors
-
   std::int32_t drawLayers = 7;
   std::int32_t minimapShown = 0;
   std::int32_t minimapAllowed = 0;

@@ -11,3 +11,4 @@ int TNpcSet::Load(const char*) { return 0; }
 // character leaves its cell.
 void TNpcSet::DrawAt(int column, int row) { Map.LeaveCell(column, row); }
 void TNpcSet::DrawAfterimages() {}
+void TNpcSet::Clear() {}

@@ -9,6 +9,7 @@ class TNpcSet {
   int Load(const char* name);
   void DrawAt(int column, int row);
   void DrawAfterimages();
+  void Clear();
 };
 
 extern TNpcSet NpcSet;

@@ -9,3 +9,4 @@ void TObjSet::Light() {}
 int TObjSet::Load(const char*) { return 0; }
 // No object is registered yet: the cell's stale object mark goes.
 void TObjSet::DrawAt(int column, int row) { Map.RemoveObject(column, row); }
+void TObjSet::Clear() {}

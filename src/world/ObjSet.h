@@ -8,6 +8,7 @@ class TObjSet {
   void Light();
   int Load(const char* name);
   void DrawAt(int column, int row);
+  void Clear();
 };
 
 extern TObjSet ObjSet;

@@ -1,10 +1,10 @@
-// The map takes its tiles from the sprite library through the tile hooks.
+// The map takes its tiles from the sprite library.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "gamedata/MapWriter.h"
-#include "media/MapTiles.h"
+#include "world/Map.h"
 #include "media/MpcLib.h"
 #include "media/SpriteFixture.h"
 
@@ -23,8 +23,6 @@ TEST_F(MapTilesTest, ANamedTileIsASpriteHandleWithItsFramesAndIntervalAndGoesWit
   dir_.Write("\\mpc\\map\\arena\\grass.mpc", gamedata::EncodeMpc(grass));
 
   auto map = std::make_unique<TMap>();
-  map->loadTile = LoadMapTile;
-  map->releaseTile = FreeMapTile;
   ASSERT_EQ(map->Init(), 1);
   ASSERT_EQ(map->Load("arena.map"), 1);
   const int h = map->Tile(1).handle;
