@@ -73,6 +73,7 @@ class VDPlay {
   // Local instances (tests, tools) set these before Init.
   void SetConfig(const plat::NetConfig& config) { config_ = config; }
   void SetReceiveHook(ReceiveHook hook, void* context);
+  void SetPlayers(VNetPlayerSet* players) { players_ = players; }
   VNetPlayerSet* Players() const { return players_; }
   plat::NetService* Service() { return m_lpDP.get(); }
 

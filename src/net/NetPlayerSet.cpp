@@ -70,7 +70,9 @@ NetRouteView VNetPlayerSet::RouteView() const {
   v.localSlot = LocalSlot();
   v.localDpid = LocalDpid();
   v.joining = !v.isHost && v.localDpid != 0 && !IsJoined() && !hostInitCame_.load(std::memory_order_acquire);
-  v.hostDpid = dplay_ ? dplay_->HostPlayerId() : 0;
+  // The session service vouches for who hosts; a set without one (tests)
+  // goes by its own record.
+  v.hostDpid = dplay_ ? dplay_->HostPlayerId() : HostDpid();
   for (int i = 0; i < kSlots; ++i) v.slotDpid[i] = players_[i].dpid.load(std::memory_order_acquire);
   return v;
 }
@@ -174,6 +176,7 @@ std::int32_t VNetPlayerSet::FindSlot(std::uint32_t dpid) const {
 // --- senders ---------------------------------------------------------------
 
 int VNetPlayerSet::Send(std::uint32_t flags, const void* data, std::uint32_t size, std::uint32_t receiver) {
+  if (sendHook_) return sendHook_(sendContext_, flags, data, size, receiver);
   return dplay_ ? dplay_->Send(flags, data, size, receiver) : 0;
 }
 

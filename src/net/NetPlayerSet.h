@@ -90,6 +90,13 @@ class VNetPlayerSet {
   int SendScore();
   // Sends from the session layer this set belongs to.
   int Send(std::uint32_t flags, const void* data, std::uint32_t size, std::uint32_t receiver);
+  // Tests of the catalogue take the messages here instead.
+  using SendHook = int (*)(void* context, std::uint32_t flags, const void* data, std::uint32_t size,
+                           std::uint32_t receiver);
+  void SetSendHook(SendHook hook, void* context) {
+    sendHook_ = hook;
+    sendContext_ = context;
+  }
 
   // --- slots ------------------------------------------------------------
   // Seats a player: slot number, character 100 + slot, DPID, kind, team,
@@ -115,6 +122,8 @@ class VNetPlayerSet {
   std::uint32_t BytesReceived() const { return bytesReceived_.load(std::memory_order_relaxed); }
   std::uint32_t BytesSent() const { return bytesSent_.load(std::memory_order_relaxed); }
   VDPlay* Session() const { return dplay_; }
+  // The sender of the slot whose queue overflowed, 0 for none.
+  std::uint32_t KickPending(int slot) const { return kick_[slot & 7].load(std::memory_order_acquire); }
 
  private:
   std::uint8_t hostInitBuffer_[5000] = {};
@@ -150,6 +159,8 @@ class VNetPlayerSet {
   // A sender whose queue overflowed, per slot: the host drops it next frame.
   std::atomic<std::uint32_t> kick_[kSlots] = {};
 
+  SendHook sendHook_ = nullptr;
+  void* sendContext_ = nullptr;
   VDPlay* dplay_;
 };
 

@@ -34,7 +34,15 @@ constexpr std::uint32_t kAddressMagic = 0x31414356;  // "VCA1"
 constexpr std::size_t kHostPeers = 24;                // players, joiners and a few strays
 constexpr std::size_t kInboxLimit = 8192;
 constexpr std::size_t kEnetMaxPacket = 4096;
+// What a peer may have waiting behind a lost guaranteed message. ENet
+// refuses every later datagram of a peer at this limit, the resend of the
+// lost one included, so a peer that sends faster than about 600 guaranteed
+// messages a second through a resend gap of five seconds is dropped; the
+// game sends about 30.
 constexpr std::size_t kEnetMaxWaiting = 65536;
+// Declared to the peers: keeps what one has in flight (ENet's window, 16 KB
+// at this rate) well below that limit.
+constexpr enet_uint32 kEnetBandwidth = 256 * 1024;
 
 std::atomic<int> g_loss{0};
 thread_local int t_loss = 0;
@@ -94,6 +102,17 @@ std::vector<in_addr_t> QueryTargets() {
     freeifaddrs(list);
   }
   return out;
+}
+
+// ENet pings a quiet peer this often; a peer is dropped once nothing of
+// its own has been acknowledged for the silence time less one interval, so
+// that it is gone by the time it has been silent for the whole of it.
+constexpr enet_uint32 kPingMs = 500;
+
+void SetupPeer(ENetPeer* p, std::uint32_t silenceMs) {
+  const enet_uint32 limit = silenceMs > 2 * kPingMs ? silenceMs - kPingMs : silenceMs;
+  enet_peer_ping_interval(p, kPingMs);
+  enet_peer_timeout(p, ENET_PEER_TIMEOUT_LIMIT, limit, limit);
 }
 
 void SetupHost(ENetHost* h) {
@@ -233,7 +252,7 @@ struct NetService::Impl final : netcore::Output {
     const int peer = static_cast<int>(ev.peer - enet->peers);
     switch (ev.type) {
       case ENET_EVENT_TYPE_CONNECT:
-        enet_peer_timeout(ev.peer, ENET_PEER_TIMEOUT_LIMIT, config.silenceMs, config.silenceMs);
+        SetupPeer(ev.peer, config.silenceMs);
         host->OnConnect(peer, NowMs());
         break;
       case ENET_EVENT_TYPE_RECEIVE:
@@ -468,7 +487,7 @@ NetResult NetService::Open(NetSessionDesc& desc, std::uint32_t flags) {
   if (s.mode != Impl::Mode::None) return NetResult::InvalidParams;
   if (flags == kNetOpenCreate) {
     ENetAddress any{ENET_HOST_ANY, 0};
-    ENetHost* h = enet_host_create(&any, kHostPeers, 2, 0, 0);
+    ENetHost* h = enet_host_create(&any, kHostPeers, 2, kEnetBandwidth, kEnetBandwidth);
     if (!h) return NetResult::NoConnection;
     SetupHost(h);
     const int disc = UdpSocket(s.config.discoveryPort, true);
@@ -495,7 +514,7 @@ NetResult NetService::Open(NetSessionDesc& desc, std::uint32_t flags) {
                                [&](const Impl::Heard& h) { return h.desc.instance == desc.instance; });
   if (it == s.heard.end()) return NetResult::NoSession;
   const Impl::Heard target = *it;
-  ENetHost* h = enet_host_create(nullptr, 1, 2, 0, 0);
+  ENetHost* h = enet_host_create(nullptr, 1, 2, kEnetBandwidth, kEnetBandwidth);
   if (!h) return NetResult::NoConnection;
   SetupHost(h);
   ENetAddress address;
@@ -506,7 +525,7 @@ NetResult NetService::Open(NetSessionDesc& desc, std::uint32_t flags) {
     enet_host_destroy(h);
     return NetResult::NoConnection;
   }
-  enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, s.config.silenceMs, s.config.silenceMs);
+  SetupPeer(peer, s.config.silenceMs);
   s.enet = h;
   s.server = peer;
   s.member = std::make_unique<netcore::MemberCore>(s, target.desc.application, target.desc.instance);
