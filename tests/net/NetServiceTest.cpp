@@ -294,7 +294,7 @@ TEST(NetService, APeerGoneWithoutAWordIsDroppedWithinFiveSeconds) {
   EXPECT_EQ(got[0].Type(), 5u);
   EXPECT_EQ(got[0].Id(), me);
   EXPECT_GE(took, 4.0);
-  EXPECT_LE(took, 5.5);
+  EXPECT_LE(took, 5.3);
 }
 
 }  // namespace

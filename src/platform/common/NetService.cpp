@@ -104,15 +104,13 @@ std::vector<in_addr_t> QueryTargets() {
   return out;
 }
 
-// ENet pings a quiet peer this often; a peer is dropped once nothing of
-// its own has been acknowledged for the silence time less one interval, so
-// that it is gone by the time it has been silent for the whole of it.
+// ENet pings a quiet peer this often, so a live peer acknowledges
+// something at least as often.
 constexpr enet_uint32 kPingMs = 500;
 
 void SetupPeer(ENetPeer* p, std::uint32_t silenceMs) {
-  const enet_uint32 limit = silenceMs > 2 * kPingMs ? silenceMs - kPingMs : silenceMs;
   enet_peer_ping_interval(p, kPingMs);
-  enet_peer_timeout(p, ENET_PEER_TIMEOUT_LIMIT, limit, limit);
+  enet_peer_timeout(p, ENET_PEER_TIMEOUT_LIMIT, silenceMs, silenceMs);
 }
 
 void SetupHost(ENetHost* h) {
@@ -284,6 +282,21 @@ struct NetService::Impl final : netcore::Output {
     }
   }
 
+  // A peer that has acknowledged nothing for the silence time is gone (ENet
+  // itself notices only at its next resend, up to a second later).
+  void DropSilentPeers() {
+    const enet_uint32 now = enet_time_get();
+    for (std::size_t i = 0; i < enet->peerCount; ++i) {
+      ENetPeer* p = &enet->peers[i];
+      if (p->state != ENET_PEER_STATE_CONNECTED || p->lastReceiveTime == 0) continue;
+      const auto quiet = static_cast<std::int32_t>(now - p->lastReceiveTime);
+      if (quiet < static_cast<std::int32_t>(config.silenceMs)) continue;
+      enet_peer_reset(p);
+      if (mode == Mode::Hosting) host->OnDisconnect(static_cast<int>(i));
+      else if (p == server && member) member->OnDisconnect();
+    }
+  }
+
   void ReadDiscovery() {
     std::uint8_t buf[512];
     for (;;) {
@@ -345,6 +358,7 @@ struct NetService::Impl final : netcore::Output {
         if (mode == Mode::Hosting) HandleHostEvent(ev);
         else HandleMemberEvent(ev);
       }
+      if (enet) DropSilentPeers();
       if (host) host->Tick(NowMs(), config.joinTimeoutMs);
       Flush();
     }
