@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace plat {
 
@@ -92,6 +93,16 @@ struct NetPlayerName {
   char longName[kNetMaxShortName + 1] = {};
 };
 
+// What a service hands to the event of its local player: the thread that
+// waits on the event also takes in what arrives on the service's socket,
+// so that a message reaches it without a detour through another thread.
+class NetPump {
+ public:
+  virtual ~NetPump() = default;
+  virtual int PumpHandle() = 0;  // the socket to watch, -1 for none
+  virtual void PumpNow() = 0;    // takes in what arrived; may set the event
+};
+
 // An auto-reset event: Set wakes one wait, and the signal stays until a
 // wait takes it.
 class NetEvent {
@@ -103,13 +114,19 @@ class NetEvent {
   bool Valid() const { return fd_ >= 0; }
   void Set();
   int Handle() const { return fd_; }
+  void AttachPump(std::weak_ptr<NetPump> pump);
+  void DetachPump(const NetPump* pump);
+  std::shared_ptr<NetPump> Pump();
 
  private:
   int fd_ = -1;
+  std::mutex lock_;
+  std::weak_ptr<NetPump> pump_;
 };
 // Waits for either event without a time limit (timeoutMs < 0) or up to
 // timeoutMs: 0 when a was set, 1 when b was, 2 on a time-out, -1 on failure.
-// An event that woke the wait is reset.
+// An event that woke the wait is reset. While a has a pump, the wait takes
+// in its socket's traffic too.
 int NetWaitAny(NetEvent& a, NetEvent& b, int timeoutMs = -1);
 
 // Settings of one service. The game uses the defaults; tests and tools give
@@ -189,7 +206,7 @@ class NetService {
   struct Impl;
 
  private:
-  std::unique_ptr<Impl> impl_;
+  std::shared_ptr<Impl> impl_;
 };
 
 }  // namespace plat

@@ -44,6 +44,8 @@ TEST(NetPeer, HonestStreamsPassAHostilePeerUnchanged) {
   } checks[] = {{h, "Hub"}, {a, "Ann"}, {b, "Bob"}};
   for (const auto& c : checks) {
     ASSERT_TRUE(Has(c.out, "done")) << c.self << ":\n" << c.out;
+    // Until its report: the others leave only after it.
+    const std::string during = c.out.substr(0, c.out.find("done"));
     for (const char* other : {"Hub", "Ann", "Bob"}) {
       if (std::string(other) == c.self) continue;
       std::istringstream lines(c.out);
@@ -53,9 +55,9 @@ TEST(NetPeer, HonestStreamsPassAHostilePeerUnchanged) {
       ASSERT_FALSE(found.empty()) << c.self << " heard nothing from " << other << ":\n" << c.out;
       EXPECT_TRUE(Has(found, "guaranteed 1000 inorder 1 ")) << c.self << ": " << found;
       EXPECT_TRUE(Has(found, "intact 1 dup 0 bad 0")) << c.self << ": " << found;
-      EXPECT_FALSE(Has(c.out, std::string("sys 5 ") + other + "\n")) << c.self << ": " << other << " left";
+      EXPECT_FALSE(Has(during, std::string("sys 5 ") + other + "\n")) << c.self << ": " << other << " left";
     }
-    EXPECT_FALSE(Has(c.out, "sys 49")) << c.self;
+    EXPECT_FALSE(Has(during, "sys 49")) << c.self;
   }
 }
 

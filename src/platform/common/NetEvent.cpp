@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 
 #include "platform/Net.h"
@@ -29,27 +30,57 @@ void Take(int fd) {
 }
 }  // namespace
 
+void NetEvent::AttachPump(std::weak_ptr<NetPump> pump) {
+  std::lock_guard<std::mutex> g(lock_);
+  pump_ = std::move(pump);
+}
+
+void NetEvent::DetachPump(const NetPump* pump) {
+  std::lock_guard<std::mutex> g(lock_);
+  const auto current = pump_.lock();
+  if (!current || current.get() == pump) pump_.reset();
+}
+
+std::shared_ptr<NetPump> NetEvent::Pump() {
+  std::lock_guard<std::mutex> g(lock_);
+  return pump_.lock();
+}
+
 int NetWaitAny(NetEvent& a, NetEvent& b, int timeoutMs) {
   if (!a.Valid() || !b.Valid()) return -1;
-  pollfd fds[2] = {{a.Handle(), POLLIN, 0}, {b.Handle(), POLLIN, 0}};
+  const auto start = std::chrono::steady_clock::now();
   for (;;) {
-    const int n = poll(fds, 2, timeoutMs < 0 ? -1 : timeoutMs);
+    int wait = timeoutMs;
+    if (timeoutMs >= 0) {
+      const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+      wait = spent.count() >= timeoutMs ? 0 : timeoutMs - static_cast<int>(spent.count());
+    }
+    const std::shared_ptr<NetPump> pump = a.Pump();
+    const int socket = pump ? pump->PumpHandle() : -1;
+    // Looked at again now and then: the pump may go, or change its socket.
+    if (socket >= 0 && (wait < 0 || wait > 20)) wait = 20;
+    pollfd fds[3] = {{a.Handle(), POLLIN, 0}, {b.Handle(), POLLIN, 0}, {socket, POLLIN, 0}};
+    const int n = poll(fds, socket >= 0 ? 3 : 2, wait);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return -1;
-    if (n == 0) return 2;
-    break;
+    // The first event wins when both are set, as a wait on several handles
+    // reports the lowest.
+    if (fds[0].revents & POLLIN) {
+      Take(a.Handle());
+      return 0;
+    }
+    if (fds[1].revents & POLLIN) {
+      Take(b.Handle());
+      return 1;
+    }
+    if (socket >= 0 && fds[2].revents) {
+      pump->PumpNow();
+      continue;
+    }
+    if (timeoutMs >= 0 &&
+        std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(timeoutMs))
+      return 2;
   }
-  // The first event wins when both are set, as a wait on several handles
-  // reports the lowest.
-  if (fds[0].revents & POLLIN) {
-    Take(a.Handle());
-    return 0;
-  }
-  if (fds[1].revents & POLLIN) {
-    Take(b.Handle());
-    return 1;
-  }
-  return -1;
 }
 
 }  // namespace plat

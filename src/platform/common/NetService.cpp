@@ -142,7 +142,7 @@ NetResult NetCreateCompoundAddress(const NetGuid& provider, const char* host, vo
   return NetResult::Ok;
 }
 
-struct NetService::Impl final : netcore::Output {
+struct NetService::Impl final : netcore::Output, NetPump {
   enum class Mode { None, Hosting, Joining, Joined };
   struct Message {
     std::uint32_t from;
@@ -175,6 +175,8 @@ struct NetService::Impl final : netcore::Output {
   std::unique_ptr<netcore::HostCore> host;
   std::unique_ptr<netcore::MemberCore> member;
   NetEvent* event = nullptr;
+  bool signal = false;
+  std::weak_ptr<Impl> self;
   std::deque<Message> inbox;
   std::vector<Linger> lingering;
 
@@ -205,7 +207,38 @@ struct NetService::Impl final : netcore::Output {
   void Deliver(std::uint32_t from, const std::uint8_t* data, std::size_t size) override {
     if (inbox.size() >= kInboxLimit) return;
     inbox.push_back(Message{from, Bytes(data, data + size)});
-    if (event) event->Set();
+    signal = true;
+  }
+  // The event is set once the lock is given up, so that the woken thread
+  // does not wait for it.
+  NetEvent* TakeSignal() {
+    if (!signal || !event) return nullptr;
+    signal = false;
+    return event;
+  }
+
+  // --- the waiting thread's share (NetPump) ------------------------------
+  int PumpHandle() override {
+    std::lock_guard<std::mutex> g(lock);
+    return enet && event ? enet->socket : -1;
+  }
+  void PumpNow() override {
+    NetEvent* e;
+    {
+      std::lock_guard<std::mutex> g(lock);
+      Pump();
+      e = TakeSignal();
+    }
+    if (e) e->Set();
+    changed.notify_all();
+  }
+  void SetEvent(NetEvent* e) {
+    if (event && event != e) event->DetachPump(this);
+    event = e;
+    signal = false;
+    if (!e) return;
+    e->AttachPump(std::weak_ptr<NetPump>(self));
+    if (!inbox.empty()) e->Set();  // what came before the player was told
   }
 
   std::uint32_t LocalPlayer() const {
@@ -240,7 +273,7 @@ struct NetService::Impl final : netcore::Output {
     host.reset();
     member.reset();
     inbox.clear();
-    event = nullptr;
+    SetEvent(nullptr);
     mode = Mode::None;
     wake.Set();
   }
@@ -388,7 +421,9 @@ struct NetService::Impl final : netcore::Output {
         if (stop && lingering.empty()) break;
         fds.clear();
         fds.push_back({wake.Handle(), POLLIN, 0});
-        if (enet) fds.push_back({enet->socket, POLLIN, 0});
+        // While a thread waits on the local player's event, it takes in
+        // what arrives; this thread keeps to the timers.
+        if (enet && !event) fds.push_back({enet->socket, POLLIN, 0});
         if (discoverySocket >= 0) fds.push_back({discoverySocket, POLLIN, 0});
         if (querySocket >= 0) fds.push_back({querySocket, POLLIN, 0});
         for (const auto& l : lingering) fds.push_back({l.host->socket, POLLIN, 0});
@@ -400,10 +435,13 @@ struct NetService::Impl final : netcore::Output {
         std::uint64_t v;
         [[maybe_unused]] const ssize_t n = read(wake.Handle(), &v, sizeof v);
       }
+      NetEvent* e;
       {
         std::lock_guard<std::mutex> g(lock);
         Pump();
+        e = TakeSignal();
       }
+      if (e) e->Set();
       changed.notify_all();
     }
   }
@@ -415,7 +453,8 @@ struct NetService::Impl final : netcore::Output {
   }
 };
 
-NetService::NetService(const NetConfig& config) : impl_(std::make_unique<Impl>(config)) {
+NetService::NetService(const NetConfig& config) : impl_(std::make_shared<Impl>(config)) {
+  impl_->self = impl_;
   if (!EnetReady() || !impl_->wake.Valid()) return;
   Impl* impl = impl_.get();
   impl_->thread = std::thread([impl] { impl->Run(); });
@@ -582,12 +621,11 @@ NetResult NetService::CreatePlayer(std::uint32_t& id, const NetPlayerName& name,
   id = 0;
   if (s.mode == Impl::Mode::Hosting) {
     const NetResult r = s.host->CreateLocal(name, id);
-    if (r == NetResult::Ok) s.event = event;
+    if (r == NetResult::Ok) s.SetEvent(event);
     s.Flush();
     return r;
   }
   if (s.mode != Impl::Mode::Joined) return NetResult::NoSession;
-  s.event = event;
   const NetResult r = s.member->RequestCreate(name);
   if (r != NetResult::Ok) return r;
   s.Flush();
@@ -595,7 +633,9 @@ NetResult NetService::CreatePlayer(std::uint32_t& id, const NetPlayerName& name,
   if (!s.member) return NetResult::NoSession;
   if (s.member->CreatePending()) return NetResult::TimedOut;
   id = s.member->LocalPlayer();
-  return id ? NetResult::Ok : NetResult::Refused;
+  if (!id) return NetResult::Refused;
+  s.SetEvent(event);
+  return NetResult::Ok;
 }
 
 NetResult NetService::DestroyPlayer(std::uint32_t id) {
@@ -608,7 +648,10 @@ NetResult NetService::DestroyPlayer(std::uint32_t id) {
   } else if (s.mode == Impl::Mode::Joined) {
     r = id == s.member->LocalPlayer() ? s.member->DestroyLocal() : NetResult::InvalidPlayer;
   }
-  if (r == NetResult::Ok && s.LocalPlayer() == 0) s.inbox.clear();
+  if (r == NetResult::Ok && s.LocalPlayer() == 0) {
+    s.inbox.clear();
+    s.SetEvent(nullptr);
+  }
   s.Flush();
   return r;
 }
