@@ -76,8 +76,8 @@ int TFlySet::CasterDir() const {
   return d >= 0 && d <= 7 ? d : 0;
 }
 
-// n of the fans and areas: (level - 1) / 3 + 1, so 1 at levels 1..3, 2 at
-// 4..6, and 2n + 1 objects.
+// 2n + 1 with n = (level - 1) / 3 + 1: the missiles of a fan and the size
+// of a cross or a cone (3 at levels 1..3, 5 at 4..6, 7 at 7..9, 9 at 10).
 int TFlySet::Spread() const {
   const std::int64_t n = (std::int64_t{level} - 1) / 3 + 1;
   return static_cast<int>(std::clamp<std::int64_t>(2 * n + 1, -1, 1 << 30));
