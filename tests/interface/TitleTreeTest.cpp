@@ -18,21 +18,30 @@ namespace {
 
 std::atomic<long> g_allocations{0};
 
-void* Allocate(std::size_t n) {
+void* AllocateOrNull(std::size_t n) noexcept {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
+  return std::malloc(n ? n : 1);
+}
+
+void* Allocate(std::size_t n) {
+  if (void* p = AllocateOrNull(n)) return p;
   throw std::bad_alloc();
 }
 
 }  // namespace
 
-// Every allocation of this test program is counted.
+// Every allocation of this test program is counted (the over-aligned forms
+// keep their own pairs).
 void* operator new(std::size_t n) { return Allocate(n); }
 void* operator new[](std::size_t n) { return Allocate(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return AllocateOrNull(n); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return AllocateOrNull(n); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
