@@ -38,7 +38,13 @@ void TvTrackBtn::HandleMessage(const WvMsg& msg) {
   }
 }
 
-void TvTrackBtn::SetFade(std::int32_t level) { ImgLib.SetColor(Image, 255, 255, 255, level); }
+void TvTrackBtn::SetFade(std::int32_t level) {
+  // A set whose loading is deferred to its first draw has no palette yet,
+  // and its load would build the full one: it is read now, so the fade
+  // holds from the first frame.
+  if (TImgList* set = ImgLib.Set(Image)) set->Load();
+  ImgLib.SetColor(Image, 255, 255, 255, level);
+}
 
 void TvTrackBtn::OnMouseMove(std::int32_t x, std::int32_t y) {
   TvButton::OnLButtonHeld(x, y);

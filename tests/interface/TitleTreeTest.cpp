@@ -77,6 +77,18 @@ class TitleTree : public widgettest::WidgetTest {
     title_.Init();
     title_.Enter();
   }
+  // The block frame (0..2) shown at (x, y), at the title's fade level 31;
+  // -1 for anything else.
+  int ShownFrame(int x, int y) {
+    DDClear(0);
+    title_.Window.Paint();
+    for (int f = 0; f < 3; ++f) {
+      const gamedata::Rgb& c = spritetest::kColours[static_cast<std::size_t>(1 + f)];
+      const auto faded = [](int v) { return v * 255 * 31 / 256 / 32; };
+      if (Px(x, y) == DDRGB16(faded(c.r), faded(c.g), faded(c.b))) return f;
+    }
+    return -1;
+  }
   TWvTitle title_;
 };
 
@@ -87,14 +99,15 @@ TEST_F(TitleTree, TheButtonsAreTheWindowsChildrenOverThePicture) {
   EXPECT_EQ(title_.CreditBtn.Next, &title_.ExitBtn);
   EXPECT_EQ(title_.ExitBtn.Next, nullptr);
   title_.Window.Layout(0, 0);
-  // Over InitBtn its track frame; pressed its down frame; the others up.
+  // Over InitBtn its track frame; pressed its down frame; the others up;
+  // all at the fade level of the picture.
   title_.Window.Update(Msg(C::MouseMove, 110, 105));
-  EXPECT_EQ(FrameAt(title_.Window, 100, 100), 1);
+  EXPECT_EQ(ShownFrame(100, 100), 1);
   EXPECT_EQ(Playing(title_.InitBtn.HoverSound), 1);
   title_.Window.Update(Msg(C::LButtonDown, 110, 105));
   EXPECT_EQ(Drain(), (std::vector<WvMsg>{{title_.InitBtn.Id, C::ButtonPressed, 0, 0, 0}}));
-  EXPECT_EQ(FrameAt(title_.Window, 100, 100), 2);
-  EXPECT_EQ(FrameAt(title_.Window, 100, 130), 0);
+  EXPECT_EQ(ShownFrame(100, 100), 2);
+  EXPECT_EQ(ShownFrame(100, 130), 0);
   // The picture lies under the buttons, at the title's fade level 31.
   EXPECT_EQ(Px(50, 20), DDRGB16(0, 0, 255 * 31 / 32));
 }

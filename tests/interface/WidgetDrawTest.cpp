@@ -15,6 +15,7 @@
 #include "interface/TvImage.h"
 #include "interface/TvLabel.h"
 #include "interface/TvMeter.h"
+#include "interface/TvTrackBtn.h"
 #include "interface/WidgetFixture.h"
 #include "media/Font12.h"
 #include "media/Font16.h"
@@ -175,6 +176,29 @@ TEST_F(WidgetDraw, ABitmapDrawsItsPictureAtItsPlace) {
   bitmap.Layout(5, 5);
   EXPECT_EQ(Drawn([&] { bitmap.Paint(); }), (WvRect{35, 45, 39, 48}));
   EXPECT_EQ(Px(35, 45), DDRGB16(0, 0, 255));
+}
+
+TEST_F(WidgetDraw, ATrackButtonsFadeHoldsFromItsFirstDrawForEveryUserOfTheImage) {
+  Blocks("t.mpc", 3, 8, 6);
+  Layout("Track.ini", Init().Key("Left", 10).Key("Top", 10).Key("Image", "t.mpc"));
+  TvTrackBtn track, other;
+  ASSERT_EQ(track.Init("Track.ini"), 1);
+  ASSERT_EQ(other.Init("Track.ini"), 1);
+  track.Layout(0, 0);
+  other.Layout(0, 20);
+  // Faded before anything drew the image (its loading is deferred).
+  ASSERT_EQ(ImgLib.Set(track.Image)->IsLoaded(), false);
+  track.SetFade(16);
+  const auto faded = [](int c) { return c * 255 * 16 / 256 / 32; };
+  const std::uint16_t half = DDRGB16(faded(200), faded(100), faded(40));  // colour 1 at level 16
+  DDClear(0);
+  track.Paint();
+  other.Paint();
+  EXPECT_EQ(Px(10, 10), half);
+  EXPECT_EQ(Px(10, 30), half);
+  track.SetFade(32);
+  track.Paint();
+  EXPECT_EQ(Px(10, 10), DDRGB16(200 * 255 / 256, 100 * 255 / 256, 40 * 255 / 256));
 }
 
 class MeterDraw : public WidgetDraw {
