@@ -162,6 +162,9 @@ class FlyTest : public testsupport::GameFolderTest {
     n.m_DesX = n.m_DesY = 0;
     n.m_OfsX = n.m_OfsY = 0;
     n.manaShield = 0;
+    n.Life = n.LifeMax = 0;
+    n.Defend = n.AntiHeat = n.AntiCold = n.AntiPoison = 0;
+    n.m_Doing = 0;
     n.PeopleIdx = n.ObjectIdx = 0;
     n.command = -1;
   }

@@ -108,6 +108,36 @@ TEST_F(FlyFlight, TheFirstOtherCharacterIsHitAndStunnedAndTheCasterIsPassed) {
   EXPECT_TRUE(flytest::Calls("stun").empty());
 }
 
+TEST_F(FlyFlight, WithTheRealCombatAHitCostsPowerLessTheResistanceItsKindSelects) {
+  FlyWorldCallTable() = FlyDefaultWorldCalls();
+  struct Case {
+    int attribute, power;
+    std::int32_t life;
+  };
+  // AntiHeat 5, AntiCold 12, Defend 30: the resistance of the attribute.
+  const Case cases[] = {{1, 33, 100 - 28}, {2, 33, 100 - 21}, {0, 33, 100 - 3}, {0, 10, 100 - 1}, {4, 33, 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.attribute * 100 + c.power);
+    ResetWorld();
+    Caster(kCaster, 12, 30, 0);
+    Caster(9, 12, 34, 0);
+    TNpc& victim = Npc[9];
+    victim.Kind = NpcKind::Fighter;
+    victim.Life = victim.LifeMax = 100;
+    victim.AntiHeat = 5;
+    victim.AntiCold = 12;
+    victim.Defend = 30;
+    Npc[kCaster].Attack_ = c.power;
+    Aim(kCaster, 12, 40);
+    gamedata::ArtSpec art = Kind(2);
+    art.Attribute = c.attribute;
+    Launch(art, 1, 1);
+    for (int i = 0; i < 20; ++i) Step();
+    EXPECT_EQ(victim.Life, c.life);
+    EXPECT_EQ(victim.PeopleIdx, kCaster);  // it takes the thrower as its target
+  }
+}
+
 TEST_F(FlyFlight, AMissileWhoseLifeEndsStopsWithoutVanishing) {
   Aim(kCaster, 20, 30);
   gamedata::ArtSpec art = Kind(2);
