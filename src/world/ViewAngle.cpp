@@ -403,7 +403,7 @@ void ViewAngle::DrawMaskLine(int x1, int y1, int x2, int y2, std::uint8_t value)
   const i64 dx = i64{x2} - x1, dy = i64{y2} - y1;
   const i64 adx = std::llabs(dx), ady = std::llabs(dy);
   const int sx = Sign(dx), sy = Sign(dy);
-  const i64 xstep = adx > ady ? dx / ady : 0;  // ady > 0 whenever there are steps
+  const i64 xstep = adx > ady && ady ? dx / ady : 0;
   const i64 every = adx && adx <= ady ? ady / adx : 0;
   i64 counter = 0;
   for (i64 i = 0; i < ady; ++i) {

@@ -349,7 +349,7 @@ MapSpec Valley(std::vector<Start>& starts, Sectors& sectors) {
   const SecDiamond chamber3{chamber2.Corner(0), 5, 5};
   const SecDiamond courtyard{chamber1.Corner(2), 14, 11};
   fort.rooms = {{courtyard, 2, kStone}, {chamber1, 3, kBoards}, {chamber2, 4, kGlazed}, {chamber3, 5, kBoards}};
-  fort.doors = {{0, 2, 5, 4, 1}, {1, 2, 2, 2, 2}, {2, 2, 1, 2, 2}, {3, 2, 2, 2, 2}};
+  fort.doors = {{0, 2, 5, 4, 1}, {1, 2, 1, 2, 2}, {2, 2, 2, 2, 2}, {3, 2, 3, 2, 2}};
   AddBuilding(desc, fort, sectors);
   desc.originX = 14 * 64 - 320;
   desc.originY = 70 * 16 - 240;
