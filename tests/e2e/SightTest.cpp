@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "e2e/Headless.h"
 #include "e2e/TitleFrame.h"
 #include "engine/Files.h"
+#include "engine/IniFile.h"
 #include "engine/WvDebug.h"
 #include "support/TestSupport.h"
 #include "world/Map.h"
@@ -91,6 +93,24 @@ TEST_P(DemoSectors, EveryOpenCellBelongsToASector) {
       }
       EXPECT_TRUE(s == 254 || (s >= 1 && s <= static_cast<int>(records_.size()))) << c << "," << r;
     }
+  }
+}
+
+TEST_P(DemoSectors, StartPositionsStayOnWalkableGround) {
+  const std::string name = GetParam();
+  TMyIniFile mex;
+  ASSERT_EQ(mex.Open("\\Net\\Maps\\" + name + "\\" + name + ".mex"), 1);
+  const int count = mex.ReadInteger("ReBornPos", "Count", 0);
+  ASSERT_EQ(count, 8);
+  for (int i = 1; i <= count; ++i) {
+    char key[16];
+    std::snprintf(key, sizeof key, "Pos%02d", i);
+    std::uint8_t bytes[8] = {};
+    mex.ReadHex("ReBornPos", key, bytes, 8);
+    const int c = static_cast<int>(LoadLe32(bytes)), r = static_cast<int>(LoadLe32(bytes + 4));
+    EXPECT_TRUE(map_->InMap(c, r)) << key;
+    EXPECT_EQ(map_->GetBarrier(c, r), 0) << key;
+    EXPECT_NE(map_->GetSector(c, r), 254) << key;
   }
 }
 
