@@ -16,11 +16,12 @@ constexpr std::uint32_t kPixels = TLMap::kSize * TLMap::kSize;
 
 }  // namespace
 
-// The network game and the character table do not exist yet: no character
-// is marked. Once they land this reads Option.AllPlayers, the network
-// game's mode and host flag, the followed character (the player's followed
-// slot) and the characters of player slots 100..107 with their cells and
-// teams.
+// No character is followed or seated yet: nothing is marked. With the
+// character table and the network game this also reads the mode and host
+// flag (NetPlayerSet.GameMode, IsHost), the followed character
+// (Player.followed) and the characters of the eight player slots
+// (Npc[NpcSlots::kFirstNet + i] where taken), each with its cell
+// (TNpc::GetCell) and team (NetPlayerSet.GetTeamOfNpc).
 void GetLMapMarkSource(LMapMarkSource& source) {
   source = LMapMarkSource{};
   source.allPlayers = Option.AllPlayers != 0;

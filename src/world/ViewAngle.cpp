@@ -17,10 +17,11 @@
 
 constinit ViewAngle Sight;
 
-// The followed character does not exist yet: there is no viewer, and the
-// grid keeps what BuildBuffers left (every cell visible). Once the
-// character table lands this reads the player's followed slot and that
-// character's cell and TNpc::GetScreenPos.
+// No character is followed yet: there is no viewer, and the grid keeps
+// what BuildBuffers left (every cell visible). With the character table
+// this reads the followed slot (Player.followed; none when 0 or less, or
+// when Npc[slot] is not taken), that character's cell (TNpc::GetCell) and
+// its screen position (TNpc::GetScreenPos).
 bool GetSightViewer(SightViewer&) { return false; }
 
 namespace {
