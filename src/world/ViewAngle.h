@@ -107,10 +107,6 @@ class ViewAngle {
   const SectorRecord* Sector(int number) const;
   int ExitCount() const { return exitCount_; }
   MapCellPos Exit(int i) const { return exits_[i & 1]; }
-  int ScreenWidth() const { return screenWidth_; }
-  int ScreenHeight() const { return screenHeight_; }
-  std::uint8_t* MaskData() { return mask_.Data(); }
-  std::uint8_t* GridData() { return grid_.Data(); }
   // Prepares the buffers for the parts above without a viewer's sector:
   // clip to the view, clear, set the viewer point and screen position.
   void BeginForTest(const WvRect& view, int viewerX, int viewerY);

@@ -96,14 +96,12 @@ SecPoint SecDiamond::Corner(int k) const {
 std::vector<SecPoint> SecDiamond::Side(int side) const {
   side &= 3;
   std::vector<SecPoint> out{Corner(side)};
-  const SecPoint end = Corner(side + 1);
   SecPoint cell = out.front();
   const int steps = side == 0 || side == 2 ? nw : ne;
   for (int i = 0; i < steps; ++i) {
     SecStep(cell, kSideRun[side]);
     out.push_back(cell);
   }
-  (void)end;
   return out;
 }
 
