@@ -5,6 +5,7 @@
 
 #include "engine/WvDebug.h"
 #include "net/DPlay.h"
+#include "net/NetGameStandIn.h"
 #include "platform/Net.h"
 
 constinit VNetPlayerSet NetPlayerSet{&DPlay};
@@ -234,15 +235,18 @@ int SendMove(VNetPlayerSet& set, std::uint32_t type, bool& sent, std::int32_t (&
 }  // namespace
 
 int VNetPlayerSet::SendWalkTo(std::int32_t column, std::int32_t row, std::int32_t ownColumn, std::int32_t ownRow) {
+  NetStandInRecord("SendWalkTo", {column, row, ownColumn, ownRow});
   return SendMove(*this, MSG_PLAYERWALKTO, walkSent_, lastWalk_, column, row, ownColumn, ownRow);
 }
 
 int VNetPlayerSet::SendRunTo(std::int32_t column, std::int32_t row, std::int32_t ownColumn, std::int32_t ownRow) {
+  NetStandInRecord("SendRunTo", {column, row, ownColumn, ownRow});
   return SendMove(*this, MSG_PLAYERRUNTO, runSent_, lastRun_, column, row, ownColumn, ownRow);
 }
 
 int VNetPlayerSet::SendReleaseMagic(std::int32_t index, std::int32_t targetColumn, std::int32_t targetRow,
                                     std::int32_t ownColumn, std::int32_t ownRow) {
+  NetStandInRecord("SendReleaseMagic", {index, targetColumn, targetRow, ownColumn, ownRow});
   std::uint8_t m[kNetSizeReleaseMagic];
   NetMsgReleaseMagic{static_cast<std::uint8_t>(index), static_cast<std::uint16_t>(ownColumn),
                      static_cast<std::uint16_t>(ownRow), static_cast<std::uint16_t>(targetColumn),
@@ -253,24 +257,28 @@ int VNetPlayerSet::SendReleaseMagic(std::int32_t index, std::int32_t targetColum
 
 int VNetPlayerSet::SendAttack(std::int32_t ownColumn, std::int32_t ownRow, std::int32_t targetColumn,
                               std::int32_t targetRow) {
+  NetStandInRecord("SendAttack", {ownColumn, ownRow, targetColumn, targetRow});
   std::uint8_t m[kNetSizeAttack];
   NetMsgAttack{ownColumn, ownRow, targetColumn, targetRow}.Write(m);
   return Send(kGuaranteed, m, sizeof m, 0);
 }
 
 int VNetPlayerSet::SendTransfer(std::int32_t column, std::int32_t row) {
+  NetStandInRecord("SendTransfer", {column, row});
   std::uint8_t m[kNetSizeTransfer];
   NetMsgCell{column, row}.Write(m);
   return Send(kGuaranteed, m, sizeof m, 0);
 }
 
 int VNetPlayerSet::SendRebornPos(std::int32_t npc, std::int32_t column, std::int32_t row) {
+  NetStandInRecord("SendRebornPos", {npc, column, row});
   std::uint8_t m[kNetSizeRebornPos];
   NetMsgRebornPos{static_cast<std::uint8_t>(npc), column, row}.Write(m);
   return Send(kGuaranteed, m, sizeof m, 0);
 }
 
 int VNetPlayerSet::SendRequestObj(std::int32_t obj) {
+  NetStandInRecord("SendRequestObj", {obj});
   std::uint8_t m[kNetSizeRequestObj] = {};
   netmsg::Put32(m, 0, MSG_REQUESTOBJ);
   netmsg::Put8(m, 4, static_cast<std::uint32_t>(obj));
@@ -278,6 +286,7 @@ int VNetPlayerSet::SendRequestObj(std::int32_t obj) {
 }
 
 int VNetPlayerSet::GrantObjToSelf(std::int32_t obj) {
+  NetStandInRecord("GrantObjToSelf", {obj});
   std::uint8_t m[kNetSizeGetObj];
   NetMsgGetObj{static_cast<std::uint8_t>(obj), LocalDpid()}.Write(m);
   return Send(kGuaranteed, m, sizeof m, 0);
@@ -285,6 +294,7 @@ int VNetPlayerSet::GrantObjToSelf(std::int32_t obj) {
 
 int VNetPlayerSet::SendNpcDead(std::int32_t victim, std::int32_t killer, std::int32_t column, std::int32_t row,
                                std::int32_t dir) {
+  NetStandInRecord("SendNpcDead", {victim, killer, column, row, dir});
   std::uint8_t m[kNetSizeNpcDead];
   NetMsgNpcDead{static_cast<std::uint8_t>(victim), static_cast<std::uint8_t>(killer), static_cast<std::uint8_t>(dir),
                 static_cast<std::uint16_t>(column), static_cast<std::uint16_t>(row)}
@@ -315,6 +325,7 @@ int VNetPlayerSet::SendPing(std::uint32_t dpid) {
 }
 
 int VNetPlayerSet::SendFreeze(std::int32_t npc, std::int32_t duration, std::int32_t column, std::int32_t row) {
+  NetStandInRecord("SendFreeze", {npc, duration, column, row});
   std::uint8_t m[kNetSizeFreeze];
   NetMsgFreeze{static_cast<std::uint16_t>(npc), static_cast<std::uint16_t>(duration),
                static_cast<std::uint16_t>(column), static_cast<std::uint16_t>(row)}
