@@ -95,7 +95,10 @@ TEST(NetMsgQueue, TwoThreadsLoseAndReorderNothing) {
       std::this_thread::yield();
       continue;
     }
-    ASSERT_EQ(peek, next);
+    // 0 when the queue was still empty at the peek; else the oldest.
+    if (peek != 0) {
+      ASSERT_EQ(peek, next);
+    }
     ASSERT_EQ(LoadLe32(data.get()), next);
     ASSERT_EQ(LoadLe32(data.get() + 4), next);
     ASSERT_EQ(size, 8 + next % 9);

@@ -21,6 +21,17 @@ std::string Here() {
   return p.substr(0, p.rfind('/'));
 }
 
+// The source folder, from the build folder's cache (__FILE__ may be
+// relative under ccache).
+std::string SourceDir() {
+  std::ifstream cache(Here() + "/../CMakeCache.txt");
+  std::string line;
+  const std::string key = "CMAKE_HOME_DIRECTORY:INTERNAL=";
+  while (std::getline(cache, line))
+    if (line.rfind(key, 0) == 0) return line.substr(key.size());
+  return ".";
+}
+
 std::string Netpeer() { return Here() + "/../netpeer --port " + std::to_string(nettest::Config().discoveryPort); }
 
 bool Has(const std::string& text, const std::string& line) { return text.find(line) != std::string::npos; }
@@ -74,8 +85,7 @@ TEST(NetPeer, AKilledClientIsGoneOnTheHost) {
 
 TEST(NetPeer, MachinesOnABridgeFindAndJoinEachOther) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root for network namespaces";
-  const std::string src = __FILE__;
-  const std::string script = src.substr(0, src.rfind('/')) + "/netns_bridge.sh";
+  const std::string script = SourceDir() + "/tests/net/netns_bridge.sh";
   char dir[] = "/tmp/netns_bridgeXXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   const std::string out = nettest::RunProgram(

@@ -298,3 +298,22 @@ TEST(NetService, APeerGoneWithoutAWordIsDroppedWithinFiveSeconds) {
 }
 
 }  // namespace
+
+namespace plat::headless {
+bool HandleNetCommand(const std::vector<std::string>& words);
+}
+
+namespace {
+
+TEST(HeadlessNetCommand, NetLossSetsTheShareOfDroppedDatagrams) {
+  using plat::headless::HandleNetCommand;
+  EXPECT_TRUE(HandleNetCommand({"net", "loss", "10"}));
+  EXPECT_EQ(plat::NetIncomingLoss(), 10);
+  EXPECT_TRUE(HandleNetCommand({"net", "loss", "250"}));
+  EXPECT_EQ(plat::NetIncomingLoss(), 100);
+  EXPECT_FALSE(HandleNetCommand({"net", "lag", "10"}));
+  EXPECT_FALSE(HandleNetCommand({"sound", "fail", "open"}));
+  plat::NetSetIncomingLoss(0);
+}
+
+}  // namespace

@@ -108,9 +108,25 @@ std::vector<in_addr_t> QueryTargets() {
 // something at least as often.
 constexpr enet_uint32 kPingMs = 500;
 
+// The longest wait before a guaranteed message is sent again. ENet doubles
+// the wait after every loss without end: at 20% loss each way one message
+// in a few thousand is lost eight times running, and the doubled waits
+// then stall its ordered channel for seconds, until ENet drops the peer or
+// what waits behind the message reaches kEnetMaxWaiting.
+constexpr enet_uint32 kMaxResendMs = 200;
+
 void SetupPeer(ENetPeer* p, std::uint32_t silenceMs) {
   enet_peer_ping_interval(p, kPingMs);
-  enet_peer_timeout(p, ENET_PEER_TIMEOUT_LIMIT, silenceMs, silenceMs);
+  // Silence is judged by DropSilentPeers; ENet's own time-out is only the
+  // last resort.
+  enet_peer_timeout(p, ENET_PEER_TIMEOUT_LIMIT, 6 * silenceMs, 6 * silenceMs);
+}
+
+void CapResends(ENetList* list) {
+  for (ENetListIterator i = enet_list_begin(list); i != enet_list_end(list); i = enet_list_next(i)) {
+    auto* c = reinterpret_cast<ENetOutgoingCommand*>(i);
+    if (c->roundTripTimeout > kMaxResendMs) c->roundTripTimeout = kMaxResendMs;
+  }
 }
 
 void SetupHost(ENetHost* h) {
@@ -391,7 +407,15 @@ struct NetService::Impl final : netcore::Output, NetPump {
         if (mode == Mode::Hosting) HandleHostEvent(ev);
         else HandleMemberEvent(ev);
       }
-      if (enet) DropSilentPeers();
+      if (enet) {
+        DropSilentPeers();
+        for (std::size_t i = 0; i < enet->peerCount; ++i) {
+          ENetPeer* p = &enet->peers[i];
+          if (p->state == ENET_PEER_STATE_DISCONNECTED) continue;
+          CapResends(&p->sentReliableCommands);
+          CapResends(&p->outgoingCommands);
+        }
+      }
       if (host) host->Tick(NowMs(), config.joinTimeoutMs);
       Flush();
     }
