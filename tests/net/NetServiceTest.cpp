@@ -49,9 +49,9 @@ struct Host {
     EXPECT_EQ(service.Open(desc, plat::kNetOpenCreate), NetResult::Ok);
     EXPECT_EQ(service.CreatePlayer(id, Name(name), &event), NetResult::Ok);
   }
+  plat::NetEvent event;  // first: it outlives the service that sets it
   NetService service;
   plat::NetSessionDesc desc;
-  plat::NetEvent event;
   std::uint32_t id = 0;
 };
 
@@ -119,6 +119,7 @@ TEST(NetService, ThreeHostsOnOneMachineAreAllListedAndJoinable) {
   const auto seen = List(lister, 3, 5);
   ASSERT_EQ(seen.size(), 3u);
   for (const auto& h : hosts) {
+    plat::NetEvent e;
     NetService joiner(nettest::Config());
     Connect(joiner);
     ASSERT_EQ(List(joiner, 3, 5).size(), 3u);
@@ -127,7 +128,6 @@ TEST(NetService, ThreeHostsOnOneMachineAreAllListedAndJoinable) {
     ASSERT_EQ(joiner.Open(d, plat::kNetOpenJoin), NetResult::Ok);
     EXPECT_STREQ(d.name, h->desc.name);
     EXPECT_EQ(joiner.HostPlayer(), h->id);
-    plat::NetEvent e;
     std::uint32_t me = 0;
     ASSERT_EQ(joiner.CreatePlayer(me, Name("Joe"), &e), NetResult::Ok);
     const std::uint8_t hello[4] = {1, 2, 3, 4};
@@ -169,8 +169,8 @@ TEST(NetService, GuaranteedMessagesArriveWholeAndInOrderAtTwentyPercentLoss) {
     std::uint32_t id = 0;
     ASSERT_EQ(s.CreatePlayer(id, Name(name), &e), NetResult::Ok);
   };
-  NetService a(lossy), b(lossy);
   plat::NetEvent ea, eb;
+  NetService a(lossy), b(lossy);
   join(a, ea, "A");
   join(b, eb, "B");
   std::uint32_t aId = 0;
@@ -245,13 +245,13 @@ TEST(NetService, GuaranteedMessagesArriveWholeAndInOrderAtTwentyPercentLoss) {
 
 TEST(NetService, TheScoreSentBeforeCloseArrivesBeforeTheHostsDeparture) {
   auto host = std::make_unique<Host>("Ann");
+  plat::NetEvent e;
   NetService c(nettest::Config());
   Connect(c);
   ASSERT_EQ(List(c, 1, 5).size(), 1u);
   plat::NetSessionDesc d;
   d.instance = host->desc.instance;
   ASSERT_EQ(c.Open(d, plat::kNetOpenJoin), NetResult::Ok);
-  plat::NetEvent e;
   std::uint32_t me = 0;
   ASSERT_EQ(c.CreatePlayer(me, Name("Joe"), &e), NetResult::Ok);
   std::uint8_t score[296] = {};
@@ -274,13 +274,13 @@ TEST(NetService, APeerGoneWithoutAWordIsDroppedWithinFiveSeconds) {
   plat::NetConfig hearsGlobal = nettest::Config();
   hearsGlobal.lossPercent = -1;  // follows NetSetIncomingLoss
   Host host("Ann", hearsGlobal);
+  plat::NetEvent e;
   NetService c(nettest::Config());
   Connect(c);
   ASSERT_EQ(List(c, 1, 5).size(), 1u);
   plat::NetSessionDesc d;
   d.instance = host.desc.instance;
   ASSERT_EQ(c.Open(d, plat::kNetOpenJoin), NetResult::Ok);
-  plat::NetEvent e;
   std::uint32_t me = 0;
   ASSERT_EQ(c.CreatePlayer(me, Name("Joe"), &e), NetResult::Ok);
   ASSERT_EQ(Drain(host.service, host.id, 1, 2000).size(), 1u);

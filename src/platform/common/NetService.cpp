@@ -158,7 +158,7 @@ NetResult NetCreateCompoundAddress(const NetGuid& provider, const char* host, vo
   return NetResult::Ok;
 }
 
-struct NetService::Impl final : netcore::Output, NetPump {
+struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_from_this<NetService::Impl> {
   enum class Mode { None, Hosting, Joining, Joined };
   struct Message {
     std::uint32_t from;
@@ -192,7 +192,6 @@ struct NetService::Impl final : netcore::Output, NetPump {
   std::unique_ptr<netcore::MemberCore> member;
   NetEvent* event = nullptr;
   bool signal = false;
-  std::weak_ptr<Impl> self;
   std::deque<Message> inbox;
   std::vector<Linger> lingering;
 
@@ -225,12 +224,12 @@ struct NetService::Impl final : netcore::Output, NetPump {
     inbox.push_back(Message{from, Bytes(data, data + size)});
     signal = true;
   }
-  // The event is set once the lock is given up, so that the woken thread
-  // does not wait for it.
-  NetEvent* TakeSignal() {
-    if (!signal || !event) return nullptr;
+  // Called under the lock: once the service lets go of the event (at Close
+  // or when the player goes), its owner may destroy it.
+  void Signal() {
+    if (!signal || !event) return;
     signal = false;
-    return event;
+    event->Set();
   }
 
   // --- the waiting thread's share (NetPump) ------------------------------
@@ -239,13 +238,11 @@ struct NetService::Impl final : netcore::Output, NetPump {
     return enet && event ? enet->socket : -1;
   }
   void PumpNow() override {
-    NetEvent* e;
     {
       std::lock_guard<std::mutex> g(lock);
       Pump();
-      e = TakeSignal();
+      Signal();
     }
-    if (e) e->Set();
     changed.notify_all();
   }
   void SetEvent(NetEvent* e) {
@@ -253,7 +250,7 @@ struct NetService::Impl final : netcore::Output, NetPump {
     event = e;
     signal = false;
     if (!e) return;
-    e->AttachPump(std::weak_ptr<NetPump>(self));
+    e->AttachPump(std::weak_ptr<NetPump>(weak_from_this()));
     if (!inbox.empty()) e->Set();  // what came before the player was told
   }
 
@@ -459,13 +456,11 @@ struct NetService::Impl final : netcore::Output, NetPump {
         std::uint64_t v;
         [[maybe_unused]] const ssize_t n = read(wake.Handle(), &v, sizeof v);
       }
-      NetEvent* e;
       {
         std::lock_guard<std::mutex> g(lock);
         Pump();
-        e = TakeSignal();
+        Signal();
       }
-      if (e) e->Set();
       changed.notify_all();
     }
   }
@@ -478,7 +473,6 @@ struct NetService::Impl final : netcore::Output, NetPump {
 };
 
 NetService::NetService(const NetConfig& config) : impl_(std::make_shared<Impl>(config)) {
-  impl_->self = impl_;
   if (!EnetReady() || !impl_->wake.Valid()) return;
   Impl* impl = impl_.get();
   impl_->thread = std::thread([impl] { impl->Run(); });
@@ -492,8 +486,12 @@ NetService::~NetService() {
     impl_->wake.Set();
   }
   if (impl_->thread.joinable()) impl_->thread.join();
+  // A waiting thread may still hold the state for a moment: leave it empty.
+  std::lock_guard<std::mutex> g(impl_->lock);
   for (const auto& l : impl_->lingering) enet_host_destroy(l.host);
+  impl_->lingering.clear();
   if (impl_->querySocket >= 0) close(impl_->querySocket);
+  impl_->querySocket = -1;
 }
 
 void NetService::EnumConnections(
