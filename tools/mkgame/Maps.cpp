@@ -11,6 +11,7 @@
 #include "gamedata/IniText.h"
 #include "gamedata/MapWriter.h"
 #include "mkgame/Generators.h"
+#include "mkgame/MapObjects.h"
 #include "mkgame/MapTileSet.h"
 
 namespace mkgame {
@@ -122,7 +123,7 @@ bool WriteMap(const std::string& root, const std::string& name, const MapSpec& d
       .Key("Map", name + ".map")
       .Key("LoadSect", 0)
       .Key("LittleMap", 1)
-      .Key("Obj", "")
+      .Key("Obj", MapObjectFile(name))
       .Key("Lum", lum)
       .Key("Music", music);
   return gamedata::WriteFile(root, folder + name + ".ini", ini.Text());
@@ -272,7 +273,10 @@ bool MakeMaps(const std::string& root) {
     const MapDef& m = kMaps[i];
     std::vector<Start> starts;
     const MapSpec desc = m.build(starts);
-    if (!WriteMap(root, m.name, desc, starts, m.lum, m.music) || !MakeMapTiles(root, m.name)) {
+    std::vector<std::pair<int, int>> startCells;
+    for (const Start& s : starts) startCells.emplace_back(s.column, s.row);
+    if (!WriteMap(root, m.name, desc, starts, m.lum, m.music) || !MakeMapTiles(root, m.name) ||
+        !MakeMapObjects(root, m.name, desc, startCells)) {
       std::fprintf(stderr, "mkgame: cannot write the map %s\n", m.name);
       return false;
     }
