@@ -124,7 +124,8 @@ int TObj::Save(TMyIniFile& ini, const char* section) {
 int TObj::LoadRes() {
   if (!Taken()) return 0;
   // A missing resource file leaves the object without a picture.
-  if (ObjFile[0] && !res.Load(ObjFile)) DebugLog("TObjRes::Load(%s) Failed", ObjFile);
+  if (!ObjFile[0]) res.Free();
+  else if (!res.Load(ObjFile)) DebugLog("TObjRes::Load(%s) Failed", ObjFile);
   StopSound();
   SetDataDir("\\sound");
   soundHandle = static_cast<std::uint32_t>(WavLib.Load(WavFile));
