@@ -107,6 +107,8 @@ class TNpc {
   void Freeze(std::int32_t duration);
   void Unfreeze();
   void Death();
+  // The tick of the death action: the end of a death by kind.
+  void DeathTick();
   void Rebirth(int slot);
   void RunDeathScript();
 
@@ -216,6 +218,8 @@ class TNpc {
   std::int32_t hitArmed = 0;
   TLinePathFinder linePath;
   TStarPathFinder starPath;
+  // The side a confused character had before its confusion (not saved).
+  std::int32_t choasRelation = 0;
 };
 
 extern TNpc Npc[NpcSlots::kCount];
