@@ -8,7 +8,9 @@
 #include <tuple>
 #include <string>
 
+#include "gamedata/IniText.h"
 #include "media/MpcLib.h"
+#include "world/Game.h"
 #include "world/ObjFixture.h"
 
 namespace objtest {
@@ -326,6 +328,30 @@ TEST_F(ObjLoading, ClearFreesEverySlotAndItsPicturesAndEmptiesTheName) {
   char name[80];
   ObjSet.GetFileName(name);
   EXPECT_STREQ(name, "");
+}
+
+TEST_F(ObjLoading, ASavedGameLoadsItsObjectsAndTrapNamesFromTheSavedGameFolder) {
+  WriteObjFile("t.obj", {At(0, 1, 1, "shipped")});
+  dir_.Write("\\Net\\Traps.ini", gamedata::IniText().Section("t").Key("1", "wolves.txt").Key("2", "bats.txt").Text());
+  dir_.Write("\\save\\game\\game.ini",
+             gamedata::IniText().Section("State").Key("Map", "t.map").Key("Obj", "t.obj").Text());
+  dir_.Write("\\save\\game\\t.obj", gamedata::ObjSetText({At(0, 2, 2, "saved")}));
+  // Trap 1's script has run in the saved game: its name is gone there.
+  dir_.Write("\\save\\game\\Traps.ini", gamedata::IniText().Section("t").Key("2", "bats.txt").Text());
+  TGame game;
+  game.LoadState("\\save\\game\\game.ini");
+  EXPECT_EQ(ObjSet.Find("saved"), 1);
+  EXPECT_EQ(ObjSet.Find("shipped"), 0);
+  char name[32];
+  Map.GetTrapName(1, name);
+  EXPECT_STREQ(name, "");
+  Map.GetTrapName(2, name);
+  EXPECT_STREQ(name, "bats.txt");
+  // Without a saved trap list the map's own names stay.
+  std::remove((dir_.path() + "/save/game/Traps.ini").c_str());
+  game.LoadState("\\save\\game\\game.ini");
+  Map.GetTrapName(1, name);
+  EXPECT_STREQ(name, "wolves.txt");
 }
 
 }  // namespace
