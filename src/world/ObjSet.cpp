@@ -22,8 +22,12 @@ constexpr const char* kSaveFolder = "\\save\\game\\";
 
 bool IsSlot(int slot) { return slot >= kFirstSlot && slot <= kLastSlot; }
 
-// A slot named by a message: an item the arbitration may act on.
-TObj* GrantableAt(int slot) { return IsSlot(slot) && Obj[slot].Grantable() ? &Obj[slot] : nullptr; }
+// A slot named by a message: an item the arbitration may act on (one off
+// the map is never used).
+TObj* GrantableAt(int slot) {
+  if (!IsSlot(slot) || !Obj[slot].Grantable() || !Map.InMap(Obj[slot].MapX, Obj[slot].MapY)) return nullptr;
+  return &Obj[slot];
+}
 
 // The map's folder, "\Net\Maps\<map less its extension>\", as the data
 // directory.

@@ -249,6 +249,16 @@ TEST_F(ObjArbitration, AJoinerTakesAwayForWhatIsLeftAndReportsItsTimeOnward) {
   EXPECT_EQ(ObjSet.TimeAway(250), 0u);
 }
 
+TEST_F(ObjArbitration, AnItemOffTheMapIsNeitherGrantedNorUsed) {
+  ObjSet.Clear();
+  LoadRecords({At(2, -3, 5, "lost")});
+  EXPECT_EQ(ObjSet.GrantRequest(1), 0);
+  EXPECT_EQ(ObjSet.ApplyGrant(1, true), 0);
+  EXPECT_EQ(ObjSet.TakeAwayJoined(1, 0), 0);
+  EXPECT_EQ(Obj[1].state, ObjState::OnMap);
+  EXPECT_TRUE(g_calls.empty());
+}
+
 TEST_F(ObjArbitration, TwoRequestsForOneItemInOneFrameGrantOnlyTheFirst) {
   g_answers.host = true;
   EXPECT_EQ(ObjSet.GrantRequest(1), 1);
