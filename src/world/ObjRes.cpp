@@ -21,9 +21,7 @@ constexpr ObjDrawSteps kDefaultDrawSteps{
     [](int h, int x, int y, int frame) { MpcLib.DrawOutline(h, x, y, frame); },
     [](int h, int x, int y, int frame) { ShdLib.Draw(h, x, y, frame); },
     [](int c, int r) { return Sight.GetCellState(c, r); },
-    // Stand-in until the sector visibility answers per pixel: without a
-    // screen mask no pixel seen through a portal shows.
-    [](int, int) { return 0; },
+    [](int x, int y) { return Sight.GetPixelState(x, y); },
 };
 constinit ObjDrawSteps g_drawSteps = kDefaultDrawSteps;
 

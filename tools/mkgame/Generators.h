@@ -24,6 +24,8 @@ bool MakeVideos(const std::string& root);
 bool MakeObjects(const std::string& root);
 // The network maps, their tiles, start positions and the map list.
 bool MakeMaps(const std::string& root);
+// Missiles and martial-art effects: pictures, sounds and art files.
+bool MakeMissiles(const std::string& root);
 // Last step: moves a part of the tree into "\Data\NetRes.dat".
 bool MakePack(const std::string& root);
 

@@ -207,6 +207,8 @@ const std::vector<Placement>& ArenaObjects() {
       {"spikes", 300, 620},   {"spikes", 560, 640},    {"bog", 430, 900},      {"bird", 150, 500},
       {"bird", 1880, 560},    {"frog", 420, 760, nullptr, kBesideWater},     {"well", 1600, 800},
       {"signpost", 992, 700, "sign-north.txt"},        {"signpost", 560, 512, "sign-pond.txt"},
+      // The hall and the sanctum north of the plaza.
+      {"chest", 900, 220},    {"brazier", 1060, 140},  {"fire", 1060, 140},
   };
   return k;
 }

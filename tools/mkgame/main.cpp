@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
       mkgame::MakeVideos,
       mkgame::MakeObjects,
       mkgame::MakeMaps,
+      mkgame::MakeMissiles,
       mkgame::MakePack,  // keep last: it packs what the steps above wrote
   };
   for (Step step : kSteps) {
