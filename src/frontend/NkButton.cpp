@@ -40,6 +40,9 @@ void NkButton::Draw() {
       x = WrapAdd(x, 1);
       y = WrapAdd(y, 1);
     }
+    // The font keeps the text area of its last user (a list's rows, the
+    // name field); a caption is placed as one line and drawn as one.
+    Font16.SetTextArea(8 * kCaptionSize + 16, 16);
     Font16.SetColor(captionColour_);
     Font16.TextOut(x, y, caption_);
   }
