@@ -25,6 +25,8 @@ int main(int argc, char** argv) {
       mkgame::MakeMusic,
       mkgame::MakeVideos,
       mkgame::MakeMaps,
+      mkgame::MakeLobbySkin,
+      mkgame::MakeLobbyLayouts,
       mkgame::MakePack,  // keep last: it packs what the steps above wrote
   };
   for (Step step : kSteps) {
