@@ -175,7 +175,8 @@ class Tree {
 // click on the bar below its slider, the second row shown selected by a
 // click, the kill-limit bar moved on by its right arrow, a name typed, the
 // portrait (the screens issue makes the real ones; "portrait.mpc" in the
-// system folder `portraitDir` stands in while the game folder has none).
+// system folder `portraitDir` stands in while the game folder has none;
+// none when it is empty).
 inline void Dress(Tree& tree, const std::string& portraitDir) {
   tree.Layout();
   for (NkListBox* list : tree.All<NkListBox>()) {
@@ -191,11 +192,13 @@ inline void Dress(Tree& tree, const std::string& portraitDir) {
     for (int i = 0; i < 20; ++i) tree.Click(right.left + 4, right.top + 4);
   }
   for (NkEdit* edit : tree.All<NkEdit>()) edit->AppendText("中文"_gb);
-  SetDataDir(portraitDir);
-  for (NkPicture* picture : tree.All<NkPicture>()) {
-    if (!picture->Image()) picture->SetImage("portrait.mpc");
+  if (!portraitDir.empty()) {
+    SetDataDir(portraitDir);
+    for (NkPicture* picture : tree.All<NkPicture>()) {
+      if (!picture->Image()) picture->SetImage("portrait.mpc");
+    }
+    SetDataDir("");
   }
-  SetDataDir("");
   tree.Layout();
 }
 
