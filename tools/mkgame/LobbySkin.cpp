@@ -42,16 +42,15 @@ std::uint32_t Hash(std::uint32_t x) {
 }
 // -1 .. 1 per pixel.
 double Grain(int x, int y, std::uint32_t seed) {
-  return (Hash(static_cast<std::uint32_t>(y * 4099 + x) ^ seed) & 0xFFFF) / 32767.5 - 1.0;
+  return (Hash((static_cast<std::uint32_t>(y) * 4099u + static_cast<std::uint32_t>(x)) ^ seed) & 0xFFFF) / 32767.5 - 1.0;
 }
 // Smooth value noise, 0 .. 1.
 double Smooth(double x, double y, std::uint32_t seed) {
   const double ix = std::floor(x), iy = std::floor(y);
   const double fx = x - ix, fy = y - iy;
   const auto at = [&](double a, double b) {
-    return (Hash(static_cast<std::uint32_t>(static_cast<int>(a) * 73856093 ^ static_cast<int>(b) * 19349663) ^ seed) &
-            0xFFFF) /
-           65535.0;
+    const auto ua = static_cast<std::uint32_t>(static_cast<int>(a)), ub = static_cast<std::uint32_t>(static_cast<int>(b));
+    return (Hash((ua * 73856093u) ^ (ub * 19349663u) ^ seed) & 0xFFFF) / 65535.0;
   };
   const double sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
   const double top = at(ix, iy) + (at(ix + 1, iy) - at(ix, iy)) * sx;
