@@ -169,18 +169,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   const std::string_view tail = parts.size() == 7 ? parts[6] : std::string_view();
-  const std::unique_ptr<NkWindow> widgets[] = {
-      std::make_unique<NkWindow>(), std::make_unique<NkImage>(),     std::make_unique<NkButton>(),
-      std::make_unique<NkPicture>(), std::make_unique<NkEdit>(),      std::make_unique<NkListBox>(),
-      std::make_unique<NkScrollBar>(),
-  };
-  for (const std::unique_ptr<NkWindow>& w : widgets) {
-    setup.clock.SetTick(static_cast<std::uint32_t>(size) * 977u);
-    Chat.SetShiftKeys(0);
-    w->Init("f0.ini");
-    Run(*w, tail, setup.clock);
-    MessageQueue.Clear();
-  }
+  {
+    const std::unique_ptr<NkWindow> widgets[] = {
+        std::make_unique<NkWindow>(),  std::make_unique<NkImage>(), std::make_unique<NkButton>(),
+        std::make_unique<NkPicture>(), std::make_unique<NkEdit>(),  std::make_unique<NkListBox>(),
+        std::make_unique<NkScrollBar>(),
+    };
+    for (const std::unique_ptr<NkWindow>& w : widgets) {
+      setup.clock.SetTick(static_cast<std::uint32_t>(size) * 977u);
+      Chat.SetShiftKeys(0);
+      w->Init("f0.ini");
+      Run(*w, tail, setup.clock);
+      MessageQueue.Clear();
+    }
+  }  // the widgets go before the libraries are emptied
   EmptyLibraries();
   DebugLogClear();
   return 0;
