@@ -2,8 +2,9 @@
 # Starts the real program in a real window under Xvfb, finds the window,
 # takes screenshots of the screen and checks that it shows the logo video
 # and then the title picture as the headless build's back buffer holds it,
-# with the lines of text in the three fonts and the program's own cursor
-# over it, then ends the program by a close request. Also runs the display
+# with its three button plaques, the lines of text in the three fonts and
+# the program's own cursor over it, that the mouse over the first plaque
+# lights it up, then ends the program by a close request. Also runs the display
 # switch test in the same
 # X server, and the lobby's widget trees in a real window (LOBBYTEST).
 # Usage: smoke_xvfb.sh GAME MKGAME XCLOSE HEADLESS DISPLAYTEST [LOBBYTEST]
@@ -110,6 +111,35 @@ echo "cursor: $rim rim pixels"
 if [ "$rim" -lt 30 ]; then
   echo "the window does not show the mouse cursor"; exit 1
 fi
+
+# The title's three plaques stand in a column (236, 196) 168x44, 60 apart,
+# as the back buffer has them. The mouse moved onto InitBtn lights it up
+# (twice the motion in full screen, from the corner to (320, 220)): much of
+# its plaque changes, more than the cursor covers, and the others stay.
+plaque_diff() {  # IMAGE TOP: pixels of the plaque at TOP off the back buffer
+  convert "$1" -crop "168x44+236+$2" +repage "$work/plaque-a.png"
+  convert "$work/back.bmp" -crop "168x44+236+$2" +repage "$work/plaque-b.png"
+  number "plaque pixels" "$(compare -metric AE -fuzz 6% "$work/plaque-a.png" "$work/plaque-b.png" null: 2>&1 || true)"
+}
+for top in 196 256 316; do
+  d=$(plaque_diff "$work/screen.png" "$top")
+  [ "$d" -le 20 ] || { echo "the window does not show the plaque at $top ($d pixels off)"; exit 1; }
+done
+xdotool search --name "Varlo 2 Net" windowfocus --sync >/dev/null 2>&1 || true
+sleep 0.5
+hover=""
+for _ in 1 2; do xdotool mousemove_relative -- 80 55; sleep 0.3; done
+for _ in $(seq 10); do
+  sleep 0.3
+  import -window root "$work/hover.png"
+  lit=$(plaque_diff "$work/hover.png" 196) other=$(plaque_diff "$work/hover.png" 256)
+  if [ "$lit" -gt 1000 ] && [ "$other" -le 20 ]; then hover=1; break; fi
+done
+echo "hover: $lit pixels of InitBtn changed, $other of CreditBtn"
+if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/hover.png" "${VARLO_SMOKE_SHOT%.png}-hover.png"; fi
+[ -n "$hover" ] || { echo "the mouse over InitBtn does not light it up"; exit 1; }
+# Back to the corner, off the map view of the game to come.
+for _ in 1 2; do xdotool mousemove_relative -- -80 -55; sleep 0.3; done
 
 # Enter on the title starts the game on the demo arena, whose stone plaza
 # fills the middle of the view; Alt+Enter switches to a window and back, and

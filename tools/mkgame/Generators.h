@@ -8,6 +8,9 @@ namespace mkgame {
 
 bool MakeFolders(const std::string& root);
 bool MakeTitlePicture(const std::string& root);
+// The title's window and button layouts in "\ini\ui\title", the buttons'
+// plaques in "\mpc\ui\title" and their hover sound "\sound\Hover.wav".
+bool MakeTitleButtons(const std::string& root);
 // The animated mouse cursor "\mpc\ui\common\mouse.mpc".
 bool MakeCursor(const std::string& root);
 // The four fonts of "\font", from the system's font packages.

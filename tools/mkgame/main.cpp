@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
   static const Step kSteps[] = {
       mkgame::MakeFolders,
       mkgame::MakeTitlePicture,
+      mkgame::MakeTitleButtons,
       mkgame::MakeCursor,
       mkgame::MakeFonts,
       mkgame::MakeSounds,
