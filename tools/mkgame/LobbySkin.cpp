@@ -84,10 +84,6 @@ class Canvas {
   void Clear(int x, int y) {
     if (x >= 0 && y >= 0 && x < w_ && y < h_) px_[static_cast<std::size_t>(y) * w_ + x] = {};
   }
-  Colour Get(int x, int y) const {
-    const gamedata::Rgba& p = px_[static_cast<std::size_t>(std::clamp(y, 0, h_ - 1)) * w_ + std::clamp(x, 0, w_ - 1)];
-    return {static_cast<double>(p.r), static_cast<double>(p.g), static_cast<double>(p.b)};
-  }
   void Fill(const std::function<Colour(int, int)>& f) {
     for (int y = 0; y < h_; ++y) {
       for (int x = 0; x < w_; ++x) Set(x, y, f(x, y));
