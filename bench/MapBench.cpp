@@ -14,6 +14,8 @@
 #include "engine/Files.h"
 #include "platform/Platform.h"
 #include "world/Map.h"
+#include "world/Npc.h"
+#include "world/NpcAI.h"
 
 namespace {
 
@@ -71,6 +73,52 @@ void BM_MapFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MapFrame)->Unit(benchmark::kMicrosecond);
+
+// The worst frame of the AI: 96 fighters of two sides, all at a decision
+// point in one update, facing each other across a wall within their vision,
+// so that every enemy search scans all 99 slots and tests its sight to
+// every enemy without finding one.
+void BM_AiFrame(benchmark::State& state) {
+  Fixture& f = Shared();
+  if (!f.ok) {
+    state.SkipWithError("the demo map did not load");
+    return;
+  }
+  for (int slot = 1; slot <= 96; ++slot) {
+    TNpc& npc = Npc[slot];
+    npc.Init(slot);
+    npc.Kind = NpcKind::Fighter;
+    npc.Relation = slot & 1;
+    npc.Life = npc.LifeMax = 100;
+    npc.damageTarget = &npc.Life;
+    npc.VisionRadius = 10;
+    npc.StandSpeed = 1 << 30;  // no patrol legs: the search is the cost
+    // Two columns of characters 7 columns apart, each side facing the
+    // other side's column.
+    npc.MapX = (slot & 1) ? 20 : 27;
+    npc.MapY = 20 + 2 * (slot / 2);
+    npc.Dir = (slot & 1) ? 6 : 2;
+    npc.m_Doing = NpcAction::Stand;
+  }
+  std::vector<std::uint8_t> saved;
+  for (int row = 0; row < Map.Rows(); ++row) {
+    saved.push_back(Map.GetBarrier(23, row));
+    Map.SetBarrier(23, row, 0x80);
+  }
+  for (auto _ : state) {
+    for (int slot = 1; slot <= 96; ++slot) {
+      Npc[slot].PeopleIdx = 0;
+      NpcAI.Process(slot);
+    }
+    benchmark::DoNotOptimize(Npc[1].PeopleIdx);
+  }
+  for (int row = 0; row < Map.Rows(); ++row) Map.SetBarrier(23, row, saved[static_cast<std::size_t>(row)]);
+  for (int slot = 1; slot <= 96; ++slot) {
+    if (Npc[slot].PeopleIdx != 0) state.SkipWithError("a fighter found an enemy through the wall");
+    Npc[slot].index = 0;
+  }
+}
+BENCHMARK(BM_AiFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_MemcpyFrame(benchmark::State& state) {
   std::vector<std::uint16_t> src(640 * 480, 0x1234), dst(640 * 480);
