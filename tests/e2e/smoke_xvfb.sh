@@ -6,7 +6,8 @@
 # the program's own cursor over it, that the mouse over the first plaque
 # lights it up, then ends the program by a close request. Also runs the display
 # switch test in the same
-# X server. Usage: smoke_xvfb.sh GAME MKGAME XCLOSE HEADLESS DISPLAYTEST
+# X server, and the lobby's widget trees in a real window (LOBBYTEST).
+# Usage: smoke_xvfb.sh GAME MKGAME XCLOSE HEADLESS DISPLAYTEST [LOBBYTEST]
 set -euo pipefail
 game=$1 mkgame=$2 xclose=$3 headless=$4 displaytest=$5
 work=$(mktemp -d)
@@ -30,6 +31,10 @@ export DISPLAY=$display
 export SDL_AUDIODRIVER=dummy
 
 "$displaytest" || { echo "the display switch test failed"; exit 1; }
+# The lobby trees of the demo folder, drawn in a real window.
+if [ -n "${6:-}" ]; then
+  "$6" "$work/game" || { echo "the lobby window test failed"; exit 1; }
+fi
 
 # The title frame from the headless build's back buffer, after the logo
 # video (a clock moved 10 ms a frame).

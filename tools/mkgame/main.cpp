@@ -28,6 +28,8 @@ int main(int argc, char** argv) {
       mkgame::MakeObjects,
       mkgame::MakeMaps,
       mkgame::MakeMissiles,
+      mkgame::MakeLobbySkin,
+      mkgame::MakeLobbyLayouts,
       mkgame::MakePack,  // keep last: it packs what the steps above wrote
   };
   for (Step step : kSteps) {
