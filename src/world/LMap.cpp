@@ -6,7 +6,10 @@
 #include "engine/DxDraw.h"
 #include "world/Game.h"
 #include "world/Map.h"
+#include "net/NetPlayerSet.h"
+#include "world/Npc.h"
 #include "world/Option.h"
+#include "world/Player.h"
 
 constinit TLMap LMap;
 
@@ -16,15 +19,26 @@ constexpr std::uint32_t kPixels = TLMap::kSize * TLMap::kSize;
 
 }  // namespace
 
-// No character is followed or seated yet: nothing is marked. With the
-// character table and the network game this also reads the mode and host
-// flag (NetPlayerSet.GameMode, IsHost), the followed character
-// (Player.followed) and the characters of the eight player slots
-// (Npc[NpcSlots::kFirstNet + i] where taken), each with its cell
-// (TNpc::GetCell) and team (NetPlayerSet.GetTeamOfNpc).
+namespace {
+
+LMapFigure FigureOf(int slot) {
+  LMapFigure figure;
+  if (slot <= 0 || slot >= NpcSlots::kCount || !Npc[slot].Taken()) return figure;
+  figure.present = true;
+  Npc[slot].GetCell(figure.column, figure.row);
+  figure.team = NetPlayerSet.GetTeamOfNpc(slot);
+  return figure;
+}
+
+}  // namespace
+
 void GetLMapMarkSource(LMapMarkSource& source) {
   source = LMapMarkSource{};
   source.allPlayers = Option.AllPlayers != 0;
+  source.mode = NetPlayerSet.GameMode();
+  source.host = NetPlayerSet.IsHost();
+  source.followed = FigureOf(Player.followed);
+  for (int i = 0; i < 8; ++i) source.players[i] = FigureOf(NpcSlots::kFirstNet + i);
 }
 
 int SelectLMapMarks(const LMapMarkSource& source, LMapMark (&marks)[8]) {

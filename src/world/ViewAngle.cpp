@@ -14,15 +14,21 @@
 #include "engine/Files.h"
 #include "engine/PackFile.h"
 #include "engine/WvDebug.h"
+#include "world/Npc.h"
+#include "world/Player.h"
 
 constinit ViewAngle Sight;
 
-// No character is followed yet: there is no viewer, and the grid keeps
-// what BuildBuffers left (every cell visible). With the character table
-// this reads the followed slot (Player.followed; none when 0 or less, or
-// when Npc[slot] is not taken), that character's cell (TNpc::GetCell) and
-// its screen position (TNpc::GetScreenPos).
-bool GetSightViewer(SightViewer&) { return false; }
+// The viewer is the character the view follows, when that slot is taken.
+bool GetSightViewer(SightViewer& viewer) {
+  const int slot = Player.followed;
+  if (slot <= 0 || slot >= NpcSlots::kCount || !Npc[slot].Taken()) return false;
+  int column = 0, row = 0, x = 0, y = 0;
+  Npc[slot].GetCell(column, row);
+  Npc[slot].GetScreenPos(x, y);
+  viewer = SightViewer{column, row, x, y};
+  return true;
+}
 
 namespace {
 
