@@ -92,9 +92,10 @@ void VDPlayRoundTrip(benchmark::State& state) {
       return;
     }
     ++expected;
-    // A short spin, then a wait: the answer usually comes within it.
-    for (int spin = 0; spin < 2000 && a.answers.load(std::memory_order_acquire) < expected; ++spin)
-      std::this_thread::yield();
+    // A spin of up to a few milliseconds, then a wait: the answer usually
+    // comes within it (a yield would hand the core to whatever else runs).
+    for (int spin = 0; spin < 200000 && a.answers.load(std::memory_order_acquire) < expected; ++spin)
+      __builtin_ia32_pause();
     for (std::uint32_t seen; (seen = a.answers.load(std::memory_order_acquire)) < expected;) a.answers.wait(seen);
   }
 }

@@ -75,6 +75,9 @@ int NetWaitAny(NetEvent& a, NetEvent& b, int timeoutMs) {
     }
     if (socket >= 0 && fds[2].revents) {
       pump->PumpNow();
+      // What the pump brought for us usually set a: no need to wait again.
+      std::uint64_t value;
+      if (read(a.Handle(), &value, sizeof value) == sizeof value) return 0;
       continue;
     }
     if (timeoutMs >= 0 &&

@@ -240,7 +240,7 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
   void PumpNow() override {
     {
       std::lock_guard<std::mutex> g(lock);
-      Pump();
+      Pump(false);
       Signal();
     }
     changed.notify_all();
@@ -395,7 +395,9 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
     }
   }
 
-  void Pump() {
+  // Takes in what arrived; the housekeeping (silent peers, resend waits,
+  // discovery, closing sessions) only when asked, by the service thread.
+  void Pump(bool housekeeping = true) {
     t_loss = config.lossPercent >= 0 ? config.lossPercent : NetIncomingLoss();
     if (enet) {
       ENetEvent ev;
@@ -404,7 +406,7 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
         if (mode == Mode::Hosting) HandleHostEvent(ev);
         else HandleMemberEvent(ev);
       }
-      if (enet) {
+      if (enet && housekeeping) {
         DropSilentPeers();
         for (std::size_t i = 0; i < enet->peerCount; ++i) {
           ENetPeer* p = &enet->peers[i];
@@ -413,9 +415,10 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
           CapResends(&p->outgoingCommands);
         }
       }
-      if (host) host->Tick(NowMs(), config.joinTimeoutMs);
+      if (host && housekeeping) host->Tick(NowMs(), config.joinTimeoutMs);
       Flush();
     }
+    if (!housekeeping) return;
     if (discoverySocket >= 0) ReadDiscovery();
     if (querySocket >= 0) ReadAnswers();
     const std::uint32_t now = NowMs();
