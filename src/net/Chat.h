@@ -17,6 +17,9 @@ class VChat {
   std::int32_t ShiftKeys() const { return shiftKeys_; }
   void SetShiftKeys(std::int32_t on) { shiftKeys_ = on ? 1 : 0; }
   void ToggleShiftKeys() { shiftKeys_ = shiftKeys_ ? 0 : 1; }
+  // Appends a line to the box (colour a 16-bit pixel value, large: the
+  // 20-dot font).
+  void AddLine(const char* text, std::uint32_t colour, std::int32_t large);
   void Expire();
   void Clear();
   void Draw();

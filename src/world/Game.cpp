@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "engine/DInput.h"
@@ -43,7 +44,7 @@ constexpr GameReceivers kDefaultReceivers{
 };
 constinit GameReceivers g_receivers = kDefaultReceivers;
 
-constexpr std::uint32_t kJoinWaitMs = 10000;
+constexpr std::uint32_t kJoinWaitMs = VNetPlayerSet::kJoinWaitMs;
 
 }  // namespace
 
@@ -218,12 +219,21 @@ int TGame::StartNetGame() {
   if (!LoadNetMap()) return 0;
   if (InitLocalPlayer() != 1) {
     DebugLog("InitLocalPlayer fail!");
+    NetPlayerSet.Leave();
     return 0;
   }
   const std::uint32_t start = plat::GetTickCount();
   while (!NetPlayerSet.IsJoined()) {
+    // The host's session-init message is applied here, on the main thread,
+    // once, while nothing else touches the world.
+    std::unique_ptr<std::uint8_t[]> init;
+    std::uint32_t size = 0, sender = 0;
+    if (NetPlayerSet.TakeSessionHostInit(init, size, sender) && NetPlayerSet.OnSessionHostInit(init.get(), size, sender))
+      break;
     if (plat::GetTickCount() - start > kJoinWaitMs) {
       DebugLog("Warning:: Cant setup connect with SessionHost");
+      // The host frees the seat at once instead of waiting for silence.
+      NetPlayerSet.Leave();
       return 0;
     }
     plat::Sleep(1);
