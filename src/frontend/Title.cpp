@@ -12,6 +12,7 @@
 #include "media/Font12.h"
 #include "media/Font16.h"
 #include "media/Fontfx.h"
+#include "net/NetQuickStart.h"
 #include "net/Records.h"
 #include "shell/Screen.h"
 
@@ -47,15 +48,22 @@ void TWvTitle::Run() {
   ScreenGetRect(rect_);
   Window.Layout(rect_.left, rect_.top);
   ScreenPollInput();
-  // Until the lobby screens exist, Enter goes straight into a game on the
-  // first map of the map list, as a session of one.
+  // Until the lobby screens exist, keys go straight into a network game
+  // on the first map of the map list: Enter hosts a death match, T a team
+  // battle, C a chase; J joins the first session listed.
   WvMsg msg;
-  bool enter = false;
+  int key = 0;
   while (MessageQueue.Get(msg)) {
-    if (msg.code == WvMsgCode::KeyDown && msg.p1 == DIKey::Enter && !(msg.p2 & WvModifier::Alt)) enter = true;
+    if (msg.code == WvMsgCode::KeyDown && !(msg.p2 & WvModifier::Alt) && !key) key = msg.p1;
     Window.Update(msg);
   }
-  if (enter && ChooseFirstMap()) {
+  const int mode = key == DIKey::Enter ? 0 : key == DIKey::T ? 1 : key == DIKey::C ? 2 : -1;
+  if (mode >= 0 && !netquick::Joining() && netquick::Host(mode)) {
+    ScreenSetState(ScreenId::Connect);
+    return;
+  }
+  if (key == DIKey::J && !netquick::Joining()) netquick::StartJoin();
+  if (netquick::Joining() && netquick::JoinStep() == 1) {
     ScreenSetState(ScreenId::Connect);
     return;
   }

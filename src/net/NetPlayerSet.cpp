@@ -86,7 +86,8 @@ int VNetPlayerSet::CreateLocalPlayer() {
   char file[32];
   std::snprintf(file, sizeof file, "Player%d.ini", static_cast<int>(p.figure));
   const NetWorld& world = NetWorldTable();
-  if (!world.loadLocal(file, p.character)) DebugLog("VNetPlayerSet::CreateLocalPlayer(%s) Fail", file);
+  // The player's own load logs its failure.
+  world.loadLocal(file, p.character);
   std::int32_t column = 0, row = 0;
   GetTeamStartCell(NetTeam::Red, column, row);
   world.placeLocal(column, row);

@@ -143,7 +143,8 @@ void VNetPlayerSet::PlaceRemote(std::int32_t slot, std::int32_t column, std::int
   if (slot < 0 || slot >= kSlots) return;
   VNetPlayer& p = players_[slot];
   if (!p.LoadFigure()) return;
-  p.SetPos(column, row);
+  // A cell off the map (from a message) places nobody.
+  if (NetWorldTable().inMap(column, row)) p.SetPos(column, row);
 }
 
 void VNetPlayerSet::GatherLevelState(NetLevelState& level, std::uint32_t joiner, std::int32_t column,
@@ -208,7 +209,7 @@ int VNetPlayerSet::OnSessionHostInit(const std::uint8_t* data, std::uint32_t siz
         GetPlayerName(local, p.name, &p.figure);
         char file[32];
         std::snprintf(file, sizeof file, "Player%d.ini", static_cast<int>(p.figure));
-        if (!world.loadLocal(file, p.character)) DebugLog("VNetPlayerSet::OnSessionHostInit(%s) Fail", file);
+        world.loadLocal(file, p.character);
         p.figureLoaded_ = true;
       }
       p.team = team;

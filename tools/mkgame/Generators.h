@@ -30,6 +30,9 @@ bool MakeLobbyLayouts(const std::string& root);
 bool MakeMaps(const std::string& root);
 // Missiles and martial-art effects: pictures, sounds and art files.
 bool MakeMissiles(const std::string& root);
+// The duel map's pick-up scripts, the arena's own (after every step that
+// writes scripts).
+bool MakeDuelScripts(const std::string& root);
 // Last step: moves a part of the tree into "\Data\NetRes.dat".
 bool MakePack(const std::string& root);
 
