@@ -35,6 +35,17 @@ class VNetPlayerSet {
   void SendFreeze(int npc, int duration, int column, int row);
   void Leave();
 
+  // --- what the chat sends and asks (stand-ins until network play) -------
+  // 2210 to all; nothing for a null text or one longer than 99 bytes.
+  int SendChat(const char* text);
+  // The host changes the kill limit and tells every player; 1 when
+  // accepted.
+  int SetKillMax(std::int32_t n);
+  // The host drops the first player of that name.
+  void KickByName(const char* name);
+  // The local player's slot, -1 while it has none.
+  std::int32_t LocalSlot() const;
+
  private:
   bool joined_ = false;
 };
