@@ -105,7 +105,8 @@ void VChat::Clear() {
 
 int VChat::LoadImages() {
   SetDataDir("\\mpc\\ui\\Common");
-  if (!caretImage_) caretImage_ = ImgLib.Load("Cursor.mpc");
+  ImgLib.Free(caretImage_);
+  caretImage_ = ImgLib.Load("Cursor.mpc");
   return caretImage_ ? 1 : 0;
 }
 

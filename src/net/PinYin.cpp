@@ -115,7 +115,8 @@ int PY::Load() {
   const int loaded = opened && LoadTable(bytes);
   // The box opens without a dictionary too, so it keeps its picture.
   SetDataDir("\\mpc\\ui\\Common");
-  if (!boxImage_) boxImage_ = ImgLib.Load("ChineseInput.mpc");
+  ImgLib.Free(boxImage_);
+  boxImage_ = ImgLib.Load("ChineseInput.mpc");
   return loaded;
 }
 
