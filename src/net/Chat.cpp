@@ -249,8 +249,10 @@ int VChat::RunSetting(const char* name, const char* value) {
   if (std::strcmp(name, "kickoff") == 0) {
     // Never the local player: the host would end the game for everyone and
     // strand itself.
-    const char* own = NetPlayerSet.GetNameOfNpc(100 + NetPlayerSet.LocalSlot());
-    const bool kick = NetPlayerSet.IsHost() && value[0] && !(own && std::strcmp(own, value) == 0);
+    const std::int32_t slot = NetPlayerSet.LocalSlot();
+    const bool own = slot >= 0 && slot < VNetPlayerSet::kSlots &&
+                     std::strncmp(NetPlayerSet.Player(slot).name, value, sizeof NetPlayerSet.Player(slot).name) == 0;
+    const bool kick = NetPlayerSet.IsHost() && value[0] && !own;
     if (kick) NetPlayerSet.KickByName(value);
     plat::Trace("chat kickoff \"%s\": %s", Utf8(value).c_str(), kick ? "kicked" : "refused");
     return 0;

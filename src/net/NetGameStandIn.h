@@ -13,18 +13,15 @@ struct NetStandInCall {
 };
 
 std::vector<NetStandInCall>& NetStandInCalls();
+// Notes a call (the senders note theirs too); the oldest notes go past a
+// thousand.
+void NetStandInRecord(const char* name, std::vector<int> args);
 
-// The stand-in session's state that the chat's commands ask about, set by
-// the tests: whether this machine hosts, the local slot, the players'
-// names, the kill limit and the best kills.
+// The stand-in rules' kill limit and best kills, set by the tests.
 struct NetStandInSession {
-  bool host = true;
-  std::int32_t localSlot = 0;
-  std::string names[8];
   std::int32_t killLimit = 15;
   std::int32_t bestKills = 0;
 };
 NetStandInSession& NetStandIn();
-// The text a recorded call carried (SendChat, KickByName): one byte an
-// argument.
+// The text a recorded call carried (KickByName): one byte an argument.
 std::string NetStandInText(const NetStandInCall& call);

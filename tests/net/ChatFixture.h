@@ -20,6 +20,8 @@
 #include "media/SpriteFixture.h"
 #include "net/Chat.h"
 #include "net/NetGameStandIn.h"
+#include "net/NetMsg.h"
+#include "net/NetPlayerSet.h"
 #include "net/PinYin.h"
 #include "platform/Input.h"
 #include "support/TestSupport.h"
@@ -31,13 +33,49 @@ namespace Key = plat::Key;
 
 inline WvMsg Down(int key, int modifiers = 0) { return WvMsg{0, WvMsgCode::KeyDown, key, modifiers, 0}; }
 
-// The texts the chat sent, in order.
-inline std::vector<std::string> Sent() {
-  std::vector<std::string> out;
-  for (const NetStandInCall& c : NetStandInCalls()) {
-    if (c.name == "SendChat") out.push_back(NetStandInText(c));
+// What the network game sent while a test ran: the texts of its chat
+// lines (2210) and the kill limits (2300), in order.
+inline std::vector<std::string>& SentChats() {
+  static std::vector<std::string> texts;
+  return texts;
+}
+inline std::vector<std::int32_t>& SentLimits() {
+  static std::vector<std::int32_t> limits;
+  return limits;
+}
+inline int CaptureSend(void*, std::uint32_t, const void* data, std::uint32_t size, std::uint32_t receiver) {
+  const auto* m = static_cast<const std::uint8_t*>(data);
+  if (size < 4 || receiver != 0) return 0;
+  const std::uint32_t type = m[0] | m[1] << 8 | m[2] << 16 | static_cast<std::uint32_t>(m[3]) << 24;
+  if (type == MSG_CHAT) {
+    const std::int32_t length = NetChatLength(m, size);
+    if (length < 0) return 0;
+    SentChats().emplace_back(reinterpret_cast<const char*>(m + 5), static_cast<std::size_t>(length));
+  } else if (type == MSG_CONTROL && size == 8) {
+    SentLimits().push_back(static_cast<std::int32_t>(m[4] | m[5] << 8 | m[6] << 16 | static_cast<std::uint32_t>(m[7]) << 24));
   }
-  return out;
+  return 1;
+}
+inline std::vector<std::string> Sent() { return SentChats(); }
+
+// This machine in the network game: host or not, in `slot`, named `name`;
+// the other slot named `other`.
+inline void Seat(bool host, int slot, const char* name, int otherSlot, const char* other) {
+  NetPlayerSet.SetHost(host, host ? 10 + slot : 10 + otherSlot);
+  NetPlayerSet.SetLocal(slot, 10 + slot);
+  NetPlayerSet.SetPlayer(slot, 10 + slot, 1, 0, 0);
+  std::strcpy(NetPlayerSet.Player(slot).name, name);
+  NetPlayerSet.SetPlayer(otherSlot, 10 + otherSlot, 2, 0, 0);
+  std::strcpy(NetPlayerSet.Player(otherSlot).name, other);
+}
+inline void Unseat() {
+  for (int i = 0; i < VNetPlayerSet::kSlots; ++i) NetPlayerSet.FreeSlot(i);
+  NetPlayerSet.SetLocal(-1, 0);
+  NetPlayerSet.SetHost(true, 0);
+  SentChats().clear();
+  SentLimits().clear();
+  NetStandInCalls().clear();
+  NetStandIn() = NetStandInSession{};
 }
 
 inline std::vector<std::string> Kicked() {
@@ -70,10 +108,9 @@ class ChatTest : public spritetest::SpriteTest {
                                                             {"zhongguo", "中国"_gb}})),
               1);
     PinYin.SetActive(false);
-    NetStandInCalls().clear();
-    NetStandIn() = NetStandInSession{};
-    NetStandIn().names[0] = "Dondon";
-    NetStandIn().names[1] = "Wolf";
+    Unseat();
+    NetPlayerSet.SetSendHook(&CaptureSend, nullptr);
+    Seat(true, 0, "Dondon", 1, "Wolf");
     Game.chatLines = 1;
     MessageQueue.Clear();
     SetDataDir("");
@@ -83,8 +120,8 @@ class ChatTest : public spritetest::SpriteTest {
   void TearDown() override {
     PinYin.SetActive(false);
     PinYin.LoadTable("0\r\n");
-    NetStandInCalls().clear();
-    NetStandIn() = NetStandInSession{};
+    Unseat();
+    NetPlayerSet.SetSendHook(nullptr, nullptr);
     Game.chatLines = 1;
     for (int h = 1; h < TImgLib::kSlots; ++h) {
       while (ImgLib.Count(h) > 0) ImgLib.Free(h);

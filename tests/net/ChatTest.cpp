@@ -76,7 +76,7 @@ TEST_F(ChatInput, KeySequencesEditTheLine) {
     VChat chat;
     chat.ToggleInput();
     chat.SetShiftKeys(c.shifted);
-    NetStandInCalls().clear();
+    SentChats().clear();
     bool consumed = false;
     for (const KeyPress& p : c.keys) {
       WvMsg m = Down(p.key, p.modifiers);
@@ -222,13 +222,10 @@ TEST_F(ChatCommands, OnlyTheirMachineAndTheHostActOnThem) {
     SCOPED_TRACE(std::string(c.line) + (c.host ? " host" : " client") + " cheat " + std::to_string(c.cheat));
     Option = TOption{};
     Option.EnableCheat = c.cheat;
-    NetStandIn().host = c.host;
-    NetStandIn().localSlot = c.host ? 0 : 1;
-    NetStandIn().names[1] = c.host ? "Wolf" : "Dondon";
-    NetStandIn().names[0] = c.host ? "Dondon" : "Host";
+    Unseat();
+    if (c.host) Seat(true, 0, "Dondon", 1, "Wolf");
+    else Seat(false, 1, "Dondon", 0, "Wolf");
     NetStandIn().bestKills = c.best;
-    NetStandIn().killLimit = 15;
-    NetStandInCalls().clear();
     VChat chat;
     chat.ToggleInput();
     chat.SetShiftKeys(0);
@@ -258,6 +255,7 @@ TEST_F(ChatCommands, OnlyTheirMachineAndTheHostActOnThem) {
     EXPECT_EQ(Sent(), c.sent ? std::vector<std::string>{c.line} : std::vector<std::string>{});
     EXPECT_EQ(Option.EnableCheat, c.cheatAfter);
     EXPECT_EQ(NetStandIn().killLimit, c.limitAfter);
+    EXPECT_EQ(SentLimits(), c.limitAfter != 15 ? std::vector<std::int32_t>{c.limitAfter} : std::vector<std::int32_t>{});
     EXPECT_EQ(Kicked(), c.kicks);
     EXPECT_EQ(Option.AllPlayers, c.allPlayers);
     EXPECT_EQ(Option.AllMagic, c.allMagic);
@@ -283,6 +281,7 @@ TEST_F(ChatCommands, RunCommandAloneSaysWhetherTheLineStaysHere) {
   EXPECT_EQ(chat_.RunCommand(VChat::kCheatKeyword), 1);
   EXPECT_EQ(Option.EnableCheat, 0);
   EXPECT_TRUE(NetStandInCalls().empty());
+  EXPECT_TRUE(Sent().empty());
 }
 
 TEST_F(ChatCommands, TheKeywordIsSixLowerCaseLetters) {
