@@ -2,7 +2,11 @@
 
 #include "engine/WvTypes.h"
 
+#include <atomic>
+
 namespace {
+
+std::atomic<std::uint64_t> g_bytesChecked{0};
 
 std::int32_t ReadI32(const std::uint8_t* p) { return static_cast<std::int32_t>(LoadLe32(p)); }
 
@@ -43,6 +47,7 @@ bool SpriteFrame::Load(const std::uint8_t* data, std::size_t available, FrameKin
   yOffset_ = ReadI32(data + 16);
   size_ = pos;
   maxIndex_ = maxIndex;
+  g_bytesChecked.fetch_add(pos, std::memory_order_relaxed);
   return true;
 }
 
@@ -59,5 +64,8 @@ std::int64_t GlyphDataSize(const std::uint8_t* data, std::size_t available, std:
       col += len;
     }
   }
+  g_bytesChecked.fetch_add(pos, std::memory_order_relaxed);
   return static_cast<std::int64_t>(pos);
 }
+
+std::uint64_t FrameBytesChecked() { return g_bytesChecked.load(std::memory_order_relaxed); }

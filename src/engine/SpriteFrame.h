@@ -71,3 +71,13 @@ class SpriteFrame {
 // or the `available` bytes. A glyph of zero or negative size has 0 bytes.
 // The glyph blitter trusts data that passed this check.
 std::int64_t GlyphDataSize(const std::uint8_t* data, std::size_t available, std::int32_t width, std::int32_t height);
+
+// Bytes that SpriteFrame::Load and GlyphDataSize have walked so far in this
+// process: the work that loading a file cost (tests compare it with the
+// file's size).
+std::uint64_t FrameBytesChecked();
+
+// The most checking work a file of `dataSize` bytes may cost: frames and
+// glyphs at distinct positions may overlap, and a crafted table of many of
+// them would otherwise cost its length times the data's size.
+inline std::uint64_t FrameCheckBudget(std::size_t dataSize) { return 64 * static_cast<std::uint64_t>(dataSize) + (1u << 20); }

@@ -17,7 +17,7 @@ void TImgList::SetColor(int r, int g, int b, int level) {
   const std::uint32_t bs = static_cast<std::uint32_t>(std::clamp(b, 0, 256));
   const std::uint32_t ls = static_cast<std::uint32_t>(std::clamp(level, 0, 32));
   const auto& source = File().SourcePalette();
-  const std::int32_t colours = File().Header().colours;
+  const std::int32_t colours = File().Header().UsedColours();
   palette_.fill(0);
   for (std::int32_t i = 0; i < colours; ++i) {
     const std::uint32_t e = source[static_cast<std::size_t>(i)];

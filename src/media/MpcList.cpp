@@ -9,7 +9,7 @@ bool TMpcList::BuildPalettes() {
   palettes_.reset(new (std::nothrow) std::uint16_t[kBrightness * kPaletteEntries]());
   if (!palettes_) return false;
   const auto& source = File().SourcePalette();
-  const std::int32_t colours = File().Header().colours;
+  const std::int32_t colours = File().Header().UsedColours();
   for (std::uint32_t b = 0; b < kBrightness; ++b) {
     std::uint16_t* palette = palettes_.get() + b * kPaletteEntries;
     for (std::int32_t i = 0; i < colours; ++i) {

@@ -5,28 +5,40 @@
 # with the lines of text in the three fonts and the program's own cursor
 # over it, then ends the program by a close request. Also runs the display
 # switch test in the same
-# X server. Usage: smoke_xvfb.sh GAME MKGAME XCLOSE HEADLESS DISPLAYTEST
+# X server. WM is "bare" (no window manager) or "openbox". Every wait is
+# for a condition, with a deadline far above what a sanitizer build needs.
+# Usage: smoke_xvfb.sh GAME DEMO_FOLDER XCLOSE HEADLESS DISPLAYTEST [WM]
 set -euo pipefail
-game=$1 mkgame=$2 xclose=$3 headless=$4 displaytest=$5
+# The game holds one instance lock per network namespace: each smoke test
+# runs in a namespace of its own where it can make one (as root), so that
+# two of them, or a developer's game, never meet.
+if [ -z "${VARLO_SMOKE_NETNS:-}" ] && unshare --net true 2>/dev/null; then
+  VARLO_SMOKE_NETNS=1 exec unshare --net "$0" "$@"
+fi
+game=$1 demo=$2 xclose=$3 headless=$4 displaytest=$5 wm=${6:-bare}
 work=$(mktemp -d)
-trap 'kill "${game_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill "${game_pid:-}" "${wm_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 
-"$mkgame" "$work/game"
-cp -r "$work/game" "$work/headless"
+cp -r "$demo" "$work/game"
+cp -r "$demo" "$work/headless"
 
-# A free display number. The screen has the game's own size: without a
-# window manager X never applies a full-screen state, so only a 640x480
-# screen shows the full-screen picture whole.
-display=""
-for n in $(seq 90 140); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "no free X display"; exit 1; }
-Xvfb "$display" -screen 0 640x480x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# Xvfb picks a free display number itself (two smoke tests run at once).
+# The screen has the game's own size: without a window manager X never
+# applies a full-screen state, so only a 640x480 screen shows the
+# full-screen picture whole.
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
+display=":$(head -1 "$work/display")"
+[ "$display" != ":" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=$display
 export SDL_AUDIODRIVER=dummy
+if [ "$wm" = openbox ]; then
+  openbox --sm-disable >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+  # The window manager has taken the screen once it names itself on the root.
+  for _ in $(seq 300); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+fi
 
 "$displaytest" || { echo "the display switch test failed"; exit 1; }
 
@@ -39,7 +51,7 @@ printf '0 instance smoke-headless\n0 clock manual 10\n1000 screenshot %s\n1000 q
 game_pid=$!
 
 found=""
-for _ in $(seq 100); do
+for _ in $(seq 600); do
   if "$xclose" find "Varlo 2 Net" >/dev/null 2>&1; then found=1; break; fi
   kill -0 "$game_pid" 2>/dev/null || break
   sleep 0.1
@@ -51,8 +63,7 @@ fi
 # or 6 bits may differ by a few steps between the window and the back
 # buffer; anything else is a different picture.
 video_seen="" title_seen=""
-for n in $(seq 60); do
-  sleep 0.5
+for n in $(seq 600); do
   import -window root "$work/screen.png"
   [ -s "$work/screen.png" ] || { echo "no screenshot"; exit 1; }
   differing=$(compare -metric AE -fuzz 6% "$work/screen.png" "$work/back.bmp" null: 2>&1 || true)
@@ -128,19 +139,20 @@ plaza_shown() {  # the middle 100x100 pixels are grey and lit, the view has gras
 surface_inits() { grep -c "DirectDraw::GetSurfaceDesc()\.\.\." "$work/game/debug.txt" 2>/dev/null || true; }
 press Return
 ok=""
-for _ in $(seq 20); do sleep 0.5; if plaza_shown; then ok=1; break; fi; done
+for _ in $(seq 240); do sleep 0.5; if plaza_shown; then ok=1; break; fi; done
 [ -n "$ok" ] || { echo "Enter on the title did not show the arena"; exit 1; }
 if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/map.png" "${VARLO_SMOKE_SHOT%.png}-game.png"; fi
 for mode in window "full screen"; do
   press Alt_L Return
-  sleep 1
-  plaza_shown || { echo "the map is not drawn after switching to $mode"; exit 1; }
+  ok=""
+  for _ in $(seq 240); do sleep 0.5; if plaza_shown; then ok=1; break; fi; done
+  [ -n "$ok" ] || { echo "the map is not drawn after switching to $mode"; exit 1; }
 done
 # The display is built afresh at start-up and at each switch; debug.txt is
 # written at the end, so it is counted below.
 
 "$xclose" close "Varlo 2 Net"
-for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 600); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$game_pid" 2>/dev/null; then
   echo "the game did not end on the close request"; exit 1
 fi

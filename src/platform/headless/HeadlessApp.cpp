@@ -25,6 +25,7 @@ std::uint64_t g_idleCalls = 0;
 std::vector<headless::ScriptLine> g_script;
 std::size_t g_next = 0;
 std::string g_instance = "headless";
+std::string g_instanceScope;
 std::unique_ptr<ManualClock> g_manualClock;
 std::uint32_t g_msPerIdle = 0;
 std::mutex g_traceLock;
@@ -55,6 +56,8 @@ void RunCommand(const headless::ScriptLine& line) {
     if (!g_trace) Complain(line, "cannot write " + w[1]);
   } else if (cmd == "instance" && w.size() == 2) {
     g_instance = w[1];
+  } else if (cmd == "instance-scope" && w.size() == 2) {
+    g_instanceScope = w[1];
   } else if (cmd == "clock" && w.size() >= 2 && w[1] == "manual") {
     if (!g_manualClock) g_manualClock = std::make_unique<ManualClock>();
     g_msPerIdle = w.size() >= 3 ? static_cast<std::uint32_t>(std::stoul(w[2])) : 0;
@@ -194,7 +197,9 @@ void MessageBox(WindowId, const char* text, const char* caption) {
   TraceRaw(std::string("message box \"") + (text ? text : "") + "\"");
 }
 
-bool AcquireInstanceLock() { return internal::AcquireNamedLock(g_instance); }
+bool AcquireInstanceLock() {
+  return internal::AcquireNamedLock(g_instanceScope.empty() ? g_instance : g_instanceScope + "/" + g_instance);
+}
 
 void Trace(const char* format, ...) {
   char line[1024];

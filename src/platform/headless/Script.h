@@ -12,6 +12,9 @@
 //
 //     trace FILE            write trace lines (screen states, window changes) to FILE
 //     instance NAME         single-instance lock name (default "headless")
+//     instance-scope SCOPE  the lock name is SCOPE/NAME: games of one scope
+//                           meet, games of two scopes never do (each test
+//                           process of the end-to-end tests is a scope)
 //     clock manual [MS]     manual clock advanced MS ms per idle call (default 0)
 //     clock advance MS      move the manual clock
 //     mounts FILE           mount table for the CD-ROM lookup
