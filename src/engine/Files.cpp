@@ -339,6 +339,9 @@ void CopyDirFiles(std::string_view sourceFolder, std::string_view targetFolder) 
   while (dirent* entry = readdir(dir)) names.emplace_back(entry->d_name);
   closedir(dir);
   for (const std::string& name : names) {
+    // A backslash names a subfolder to the path layer; folders inside a
+    // slot are not copied.
+    if (name.find('\\') != std::string::npos) continue;
     const std::string from = source + "/" + name;
     struct stat st {};
     if (stat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
