@@ -8,6 +8,10 @@
 // looping voice of the player's own sound device.
 #include "platform/Video.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -23,6 +27,7 @@ extern "C" {
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/Audio.h"
@@ -86,8 +91,19 @@ struct Track {
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     av_dict_set(&options, "format_whitelist", "avi", 0);
-    const std::string url = "file:" + path;
+    // Only a regular file, checked without blocking (a FIFO would block the
+    // open for ever); libav then opens the very file checked, through the
+    // descriptor's name.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat fileInfo {};
+    if (fd < 0 || fstat(fd, &fileInfo) != 0 || !S_ISREG(fileInfo.st_mode)) {
+      if (fd >= 0) ::close(fd);
+      av_dict_free(&options);
+      return false;
+    }
+    const std::string url = "file:/proc/self/fd/" + std::to_string(fd);
     const int opened = avformat_open_input(&format, url.c_str(), avi, &options);
+    ::close(fd);
     av_dict_free(&options);
     if (opened < 0) {
       format = nullptr;
