@@ -71,6 +71,7 @@ struct Scene {
   int x = 0, y = 0;
   WvRect clip;
   int level = 16;  // alpha level or fade level
+  bool emptyRuns = false;  // the frame holds empty runs (0x80, 0x00) too
 };
 
 std::string Describe(const Scene& s) {
@@ -134,7 +135,7 @@ std::vector<std::uint16_t> Reference(const World& w, Kind k, const Scene& s) {
       std::uint16_t p = d;
       switch (k) {
         case Kind::Sprite: p = w.palette[cell]; break;
-        case Kind::Alpha: p = s.level == 32 ? w.palette[cell] : s.level == 0 ? d : RefBlend(w.palette[cell], d, s.level, w.is565); break;
+        case Kind::Alpha: p = RefBlend(w.palette[cell], d, s.level, w.is565); break;
         case Kind::PixelAlpha: p = RefBlend(w.palette[cell], d, static_cast<int>(w.source[cell] >> 27), w.is565); break;
         case Kind::Lit: {
           const int m = w.mask[y * w.screenW + x] & 15;
@@ -187,9 +188,9 @@ void Encode(Kind k, const Scene& s, Drawn& d) {
   } else if (IsShadow(k)) {
     std::vector<bool> shadow(s.cells.size());
     for (std::size_t i = 0; i < s.cells.size(); ++i) shadow[i] = s.cells[i] >= 0;
-    d.bytes = gamedata::EncodeShadowFrame(s.width, s.height, shadow, s.xOffset, s.yOffset);
+    d.bytes = gamedata::EncodeShadowFrame(s.width, s.height, shadow, s.xOffset, s.yOffset, s.emptyRuns);
   } else if (!IsBitmap(k)) {
-    d.bytes = gamedata::EncodeSpriteFrame(s.width, s.height, s.cells, s.xOffset, s.yOffset);
+    d.bytes = gamedata::EncodeSpriteFrame(s.width, s.height, s.cells, s.xOffset, s.yOffset, s.emptyRuns);
   }
   if (!d.bytes.empty() && k != Kind::Glyph) {
     const auto* data = reinterpret_cast<const std::uint8_t*>(d.bytes.data());
@@ -227,7 +228,9 @@ class BlitCompare : public DisplayTest {
     w.screenW = kW;
     w.screenH = kH;
     w.is565 = is565;
-    std::uniform_int_distribution<int> pixel(0, 0xFFFF), byte(0, 255);
+    // Pixels of the display's format: a 5-5-5 pixel never holds the unused
+    // top bit.
+    std::uniform_int_distribution<int> pixel(0, is565 ? 0xFFFF : 0x7FFF), byte(0, 255);
     for (auto& p : w.palette) p = static_cast<std::uint16_t>(pixel(rng));
     for (auto& p : w.source) p = static_cast<std::uint32_t>(byte(rng)) << 24 | static_cast<std::uint32_t>(pixel(rng));
     w.source[0] &= 0x00FFFFFF;  // one fully transparent entry
@@ -261,6 +264,7 @@ class BlitCompare : public DisplayTest {
     s.clip = WvRect{edge(rng), edge(rng), edge(rng), edge(rng)};
     if (rng() % 4 == 0) s.clip = WvRect{0, 0, kW, kH};
     s.level = std::uniform_int_distribution<int>(0, 32)(rng);
+    s.emptyRuns = rng() % 3 == 0;
     return s;
   }
 
