@@ -25,6 +25,8 @@
 //     quit                  post a quit message
 //     close                 the main window's close request
 //     signal                send SIGTERM to the process itself
+//     throw exception|other throw a std::exception or an int out of the idle
+//                           call (an exception escaping a frame)
 //     screenshot FILE       write the last presented frame as a 24-bit BMP
 //     activate              the application regains the foreground
 //     paint                 the view is asked to repaint

@@ -1,12 +1,22 @@
 // The back buffer shown through an RGB565 streaming texture. Full screen is
 // a desktop-sized window with a letterboxed logical size, so switching
 // between it and a window never changes the video mode of the system.
+//
+// Where no window manager applies a full-screen state (a bare X server),
+// SDL would believe the window covers the desktop while X keeps it at its
+// old size; there the window is made borderless and moved and sized over
+// the desktop by hand. After every switch the picture is fitted into the
+// output as it really is: scaled with its aspect kept, black bars around.
+// Scaling is nearest-pixel; where the output holds the picture twice or
+// more it is integer-scaled (every pixel the same size, wider borders).
 #include <SDL.h>
 
 #include <algorithm>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "platform/Display.h"
+#include "platform/common/Internal.h"
 #include "platform/sdl/SdlInternal.h"
 
 namespace plat {
@@ -21,7 +31,55 @@ int g_fullW = 640;
 int g_fullH = 480;
 int g_windowW = 0;  // the window's own size, given back when full screen ends
 int g_windowH = 0;
+bool g_byHand = false;  // full screen made by hand: no window manager applies the state
 bool g_lost = false;
+int g_fitW = 0, g_fitH = 0;  // the output size the picture was last fitted to
+bool g_vsync = false;        // the renderer waits for the display in its present
+internal::PresentPacer g_pacer;
+
+// The refresh rate of the window's display, 0 when unknown.
+int RefreshRate(SDL_Window* window) {
+  SDL_DisplayMode dm{};
+  const int index = SDL_GetWindowDisplayIndex(window);
+  return SDL_GetCurrentDisplayMode(index < 0 ? 0 : index, &dm) == 0 ? dm.refresh_rate : 0;
+}
+
+// Fits the picture into the renderer's output as it is now.
+void FitPicture(bool force = false) {
+  if (!g_renderer || g_surfaceW <= 0 || g_surfaceH <= 0) return;
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(g_renderer, &w, &h) != 0) return;
+  if (!force && w == g_fitW && h == g_fitH) return;
+  g_fitW = w;
+  g_fitH = h;
+  const bool twice = w >= 2 * g_surfaceW && h >= 2 * g_surfaceH;
+  SDL_RenderSetIntegerScale(g_renderer, twice ? SDL_TRUE : SDL_FALSE);
+  SDL_RenderSetLogicalSize(g_renderer, g_surfaceW, g_surfaceH);
+}
+
+// Moves and sizes the window over its display's desktop, without a frame.
+bool CoverDesktop(SDL_Window* window) {
+  SDL_Rect desktop{};
+  const int index = SDL_GetWindowDisplayIndex(window);
+  if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &desktop) != 0) return false;
+  SDL_SetWindowBordered(window, SDL_FALSE);
+  SDL_SetWindowPosition(window, desktop.x, desktop.y);
+  SDL_SetWindowSize(window, desktop.w, desktop.h);
+  return true;
+}
+
+// Waits (pumping events) until X holds the window at the size SDL gives it,
+// as a window manager applies a switch a little later; bounded.
+void SettleWindow(SDL_Window* window) {
+  if (!sdl::X11Available(window)) return;
+  for (int i = 0; i < 100; ++i) {
+    SDL_PumpEvents();
+    int w = 0, h = 0, xw = 0, xh = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (sdl::X11WindowSize(window, xw, xh) && xw == w && xh == h) return;
+    SDL_Delay(10);
+  }
+}
 
 void DestroyTexture() {
   if (g_texture) SDL_DestroyTexture(g_texture);
@@ -37,6 +95,9 @@ bool EnsureRenderer() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   g_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
   if (!g_renderer) g_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  SDL_RendererInfo info{};
+  g_vsync = g_renderer && SDL_GetRendererInfo(g_renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  g_pacer.Reset();
   return g_renderer != nullptr;
 }
 
@@ -44,7 +105,7 @@ bool MakeTexture() {
   DestroyTexture();
   g_texture = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, g_surfaceW, g_surfaceH);
   if (!g_texture) return false;
-  SDL_RenderSetLogicalSize(g_renderer, g_surfaceW, g_surfaceH);
+  FitPicture(true);
   SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
   // A new texture holds garbage; the surface starts black like a fresh
   // primary surface.
@@ -65,8 +126,20 @@ void DisplayShutdown() {
   if (g_renderer) SDL_DestroyRenderer(g_renderer);
   g_renderer = nullptr;
   g_fullScreen = false;
+  g_byHand = false;
   g_lost = false;
+  g_fitW = g_fitH = 0;
 }
+void DisplayShown() {
+  SDL_Window* window = MainWindow();
+  if (!window || !g_fullScreen || !g_byHand) return;
+  // A window mapped after it was placed keeps the place it was created at:
+  // place it again.
+  CoverDesktop(window);
+  SettleWindow(window);
+  FitPicture(true);
+}
+
 bool ReadShownFrame(std::vector<std::uint8_t>& rgb, int& width, int& height) {
   if (!g_renderer || !g_texture) return false;
   SDL_RenderClear(g_renderer);
@@ -89,14 +162,33 @@ bool DisplaySetFullScreen(bool fullScreen, int width, int height) {
   if (!window) return false;
   if (fullScreen && (width <= 0 || height <= 0)) return false;
   if (fullScreen && !g_fullScreen) SDL_GetWindowSize(window, &g_windowW, &g_windowH);
-  if (SDL_SetWindowFullscreen(window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
-  // Without a window manager nothing restores the window's size.
-  if (!fullScreen && g_fullScreen && g_windowW > 0 && g_windowH > 0) SDL_SetWindowSize(window, g_windowW, g_windowH);
-  g_fullScreen = fullScreen;
   if (fullScreen) {
+    if (!g_fullScreen) {
+      if (sdl::X11HasWindowManager(window)) {
+        if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
+        g_byHand = false;
+      } else {
+        // Nothing would apply a full-screen state: cover the desktop.
+        if (!CoverDesktop(window)) return false;
+        g_byHand = true;
+      }
+    }
+    g_fullScreen = true;
     g_fullW = width;
     g_fullH = height;
+  } else if (g_fullScreen) {
+    if (!g_byHand && SDL_SetWindowFullscreen(window, 0) != 0) return false;
+    g_fullScreen = false;
+    g_byHand = false;
+    // Without a window manager nothing restores the window's size.
+    if (g_windowW > 0 && g_windowH > 0) SDL_SetWindowSize(window, g_windowW, g_windowH);
+    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    // The frame and caption come back only now that the window is not full
+    // screen.
+    sdl::ApplyWindowStyle();
   }
+  SettleWindow(window);
+  FitPicture(true);
   return true;
 }
 
@@ -112,9 +204,7 @@ bool DisplayGetMode(DisplayMode& mode) {
     SDL_GetWindowSize(window, &mode.width, &mode.height);
   }
   mode.pitch = mode.width * 2;
-  SDL_DisplayMode dm{};
-  const int index = SDL_GetWindowDisplayIndex(window);
-  mode.refreshRate = SDL_GetCurrentDisplayMode(index < 0 ? 0 : index, &dm) == 0 ? dm.refresh_rate : 0;
+  mode.refreshRate = RefreshRate(window);
   return mode.width > 0 && mode.height > 0;
 }
 
@@ -156,9 +246,16 @@ bool DisplayPresent(const std::uint16_t* pixels, int pitchBytes, int width, int 
       return false;
     }
   }
+  FitPicture();
   SDL_RenderClear(g_renderer);
   SDL_RenderCopy(g_renderer, g_texture, nullptr, nullptr);
+  std::uint64_t before = 0, after = 0;
+  QueryPerformanceCounter(before);
   SDL_RenderPresent(g_renderer);
+  QueryPerformanceCounter(after);
+  // A present that took 2 ms or more waited for the display already.
+  const bool waited = g_vsync && (after - before) * 1000 >= 2 * QueryPerformanceFrequency();
+  g_pacer.Pace(RefreshRate(sdl::MainWindow()), waited);
   return true;
 }
 
