@@ -63,6 +63,8 @@ int RunGame(const std::string& folder, const std::string& script, int timeoutMs)
   return WaitFor(p, timeoutMs);
 }
 
+const char* GameBinary() { return VARLO_GAME_BIN; }
+
 const std::string& DemoFolder() {
   static const std::string folder = VARLO_E2E_DEMO_DIR;
   return folder;

@@ -32,6 +32,9 @@ bool MakeGameFolder(const std::string& folder);
 // Runs mkgame itself into folder (a test of mkgame; others copy the demo).
 bool RunMkgame(const std::string& folder);
 
+// The real game program (the SDL back end), for the few tests that need it.
+const char* GameBinary();
+
 std::string ReadFile(const std::string& path);
 // Reads a file of a game folder as the game does: from its resource pack
 // when the pack holds it, else from disk. Name in the game's form.

@@ -21,6 +21,9 @@
 //     bpp N                 bit count the display reports (default 16)
 //     format 565|555        pixel layout the display reports (default 565)
 //     lose                  the display surface is lost (as after a device reset)
+//     refresh wait|none     a present waits for the display's refresh (default),
+//                           or returns at once and the platform paces presents
+//                           to 60 Hz on the clock
 //     trace-time            write the millisecond tick to the trace ("tick N")
 //     quit                  post a quit message
 //     close                 the main window's close request
