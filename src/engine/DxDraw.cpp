@@ -1,5 +1,7 @@
 #include "engine/DxDraw.h"
 
+#include "engine/RunCache.h"
+
 #include <algorithm>
 #include <new>
 #include <vector>
@@ -181,6 +183,8 @@ int DDGetSurfaceDesc() {
 
 int DDInit(plat::WindowId window) {
   if (g_dd.directDraw) DDRelease();
+  // The pixel format may change: runs converted for the old one go.
+  BlitRunCache().Clear();
   g_dd.window = window;
   g_dd.directDraw = plat::MainWindowExists();
   if (!g_dd.directDraw) {

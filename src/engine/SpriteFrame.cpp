@@ -7,6 +7,7 @@
 namespace {
 
 std::atomic<std::uint64_t> g_bytesChecked{0};
+std::atomic<std::uint64_t> g_frameIds{0};
 
 std::int32_t ReadI32(const std::uint8_t* p) { return static_cast<std::int32_t>(LoadLe32(p)); }
 
@@ -47,6 +48,7 @@ bool SpriteFrame::Load(const std::uint8_t* data, std::size_t available, FrameKin
   yOffset_ = ReadI32(data + 16);
   size_ = pos;
   maxIndex_ = maxIndex;
+  id_ = g_frameIds.fetch_add(1, std::memory_order_relaxed) + 1;
   g_bytesChecked.fetch_add(pos, std::memory_order_relaxed);
   return true;
 }

@@ -53,6 +53,9 @@ class SpriteFrame {
   std::uint8_t MaxIndex() const { return maxIndex_; }
   // True when the frame has rows to draw.
   bool HasRows() const { return rows_ != nullptr; }
+  // A number no other frame checked in this process has (copies of a view
+  // share it): the key of the frame's pre-converted runs (engine/RunCache.h).
+  std::uint64_t Id() const { return id_; }
 
  private:
   const std::uint8_t* rows_ = nullptr;
@@ -63,6 +66,7 @@ class SpriteFrame {
   std::int32_t yOffset_ = 0;
   FrameKind kind_ = FrameKind::Colour;
   std::uint8_t maxIndex_ = 0;
+  std::uint64_t id_ = 0;
 };
 
 // Glyph data: rows of one-byte runs, coverage in the high three bits, length

@@ -4,8 +4,10 @@
 #include <new>
 
 #include "engine/DxDraw.h"
+#include "engine/RunCache.h"
 
 bool TMpcList::BuildPalettes() {
+  FreePalettes();
   palettes_.reset(new (std::nothrow) std::uint16_t[kBrightness * kPaletteEntries]());
   if (!palettes_) return false;
   const auto& source = File().SourcePalette();
@@ -22,6 +24,9 @@ bool TMpcList::BuildPalettes() {
 }
 
 void TMpcList::FreePalettes() {
+  // The runs converted with these palettes go with them (a new block may
+  // come at the same address).
+  if (palettes_) BlitPalettesChanged(palettes_.get(), kBrightness);
   palettes_.reset();
   lit_.fill(nullptr);
 }

@@ -11,6 +11,7 @@
 #include "engine/Blit.h"
 #include "engine/DisplayFixture.h"
 #include "engine/DxDraw.h"
+#include "engine/RunCache.h"
 #include "engine/SpriteFrame.h"
 #include "gamedata/SpriteFrameWriter.h"
 
@@ -327,7 +328,111 @@ class BlitCompare : public DisplayTest {
       }
     }
   }
+
+  // The plain blitter through its pre-converted runs: scenes drawn again
+  // and again (from the cache), with a budget so small that frames are
+  // evicted and built again, with the palette changed in place (and the
+  // cache told), and across a switch of the pixel format.
+  void CompareCachedRuns() {
+    std::mt19937 rng(2024);
+    BlitRunCache().Clear();
+    const std::size_t budget = BlitRunCache().Budget();
+    BlitRunCache().SetBudget(96 * 1024);
+    for (bool is565 : {true, false, true}) {
+      SCOPED_TRACE(is565 ? "565" : "555");
+      Open(kDDModeFullScreen, kW, kH, is565 ? "565" : "555");
+      EXPECT_EQ(BlitRunCache().Entries(), 0u);  // a new display drops the runs
+      World w = MakeWorld(rng, is565);
+      Lock();
+      std::vector<Scene> scenes;
+      for (int i = 0; i < 40; ++i) {
+        scenes.push_back(RandomScene(rng, Kind::Sprite));
+        if (i % 2 == 0) {  // half of them on the screen, whole or in part
+          scenes.back().x = static_cast<int>(rng() % kW) - 10;
+          scenes.back().y = static_cast<int>(rng() % kH) - 10;
+        }
+      }
+      std::vector<Drawn> drawn(scenes.size());
+      for (std::size_t i = 0; i < scenes.size(); ++i) Encode(Kind::Sprite, scenes[i], drawn[i]);
+      std::uniform_int_distribution<int> pixel(0, is565 ? 0xFFFF : 0x7FFF);
+      for (int pass = 0; pass < 4; ++pass) {
+        if (pass == 2) {
+          // The palette changes in place, as a fade changes an image set's.
+          for (auto& p : w.palette) p = static_cast<std::uint16_t>(pixel(rng));
+          BlitPaletteChanged(w.palette.data());
+        }
+        for (std::size_t i = 0; i < scenes.size(); ++i) {
+          const Scene& sc = scenes[(i * 7 + pass * 3) % scenes.size()];
+          const Drawn& d = drawn[(i * 7 + pass * 3) % scenes.size()];
+          DDSetClipRect(sc.clip);
+          Scene clipped = sc;
+          DDGetClipRect(clipped.clip);
+          SetScreen(w.screen);
+          Draw(w, Kind::Sprite, clipped, d);
+          const auto want = Reference(w, Kind::Sprite, clipped);
+          const auto got = Screen();
+          if (got != want) {
+            std::size_t at = 0;
+            while (got[at] == want[at]) ++at;
+            ADD_FAILURE() << "pass " << pass << " " << Describe(clipped) << ": first difference at " << at % kW << ","
+                          << at / kW << " got " << got[at] << " want " << want[at];
+            return;
+          }
+          EXPECT_LE(BlitRunCache().Bytes(), BlitRunCache().Budget());
+        }
+      }
+    }
+    EXPECT_GT(BlitRunCache().Builds(), 0u);
+    BlitRunCache().SetBudget(budget);
+  }
 };
+
+TEST_F(BlitCompare, CachedRunsMatchTheReferenceThroughEvictionPaletteChangesAndAFormatSwitch) {
+  const std::uint64_t builds = BlitRunCache().Builds();
+  CompareCachedRuns();
+  // Far more draws than builds: the runs were taken from the cache, and
+  // rebuilt after eviction and after the palette changed.
+  EXPECT_GT(BlitRunCache().Builds() - builds, 40u);
+}
+
+TEST(RunCache, HitsEvictsLeastRecentlyUsedAndForgetsPalettes) {
+  std::vector<std::string> bytes;
+  std::vector<SpriteFrame> frames(4);
+  for (int i = 0; i < 4; ++i) {
+    bytes.push_back(gamedata::EncodeSpriteFrame(40, 40, std::vector<int>(1600, i)));
+    ASSERT_TRUE(frames[i].Load(reinterpret_cast<const std::uint8_t*>(bytes[i].data()), bytes[i].size(), FrameKind::Colour));
+  }
+  std::array<std::uint16_t, 256> a{}, b{};
+  a.fill(1);
+  b.fill(2);
+  TRunCache cache;
+  const TConvertedFrame* first = cache.Get(frames[0], a.data());
+  ASSERT_TRUE(first);
+  const std::size_t one = first->Bytes();
+  EXPECT_EQ(cache.Get(frames[0], a.data()), first);  // a hit
+  EXPECT_EQ(cache.Builds(), 1u);
+  EXPECT_NE(cache.Get(frames[0], b.data()), first);  // another palette, other runs
+  EXPECT_EQ(first->pixels[0], 1);
+  cache.Clear();
+  cache.SetBudget(3 * one + one / 2);
+  for (int i = 0; i < 3; ++i) cache.Get(frames[i], a.data());
+  cache.Get(frames[0], a.data());  // 0 is now the most recent: 1 goes first
+  cache.Get(frames[3], a.data());
+  EXPECT_EQ(cache.Entries(), 3u);
+  const std::uint64_t builds = cache.Builds();
+  cache.Get(frames[0], a.data());
+  cache.Get(frames[2], a.data());
+  EXPECT_EQ(cache.Builds(), builds);
+  cache.Get(frames[1], a.data());
+  EXPECT_EQ(cache.Builds(), builds + 1);
+  // A palette changed in place: its runs are built again.
+  cache.ForgetPalette(a.data());
+  EXPECT_EQ(cache.Entries(), 0u);
+  EXPECT_EQ(cache.Bytes(), 0u);
+  // A frame larger than the whole budget is not kept.
+  cache.SetBudget(one / 2);
+  EXPECT_EQ(cache.Get(frames[0], a.data()), nullptr);
+}
 
 TEST_F(BlitCompare, EveryBlitterMatchesTheReferenceIn565) { Compare(true); }
 TEST_F(BlitCompare, EveryBlitterMatchesTheReferenceIn555) { Compare(false); }
