@@ -208,6 +208,30 @@ void BM_Frame_Memcpy(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * 640 * 480 * 2);
 }
 
+// DDClear of the whole back buffer with a colour whose bytes differ, against
+// memset of the same bytes (the store-bandwidth floor).
+void BM_Clear_DDClear(benchmark::State& state) {
+  F();
+  DDSetClipRect(WvRect{0, 0, 640, 480});
+  for (auto _ : state) {
+    DDClear(0x1234);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * 640 * 480 * 2);
+}
+
+void BM_Clear_Memset(benchmark::State& state) {
+  F();
+  std::uint16_t* back = DDGetBackBufPtr();
+  for (auto _ : state) {
+    std::memset(back, 0x12, 640 * 480 * 2);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * 640 * 480 * 2);
+}
+
+BENCHMARK(BM_Clear_DDClear);
+BENCHMARK(BM_Clear_Memset);
 BENCHMARK(BM_Sprite_Ours);
 BENCHMARK(BM_Sprite_SdlRleColorKey);
 BENCHMARK(BM_Alpha_Ours)->Arg(16)->Arg(20);
