@@ -4,16 +4,19 @@
 # screenshots of the screen and checks:
 # - the logo video, then the title picture as the headless build's back
 #   buffer holds it, scaled into the whole screen with its aspect kept (all
-#   four corners of the frame inside the screen), with the lines of text in
-#   the three fonts and the program's own cursor over it;
+#   four corners of the frame inside the screen), with its three button
+#   plaques, the lines of text in the three fonts and the program's own
+#   cursor over it, and the mouse over the first plaque lights it up;
 # - Enter starts the game on the demo arena; Alt+Enter switches between
 #   full screen and a window three times and back to the window, which then
 #   shows the frame 1:1 in a 640x480 client area, decorated by the window
-#   manager when there is one;
+#   manager when there is one; Tab there shows the minimap and Scroll Lock
+#   saves what the window shows;
 # - a close request ends the program, which writes its debug log.
-# It also runs the display switch test in the same X server. Every wait is
-# for a condition, with a deadline far above what a sanitizer build needs.
-# Usage: smoke_xvfb.sh GAME DEMO_FOLDER XCLOSE HEADLESS DISPLAYTEST [WM]
+# It also runs the display switch test and the lobby's widget trees in a
+# real window (LOBBYTEST) in the same X server. Every wait is for a
+# condition, with a deadline far above what a sanitizer build needs.
+# Usage: smoke_xvfb.sh GAME DEMO_FOLDER XCLOSE HEADLESS DISPLAYTEST LOBBYTEST [WM]
 set -euo pipefail
 # The game holds one instance lock per network namespace: each smoke test
 # runs in a namespace of its own where it can make one (as root), so that
@@ -21,7 +24,7 @@ set -euo pipefail
 if [ -z "${VARLO_SMOKE_NETNS:-}" ] && unshare --net true 2>/dev/null; then
   VARLO_SMOKE_NETNS=1 exec unshare --net "$0" "$@"
 fi
-game=$1 demo=$2 xclose=$3 headless=$4 displaytest=$5 wm=${6:-bare}
+game=$1 demo=$2 xclose=$3 headless=$4 displaytest=$5 lobbytest=$6 wm=${7:-bare}
 screen_w=1024 screen_h=768
 work=$(mktemp -d)
 trap 'kill "${game_pid:-}" "${wm_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -45,6 +48,8 @@ if [ "$wm" = openbox ]; then
 fi
 
 "$displaytest" || { echo "the display switch test failed"; exit 1; }
+# The lobby trees of the demo folder, drawn in a real window.
+"$lobbytest" "$work/game" || { echo "the lobby window test failed"; exit 1; }
 
 # The title frame and the arena's first frames from the headless build's
 # back buffer (a clock moved 10 ms a frame).
@@ -154,6 +159,33 @@ if [ "$rim" -lt $((30 * area)) ]; then
   echo "the window does not show the mouse cursor"; exit 1
 fi
 
+# The title's three plaques stand in a column (236, 196) 168x44, 60 apart,
+# as the back buffer has them. The mouse moved onto InitBtn lights it up
+# (twice the motion in full screen, from the corner to (320, 220)): much of
+# its plaque changes, more than the cursor covers, and the others stay.
+plaque_diff() {  # IMAGE TOP: pixels of the plaque at TOP off the back buffer
+  differing "$1" "$work/back-shown.png" "$(on_screen 168 44 236 "$2")"
+}
+for top in 196 256 316; do
+  d=$(plaque_diff "$work/screen.png" "$top")
+  [ "$d" -le $((20 * area)) ] || { echo "the window does not show the plaque at $top ($d pixels off)"; exit 1; }
+done
+xdotool search --name "Varlo 2 Net" windowfocus --sync >/dev/null 2>&1 || true
+sleep 0.5
+hover=""
+for _ in 1 2; do xdotool mousemove_relative -- 80 55; sleep 0.3; done
+for _ in $(seq 40); do
+  sleep 0.3
+  import -window root "$work/hover.png"
+  lit=$(plaque_diff "$work/hover.png" 196) other=$(plaque_diff "$work/hover.png" 256)
+  if [ "$lit" -gt $((1000 * area)) ] && [ "$other" -le $((20 * area)) ]; then hover=1; break; fi
+done
+echo "hover: $lit pixels of InitBtn changed, $other of CreditBtn"
+if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/hover.png" "${VARLO_SMOKE_SHOT%.png}-hover.png"; fi
+[ -n "$hover" ] || { echo "the mouse over InitBtn does not light it up"; exit 1; }
+# Back to the corner, off the map view of the game to come.
+for _ in 1 2; do xdotool mousemove_relative -- -80 -55; sleep 0.3; done
+
 # Enter on the title starts the game on the demo arena, whose stone plaza
 # fills the middle of the view; Alt+Enter switches to a window and back.
 press() {  # KEY...: held together for a moment, then released in reverse
@@ -218,6 +250,33 @@ if [ "$wm" != bare ]; then
     *"= 0, 0, 0, 0"*|*"not found"*|"") echo "the window has no frame after $switches switches"; exit 1 ;;
   esac
 fi
+
+# Tab shows the minimap's walls (0xB620) over the view's top-left corner;
+# Scroll Lock then saves the map, minimap included, as the window shows it
+# less the cursor.
+minimap_walls() {
+  import -window root "$work/tab.png"
+  count_colour "$work/tab.png" "200x200+$((cx + 1))+$((cy + 1))" "rgb(181,198,0)"
+}
+walls_before=$(minimap_walls)
+press Tab
+walls_after=0
+for _ in $(seq 40); do
+  sleep 0.25
+  walls_after=$(minimap_walls)
+  [ "$walls_after" -lt 200 ] || break
+done
+echo "minimap: $walls_before wall pixels before Tab, $walls_after after"
+if [ "$walls_before" -gt 20 ] || [ "$walls_after" -lt 200 ]; then
+  echo "Tab does not show the minimap"; exit 1
+fi
+press Scroll_Lock
+for _ in $(seq 100); do [ -s "$work/game/snap/snap.bmp" ] && break; sleep 0.1; done
+[ -s "$work/game/snap/snap.bmp" ] || { echo "Scroll Lock saved no screenshot"; exit 1; }
+import -window root "$work/snapped.png"
+snap_diff=$(differing "$work/snapped.png" "$work/game/snap/snap.bmp" "640x480+${cx}+${cy}" "640x480+0+0")
+echo "screenshot: $snap_diff pixels off the window"
+[ "$snap_diff" -le 1000 ] || { echo "the screenshot does not match the window"; exit 1; }
 
 "$xclose" close "Varlo 2 Net"
 for _ in $(seq 600); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
