@@ -382,16 +382,16 @@ void BlitSprite(int x, int y, const SpriteFrame* frame, const std::uint16_t* pal
   for (std::int64_t sy = top; sy < bottom; ++sy) {
     std::uint16_t* row = s.pixels + sy * s.stride;
     const std::size_t r = static_cast<std::size_t>(sy - y);
-    const TConvertedRun* run = c->runs.data() + c->rowRuns[r];
-    const TConvertedRun* end = c->runs.data() + c->rowRuns[r + 1];
+    const TConvertedRun* run = c->runs + c->rowRuns[r];
+    const TConvertedRun* end = c->runs + c->rowRuns[r + 1];
     if (whole) {
-      for (; run != end; ++run) Copy16(row + (x + run->column), c->pixels.data() + run->pixel, run->length);
+      for (; run != end; ++run) Copy16(row + (x + run->column), c->pixels + run->pixel, run->length);
       continue;
     }
     for (; run != end; ++run) {
       const int a = std::max<int>(run->column, static_cast<int>(visL));
       const int e = std::min<int>(run->column + run->length, static_cast<int>(visR));
-      if (a < e) Copy16(row + (x + a), c->pixels.data() + run->pixel + (a - run->column), e - a);
+      if (a < e) Copy16(row + (x + a), c->pixels + run->pixel + (a - run->column), e - a);
     }
   }
 }

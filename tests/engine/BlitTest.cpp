@@ -397,31 +397,35 @@ TEST_F(BlitCompare, CachedRunsMatchTheReferenceThroughEvictionPaletteChangesAndA
 
 TEST(RunCache, HitsEvictsLeastRecentlyUsedAndForgetsPalettes) {
   std::vector<std::string> bytes;
-  std::vector<SpriteFrame> frames(4);
-  for (int i = 0; i < 4; ++i) {
+  std::vector<SpriteFrame> frames(5);
+  for (int i = 0; i < 5; ++i) {
     bytes.push_back(gamedata::EncodeSpriteFrame(40, 40, std::vector<int>(1600, i)));
     ASSERT_TRUE(frames[i].Load(reinterpret_cast<const std::uint8_t*>(bytes[i].data()), bytes[i].size(), FrameKind::Colour));
   }
   std::array<std::uint16_t, 256> a{}, b{};
-  a.fill(1);
-  b.fill(2);
+  for (int i = 0; i < 256; ++i) {
+    a[i] = static_cast<std::uint16_t>(i + 1);
+    b[i] = static_cast<std::uint16_t>(i + 1000);
+  }
   TRunCache cache;
-  const TConvertedFrame* first = cache.Get(frames[0], a.data());
+  const TConvertedFrame* first = cache.Get(frames[1], a.data());
   ASSERT_TRUE(first);
-  const std::size_t one = first->Bytes();
-  EXPECT_EQ(cache.Get(frames[0], a.data()), first);  // a hit
+  EXPECT_EQ(first->pixels[0], 2);
+  const std::size_t one = first->bytes;
+  const TConvertedFrame* again = cache.Get(frames[1], a.data());  // a hit
+  EXPECT_EQ(again->pixels[0], 2);
   EXPECT_EQ(cache.Builds(), 1u);
-  EXPECT_NE(cache.Get(frames[0], b.data()), first);  // another palette, other runs
-  EXPECT_EQ(first->pixels[0], 1);
-  cache.Clear();
-  cache.SetBudget(3 * one + one / 2);
-  for (int i = 0; i < 3; ++i) cache.Get(frames[i], a.data());
-  cache.Get(frames[0], a.data());  // 0 is now the most recent: 1 goes first
-  cache.Get(frames[3], a.data());
-  EXPECT_EQ(cache.Entries(), 3u);
+  EXPECT_EQ(cache.Get(frames[1], b.data())->pixels[0], 1001);  // another palette, other runs
+  EXPECT_EQ(cache.Builds(), 2u);
+
+  // Room for four and a half: 0, 1, 2, then 0 drawn again (it moves to the
+  // newest end), 3, 4: the least recently used, 1, went first.
+  cache.SetBudget(4 * one + one / 2);
+  for (int i : {0, 1, 2, 0, 3, 4}) cache.Get(frames[i], a.data());
   const std::uint64_t builds = cache.Builds();
-  cache.Get(frames[0], a.data());
-  cache.Get(frames[2], a.data());
+  EXPECT_EQ(cache.Entries(), 4u);
+  EXPECT_LE(cache.Bytes(), cache.Budget());
+  for (int i : {2, 0, 3, 4}) EXPECT_EQ(cache.Get(frames[i], a.data())->pixels[0], i + 1) << i;
   EXPECT_EQ(cache.Builds(), builds);
   cache.Get(frames[1], a.data());
   EXPECT_EQ(cache.Builds(), builds + 1);
@@ -429,6 +433,8 @@ TEST(RunCache, HitsEvictsLeastRecentlyUsedAndForgetsPalettes) {
   cache.ForgetPalette(a.data());
   EXPECT_EQ(cache.Entries(), 0u);
   EXPECT_EQ(cache.Bytes(), 0u);
+  cache.Get(frames[2], a.data());
+  EXPECT_EQ(cache.Builds(), builds + 2);
   // A frame larger than the whole budget is not kept.
   cache.SetBudget(one / 2);
   EXPECT_EQ(cache.Get(frames[0], a.data()), nullptr);

@@ -91,6 +91,10 @@ bool EnsureRenderer() {
   SDL_Window* window = sdl::MainWindow();
   if (!window) return false;
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+  // Mouse motion as the device reports it, as DirectInput gave it: not
+  // scaled by the picture's scale in full screen, whatever the screen's
+  // size (the renderer reads this when it is made).
+  SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_SCALING, "0");
   // Nearest-pixel scaling keeps the 640x480 picture sharp in full screen.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   g_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
