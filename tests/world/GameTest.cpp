@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/Message.h"
+#include "engine/Files.h"
+#include "media/Font16.h"
 #include "engine/WvDebug.h"
 #include "gamedata/IniText.h"
 #include "gamedata/MapWriter.h"
@@ -173,6 +175,43 @@ class GameFrameOnScreen : public testsupport::DisplayTest {
   }
   testsupport::ScopedManualClock clock_;
 };
+
+// With the cheat switch on, the frame carries the debug line (frames a
+// second and the network rates) at the view's top-left corner, and the
+// ping text under it at the right; off, neither.
+TEST_F(GameFrameOnScreen, TheDebugLineIsDrawnWhileTheCheatSwitchIsOn) {
+  testsupport::TempDir fonts;
+  fonts.Write("\\font\\ASC16.FNT", std::string(4096, '\xFF'));
+  fonts.Write("\\font\\HZK16.FNT", std::string(32, '\xFF'));
+  SetGameRoot(fonts.path());
+  ASSERT_EQ(Font16.Load(), 1);
+  TGame game;
+  game.viewRect = WvRect{0, 0, 640, 480};
+  const auto litInTopRows = [&] {
+    int lit = 0;
+    Lock();
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 320; ++x) lit += Px(x, y) != 0;
+    }
+    DDUnlockBackBuf();
+    return lit;
+  };
+  for (int cheat : {0, 1, 0}) {
+    SCOPED_TRACE(cheat);
+    Option.EnableCheat = cheat;
+    clock_->AdvanceMs(5);  // early for its slot: drawn
+    game.Draw();
+    // "FPS = ..." in solid 8x16 cells: dozens of glyphs lit.
+    if (cheat) {
+      EXPECT_GT(litInTopRows(), 16 * 8 * 20);
+    } else {
+      EXPECT_EQ(litInTopRows(), 0);
+    }
+  }
+  Option.EnableCheat = 0;
+  SetGameRoot("");
+  Font16.Load();  // nothing there: the font is empty again
+}
 
 TEST_F(GameFrameOnScreen, OneRunTicksTheTilesBeforeItUpdatesTheMap) {
   TGame game;
