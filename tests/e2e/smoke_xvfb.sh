@@ -194,10 +194,19 @@ press() {  # KEY...: held together for a moment, then released in reverse
   sleep 0.3
   for ((i = $#; i > 0; i--)); do xdotool keyup "${!i}"; done
 }
-# The client area of the game's window: W H X Y on the screen.
+# The client area of the game's window: W H X Y on the screen. A window
+# manager busy with a switch may hide the window from the search for a
+# moment: asked again until it answers.
 client() {
-  xwininfo -name "Varlo 2 Net" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
-    /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print w, h, x, y }'
+  local answer=""
+  for _ in $(seq 100); do
+    answer=$(xwininfo -name "Varlo 2 Net" 2>/dev/null | awk '/Absolute upper-left X/ { x = $NF }
+      /Absolute upper-left Y/ { y = $NF } /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF }
+      END { if (w != "") print w, h, x, y }')
+    [ -n "$answer" ] && break
+    sleep 0.1
+  done
+  echo "${answer:-0 0 0 0}"
 }
 plaza_shown() {  # the middle 100x100 pixels of the frame are grey and lit, the view has grass
   import -window root "$work/map.png"
