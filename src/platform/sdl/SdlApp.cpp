@@ -55,7 +55,13 @@ void HandleEvent(const SDL_Event& e, const AppHandlers& h) {
           if (h.activate) h.activate();
           break;
         case SDL_WINDOWEVENT_EXPOSED:
+          sdl::DisplayExposed();
           if (h.paint) h.paint();
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+          sdl::DisplayExposed();
           break;
         default:
           break;

@@ -12,6 +12,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -34,8 +35,14 @@ int g_windowH = 0;
 bool g_byHand = false;  // full screen made by hand: no window manager applies the state
 bool g_lost = false;
 int g_fitW = 0, g_fitH = 0;  // the output size the picture was last fitted to
-bool g_vsync = false;        // the renderer waits for the display in its present
 internal::PresentPacer g_pacer;
+// What the texture holds, to tell a flip of the very picture shown from a
+// new one: the window keeps showing it, so only the wait for the refresh is
+// done (the title flips at the refresh rate, mostly the same picture, and a
+// present in a software renderer costs milliseconds). Stale when the
+// window or the texture may have lost it.
+std::vector<std::uint16_t> g_shown;
+bool g_stale = true;
 
 // The refresh rate of the window's display, 0 when unknown.
 int RefreshRate(SDL_Window* window) {
@@ -50,6 +57,7 @@ void FitPicture(bool force = false) {
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(g_renderer, &w, &h) != 0) return;
   if (!force && w == g_fitW && h == g_fitH) return;
+  g_stale = true;
   g_fitW = w;
   g_fitH = h;
   const bool twice = w >= 2 * g_surfaceW && h >= 2 * g_surfaceH;
@@ -99,8 +107,6 @@ bool EnsureRenderer() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   g_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
   if (!g_renderer) g_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  SDL_RendererInfo info{};
-  g_vsync = g_renderer && SDL_GetRendererInfo(g_renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   g_pacer.Reset();
   return g_renderer != nullptr;
 }
@@ -109,6 +115,8 @@ bool MakeTexture() {
   DestroyTexture();
   g_texture = SDL_CreateTexture(g_renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, g_surfaceW, g_surfaceH);
   if (!g_texture) return false;
+  g_shown.assign(static_cast<std::size_t>(g_surfaceW) * g_surfaceH, 0);
+  g_stale = true;
   FitPicture(true);
   SDL_SetRenderDrawColor(g_renderer, 0, 0, 0, 255);
   // A new texture holds garbage; the surface starts black like a fresh
@@ -143,6 +151,8 @@ void DisplayShown() {
   SettleWindow(window);
   FitPicture(true);
 }
+
+void DisplayExposed() { g_stale = true; }
 
 bool ReadShownFrame(std::vector<std::uint8_t>& rgb, int& width, int& height) {
   if (!g_renderer || !g_texture) return false;
@@ -242,24 +252,41 @@ bool DisplayPresent(const std::uint16_t* pixels, int pitchBytes, int width, int 
   if (!g_texture || g_lost || !pixels) return false;
   const int left = std::max(update.left, 0), top = std::max(update.top, 0);
   const int right = std::min({update.right, width, g_surfaceW}), bottom = std::min({update.bottom, height, g_surfaceH});
+  FitPicture();
+  bool changed = g_stale;
   if (right > left && bottom > top) {
-    const SDL_Rect rect{left, top, right - left, bottom - top};
-    const auto* first = reinterpret_cast<const unsigned char*>(pixels) + top * pitchBytes + left * 2;
-    if (SDL_UpdateTexture(g_texture, &rect, first, pitchBytes) != 0) {
-      g_lost = true;
-      return false;
+    const std::size_t bytes = static_cast<std::size_t>(right - left) * sizeof(std::uint16_t);
+    for (int y = top; y < bottom; ++y) {
+      const auto* row = reinterpret_cast<const std::uint16_t*>(reinterpret_cast<const unsigned char*>(pixels) +
+                                                               static_cast<std::ptrdiff_t>(y) * pitchBytes) + left;
+      std::uint16_t* kept = g_shown.data() + static_cast<std::size_t>(y) * g_surfaceW + left;
+      if (std::memcmp(kept, row, bytes) != 0) {
+        std::memcpy(kept, row, bytes);
+        changed = true;
+      }
+    }
+    if (changed) {
+      const SDL_Rect rect{left, top, right - left, bottom - top};
+      const auto* first = reinterpret_cast<const unsigned char*>(pixels) + top * pitchBytes + left * 2;
+      if (SDL_UpdateTexture(g_texture, &rect, first, pitchBytes) != 0) {
+        g_lost = true;
+        g_stale = true;
+        return false;
+      }
     }
   }
-  FitPicture();
+  if (!changed) {
+    g_pacer.Pace(RefreshRate(sdl::MainWindow()));
+    return true;
+  }
+  g_stale = false;
   SDL_RenderClear(g_renderer);
   SDL_RenderCopy(g_renderer, g_texture, nullptr, nullptr);
-  std::uint64_t before = 0, after = 0;
-  QueryPerformanceCounter(before);
   SDL_RenderPresent(g_renderer);
-  QueryPerformanceCounter(after);
-  // A present that took 2 ms or more waited for the display already.
-  const bool waited = g_vsync && (after - before) * 1000 >= 2 * QueryPerformanceFrequency();
-  g_pacer.Pace(RefreshRate(sdl::MainWindow()), waited);
+  // A present held back by the display comes a refresh after the last one
+  // and waits no further here; one that returned at once (no vertical sync,
+  // as under Xvfb) waits for the next refresh interval.
+  g_pacer.Pace(RefreshRate(sdl::MainWindow()));
   return true;
 }
 

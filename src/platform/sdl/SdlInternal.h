@@ -12,6 +12,9 @@ SDL_Window* MainWindow();
 // Events the loop does not handle itself (keyboard, mouse) go to the input
 // module.
 void DispatchEvent(const SDL_Event& e);
+// The window may have lost its picture (exposed, resized): the next flip
+// presents even an unchanged frame.
+void DisplayExposed();
 // After the window was shown: full screen made by hand is placed again.
 void DisplayShown();
 // Frees the renderer and texture before the window goes.
