@@ -285,7 +285,9 @@ for _ in $(seq 100); do [ -s "$work/game/snap/snap.bmp" ] && break; sleep 0.1; d
 import -window root "$work/snapped.png"
 snap_diff=$(differing "$work/snapped.png" "$work/game/snap/snap.bmp" "640x480+${cx}+${cy}" "640x480+0+0")
 echo "screenshot: $snap_diff pixels off the window"
-[ "$snap_diff" -le 1000 ] || { echo "the screenshot does not match the window"; exit 1; }
+# The map's flames, banners and items animate between the two, a few
+# thousand pixels; a wrong picture differs in far more.
+[ "$snap_diff" -le 5000 ] || { echo "the screenshot does not match the window"; exit 1; }
 
 "$xclose" close "Varlo 2 Net"
 for _ in $(seq 600); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
