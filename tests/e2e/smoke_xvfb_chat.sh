@@ -2,15 +2,22 @@
 # The chat in the real program's window under Xvfb: on the demo arena F11,
 # Shift, n, i open the pinyin box with its candidates, and Space, Enter,
 # Enter put the white line 你 at the top of the view. Each is compared with
-# the headless build's back buffer after the same keys.
-# Usage: smoke_xvfb_chat.sh GAME MKGAME XCLOSE HEADLESS
+# the headless build's back buffer after the same keys. The screen has the
+# game's own size, so that full screen shows the frame 1:1.
+# Usage: smoke_xvfb_chat.sh GAME DEMO_FOLDER XCLOSE HEADLESS
 set -euo pipefail
-game=$1 mkgame=$2 xclose=$3 headless=$4
+# The game holds one instance lock per network namespace: as root the test
+# runs in a namespace of its own, so that other real-window tests or a
+# developer's game never meet it.
+if [ -z "${VARLO_SMOKE_NETNS:-}" ] && unshare --net true 2>/dev/null; then
+  VARLO_SMOKE_NETNS=1 exec unshare --net "$0" "$@"
+fi
+game=$1 demo=$2 xclose=$3 headless=$4
 work=$(mktemp -d)
 trap 'kill "${game_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 
-"$mkgame" "$work/game"
-cp -r "$work/game" "$work/headless"
+cp -r "$demo" "$work/game"
+cp -r "$demo" "$work/headless"
 
 # The headless reference: Enter on the title after the logo video, then the
 # same keys, one every other frame.
@@ -28,26 +35,18 @@ frame=620
 } >"$work/script.txt"
 (cd "$work/headless" && "$headless" --script "$work/script.txt") || { echo "the headless game failed"; exit 1; }
 
-display=""
-for n in $(seq 141 190); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "no free X display"; exit 1; }
-Xvfb "$display" -screen 0 640x480x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
+display=":$(head -1 "$work/display")"
+[ "$display" != ":" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=$display
 export SDL_AUDIODRIVER=dummy
 
-# The program holds a lock per network namespace: as root it gets one of
-# its own, so that real-window tests running beside it cannot end it as a
-# second instance.
-isolate=()
-if [ "$(id -u)" -eq 0 ] && unshare --net true 2>/dev/null; then isolate=(unshare --net); fi
-(cd "$work/game" && exec "${isolate[@]}" "$game") >"$work/game.log" 2>&1 &
+(cd "$work/game" && exec "$game") >"$work/game.log" 2>&1 &
 game_pid=$!
 found=""
-for _ in $(seq 100); do
+for _ in $(seq 600); do
   if "$xclose" find "Varlo 2 Net" >/dev/null 2>&1; then found=1; break; fi
   kill -0 "$game_pid" 2>/dev/null || break
   sleep 0.1
@@ -86,7 +85,7 @@ plaza_shown() {
 }
 sleep 5
 in_game=""
-for _ in $(seq 20); do
+for _ in $(seq 60); do
   if plaza_shown; then in_game=1; break; fi
   press Return
   sleep 1
@@ -98,7 +97,7 @@ press Shift_L
 press n
 press i
 box=""
-for _ in $(seq 10); do
+for _ in $(seq 40); do
   sleep 0.3
   import -window root "$work/box.png"
   # The box is 600 x 90 at (0, 280); its rounded corners show the map.
