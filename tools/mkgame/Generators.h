@@ -30,6 +30,10 @@ bool MakeLobbyLayouts(const std::string& root);
 bool MakeMaps(const std::string& root);
 // Missiles and martial-art effects: pictures, sounds and art files.
 bool MakeMissiles(const std::string& root);
+// The pinyin dictionary "\Net\Winpy.doc", from the Rime pinyin dictionary.
+bool MakePinyinTable(const std::string& root);
+// The pinyin box and the chat's caret in "\mpc\ui\Common".
+bool MakeChineseInput(const std::string& root);
 // Last step: moves a part of the tree into "\Data\NetRes.dat".
 bool MakePack(const std::string& root);
 
