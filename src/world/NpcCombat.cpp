@@ -13,3 +13,8 @@ void TNpc::Unfreeze() {}
 void TNpc::Death() { m_Doing = NpcAction::Death; }
 void TNpc::Rebirth(int) {}
 void TNpc::RunDeathScript() {}
+// Stand-in until combat is built: the death animation runs once and the
+// figure stays on its last frame.
+void TNpc::DeathTick() {
+  if (res.m_nFrame < res.framesPerDirection - 1) res.Tick();
+}
