@@ -204,8 +204,10 @@ int SeatLocalFigureStandIn() {
   npc.Init(slot);
   npc.Load(ini, "Init", 0);
   npc.LoadDataRes();
-  std::int32_t column = 1, row = 1;
-  Map.GetRedPos(column, row);
+  // The first start position (a red one on the demo maps), so that every
+  // run begins in the same place.
+  std::int32_t column = Map.RebornPos(0).column, row = Map.RebornPos(0).row;
+  if (column == 0 && row == 0) Map.GetRedPos(column, row);
   npc.SetPos(column, row);
   Player.slot = slot;
   Player.followed = slot;

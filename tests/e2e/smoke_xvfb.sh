@@ -35,6 +35,12 @@ export SDL_AUDIODRIVER=dummy
 printf '0 instance smoke-headless\n0 clock manual 10\n1000 screenshot %s\n1000 quit\n' "$work/back.bmp" >"$work/script.txt"
 (cd "$work/headless" && "$headless" --script "$work/script.txt") || { echo "the headless game failed"; exit 1; }
 
+# The arena as the headless build draws it just after the start: the
+# window's picture of the characters is held against it below.
+printf '0 instance smoke-arena\n0 clock manual 10\n600 key 28 down\n602 key 28 up\n606 screenshot %s\n607 quit\n' \
+  "$work/arena.bmp" >"$work/arena.txt"
+(cd "$work/headless" && "$headless" --script "$work/arena.txt") || { echo "the headless arena failed"; exit 1; }
+
 (cd "$work/game" && exec "$game") >"$work/game.log" 2>&1 &
 game_pid=$!
 
@@ -106,19 +112,19 @@ if [ "$rim" -lt 30 ]; then
   echo "the window does not show the mouse cursor"; exit 1
 fi
 
-# Enter on the title starts the game on the demo arena, whose stone plaza
-# fills the middle of the view; Alt+Enter switches to a window and back, and
-# the map is drawn in each mode.
+# Enter on the title starts the game on the demo arena, the view centred on
+# the player's figure with the stone pen below it; Alt+Enter switches to a
+# window and back, and the map is drawn in each mode.
 press() {  # KEY...: held together for a moment, then released in reverse
   xdotool search --name "Varlo 2 Net" windowfocus --sync >/dev/null 2>&1 || true
   for k in "$@"; do xdotool keydown "$k"; done
   sleep 0.3
   for ((i = $#; i > 0; i--)); do xdotool keyup "${!i}"; done
 }
-plaza_shown() {  # the middle 100x100 pixels are grey and lit, the view has grass
+plaza_shown() {  # the stone pen below the middle is grey and lit, the view has grass
   import -window root "$work/map.png"
   local mid green
-  mid=$(convert "$work/map.png" -crop 100x100+270+190 +repage -scale 1x1 -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:)
+  mid=$(convert "$work/map.png" -crop 240x60+200+265 +repage -scale 1x1 -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:)
   green=$(convert "$work/map.png" -fx 'g>r+0.15 ? 1 : 0' -format '%[fx:mean]' info:)
   echo "map view: middle $mid, green share $green"
   read -r mr mg mb <<<"$mid"
@@ -130,6 +136,11 @@ press Return
 ok=""
 for _ in $(seq 20); do sleep 0.5; if plaza_shown; then ok=1; break; fi; done
 [ -n "$ok" ] || { echo "Enter on the title did not show the arena"; exit 1; }
+# The player's figure and the training dummies stand where the headless
+# build draws them; only their idle animation and the cursor may differ.
+arena_diff=$(number "arena pixels" "$(compare -metric AE -fuzz 6% "$work/map.png" "$work/arena.bmp" null: 2>&1 || true)")
+echo "arena: $arena_diff pixels off the headless picture"
+[ "$arena_diff" -le 6000 ] || { echo "the window does not show the arena's characters"; exit 1; }
 if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/map.png" "${VARLO_SMOKE_SHOT%.png}-game.png"; fi
 for mode in window "full screen"; do
   press Alt_L Return

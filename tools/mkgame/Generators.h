@@ -17,6 +17,9 @@ bool MakeSounds(const std::string& root);
 bool MakeMusic(const std::string& root);
 // "\video\logo.avi" and "\video\team.avi", painted and scored in code.
 bool MakeVideos(const std::string& root);
+// The characters: figures, shadows, sounds, resource files, templates and
+// the player figures.
+bool MakeFigures(const std::string& root);
 // The network maps, their tiles, start positions and the map list.
 bool MakeMaps(const std::string& root);
 // Last step: moves a part of the tree into "\Data\NetRes.dat".

@@ -10,6 +10,7 @@
 #include "gamedata/GameTree.h"
 #include "gamedata/IniText.h"
 #include "gamedata/MapWriter.h"
+#include "mkgame/Figures.h"
 #include "mkgame/Generators.h"
 #include "mkgame/MapTileSet.h"
 
@@ -271,7 +272,11 @@ bool MakeMaps(const std::string& root) {
   for (std::size_t i = 0; i < std::size(kMaps); ++i) {
     const MapDef& m = kMaps[i];
     std::vector<Start> starts;
-    const MapSpec desc = m.build(starts);
+    MapSpec desc = m.build(starts);
+    // The characters' additions to the map and its demo set (Figures.h).
+    std::vector<std::pair<int, int>> startCells;
+    for (const Start& s : starts) startCells.push_back({s.column, s.row});
+    if (!PlaceMapCharacters(root, m.name, desc, startCells)) return false;
     if (!WriteMap(root, m.name, desc, starts, m.lum, m.music) || !MakeMapTiles(root, m.name)) {
       std::fprintf(stderr, "mkgame: cannot write the map %s\n", m.name);
       return false;

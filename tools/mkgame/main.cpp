@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
       mkgame::MakeSounds,
       mkgame::MakeMusic,
       mkgame::MakeVideos,
+      mkgame::MakeFigures,
       mkgame::MakeMaps,
       mkgame::MakePack,  // keep last: it packs what the steps above wrote
   };
