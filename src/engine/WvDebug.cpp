@@ -61,6 +61,12 @@ void DebugLogSave() {
   WriteWholeFile("\\debug.txt", text);
 }
 
+void SeedRandom(unsigned seed) {
+  std::lock_guard<std::mutex> lock(g_randomLock);
+  g_random.seed(seed);
+  g_randomSeeded = true;
+}
+
 int LoggedRandom(int n) {
   if (n <= 0) return 0;
   std::lock_guard<std::mutex> lock(g_randomLock);

@@ -258,6 +258,7 @@ class TNpc {
   void SpecialTick();
   void JumpTick();
   void JumpWayAhead();
+  void EndJumpState();
   int StepDue();
   void DrawLabel(int x, int y);
   void DrawEffects(int x, int y, int brightness);
@@ -276,6 +277,22 @@ struct NpcDrawQueries {
 };
 NpcDrawQueries& NpcDrawQueryTable();
 const NpcDrawQueries& NpcDefaultDrawQueries();
+
+// What the action machine calls in other parts of the world: the
+// program's own operations are installed from the start; tests swap in
+// recording ones.
+struct NpcActionCalls {
+  void (*ai)(int slot);
+  void (*launch)(int caster, const char* artFile, int level, int powerFlag);
+  void (*castCurrentMagic)();
+  void (*castMagicOf)(int caster, int entry);
+  int (*useThew)(std::int32_t n);
+  void (*playerWalkTo)(int column, int row);
+  int (*followed)();
+  void (*playSound)(TNpcRes& res, int loop, int pan, int volume);
+};
+NpcActionCalls& NpcActionCallTable();
+const NpcActionCalls& NpcDefaultActionCalls();
 
 // Pixel offsets of a movement step per direction 0..7.
 inline constexpr std::int32_t kNpcStepX[8] = {0, -2, -2, -2, 0, 2, 2, 2};
