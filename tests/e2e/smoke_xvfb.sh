@@ -150,6 +150,23 @@ done
 # The display is built afresh at start-up and at each switch; debug.txt is
 # written at the end, so it is counted below.
 
+# A click three cells east of the figure (the cursor stands in the middle
+# after a switch and moves twice the mouse's motion) walks it there; the
+# screenshot in the middle of the walk shows the view on its way.
+import -window root "$work/standing.png"
+xdotool mousemove_relative -- 96 0 >/dev/null 2>&1 || true
+sleep 0.2
+# The buttons are read as they are once a frame: the press is held a while.
+xdotool mousedown 1 >/dev/null 2>&1 || true
+sleep 0.15
+xdotool mouseup 1 >/dev/null 2>&1 || true
+sleep 0.35
+import -window root "$work/walking.png"
+if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/walking.png" "${VARLO_SMOKE_SHOT%.png}-walk.png"; fi
+walked=$(number "walking pixels" "$(compare -metric AE -fuzz 6% "$work/standing.png" "$work/walking.png" null: 2>&1 || true)")
+echo "walk: $walked pixels changed"
+[ "$walked" -ge 20000 ] || { echo "a click on the map does not walk the figure"; exit 1; }
+
 "$xclose" close "Varlo 2 Net"
 for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$game_pid" 2>/dev/null; then
