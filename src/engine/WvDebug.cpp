@@ -61,12 +61,6 @@ void DebugLogSave() {
   WriteWholeFile("\\debug.txt", text);
 }
 
-void SeedRandom(unsigned seed) {
-  std::lock_guard<std::mutex> lock(g_randomLock);
-  g_random.seed(seed);
-  g_randomSeeded = true;
-}
-
 int LoggedRandom(int n) {
   if (n <= 0) return 0;
   std::lock_guard<std::mutex> lock(g_randomLock);
@@ -75,4 +69,10 @@ int LoggedRandom(int n) {
     g_randomSeeded = true;
   }
   return static_cast<int>(g_random() % static_cast<unsigned>(n));
+}
+
+void LoggedRandomSeed(unsigned seed) {
+  std::lock_guard<std::mutex> lock(g_randomLock);
+  g_random.seed(seed);
+  g_randomSeeded = true;
 }

@@ -6,6 +6,7 @@
 #include "engine/DxDraw.h"
 #include "engine/IniFile.h"
 #include "engine/Gb2312.h"
+#include "engine/Files.h"
 #include "engine/Message.h"
 #include "engine/MouseCursor.h"
 #include "media/Font12.h"
@@ -14,20 +15,37 @@
 #include "net/Records.h"
 #include "shell/Screen.h"
 
-constinit TWvTitle Title;
+TWvTitle Title;
 
-void TWvTitle::Init() {}
+void TWvTitle::Init() {
+  SetDataDir("\\ini\\ui\\title");
+  Window.Init("Window.ini");
+  InitBtn.Init("InitBtn.ini");
+  CreditBtn.Init("CreditBtn.ini");
+  ExitBtn.Init("ExitBtn.ini");
+  Window.AddChild(&InitBtn);
+  Window.AddChild(&CreditBtn);
+  Window.AddChild(&ExitBtn);
+}
 
 void TWvTitle::Enter() {
   ScreenGetRect(rect_);
-  picture_.LoadBmp("\\mpc\\ui\\title\\title.bmp");
+  Window.Picture.LoadBmp("\\mpc\\ui\\title\\title.bmp");
   // The title stands at fade level 31 until a button starts the fade.
   fade_ = 31;
-  picture_.SetAlpha(fade_);
+  SetFade(fade_);
+}
+
+void TWvTitle::SetFade(std::int32_t level) {
+  Window.Picture.SetAlpha(level);
+  InitBtn.SetFade(level);
+  CreditBtn.SetFade(level);
+  ExitBtn.SetFade(level);
 }
 
 void TWvTitle::Run() {
   ScreenGetRect(rect_);
+  Window.Layout(rect_.left, rect_.top);
   ScreenPollInput();
   // Until the lobby screens exist, Enter goes straight into a game on the
   // first map of the map list, as a session of one.
@@ -35,6 +53,7 @@ void TWvTitle::Run() {
   bool enter = false;
   while (MessageQueue.Get(msg)) {
     if (msg.code == WvMsgCode::KeyDown && msg.p1 == DIKey::Enter && !(msg.p2 & WvModifier::Alt)) enter = true;
+    Window.Update(msg);
   }
   if (enter && ChooseFirstMap()) {
     ScreenSetState(ScreenId::Connect);
@@ -71,7 +90,7 @@ void TWvTitle::Draw() {
   DDClear(0);
   DDSetClipRect(rect_);
   if (DDLockBackBuf()) {
-    picture_.Draw(rect_.left, rect_.top);
+    Window.Paint();
     DrawFontSamples();
     MouseCursor.Draw();
     DDUnlockBackBuf();

@@ -24,9 +24,7 @@ namespace {
 
 constexpr NpcDrawQueries kDefaultQueries{
     [](int c, int r) { return Sight.GetCellState(c, r); },
-    // Stand-in until the sector visibility answers per pixel: nothing shows
-    // through a portal.
-    [](int, int) { return 0; },
+    [](int x, int y) { return Sight.GetPixelState(x, y); },
     [](int slot) { return NetPlayerSet.GetNameOfNpc(slot); },
     [](int slot) { return NetPlayerSet.GetTeamOfNpc(slot); },
     [] { return NetPlayerSet.GameMode(); },

@@ -122,7 +122,7 @@ class TNpc {
   void Freeze(std::int32_t duration);
   void Unfreeze();
   void Death();
-  // The tick of the Death action (action 9), run by the update.
+  // The tick of the death action: the end of a death by kind.
   void DeathTick();
   void Rebirth(int slot);
   void RunDeathScript();
@@ -233,6 +233,8 @@ class TNpc {
   std::int32_t hitArmed = 0;
   TLinePathFinder linePath;
   TStarPathFinder starPath;
+  // The side a confused character had before its confusion (not saved).
+  std::int32_t choasRelation = 0;
 
   // Not saved: the cell this character reserved with 0x40 for its step
   // (so it never clears a wall or another's mark), the direction the step

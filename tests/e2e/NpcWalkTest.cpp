@@ -26,14 +26,16 @@ struct Cell {
   int c = 0, r = 0;
 };
 
-std::string Block(int directions, gamedata::Rgb colour) {
+std::string Block(int directions, gamedata::Rgb colour, int height) {
   gamedata::MpcSpec desc;
   desc.width = 4;
-  desc.height = 4;
+  desc.height = height;
   desc.directions = directions;
   desc.interval = 100;
   desc.palette = {{0, 0, 0}, colour};
-  for (int i = 0; i < directions; ++i) desc.frames.push_back(gamedata::EncodeSpriteFrame(4, 4, std::vector<int>(16, 1)));
+  for (int i = 0; i < directions; ++i) {
+    desc.frames.push_back(gamedata::EncodeSpriteFrame(4, height, std::vector<int>(4 * static_cast<std::size_t>(height), 1)));
+  }
   return gamedata::EncodeMpc(desc);
 }
 
@@ -50,10 +52,11 @@ class NpcWalk : public ::testing::Test {
     ASSERT_NE(at, std::string::npos);
     start_ = {std::stoi(mex.substr(at + 6, 2), nullptr, 16), std::stoi(mex.substr(at + 14, 2), nullptr, 16)};
 
-    // The probe and the beacons: 4 x 4 blocks, drawn 30 and 28 pixels right
-    // of and below their cell's corner.
-    Write("mpc/character/probe.mpc", Block(8, {255, 0, 255}));
-    Write("mpc/character/beacon.mpc", Block(1, {0, 255, 0}));
+    // The probe, a 4 x 40 column (its top stays in sight when a wall stands
+    // before the figure), drawn from 30 right of and 8 above its cell's
+    // corner; the beacons, 4 x 4 blocks 30 right of and 28 below theirs.
+    Write("mpc/character/probe.mpc", Block(8, {255, 0, 255}, 40));
+    Write("mpc/character/beacon.mpc", Block(1, {0, 255, 0}, 4));
     gamedata::IniText probe;
     for (const char* s : {"Stand", "Walk", "Run"}) probe.Section(s).Key("Image", "probe.mpc").Key("Shade", "").Key("Sound", "");
     Write("ini/npcres/probe.ini", probe.Text());
@@ -66,11 +69,17 @@ class NpcWalk : public ::testing::Test {
     // the pen south of the start.
     gamedata::IniText set;
     std::vector<Cell> beacons;
-    for (const auto& [dc, dr] : {std::pair{-3, -6}, std::pair{3, -6}, std::pair{0, -12}, std::pair{-4, 3}, std::pair{5, 3},
-                                 std::pair{6, -8}, std::pair{-4, 16}, std::pair{5, 16}, std::pair{-3, 26}, std::pair{3, 26},
-                                 std::pair{0, 30}}) {
+    for (const auto& [dc, dr] :
+         {std::pair{-3, -6}, std::pair{3, -6}, std::pair{0, -12}, std::pair{-4, 3}, std::pair{5, 3}, std::pair{6, -8},
+          std::pair{-4, 16}, std::pair{5, 16}, std::pair{-3, 26}, std::pair{3, 26}, std::pair{0, 30}, std::pair{-2, -10},
+          std::pair{2, -12}, std::pair{-5, 7}, std::pair{7, 2}, std::pair{8, -4}, std::pair{-5, 20}, std::pair{6, 22},
+          std::pair{-2, 32}, std::pair{4, 32}}) {
       const int c = start_.c + dc, r = start_.r + dr;
-      if (map_->InMap(c, r) && map_->GetFlags(c, r) == 0) beacons.push_back({c, r});
+      // Open ground outside the rooms (the start's sector) where no object stands.
+      if (map_->InMap(c, r) && map_->GetFlags(c, r) == 0 && map_->GetSector(c, r) == map_->GetSector(start_.c, start_.r) &&
+          !ObjectOn(c, r)) {
+        beacons.push_back({c, r});
+      }
     }
     ASSERT_GE(beacons.size(), 8u);
     set.Section("Head").Key("Count", static_cast<long long>(beacons.size()));
@@ -81,6 +90,14 @@ class NpcWalk : public ::testing::Test {
     Write("save/game/arena.npc", set.Text());
   }
 
+  bool ObjectOn(int c, int r) const {
+    const std::string objects = e2e::ReadFile(game_ + "/Net/Maps/arena/arena.obj");
+    const std::regex key("MapX=([0-9]+)\\r?\\nMapY=([0-9]+)");
+    for (auto it = std::sregex_iterator(objects.begin(), objects.end(), key); it != std::sregex_iterator(); ++it) {
+      if (std::stoi((*it)[1]) == c && std::stoi((*it)[2]) == r) return true;
+    }
+    return false;
+  }
   void Write(const std::string& relative, const std::string& bytes) {
     dir_.Write("game/" + relative, bytes);
   }
@@ -123,7 +140,7 @@ class NpcWalk : public ::testing::Test {
     int originX = 0, originY = 0;
     int probeX = 0, probeY = 0;
     // The world position of the figure's cell corner plus its step offsets.
-    std::pair<int, int> World() const { return {probeX - 30 + originX, probeY - 28 + originY}; }
+    std::pair<int, int> World() const { return {probeX - 30 + originX, probeY + 8 + originY}; }
   };
   std::optional<Seen> Look(const e2e::Frame& f) const {
     const auto probe = Find(f, Magenta);
@@ -191,8 +208,11 @@ TEST_F(NpcWalk, AClickThreeCellsEastWalksThereAndRunningTakesHalfTheTime) {
 
   EXPECT_EQ(start->World(), CellWorld(start_.c, start_.r));
   EXPECT_EQ(start->probeX, 288 + 30) << "centred";
+  EXPECT_EQ(start->probeY, 224 - 8);
   const auto mid = Look(walk[1]);
   const auto end = Look(walk[2]);
+
+
   ASSERT_TRUE(mid && end);
   EXPECT_EQ(end->World(), CellWorld(start_.c + 3, start_.r));
   const int viewMove = end->originX - start->originX, figureMove = end->probeX - start->probeX;

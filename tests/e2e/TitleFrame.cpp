@@ -1,5 +1,7 @@
 #include "e2e/TitleFrame.h"
 
+#include <string>
+
 #include "e2e/Headless.h"
 #include "engine/DataFile.h"
 #include "engine/DxDraw.h"
@@ -7,10 +9,12 @@
 #include "engine/WvBmp16.h"
 #include "engine/WvBmp24.h"
 #include "frontend/Title.h"
+#include "interface/TvTrackBtn.h"
 #include "media/Font12.h"
 #include "media/Font16.h"
 #include "media/Fontfx.h"
 #include "media/ImgLib.h"
+#include "media/WavLib.h"
 #include "platform/Platform.h"
 #include "platform/headless/HeadlessInternal.h"
 
@@ -51,6 +55,18 @@ Frame RenderTitle(const std::string& game, const std::string& format, const Titl
   WvBmp16 title;
   title.LoadBmp("\\mpc\\ui\\title\\title.bmp");
   title.SetAlpha(31);
+  // The buttons through the widgets, from the title's layout files.
+  TvTrackBtn buttons[3];
+  if (overlay.plaques) {
+    SetDataDir("\\ini\\ui\\title");
+    for (int i = 0; i < 3; ++i) {
+      buttons[i].Init((std::string(kTitleButtons[i]) + ".ini").c_str());
+      buttons[i].SetFade(31);
+      buttons[i].Layout(0, 0);
+      buttons[i].Hovered = overlay.hovered == i;
+      buttons[i].ShownDown = overlay.pressed == i;
+    }
+  }
   const int cursor = overlay.cursorFrame >= 0 ? ImgLib.Load(kCursor) : 0;
   if (overlay.fontSamples) {
     Font12.Load("ASC12.FNT");
@@ -60,6 +76,7 @@ Frame RenderTitle(const std::string& game, const std::string& format, const Titl
   if (DDLockBackBuf()) {
     DDClear(0);
     title.Draw(0, 0);
+    for (TvTrackBtn& b : buttons) b.Paint();
     if (overlay.fontSamples) TWvTitle::DrawFontSamples();
     ImgLib.Draw(cursor, overlay.cursorX, overlay.cursorY, overlay.cursorFrame);
     const DDSurface s = DDGetDrawSurface();
@@ -73,8 +90,12 @@ Frame RenderTitle(const std::string& game, const std::string& format, const Titl
     }
     DDUnlockBackBuf();
   }
-  // Unloaded, so the next render builds the palette in its own format.
+  // Unloaded, so the next render builds the palettes in its own format.
   ImgLib.Free(cursor);
+  for (TvTrackBtn& b : buttons) {
+    ImgLib.Free(b.Image);
+    WavLib.Free(b.HoverSound);
+  }
   DDRelease();
   plat::headless::ResetDisplay();
   return out;

@@ -20,10 +20,17 @@ struct TitleOverlay {
   bool fontSamples = false;
   int cursorFrame = -1;  // -1: no cursor
   int cursorX = 0, cursorY = 0;
+  bool plaques = true;  // the three buttons over the picture
+  int hovered = -1;     // the button (0 InitBtn, 1 CreditBtn, 2 ExitBtn) under the mouse
+  int pressed = -1;     // the button shown down
 };
 
+// The title's buttons in the order of TitleOverlay's indexes.
+inline const char* const kTitleButtons[] = {"InitBtn", "CreditBtn", "ExitBtn"};
+
 // The title picture at the title's fade level in the pixel format ("565" or
-// "555"), with the overlays asked for.
+// "555"), with its buttons as their layout files place them and the
+// overlays asked for.
 Frame RenderTitle(const std::string& game, const std::string& format, const TitleOverlay& overlay);
 // A 640 x 480 screenshot of the headless game; empty when it is not one.
 Frame ReadShot(const std::string& path);

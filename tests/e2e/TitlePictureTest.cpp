@@ -1,6 +1,6 @@
 // The title screen shows the demo folder's title picture, drawn through the
-// display module, in both pixel formats of the back buffer; only the stand-in
-// text and the mouse cursor lie over it.
+// display module, in both pixel formats of the back buffer; only its three
+// buttons, the stand-in text and the mouse cursor lie over it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,20 +59,35 @@ TEST(TitlePicture, TheTitleScreenShowsTheTitlePictureInEitherPixelFormat) {
     ASSERT_EQ(screen.Width(), 640);
     ASSERT_EQ(screen.Height(), 480);
     // The pixels the text or any frame of the cursor (at its start, the
-    // top-left corner) may cover.
-    const e2e::Frame bare = e2e::RenderTitle(game, format, {});
-    std::vector<bool> covered(bare.size());
-    const auto cover = [&](const e2e::TitleOverlay& overlay) {
+    // top-left corner) may cover, and those of the buttons.
+    const e2e::Frame bare = e2e::RenderTitle(game, format, {.plaques = false});
+    std::vector<bool> covered(bare.size()), plaque(bare.size());
+    const auto cover = [&](const e2e::TitleOverlay& overlay, std::vector<bool>& mask) {
       const e2e::Frame over = e2e::RenderTitle(game, format, overlay);
       ASSERT_EQ(over.size(), bare.size());
-      for (std::size_t i = 0; i < bare.size(); ++i) covered[i] = covered[i] || over[i] != bare[i];
+      for (std::size_t i = 0; i < bare.size(); ++i) mask[i] = mask[i] || over[i] != bare[i];
     };
-    cover({.fontSamples = true});
-    for (int f = 0; f < e2e::CursorFrames(game); ++f) cover({.cursorFrame = f});
+    cover({.fontSamples = true, .plaques = false}, covered);
+    for (int f = 0; f < e2e::CursorFrames(game); ++f) cover({.cursorFrame = f, .plaques = false}, covered);
+    cover({}, plaque);
+    // The buttons show their up frames, as their files place them.
+    const e2e::Frame withPlaques = e2e::RenderTitle(game, format, {});
+    int plaquePixels = 0, wrongPlaque = 0;
+    for (std::size_t i = 0; i < bare.size(); ++i) {
+      if (!plaque[i] || covered[i]) continue;
+      ++plaquePixels;
+      const int x = static_cast<int>(i % 640), y = static_cast<int>(i / 640);
+      std::uint8_t sr = 0, sg = 0, sb = 0;
+      screen.GetPixel(x, y, sr, sg, sb);
+      wrongPlaque += withPlaques[i] != e2e::Rgb8{sr, sg, sb};
+    }
+    EXPECT_GT(plaquePixels, 3 * 150 * 40);
+    EXPECT_EQ(wrongPlaque, 0);
     int wrong = 0;
     for (int y = 0; y < 480; ++y) {
       for (int x = 0; x < 640; ++x) {
-        if (covered[static_cast<std::size_t>(y) * 640 + x]) continue;
+        const std::size_t i = static_cast<std::size_t>(y) * 640 + x;
+        if (covered[i] || plaque[i]) continue;
         std::uint8_t r = 0, g = 0, b = 0, sr = 0, sg = 0, sb = 0;
         title.GetPixel(x, y, r, g, b);
         Expected(r, g, b, std::string(format) == "565");

@@ -2,10 +2,12 @@
 # Starts the real program in a real window under Xvfb, finds the window,
 # takes screenshots of the screen and checks that it shows the logo video
 # and then the title picture as the headless build's back buffer holds it,
-# with the lines of text in the three fonts and the program's own cursor
-# over it, then ends the program by a close request. Also runs the display
+# with its three button plaques, the lines of text in the three fonts and
+# the program's own cursor over it, that the mouse over the first plaque
+# lights it up, then ends the program by a close request. Also runs the display
 # switch test in the same
-# X server. Usage: smoke_xvfb.sh GAME MKGAME XCLOSE HEADLESS DISPLAYTEST
+# X server, and the lobby's widget trees in a real window (LOBBYTEST).
+# Usage: smoke_xvfb.sh GAME MKGAME XCLOSE HEADLESS DISPLAYTEST [LOBBYTEST]
 set -euo pipefail
 game=$1 mkgame=$2 xclose=$3 headless=$4 displaytest=$5
 work=$(mktemp -d)
@@ -29,6 +31,10 @@ export DISPLAY=$display
 export SDL_AUDIODRIVER=dummy
 
 "$displaytest" || { echo "the display switch test failed"; exit 1; }
+# The lobby trees of the demo folder, drawn in a real window.
+if [ -n "${6:-}" ]; then
+  "$6" "$work/game" || { echo "the lobby window test failed"; exit 1; }
+fi
 
 # The title frame from the headless build's back buffer, after the logo
 # video (a clock moved 10 ms a frame).
@@ -112,6 +118,35 @@ if [ "$rim" -lt 30 ]; then
   echo "the window does not show the mouse cursor"; exit 1
 fi
 
+# The title's three plaques stand in a column (236, 196) 168x44, 60 apart,
+# as the back buffer has them. The mouse moved onto InitBtn lights it up
+# (twice the motion in full screen, from the corner to (320, 220)): much of
+# its plaque changes, more than the cursor covers, and the others stay.
+plaque_diff() {  # IMAGE TOP: pixels of the plaque at TOP off the back buffer
+  convert "$1" -crop "168x44+236+$2" +repage "$work/plaque-a.png"
+  convert "$work/back.bmp" -crop "168x44+236+$2" +repage "$work/plaque-b.png"
+  number "plaque pixels" "$(compare -metric AE -fuzz 6% "$work/plaque-a.png" "$work/plaque-b.png" null: 2>&1 || true)"
+}
+for top in 196 256 316; do
+  d=$(plaque_diff "$work/screen.png" "$top")
+  [ "$d" -le 20 ] || { echo "the window does not show the plaque at $top ($d pixels off)"; exit 1; }
+done
+xdotool search --name "Varlo 2 Net" windowfocus --sync >/dev/null 2>&1 || true
+sleep 0.5
+hover=""
+for _ in 1 2; do xdotool mousemove_relative -- 80 55; sleep 0.3; done
+for _ in $(seq 10); do
+  sleep 0.3
+  import -window root "$work/hover.png"
+  lit=$(plaque_diff "$work/hover.png" 196) other=$(plaque_diff "$work/hover.png" 256)
+  if [ "$lit" -gt 1000 ] && [ "$other" -le 20 ]; then hover=1; break; fi
+done
+echo "hover: $lit pixels of InitBtn changed, $other of CreditBtn"
+if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/hover.png" "${VARLO_SMOKE_SHOT%.png}-hover.png"; fi
+[ -n "$hover" ] || { echo "the mouse over InitBtn does not light it up"; exit 1; }
+# Back to the corner, off the map view of the game to come.
+for _ in 1 2; do xdotool mousemove_relative -- -80 -55; sleep 0.3; done
+
 # Enter on the title starts the game on the demo arena, the view centred on
 # the player's figure with the stone pen below it; Alt+Enter switches to a
 # window and back, and the map is drawn in each mode.
@@ -149,6 +184,31 @@ for mode in window "full screen"; do
 done
 # The display is built afresh at start-up and at each switch; debug.txt is
 # written at the end, so it is counted below.
+
+# Tab shows the minimap's walls (0xB620) over the view's top-left corner;
+# Scroll Lock then saves the map, minimap included, as the window shows it
+# less the cursor.
+minimap_walls() {
+  import -window root "$work/tab.png"
+  count_colour "$work/tab.png" 200x200+1+1 "rgb(181,198,0)"
+}
+walls_before=$(minimap_walls)
+press Tab
+sleep 1
+walls_after=$(minimap_walls)
+echo "minimap: $walls_before wall pixels before Tab, $walls_after after"
+if [ "$walls_before" -gt 20 ] || [ "$walls_after" -lt 200 ]; then
+  echo "Tab does not show the minimap"; exit 1
+fi
+press Scroll_Lock
+for _ in $(seq 50); do [ -s "$work/game/snap/snap.bmp" ] && break; sleep 0.1; done
+[ -s "$work/game/snap/snap.bmp" ] || { echo "Scroll Lock saved no screenshot"; exit 1; }
+import -window root "$work/snapped.png"
+snap_diff=$(number "screenshot pixels" "$(compare -metric AE -fuzz 6% "$work/snapped.png" "$work/game/snap/snap.bmp" null: 2>&1 || true)")
+echo "screenshot: $snap_diff pixels off the window"
+# The map's flames, banners and items animate between the two, a few
+# thousand pixels; a wrong picture differs in far more.
+[ "$snap_diff" -le 5000 ] || { echo "the screenshot does not match the window"; exit 1; }
 
 # A click three cells east of the figure (the cursor stands in the middle
 # after a switch and moves twice the mouse's motion) walks it there; the

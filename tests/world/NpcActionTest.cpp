@@ -289,9 +289,9 @@ TEST_F(NpcActionTest, ASecondAttackIsIgnoredInTheFirstVariantAndRestartsTheOther
 TEST_F(NpcActionTest, VariantsAndIdleSwitchesFollowTheDraws) {
   WriteFullFigure(6);
   for (unsigned seed = 1; seed <= 12; ++seed) {
-    SeedRandom(seed);
+    LoggedRandomSeed(seed);
     const int first = LoggedRandom(2), second = LoggedRandom(2);
-    SeedRandom(seed);
+    LoggedRandomSeed(seed);
     TNpc& npc = Full(1, 10, 40);
     Command(npc, 4, 12, 40);
     Tick(npc);
@@ -303,9 +303,9 @@ TEST_F(NpcActionTest, VariantsAndIdleSwitchesFollowTheDraws) {
     TNpc& npc = Full(1, 10, 40);
     npc.res.SetInterval(0);
     Tick(npc, 3);  // frames 1, 2, 3
-    SeedRandom(seed);
+    LoggedRandomSeed(seed);
     const int draw = LoggedRandom(4);
-    SeedRandom(seed);
+    LoggedRandomSeed(seed);
     Tick(npc);  // back to frame 0
     EXPECT_EQ(npc.m_Doing, draw == 0 ? NpcAction::Stand1 : NpcAction::Stand) << seed;
     EXPECT_EQ(npc.m_ProcessAI, 1);

@@ -929,6 +929,9 @@ bool MakeFigureSounds(const std::string& root) {
 gamedata::IniText& PlayerRecord(gamedata::IniText& ini, int figure) {
   static const char* const kNames[] = {"浪子"_gb, "女侠"_gb, "剑客"_gb, "书生"_gb};
   static const char* const kRes[] = {"langzi", "nvxia", "jianke", "shusheng"};
+  // The attacks of "\ini\magic": a sabre's and a long sword's crescent, the
+  // heroine's needles of cold, the scholar's palm wind.
+  static const char* const kFly[] = {"fly-sword.ini", "fly-needle.ini", "fly-sword.ini", "fly-palm.ini"};
   // Stats by class: the wanderer sturdy, the heroine quick, the swordsman
   // strong, the scholar rich in inner force.
   static const int kLife[] = {240, 180, 210, 160};
@@ -941,7 +944,7 @@ gamedata::IniText& PlayerRecord(gamedata::IniText& ini, int figure) {
       .Key("Name", kNames[figure])
       .Key("NpcIni", res + ".ini")
       .Key("BodyIni", "body-" + res + ".ini")
-      .Key("FlyIni", "attack-" + res + ".ini")
+      .Key("FlyIni", kFly[figure])
       .Key("Kind", 2)
       .Key("Relation", 0)
       .Key("Life", kLife[figure])

@@ -8,6 +8,9 @@ namespace mkgame {
 
 bool MakeFolders(const std::string& root);
 bool MakeTitlePicture(const std::string& root);
+// The title's window and button layouts in "\ini\ui\title", the buttons'
+// plaques in "\mpc\ui\title" and their hover sound "\sound\Hover.wav".
+bool MakeTitleButtons(const std::string& root);
 // The animated mouse cursor "\mpc\ui\common\mouse.mpc".
 bool MakeCursor(const std::string& root);
 // The four fonts of "\font", from the system's font packages.
@@ -20,8 +23,16 @@ bool MakeVideos(const std::string& root);
 // The characters: figures, shadows, sounds, resource files, templates and
 // the player figures.
 bool MakeFigures(const std::string& root);
+// Map objects: templates, resource files, sprites, shadows and sounds.
+bool MakeObjects(const std::string& root);
+// The lobby's skin in "\mpc\ui\lobby" and the layouts of the seven lobby
+// screens, "\ini\ui\SelectConnect" to "\ini\ui\SessionEnd".
+bool MakeLobbySkin(const std::string& root);
+bool MakeLobbyLayouts(const std::string& root);
 // The network maps, their tiles, start positions and the map list.
 bool MakeMaps(const std::string& root);
+// Missiles and martial-art effects: pictures, sounds and art files.
+bool MakeMissiles(const std::string& root);
 // Last step: moves a part of the tree into "\Data\NetRes.dat".
 bool MakePack(const std::string& root);
 

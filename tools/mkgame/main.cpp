@@ -19,13 +19,18 @@ int main(int argc, char** argv) {
   static const Step kSteps[] = {
       mkgame::MakeFolders,
       mkgame::MakeTitlePicture,
+      mkgame::MakeTitleButtons,
       mkgame::MakeCursor,
       mkgame::MakeFonts,
       mkgame::MakeSounds,
       mkgame::MakeMusic,
       mkgame::MakeVideos,
       mkgame::MakeFigures,
+      mkgame::MakeObjects,
       mkgame::MakeMaps,
+      mkgame::MakeMissiles,
+      mkgame::MakeLobbySkin,
+      mkgame::MakeLobbyLayouts,
       mkgame::MakePack,  // keep last: it packs what the steps above wrote
   };
   for (Step step : kSteps) {

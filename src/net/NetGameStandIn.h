@@ -1,0 +1,14 @@
+// What the stand-in network game was asked to send and count, for the world
+// tests until network play is built.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct NetStandInCall {
+  std::string name;
+  std::vector<int> args;
+  bool operator==(const NetStandInCall&) const = default;
+};
+
+std::vector<NetStandInCall>& NetStandInCalls();

@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "world/CombatFixture.h"
+
+namespace {
+
+TEST_F(CombatTest, DamageByAttributeResistanceCrazeAndShield) {
+  struct Case {
+    const char* what;
+    int attribute;
+    int power;
+    int resistance;  // the one the attribute selects
+    bool crazed;
+    bool shield;
+    int mana;
+    int lifeAfter;
+    int manaAfter;
+  };
+  const Case cases[] = {
+      {"weaker than defence still hurts 1", 0, 10, 25, false, false, 100, 99, 100},
+      {"crazed 1 stays 1", 0, 10, 25, true, false, 100, 99, 100},
+      {"crazed 5 gives 6", 0, 5, 0, true, false, 100, 94, 100},
+      {"crazed 10 gives 12", 0, 10, 0, true, false, 100, 88, 100},
+      {"crazed 7 gives 8", 0, 7, 0, true, false, 100, 92, 100},
+      {"heat against AntiHeat", 1, 30, 10, false, false, 100, 80, 100},
+      {"cold against AntiCold", 2, 30, 5, false, false, 100, 75, 100},
+      {"poison against AntiPoison", 3, 30, 29, false, false, 100, 99, 100},
+      {"shield takes mana first", 0, 50, 0, false, true, 30, 80, 0},
+      {"shield holds a small hit", 0, 20, 0, false, true, 30, 100, 10},
+      {"attribute 4 does nothing", 4, 500, 0, false, false, 100, 100, 100},
+      {"negative attribute does nothing", -1, 500, 0, false, false, 100, 100, 100},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    TNpc& attacker = Place(1, 10, 20, NpcKind::Fighter, 0);
+    TNpc& victim = Place(2, 12, 20, NpcKind::Fighter, 1);
+    attacker.Craze = c.crazed;
+    victim.Defend = victim.AntiHeat = victim.AntiCold = victim.AntiPoison = 0;
+    if (c.attribute == 0) victim.Defend = c.resistance;
+    if (c.attribute == 1) victim.AntiHeat = c.resistance;
+    if (c.attribute == 2) victim.AntiCold = c.resistance;
+    if (c.attribute == 3) victim.AntiPoison = c.resistance;
+    victim.manaShield = c.shield;
+    victim.Mana = c.mana;
+    victim.Damage(1, c.power, c.attribute);
+    EXPECT_EQ(victim.Life, c.lifeAfter) << c.what;
+    EXPECT_EQ(victim.Mana, c.manaAfter) << c.what;
+    // Every hit that reaches a survivor makes the attacker its target.
+    EXPECT_EQ(victim.PeopleIdx, 1) << c.what;
+  }
+}
+
+TEST_F(CombatTest, HugeCrazedDamageSaturatesInsteadOfOverflowing) {
+  TNpc& attacker = Place(1, 10, 20, NpcKind::Fighter, 0);
+  TNpc& victim = Place(2, 12, 20, NpcKind::Fighter, 1);
+  attacker.Craze = 1;
+  victim.Defend = 0;
+  victim.Life = INT_MAX;
+  victim.Damage(1, INT_MAX, 0);
+  EXPECT_EQ(victim.Life, 0);
+  EXPECT_EQ(victim.m_Doing, NpcAction::Death);
+}
+
+TEST_F(CombatTest, OnlyTheLocalPlayersCharacterPostsStateChanges) {
+  Place(1, 10, 20, NpcKind::Fighter, 1);
+  TNpc& monster = Place(2, 12, 20, NpcKind::Fighter, 0);
+  TNpc& me = PlaceLocalPlayer(3, 14, 20);
+  for (int i = 0; i < 60; ++i) monster.Damage(1, 1, 0);
+  EXPECT_EQ(Posted(WvMsgCode::StateChanged), 0);
+  me.Damage(1, 20, 0);
+  EXPECT_EQ(Posted(WvMsgCode::StateChanged), 1);
+  me.Damage(1, 20, 4);  // no loss, no message
+  EXPECT_EQ(Posted(WvMsgCode::StateChanged), 0);
+}
+
+TEST_F(CombatTest, TargetsAreTakenExceptByThePlayerAndDuringThePlainAttack) {
+  struct Case {
+    int kind;
+    int action;
+    int targetAfter;
+  };
+  const Case cases[] = {
+      {NpcKind::Fighter, NpcAction::Stand, 1},   {NpcKind::Fighter, NpcAction::Attack, 7},
+      {NpcKind::Fighter, NpcAction::Attack1, 1}, {NpcKind::Fighter, NpcAction::Attack2, 1},
+      {NpcKind::Player, NpcAction::Stand, 7},    {NpcKind::Ordinary, NpcAction::Walk, 1},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Place(1, 10, 20, NpcKind::Fighter, 0);
+    Place(7, 20, 20, NpcKind::Fighter, 0);
+    TNpc& victim = Place(2, 12, 20, c.kind, 1);
+    victim.m_Doing = c.action;
+    victim.PeopleIdx = 7;
+    victim.Damage(1, 5, 0);
+    EXPECT_EQ(victim.PeopleIdx, c.targetAfter) << "kind " << c.kind << " action " << c.action;
+  }
+}
+
+TEST_F(CombatTest, OwnHitIsLethalAndSendsNoDeath) {
+  TNpc& caster = Place(5, 10, 20, NpcKind::Fighter, 0);
+  caster.Defend = 1000;
+  caster.Damage(5, 1, 0);
+  EXPECT_EQ(caster.Life, 0);
+  EXPECT_EQ(caster.m_Doing, NpcAction::Death);
+  EXPECT_EQ(caster.killer, 5);
+  EXPECT_EQ(Calls("SendNpcDead"), 0);
+  EXPECT_EQ(Calls("CountKill"), 0);  // slot 5 is not a network player's
+}
+
+TEST_F(CombatTest, AKillRecordsTheKillerSendsTheDeathAndCountsOnlyNetworkPlayers) {
+  TNpc& a = Place(101, 10, 20, NpcKind::Invulnerable, 0);
+  TNpc& monster = Place(3, 12, 20, NpcKind::Fighter, 1);
+  monster.Life = 5;
+  monster.Dir = 6;
+  a.PeopleIdx = 3;
+  monster.Damage(101, 50, 0);
+  EXPECT_EQ(monster.m_Doing, NpcAction::Death);
+  EXPECT_EQ(monster.killer, 101);
+  EXPECT_EQ(monster.deathX, 12);
+  EXPECT_EQ(monster.deathY, 20);
+  EXPECT_EQ(a.PeopleIdx, 0);
+  EXPECT_EQ(a.m_SomeDied, 1);
+  ASSERT_EQ(Calls("SendNpcDead"), 1);
+  EXPECT_EQ(NetStandInCalls().back(), (NetStandInCall{"SendNpcDead", {3, 101, 12, 20, 6}}));
+  EXPECT_EQ(Calls("CountKill"), 0);  // a monster's death counts for nobody
+
+  NetStandInCalls().clear();
+  TNpc& me = PlaceLocalPlayer(100, 14, 20);
+  me.Life = 1;
+  me.Damage(3, 50, 0);
+  EXPECT_EQ(Calls("SendNpcDead"), 1);
+  EXPECT_EQ(NetStandInCalls().back(), (NetStandInCall{"CountKill", {3, 100}}));
+}
+
+TEST_F(CombatTest, InvulnerableCharactersAreHurtOnlyByThemselvesAndTheDeadByNothing) {
+  Place(1, 10, 20, NpcKind::Fighter, 0);
+  TNpc& other = Place(102, 12, 20, NpcKind::Invulnerable, 1);
+  other.Damage(1, 1000, 0);
+  EXPECT_EQ(other.Life, 100);
+  EXPECT_EQ(other.m_Doing, NpcAction::Stand);
+  EXPECT_EQ(other.PeopleIdx, 0);
+  other.Damage(102, 1, 0);
+  EXPECT_EQ(other.m_Doing, NpcAction::Death);
+  EXPECT_EQ(NetStandInCalls().back(), (NetStandInCall{"CountKill", {102, 102}}));
+
+  TNpc& dying = Place(4, 20, 20, NpcKind::Fighter, 1);
+  dying.Death();
+  const int life = dying.Life;
+  dying.Damage(1, 50, 0);
+  EXPECT_EQ(dying.Life, life);
+}
+
+TEST_F(CombatTest, OperationsOnAFreeSlotDoNothing) {
+  TNpc& freed = Npc[9];
+  freed.Life = 10;
+  freed.LifeMax = 10;
+  freed.damageTarget = &freed.Life;
+  freed.Kind = NpcKind::Player;
+  freed.Damage(1, 50, 0);
+  freed.Stun(1, 10);
+  freed.LoseLife(50);
+  freed.ApplyEffect(1, 1, 10, 0);
+  freed.Freeze(10);
+  freed.Death();
+  freed.EndEffect(1);
+  EXPECT_EQ(freed.Life, 10);
+  EXPECT_EQ(freed.m_Doing, 0);
+  EXPECT_EQ(freed.stunMode, 0);
+  EXPECT_TRUE(NetStandInCalls().empty());
+}
+
+TEST_F(CombatTest, StunKindsAndTheDurationBound) {
+  struct Case {
+    int kind;
+    int duration;
+    int mode;
+    int kept;
+    bool sent;
+  };
+  const Case cases[] = {
+      {1, 30, 1, 30, true}, {2, 30, 2, 30, false}, {3, 30, 0, 0, false},
+      {0, 30, 0, 0, false}, {1, 100000, 1, 65535, true}, {1, -4, 1, 0, true},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    TNpc& me = PlaceLocalPlayer(100, 10, 20);
+    me.Stun(c.kind, c.duration);
+    EXPECT_EQ(me.stunMode, c.mode) << c.kind << " " << c.duration;
+    EXPECT_EQ(me.stunDuration, c.kept) << c.kind << " " << c.duration;
+    EXPECT_EQ(Calls("SendFreeze"), c.sent ? 1 : 0);
+    if (c.sent) {
+      EXPECT_EQ(NetStandInCalls().back(), (NetStandInCall{"SendFreeze", {100, c.kept, 10, 20}}));
+    }
+  }
+  // Only the local player's character is stunned.
+  TNpc& monster = Place(3, 12, 20);
+  monster.Stun(1, 30);
+  EXPECT_EQ(monster.stunMode, 0);
+}
+
+TEST_F(CombatTest, LosingLifeManaAndThewOnTraps) {
+  TNpc& me = PlaceLocalPlayer(100, 10, 20);
+  me.LoseLife(-500);  // a negative amount heals up to the maximum
+  EXPECT_EQ(me.Life, 100);
+  me.LoseMana(30);
+  me.LoseThew(500);
+  EXPECT_EQ(me.Mana, 70);
+  EXPECT_EQ(me.Thew, 0);
+  me.LoseMana(-500);
+  EXPECT_EQ(me.Mana, 100);
+  EXPECT_EQ(Posted(WvMsgCode::StateChanged), 4);
+  me.LoseLife(100);
+  EXPECT_EQ(me.Life, 0);
+  EXPECT_EQ(me.m_Doing, NpcAction::Death);
+  EXPECT_EQ(Player.spectator, 1);
+  EXPECT_EQ(Calls("SendNpcDead"), 1);
+  EXPECT_EQ(NetStandInCalls().back(), (NetStandInCall{"CountKill", {0, 100}}));
+  // Only the local player's character loses anything.
+  TNpc& monster = Place(3, 12, 20);
+  monster.LoseLife(10);
+  monster.LoseMana(10);
+  EXPECT_EQ(monster.Life, 100);
+  EXPECT_EQ(monster.Mana, 100);
+}
+
+TEST_F(CombatTest, EffectsApplyOnlyWhereTheyMay) {
+  Place(1, 10, 20, NpcKind::Fighter, 0);
+  TNpc& friendOfCaster = Place(2, 12, 20, NpcKind::Fighter, 0);
+  TNpc& me = PlaceLocalPlayer(100, 14, 20);
+  me.Relation = 1;
+  friendOfCaster.ApplyEffect(1, 1, 50, 0);
+  me.ApplyEffect(1, 1, 50, 0);
+  EXPECT_EQ(friendOfCaster.m_Doing, NpcAction::Stand);
+  EXPECT_EQ(me.m_Doing, NpcAction::Stand);
+
+  TNpc& target = Place(3, 16, 20, NpcKind::Fighter, 1);
+  target.Evade = 0;  // random(100) is always below 100
+  target.m_Doing = NpcAction::Walk;
+  target.ApplyEffect(1, 1, 50, 0);
+  EXPECT_EQ(target.m_Doing, NpcAction::Frozen);
+  EXPECT_EQ(target.OldDoing, NpcAction::Walk);
+  EXPECT_EQ(target.FreezeTime, 50);
+  target.ApplyEffect(1, 1, 70, 0);  // already frozen
+  EXPECT_EQ(target.FreezeTime, 50);
+  EXPECT_EQ(target.OldDoing, NpcAction::Walk);
+
+  target.AntiPoison = 3000;  // random(3000) never exceeds it
+  target.ApplyEffect(1, 2, 40, 7);
+  EXPECT_EQ(target.BePoison, 0);
+  target.AntiPoison = -1;
+  target.ApplyEffect(1, 2, 40, 7);
+  EXPECT_EQ(target.BePoison, 1);
+  EXPECT_EQ(target.LostBloodPer, 7);
+  EXPECT_EQ(target.AttackNpc_, 1);
+
+  target.PeopleIdx = 1;
+  target.ApplyEffect(1, 3, 90, 0);
+  EXPECT_EQ(target.Choas, 1);
+  EXPECT_EQ(target.Relation, 0);
+  EXPECT_EQ(target.PeopleIdx, 0);
+  EXPECT_EQ(target.Time_Choas, 90);
+}
+
+TEST_F(CombatTest, AnEndWithNothingInForceChangesNothing) {
+  // Dying after a freeze: the freeze's end must not lift it out of death.
+  TNpc& victim = Place(3, 16, 20, NpcKind::Fighter, 1);
+  victim.Death();
+  victim.EndEffect(1);
+  EXPECT_EQ(victim.m_Doing, NpcAction::Death);
+
+  // Never confused: the side stays.
+  TNpc& steady = Place(4, 18, 20, NpcKind::Fighter, 2);
+  steady.EndEffect(3);
+  EXPECT_EQ(steady.Relation, 2);
+
+  // Two confusions ending in either order give the side back.
+  for (int order = 0; order < 2; ++order) {
+    SetUp();
+    Place(1, 10, 20, NpcKind::Fighter, 0);
+    Place(2, 12, 20, NpcKind::Fighter, 0);
+    TNpc& t = Place(3, 16, 20, NpcKind::Fighter, 2);
+    t.ApplyEffect(order ? 2 : 1, 3, 90, 0);
+    t.ApplyEffect(order ? 1 : 2, 3, 90, 0);  // refused: already confused
+    t.EndEffect(3);
+    t.EndEffect(3);
+    EXPECT_EQ(t.Relation, 2);
+    EXPECT_EQ(t.Choas, 0);
+  }
+}
+
+TEST_F(CombatTest, FrozenMeansNoDecisionsUntilUnfrozen) {
+  TNpc& t = Place(3, 16, 20);
+  t.m_ProcessAI = 1;
+  t.m_Doing = NpcAction::Attack1;
+  t.Freeze(100);
+  EXPECT_EQ(t.m_ProcessAI, 0);
+  EXPECT_EQ(t.m_Doing, NpcAction::Frozen);
+  t.Unfreeze();
+  EXPECT_EQ(t.m_Doing, NpcAction::Attack1);
+  EXPECT_EQ(t.FreezeTime, 0);
+}
+
+TEST_F(CombatTest, DeathOfTheLocalPlayerEntersSpectatorAndEmptiesTheQueue) {
+  TNpc& me = PlaceLocalPlayer(100, 10, 20);
+  MessageQueue.Post(0, 22, 1, 2, 0);
+  me.command = 2;
+  me.stunMode = 1;
+  me.Death();
+  EXPECT_EQ(me.m_Doing, NpcAction::Death);
+  EXPECT_EQ(me.command, -1);
+  EXPECT_EQ(me.stunMode, 0);
+  EXPECT_EQ(Player.spectator, 1);
+  EXPECT_EQ(MessageQueue.Count(), 0);
+}
+
+}  // namespace
