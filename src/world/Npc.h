@@ -237,8 +237,8 @@ class TNpc {
   std::int32_t choasRelation = 0;
 
   // Not saved: the cell this character reserved with 0x40 for its step
-  // (so it never clears a wall or another's mark), the direction the step
-  // under way moves in, and the state of its jump's look-ahead.
+  // (so it never clears a wall or another's mark) and the direction the
+  // step under way moves in.
   std::int32_t reserved = 0;
   std::int32_t reservedX = 0;
   std::int32_t reservedY = 0;
