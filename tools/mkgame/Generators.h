@@ -20,6 +20,9 @@ bool MakeSounds(const std::string& root);
 bool MakeMusic(const std::string& root);
 // "\video\logo.avi" and "\video\team.avi", painted and scored in code.
 bool MakeVideos(const std::string& root);
+// The characters: figures, shadows, sounds, resource files, templates and
+// the player figures.
+bool MakeFigures(const std::string& root);
 // Map objects: templates, resource files, sprites, shadows and sounds.
 bool MakeObjects(const std::string& root);
 // The lobby's skin in "\mpc\ui\lobby" and the layouts of the seven lobby

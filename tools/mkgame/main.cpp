@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
       mkgame::MakeSounds,
       mkgame::MakeMusic,
       mkgame::MakeVideos,
+      mkgame::MakeFigures,
       mkgame::MakeObjects,
       mkgame::MakeMaps,
       mkgame::MakeMissiles,
