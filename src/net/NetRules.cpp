@@ -359,8 +359,8 @@ void VNetPlayerSet::ShowScore(int mode) {
 }
 
 int VNetPlayerSet::SetKillMax(std::int32_t n) {
-  Note("SetKillMax", {n});
   if (!IsHost() || killLimit_ / 2 < bestKills_ || n <= 2 * bestKills_) return 0;
+  Note("SetKillMax", {n});
   killLimit_ = n;
   SendControl(n);
   plat::Trace("net limit %d", static_cast<int>(n));
@@ -386,6 +386,11 @@ void VNetPlayerSet::KickPlayer(std::uint32_t dpid) {
 
 void VNetPlayerSet::KickByName(const char* name) {
   if (!name) return;
+  if (calls_) {
+    NetCall call{"KickByName", {}};
+    for (const char* c = name; *c; ++c) call.args.push_back(static_cast<unsigned char>(*c));
+    calls_->push_back(std::move(call));
+  }
   for (const auto& p : players_) {
     const std::uint32_t id = p.Dpid();
     if (id && std::strncmp(p.name, name, sizeof p.name) == 0 && std::strlen(name) < sizeof p.name) {
