@@ -8,6 +8,7 @@
 #include "engine/WvDebug.h"
 #include "net/NetPlayer.h"
 #include "net/NetPlayerSet.h"
+#include "net/NetTrace.h"
 #include "net/NetWorld.h"
 #include "platform/Platform.h"
 #include "shell/Screen.h"
@@ -334,6 +335,6 @@ void VNetPlayer::OnScore(const std::uint8_t* m) {
                                 static_cast<int>(GetI32(m, kNetScoreKills + 4 * i)));
     if (n < 0 || n >= 81) continue;
     world.setResult(i, line);
-    plat::Trace("net result %d %s", i, line);
+    plat::Trace("net result %d %s", i, NetTraceText(line).c_str());
   }
 }

@@ -2,6 +2,7 @@
 // senders. The rules (seating, the session-init message, kills, scores,
 // kicks and queries) are in NetRules.cpp.
 #include "net/NetPlayerSet.h"
+#include "net/NetTrace.h"
 
 #include <cstring>
 #include <new>
@@ -91,7 +92,7 @@ int VNetPlayerSet::CreateLocalPlayer() {
   std::int32_t column = 0, row = 0;
   GetTeamStartCell(NetTeam::Red, column, row);
   world.placeLocal(column, row);
-  plat::Trace("net seat 0 dpid %u team 0 local host: %s", dpid, p.name);
+  plat::Trace("net seat 0 dpid %u team 0 local host: %s", dpid, NetTraceText(p.name).c_str());
   SetJoined(true);
   return 1;
 }

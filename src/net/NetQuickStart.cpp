@@ -11,6 +11,7 @@
 #include "frontend/SelectSession.h"
 #include "net/DPlay.h"
 #include "net/NetPlayerSet.h"
+#include "net/NetTrace.h"
 #include "net/Records.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
@@ -87,7 +88,7 @@ int Host(std::int32_t mode) {
     DebugLog("netquick::Host() Fail");
     return 0;
   }
-  plat::Trace("net hosting mode %d as %s", static_cast<int>(mode), ChosenPlayer.name);
+  plat::Trace("net hosting mode %d as %s", static_cast<int>(mode), NetTraceText(ChosenPlayer.name).c_str());
   return 1;
 }
 
@@ -106,7 +107,11 @@ int JoinStep() {
   g_sessions.count = 0;
   DPlay.EnumSessions(g_sessions);
   if (g_sessions.count <= 0) {
-    if (plat::GetTickCount() - g_joinStart <= kListMs) return 0;
+    if (plat::GetTickCount() - g_joinStart <= kListMs) {
+      // The listing fills in the background; no need to spin meanwhile.
+      plat::Sleep(10);
+      return 0;
+    }
     g_joining = false;
     DebugLog("netquick::JoinStep() no session");
     return -1;
@@ -122,7 +127,8 @@ int JoinStep() {
     DPlay.CloseSession();
     return -1;
   }
-  plat::Trace("net joining %.32s as %s", ChosenSession.hostName, ChosenPlayer.name);
+  plat::Trace("net joining %s as %s", NetTraceText(std::string(ChosenSession.hostName, strnlen(ChosenSession.hostName, 32)).c_str()).c_str(),
+              NetTraceText(ChosenPlayer.name).c_str());
   return 1;
 }
 

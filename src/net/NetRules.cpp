@@ -7,6 +7,7 @@
 #include "engine/WvDebug.h"
 #include "net/DPlay.h"
 #include "net/NetPlayerSet.h"
+#include "net/NetTrace.h"
 #include "net/NetWorld.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
@@ -112,7 +113,7 @@ void VNetPlayerSet::SeatNewPlayer(std::uint32_t dpid) {
   std::snprintf(line, sizeof line, "%s 进入了游戏"_gb, p.name);
   const NetWorld& world = NetWorldTable();
   world.chatLine(line, world.red(), 1);
-  plat::Trace("net seat %d dpid %u team %d: %s", static_cast<int>(slot), dpid, static_cast<int>(team), p.name);
+  plat::Trace("net seat %d dpid %u team %d: %s", static_cast<int>(slot), dpid, static_cast<int>(team), NetTraceText(p.name).c_str());
 }
 
 void VNetPlayerSet::SeatAnnounced(std::int32_t slot, std::uint32_t dpid, std::int32_t team, std::int32_t column,
@@ -136,7 +137,7 @@ void VNetPlayerSet::SeatAnnounced(std::int32_t slot, std::uint32_t dpid, std::in
   std::snprintf(line, sizeof line, "%s 进入了游戏"_gb, p.name);
   const NetWorld& world = NetWorldTable();
   world.chatLine(line, world.red(), 1);
-  plat::Trace("net seat %d dpid %u team %d: %s", static_cast<int>(slot), dpid, static_cast<int>(team), p.name);
+  plat::Trace("net seat %d dpid %u team %d: %s", static_cast<int>(slot), dpid, static_cast<int>(team), NetTraceText(p.name).c_str());
 }
 
 void VNetPlayerSet::PlaceRemote(std::int32_t slot, std::int32_t column, std::int32_t row) {
@@ -213,12 +214,12 @@ int VNetPlayerSet::OnSessionHostInit(const std::uint8_t* data, std::uint32_t siz
         p.figureLoaded_ = true;
       }
       p.team = team;
-      plat::Trace("net seat %d dpid %u team %d local: %s", i, id, static_cast<int>(team), p.name);
+      plat::Trace("net seat %d dpid %u team %d local: %s", i, id, static_cast<int>(team), NetTraceText(p.name).c_str());
       continue;
     }
     SetPlayer(i, id, 2, team, init.kills[i]);
     GetPlayerName(id, p.name, &p.figure);
-    plat::Trace("net seat %d dpid %u team %d: %s", i, id, static_cast<int>(team), p.name);
+    plat::Trace("net seat %d dpid %u team %d: %s", i, id, static_cast<int>(team), NetTraceText(p.name).c_str());
   }
   for (std::uint32_t i = 0; i < init.level.objectCount; ++i)
     world.takeAwayJoined(init.level.objects[i].slot, init.level.objects[i].awayMs);
@@ -353,7 +354,7 @@ void VNetPlayerSet::ShowScore(int mode) {
     netmsg::Put32(score_, kNetScoreKills + 4 * position, static_cast<std::uint32_t>(p.kills));
     if (n >= 0 && n < 81) {
       world.setResult(position, line);
-      plat::Trace("net result %d %s", position, line);
+      plat::Trace("net result %d %s", position, NetTraceText(line).c_str());
     }
   }
 }

@@ -1,0 +1,71 @@
+// Network games of headless machines for the end-to-end tests: each
+// machine a game process in a folder of its own, on the loopback of a
+// private network namespace or each in a namespace of its own over veth
+// pairs and a bridge (tests/e2e/netgames.sh). Needs root; the tests skip
+// without it.
+//
+// The way into a session is shared here (HostSession, JoinSession): until
+// the lobby screens lead there, the title's keys host or join.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// Script lines that take a machine from start-up into a session: past the
+// logo video, then hosting on the first map of the list in the mode (0
+// death match, 1 team battle, 2 chase) or joining the first session
+// listed. The game then starts in state 0 and plays in state 1.
+std::string HostSession(int mode);
+std::string JoinSession();
+// The trace line of the game state.
+inline constexpr const char* kInGame = "state 1";
+
+class NetGames {
+ public:
+  enum class Wire { Loopback, Bridge };
+
+  // True when network games can be made here (root, unshare, ip).
+  static bool Available();
+
+  NetGames(Wire wire, int machines);
+  ~NetGames();
+  NetGames(const NetGames&) = delete;
+  NetGames& operator=(const NetGames&) = delete;
+
+  // Machine n (1-based) plays as `player` of class `figure` with the script
+  // (its trace goes to trace.txt of its folder; "instance" and "trace"
+  // lines are added).
+  bool Prepare(int n, const std::string& player, int figure, const std::string& script);
+  // A machine that runs a command instead of the game (netpeer), its
+  // output into out.txt of its folder.
+  bool PrepareCommand(int n, const std::string& command);
+  void Start(int n);
+  std::string Folder(int n) const;
+  std::string Trace(int n) const;
+  std::vector<std::string> TraceLines(int n) const;
+  std::string Output(int n) const;
+  std::string DebugLog(int n) const;
+  bool WaitFor(int n, const std::string& text, int timeoutMs) const;
+  pid_t Pid(int n) const;
+  void Kill(int n);
+  // The machine's exit status once it ended within timeoutMs, else -1.
+  int WaitEnd(int n, int timeoutMs) const;
+  // Ends whatever still runs and the namespaces.
+  void Stop();
+
+ private:
+  std::string work_;
+  int machines_;
+  FILE* runner_ = nullptr;
+};
+
+// The traced seats of a machine: slot -> "dpid name" for each "net seat"
+// line (a later one replaces an earlier one), departures remove theirs.
+std::vector<std::string> Seats(const std::vector<std::string>& trace);
+
+}  // namespace e2e
