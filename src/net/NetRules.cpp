@@ -226,6 +226,7 @@ int VNetPlayerSet::OnSessionHostInit(const std::uint8_t* data, std::uint32_t siz
   for (std::uint32_t i = 0; i < init.level.playerCount; ++i) {
     const NetLevelPlayer& e = init.level.players[i];
     if (!world.inMap(e.column, e.row)) continue;
+    plat::Trace("net cell dpid %u at %d %d", e.dpid, static_cast<int>(e.column), static_cast<int>(e.row));
     if (e.dpid == local) {
       world.placeLocal(e.column, e.row);
       continue;
