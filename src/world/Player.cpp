@@ -50,6 +50,15 @@ constinit PlayerWorld g_world = kDefaultWorld;
 constexpr const char* kArtList = "\\Net\\magic.ini";
 constexpr const char* kSavedArtList = "\\save\\game\\magic.ini";
 
+// A file can take the place of the name: its folder is there and nothing
+// but a file stands in its place.
+bool Writable(const char* name) {
+  TFile probe;
+  if (!probe.Create(name)) return false;
+  probe.Discard();
+  return true;
+}
+
 }  // namespace
 
 PlayerWorld& PlayerWorldTable() { return g_world; }
@@ -213,12 +222,13 @@ int TPlayer::Save(const char* file) {
     DebugLog("TPlayer::Save() Failed");
     return 0;
   }
-  // The art list first: a failure leaves both files as they were.
-  if (!Magics.Save(kSavedArtList)) {
+  // Both files must be writable before either is replaced, so that a
+  // failure leaves both as they were; then the art list first.
+  SetDataDir("\\Save\\Game");
+  if (!Writable(kSavedArtList) || !Writable(file) || !Magics.Save(kSavedArtList)) {
     DebugLog("TPlayer::Save() Failed");
     return 0;
   }
-  SetDataDir("\\Save\\Game");
   TMyIniFile ini;
   if (!ini.Create(file)) {
     DebugLog("TPlayer::Save() Failed");
