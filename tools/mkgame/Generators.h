@@ -22,6 +22,9 @@ bool MakeMusic(const std::string& root);
 bool MakeVideos(const std::string& root);
 // The network maps, their tiles, start positions and the map list.
 bool MakeMaps(const std::string& root);
+// The local player's goods, art icons and list, levels, spectator eye,
+// player keys and pick-up scripts.
+bool MakePlayerContent(const std::string& root);
 // Last step: moves a part of the tree into "\Data\NetRes.dat".
 bool MakePack(const std::string& root);
 

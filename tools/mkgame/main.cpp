@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
       mkgame::MakeMusic,
       mkgame::MakeVideos,
       mkgame::MakeMaps,
+      mkgame::MakePlayerContent,
       mkgame::MakePack,  // keep last: it packs what the steps above wrote
   };
   for (Step step : kSteps) {
