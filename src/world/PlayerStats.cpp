@@ -57,7 +57,9 @@ void TPlayer::UseGoods(int entry) {
       // A busy interpreter refuses the script: the item stays whole and the
       // running script keeps its own context.
       if (PlayerWorldTable().scriptState() != ScriptState::Idle) return;
-      PlayerWorldTable().runGoodsScript(entry, goods.Script);
+      // The script lies in "\script\goods": a name that would leave it is
+      // not run (the unit goes, as with a script that cannot be read).
+      if (IsPlainItemName(goods.Script)) PlayerWorldTable().runGoodsScript(entry, goods.Script);
       Goods.Release(entry);
       Post(WvMsgCode::StateChanged);
       Post(WvMsgCode::GoodsChanged);
