@@ -1,6 +1,7 @@
 // One frame of map drawing on the demo folder's large map (all layers, the
 // light pass with light sources, animated tiles) against filling the same
-// back buffer with memcpy, the memory-bandwidth floor.
+// back buffer with memcpy, the memory-bandwidth floor; the same frames with
+// sector visibility, and the visibility's update on its own.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -14,6 +15,9 @@
 #include "engine/Files.h"
 #include "platform/Platform.h"
 #include "world/Map.h"
+#include "world/Npc.h"
+#include "world/NpcAI.h"
+#include "world/ViewAngle.h"
 
 namespace {
 
@@ -47,15 +51,32 @@ Fixture& Shared() {
   return f;
 }
 
-void BM_MapFrame(benchmark::State& state) {
-  Fixture& f = Shared();
-  if (!f.ok) {
-    state.SkipWithError("the demo map did not load");
-    return;
-  }
-  Map.SetView(24 * 64, 100 * 16);  // over the river and the forest
-  int frame = 0;
+// The valley's courtyard, where the gate and two chamber doorways face the
+// viewer.
+constexpr int kCourtyardColumn = 15, kCourtyardRow = 72;
+
+// Centres the view on a cell; the viewer standing there.
+SightViewer ViewOn(int column, int row) {
+  int x, y;
+  Map.CellToWorld(column, row, x, y);
+  Map.SetView(x + 32 - 320, y + 16 - 240);
+  Map.CellToScreen(column, row, x, y);
+  return SightViewer{column, row, x + 32, y + 16};
+}
+
+// Sectors off (every cell visible), or loaded with the viewer's
+// computation done.
+bool Sectors(bool on, const SightViewer* viewer) {
+  Sight.Reset();
+  if (!on) return true;
+  if (!Sight.LoadSectors("valley.map")) return false;
+  Sight.Update(Map.GetViewRect(), viewer);
+  return Sight.Ready();
+}
+
+void DrawFrames(benchmark::State& state, const SightViewer* viewer) {
   for (auto _ : state) {
+    if (viewer) Sight.Update(Map.GetViewRect(), viewer);
     Map.TickTiles();
     Map.Update();
     Map.ResetLights(26);
@@ -67,10 +88,145 @@ void BM_MapFrame(benchmark::State& state) {
       DDUnlockBackBuf();
     }
     benchmark::DoNotOptimize(DDGetBitCount());
-    ++frame;
   }
 }
+
+void BM_MapFrame(benchmark::State& state) {
+  Fixture& f = Shared();
+  if (!f.ok || !Sectors(false, nullptr)) {
+    state.SkipWithError("the demo map did not load");
+    return;
+  }
+  Map.SetView(24 * 64, 100 * 16);  // over the river and the forest
+  DrawFrames(state, nullptr);
+}
 BENCHMARK(BM_MapFrame)->Unit(benchmark::kMicrosecond);
+
+// The same view with sectors on: the viewer stands in the open ground.
+void BM_MapFrameSectors(benchmark::State& state) {
+  Fixture& f = Shared();
+  Map.SetView(24 * 64, 100 * 16);
+  int column, row;
+  Map.WorldToCell(Map.OriginX() + 320, Map.OriginY() + 240, column, row);
+  const SightViewer viewer = ViewOn(column, row);
+  if (!f.ok || !Sectors(true, &viewer)) {
+    state.SkipWithError("the sectors did not load");
+    return;
+  }
+  DrawFrames(state, &viewer);
+  Sectors(false, nullptr);
+}
+BENCHMARK(BM_MapFrameSectors)->Unit(benchmark::kMicrosecond);
+
+// The fort from its courtyard, without and with sectors: there the
+// visibility hides the chambers and draws the ground beyond three
+// doorways through the mask.
+void BM_MapFrameFort(benchmark::State& state) {
+  Fixture& f = Shared();
+  ViewOn(kCourtyardColumn, kCourtyardRow);
+  if (!f.ok || !Sectors(false, nullptr)) {
+    state.SkipWithError("the demo map did not load");
+    return;
+  }
+  DrawFrames(state, nullptr);
+}
+BENCHMARK(BM_MapFrameFort)->Unit(benchmark::kMicrosecond);
+
+void BM_MapFrameFortSectors(benchmark::State& state) {
+  Fixture& f = Shared();
+  const SightViewer viewer = ViewOn(kCourtyardColumn, kCourtyardRow);
+  if (!f.ok || !Sectors(true, &viewer)) {
+    state.SkipWithError("the sectors did not load");
+    return;
+  }
+  DrawFrames(state, &viewer);
+  Sectors(false, nullptr);
+}
+BENCHMARK(BM_MapFrameFortSectors)->Unit(benchmark::kMicrosecond);
+
+// The visibility's update in the courtyard with the viewer moved a pixel
+// each time, so that every update computes.
+void BM_SightUpdate(benchmark::State& state) {
+  Fixture& f = Shared();
+  SightViewer viewer = ViewOn(kCourtyardColumn, kCourtyardRow);
+  if (!f.ok || !Sectors(true, &viewer)) {
+    state.SkipWithError("the sectors did not load");
+    return;
+  }
+  const std::uint32_t before = Sight.Computations();
+  int step = 1;
+  for (auto _ : state) {
+    viewer.x += step;
+    step = -step;
+    Sight.Update(Map.GetViewRect(), &viewer);
+    benchmark::DoNotOptimize(Sight.GetScreenMask());
+  }
+  if (Sight.Computations() - before != state.iterations()) state.SkipWithError("an update was not computed");
+  Sectors(false, nullptr);
+}
+BENCHMARK(BM_SightUpdate)->Unit(benchmark::kMicrosecond);
+
+// The same viewer every time: the last computation stays.
+void BM_SightUpdateStill(benchmark::State& state) {
+  Fixture& f = Shared();
+  const SightViewer viewer = ViewOn(kCourtyardColumn, kCourtyardRow);
+  if (!f.ok || !Sectors(true, &viewer)) {
+    state.SkipWithError("the sectors did not load");
+    return;
+  }
+  for (auto _ : state) {
+    Sight.Update(Map.GetViewRect(), &viewer);
+    benchmark::DoNotOptimize(Sight.GetScreenMask());
+  }
+  Sectors(false, nullptr);
+}
+BENCHMARK(BM_SightUpdateStill)->Unit(benchmark::kNanosecond);
+
+// The worst frame of the AI: 96 fighters of two sides, all at a decision
+// point in one update, facing each other across a wall within their vision,
+// so that every enemy search scans all 99 slots and tests its sight to
+// every enemy without finding one.
+void BM_AiFrame(benchmark::State& state) {
+  Fixture& f = Shared();
+  if (!f.ok) {
+    state.SkipWithError("the demo map did not load");
+    return;
+  }
+  for (int slot = 1; slot <= 96; ++slot) {
+    TNpc& npc = Npc[slot];
+    npc.Init(slot);
+    npc.Kind = NpcKind::Fighter;
+    npc.Relation = slot & 1;
+    npc.Life = npc.LifeMax = 100;
+    npc.damageTarget = &npc.Life;
+    npc.VisionRadius = 10;
+    npc.StandSpeed = 1 << 30;  // no patrol legs: the search is the cost
+    // Two columns of characters 7 columns apart, each side facing the
+    // other side's column.
+    npc.MapX = (slot & 1) ? 20 : 27;
+    npc.MapY = 20 + 2 * (slot / 2);
+    npc.Dir = (slot & 1) ? 6 : 2;
+    npc.m_Doing = NpcAction::Stand;
+  }
+  std::vector<std::uint8_t> saved;
+  for (int row = 0; row < Map.Rows(); ++row) {
+    saved.push_back(Map.GetBarrier(23, row));
+    Map.SetBarrier(23, row, 0x80);
+  }
+  for (auto _ : state) {
+    for (int slot = 1; slot <= 96; ++slot) {
+      Npc[slot].PeopleIdx = 0;
+      NpcAI.Process(slot);
+    }
+    benchmark::DoNotOptimize(Npc[1].PeopleIdx);
+  }
+  for (int row = 0; row < Map.Rows(); ++row) Map.SetBarrier(23, row, saved[static_cast<std::size_t>(row)]);
+  for (int slot = 1; slot <= 96; ++slot) {
+    if (Npc[slot].PeopleIdx != 0) state.SkipWithError("a fighter found an enemy through the wall");
+    Npc[slot].index = 0;
+  }
+}
+BENCHMARK(BM_AiFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_MemcpyFrame(benchmark::State& state) {
   std::vector<std::uint16_t> src(640 * 480, 0x1234), dst(640 * 480);

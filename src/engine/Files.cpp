@@ -199,6 +199,7 @@ TFile::~TFile() { Close(); }
 
 int TFile::Open(std::string_view name) {
   Close();
+  taken_ = false;
   const std::string path = ResolveDiskPath(MakeFullPath(name));
   if (path.empty()) return 0;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -215,8 +216,16 @@ int TFile::Open(std::string_view name) {
   return 1;
 }
 
+int TFile::CreateNew(std::string_view name) {
+  const int result = Create(name);
+  noReplace_ = result == 1;
+  return result;
+}
+
 int TFile::Create(std::string_view name) {
   Close();
+  taken_ = false;
+  noReplace_ = false;
   const std::string target = ResolveDiskPath(MakeFullPath(name), true);
   if (target.empty() || IsDirectory(target)) return 0;
   const std::size_t slash = target.rfind('/');
@@ -241,10 +250,18 @@ int TFile::Close() {
   bool ok = true;
   if (writing_) ok = fdatasync(fd_) == 0 || errno == EINVAL;
   ok = ::close(fd_) == 0 && ok;
-  if (writing_) {
+  if (writing_ && noReplace_) {
+    // A hard link fails on an existing name instead of replacing it.
+    if (ok && ::link(tempPath_.c_str(), targetPath_.c_str()) != 0) {
+      taken_ = errno == EEXIST;
+      ok = false;
+    }
+    ::unlink(tempPath_.c_str());
+  } else if (writing_) {
     if (ok && std::rename(tempPath_.c_str(), targetPath_.c_str()) != 0) ok = false;
     if (!ok) ::unlink(tempPath_.c_str());
   }
+  noReplace_ = false;
   fd_ = -1;
   size_ = 0;
   pos_ = 0;

@@ -44,6 +44,11 @@ class TFile {
   // replaces the target only when Close succeeds, so a crash never leaves
   // half a file.
   int Create(std::string_view name);
+  // As Create, but Close links the finished file in only when no file of
+  // that name exists, and never replaces one; WasTaken then tells whether
+  // the name was taken meanwhile.
+  int CreateNew(std::string_view name);
+  bool WasTaken() const { return taken_; }
   int Close();
   // Closes a file opened by Create without replacing the target.
   void Discard();
@@ -59,6 +64,8 @@ class TFile {
   std::uint32_t size_ = 0;
   std::uint32_t pos_ = 0;
   bool writing_ = false;
+  bool noReplace_ = false;
+  bool taken_ = false;
   std::string tempPath_;
   std::string targetPath_;
 };

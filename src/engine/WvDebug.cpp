@@ -70,3 +70,9 @@ int LoggedRandom(int n) {
   }
   return static_cast<int>(g_random() % static_cast<unsigned>(n));
 }
+
+void LoggedRandomSeed(unsigned seed) {
+  std::lock_guard<std::mutex> lock(g_randomLock);
+  g_random.seed(seed);
+  g_randomSeeded = true;
+}

@@ -128,6 +128,11 @@ class TMap {
   int CanJump(int column, int row, int direction) const;
   int WallBetween(int c1, int r1, int c2, int r2) const;
   void SetView(int x, int y);
+  // Puts the view origin back exactly where a caller found it.
+  void RestoreOrigin(int x, int y) {
+    originX_ = x;
+    originY_ = y;
+  }
   void ScrollView(int direction, int amount);
   int ShouldScroll(int column, int row, int direction) const;
   void GetVisibleRange(int& firstColumn, int& firstRow, int& lastColumn, int& lastRow) const;

@@ -41,12 +41,14 @@ void TMap::Draw() {
   GetVisibleRange(c0, r0, c1, r1);
   const MapDrawSteps& s = g_drawSteps;
   // A tile of one layer; the second and top layers show only where the cell
-  // is plainly visible.
+  // is plainly visible. Ground shows in state 1 and, through the mask, in
+  // state 2; marks the visibility leaves behind (254, 255) hide the cell as
+  // they hide what stands on it.
   const auto tile = [&](int c, int r, const TMapCell& cell, int layer) {
     const std::uint8_t number = layer == 0 ? cell.groundTile : layer == 1 ? cell.secondTile : cell.topTile;
     if (!number) return;
     const int state = s.cellState(c, r);
-    if (state == 0 || (layer != 0 && state != 1)) return;
+    if (state != 1 && (state != 2 || layer != 0)) return;
     const int frame = layer == 0 ? cell.groundFrame : layer == 1 ? cell.secondFrame : cell.topFrame;
     int x, y;
     CellToScreen(c, r, x, y);

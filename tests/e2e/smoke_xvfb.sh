@@ -6,7 +6,8 @@
 # the program's own cursor over it, that the mouse over the first plaque
 # lights it up, then ends the program by a close request. Also runs the display
 # switch test in the same
-# X server. Usage: smoke_xvfb.sh GAME MKGAME XCLOSE HEADLESS DISPLAYTEST
+# X server, and the lobby's widget trees in a real window (LOBBYTEST).
+# Usage: smoke_xvfb.sh GAME MKGAME XCLOSE HEADLESS DISPLAYTEST [LOBBYTEST]
 set -euo pipefail
 game=$1 mkgame=$2 xclose=$3 headless=$4 displaytest=$5
 work=$(mktemp -d)
@@ -30,6 +31,10 @@ export DISPLAY=$display
 export SDL_AUDIODRIVER=dummy
 
 "$displaytest" || { echo "the display switch test failed"; exit 1; }
+# The lobby trees of the demo folder, drawn in a real window.
+if [ -n "${6:-}" ]; then
+  "$6" "$work/game" || { echo "the lobby window test failed"; exit 1; }
+fi
 
 # The title frame from the headless build's back buffer, after the logo
 # video (a clock moved 10 ms a frame).
@@ -168,6 +173,31 @@ for mode in window "full screen"; do
 done
 # The display is built afresh at start-up and at each switch; debug.txt is
 # written at the end, so it is counted below.
+
+# Tab shows the minimap's walls (0xB620) over the view's top-left corner;
+# Scroll Lock then saves the map, minimap included, as the window shows it
+# less the cursor.
+minimap_walls() {
+  import -window root "$work/tab.png"
+  count_colour "$work/tab.png" 200x200+1+1 "rgb(181,198,0)"
+}
+walls_before=$(minimap_walls)
+press Tab
+sleep 1
+walls_after=$(minimap_walls)
+echo "minimap: $walls_before wall pixels before Tab, $walls_after after"
+if [ "$walls_before" -gt 20 ] || [ "$walls_after" -lt 200 ]; then
+  echo "Tab does not show the minimap"; exit 1
+fi
+press Scroll_Lock
+for _ in $(seq 50); do [ -s "$work/game/snap/snap.bmp" ] && break; sleep 0.1; done
+[ -s "$work/game/snap/snap.bmp" ] || { echo "Scroll Lock saved no screenshot"; exit 1; }
+import -window root "$work/snapped.png"
+snap_diff=$(number "screenshot pixels" "$(compare -metric AE -fuzz 6% "$work/snapped.png" "$work/game/snap/snap.bmp" null: 2>&1 || true)")
+echo "screenshot: $snap_diff pixels off the window"
+# The map's flames, banners and items animate between the two, a few
+# thousand pixels; a wrong picture differs in far more.
+[ "$snap_diff" -le 5000 ] || { echo "the screenshot does not match the window"; exit 1; }
 
 "$xclose" close "Varlo 2 Net"
 for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done

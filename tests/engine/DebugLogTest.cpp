@@ -101,4 +101,16 @@ TEST(LoggedRandomTest, StaysInRange) {
   for (bool s : seen) EXPECT_TRUE(s);
 }
 
+TEST(LoggedRandomTest, ASeedRepeatsItsDraws) {
+  const auto draws = [](unsigned seed) {
+    LoggedRandomSeed(seed);
+    std::vector<int> out;
+    for (int i = 0; i < 16; ++i) out.push_back(LoggedRandom(1000));
+    return out;
+  };
+  const std::vector<int> first = draws(1234);
+  EXPECT_EQ(draws(1234), first);
+  EXPECT_NE(draws(4321), first);
+}
+
 }  // namespace

@@ -95,6 +95,15 @@ TEST_F(MapDrawing, VisibilityDecidesPerLayerAndTheMinimapNeedsBothFlags) {
   EXPECT_EQ(g_calls.back(), "minimap");
 }
 
+TEST_F(MapDrawing, CellsLeftWithTheVisibilitysMarksAreHidden) {
+  // States 254 and 255 are marks a computation can leave behind.
+  MapDrawStepTable().cellState = [](int c, int) { return c == 3 ? 254 : c == 4 ? 255 : 2; };
+  map_->Draw();
+  // Only cell 5's ground, through the mask; no upper layer in state 2.
+  EXPECT_EQ(std::count_if(g_calls.begin(), g_calls.end(), [](const std::string& s) { return s.rfind("tile", 0) == 0; }), 1);
+  EXPECT_NE(std::find(g_calls.begin(), g_calls.end(), "tile 10 f0 l20 s2"), g_calls.end());
+}
+
 TEST(MapDrawDefaults, StaleMarksAreClearedByTheTablesConcerned) {
   // The global map is what the tables clear.
   ASSERT_EQ(Map.Init(), 1);

@@ -155,6 +155,50 @@ std::vector<SpriteImage> Bridge() {
   })};
 }
 
+// Floor boards of a room, running along one diagonal of the diamond, each
+// board a little different, with dark seams and the odd knot.
+std::vector<SpriteImage> Boards() {
+  std::vector<SpriteImage> frames;
+  for (int v = 0; v < 2; ++v) {
+    frames.push_back(GroundTile([v](int x, int y) {
+      // Across the boards: distance along the diamond's other diagonal.
+      const double across = x / 2.0 - y + 32;
+      const int board = static_cast<int>(std::floor(across / 6.0));
+      const double in = across - board * 6.0;
+      if (in < 0.7) return Rgba{58, 36, 20, 255};
+      // The end joints of the boards, staggered.
+      const double along = x / 2.0 + y + Unit(board, v, 1600) * 24;
+      if (std::fmod(along, 24.0) < 0.8) return Rgba{70, 44, 24, 255};
+      const double grain = std::sin(along * 0.9 + Unit(board, v, 1601) * 6) * 0.5 + 0.5;
+      Rgba c = Mix(Rgba{150, 100, 56, 255}, Rgba{180, 126, 74, 255}, Unit(board, v, 1602) * 0.6 + grain * 0.4);
+      if (Unit(x, y, 1603 + v) > 0.992) c = Rgba{96, 62, 32, 255};
+      return Shade(c, EdgeLight(x, y));
+    }));
+  }
+  return frames;
+}
+
+// Glazed floor tiles: four square tiles per cell in a diamond grid, a
+// green-blue glaze with a light edge and a darker centre, grout between.
+std::vector<SpriteImage> Glazed() {
+  std::vector<SpriteImage> frames;
+  for (int v = 0; v < 2; ++v) {
+    frames.push_back(GroundTile([v](int x, int y) {
+      const double u = (x - 32) / 2.0 + (y - 16);
+      const double w = (x - 32) / 2.0 - (y - 16);
+      const double fu = u / 8.0 - std::floor(u / 8.0), fw = w / 8.0 - std::floor(w / 8.0);
+      if (fu < 0.07 || fw < 0.07) return Rgba{200, 196, 180, 255};
+      const double edge = std::min({fu, 1 - fu, fw, 1 - fw});
+      const int tile = static_cast<int>(std::floor(u / 8.0)) * 3 + static_cast<int>(std::floor(w / 8.0));
+      const Rgba glaze = (tile + v) % 3 == 0 ? Rgba{40, 120, 110, 255} : Rgba{46, 100, 140, 255};
+      Rgba c = Mix(Shade(glaze, 0.8), Shade(glaze, 1.25), edge < 0.15 ? 1.0 : 0.4 + Unit(x, y, 1700) * 0.2);
+      if (fu > 0.2 && fu < 0.3 && fw > 0.2 && fw < 0.6) c = Rgba{220, 235, 235, 255};  // a glint
+      return Shade(c, EdgeLight(x, y));
+    }));
+  }
+  return frames;
+}
+
 // A rounded blob standing on the cell: centre (cx, cy), radii, colours.
 void Blob(SpriteImage& img, double cx, double cy, double rx, double ry, Rgba dark, Rgba light, std::uint32_t seed,
           double speckle) {
@@ -287,7 +331,8 @@ const std::vector<TileDesign>& DemoTiles() {
       {kGrass, "grass.mpc", false}, {kDirt, "dirt.mpc", false},   {kStone, "stone.mpc", false},
       {kWater, "water.mpc", true},  {kSand, "sand.mpc", false},   {kBridge, "bridge.mpc", false},
       {kRock, "rock.mpc", false},   {kBush, "bush.mpc", false},   {kWallTile, "wall.mpc", false},
-      {kTree, "tree.mpc", false},   {kFlower, "flower.mpc", false},
+      {kTree, "tree.mpc", false},   {kFlower, "flower.mpc", false}, {kBoards, "boards.mpc", false},
+      {kGlazed, "glazed.mpc", false},
   };
   return kTiles;
 }
@@ -303,6 +348,7 @@ bool MakeMapTiles(const std::string& root, const std::string& mapName) {
       {kGrass, Grass, 1000, 0},  {kDirt, Dirt, 1000, 0}, {kStone, Stone, 1000, 0}, {kWater, Water, 220, 0},
       {kSand, Sand, 1000, 0},    {kBridge, Bridge, 1000, 0}, {kRock, Rock, 1000, 0}, {kBush, Bush, 1000, 0},
       {kWallTile, Wall, 1000, 0}, {kTree, Tree, 1000, 4},   {kFlower, Flower, 1000, 0},
+      {kBoards, Boards, 1000, 0}, {kGlazed, Glazed, 1000, 0},
   };
   for (const TileDesign& design : DemoTiles()) {
     for (const Painter& p : kPainters) {

@@ -19,6 +19,8 @@ inline constexpr std::uint8_t kBush = 8;
 inline constexpr std::uint8_t kWallTile = 9;
 inline constexpr std::uint8_t kTree = 10;
 inline constexpr std::uint8_t kFlower = 11;
+inline constexpr std::uint8_t kBoards = 12;  // room floors
+inline constexpr std::uint8_t kGlazed = 13;
 
 struct TileDesign {
   std::uint8_t number;

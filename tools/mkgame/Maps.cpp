@@ -1,6 +1,11 @@
 // The two network maps of the demo: a small walled arena and a large river
 // valley of more than 200 rows, with their start positions, map INI files,
-// the trap list and the map list.
+// sector files, the trap list and the map list.
+//
+// Sectors: the open ground is sector 1 (the map's border and the outer
+// faces of the buildings included). Each building holds diamond rooms, each
+// a sector whose ring of walls belongs to no sector (254); doorways take a
+// room's number and are a portal of both sectors they join.
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -10,7 +15,9 @@
 #include "gamedata/GameTree.h"
 #include "gamedata/IniText.h"
 #include "gamedata/MapWriter.h"
+#include "gamedata/SectorWriter.h"
 #include "mkgame/Generators.h"
+#include "mkgame/MapObjects.h"
 #include "mkgame/MapTileSet.h"
 
 namespace mkgame {
@@ -18,6 +25,8 @@ namespace {
 
 using gamedata::MapCellSpec;
 using gamedata::MapSpec;
+using gamedata::SecDiamond;
+using gamedata::SecPoint;
 
 constexpr std::uint8_t kObstacle = 0x40;
 constexpr std::uint8_t kWall = 0x80;
@@ -102,12 +111,103 @@ std::string PosHex(const Start& s) {
   return out;
 }
 
-// Writes the map file, ".mex" and map INI of one map; starts 1..n (red on
-// the first two, white on the next two).
-bool WriteMap(const std::string& root, const std::string& name, const MapSpec& desc, const std::vector<Start>& starts,
-              int lum, const char* music) {
+// --- buildings ---------------------------------------------------------------
+
+struct Room {
+  SecDiamond shape;
+  std::uint8_t number;
+  std::uint8_t floor;
+};
+
+// A doorway through side `side` (0 NW, 1 NE, 2 SE, 3 SW) of room `room`
+// into sector `beyond`; one to the open ground also opens the outer face.
+struct Door {
+  int room;
+  int side;
+  int offset;
+  int width;
+  std::uint8_t beyond;
+};
+
+struct Building {
+  SecDiamond inner;  // the rooms fill it; its ring one further out is the outer face
+  std::vector<Room> rooms;
+  std::vector<Door> doors;
+};
+
+// The sectors of a map: the open ground first, then the rooms in number
+// order.
+struct Sectors {
+  std::vector<gamedata::SecSector> records;
+};
+
+bool InMapSpec(const MapSpec& desc, SecPoint c) { return c.x >= 0 && c.y >= 0 && c.x < desc.columns && c.y < desc.rows; }
+
+void AddBuilding(MapSpec& desc, const Building& b, Sectors& sectors) {
+  const SecDiamond outer = b.inner.Grown();
+  // Clear the ground of the building and everything scattered on it.
+  for (int r = 0; r < desc.rows; ++r) {
+    for (int c = 0; c < desc.columns; ++c) {
+      if (!outer.Inside({c, r}) && !outer.OnRing({c, r})) continue;
+      MapCellSpec& cell = desc.At(c, r);
+      cell.secondTile = cell.secondFrame = 0;
+      cell.flags &= 0x0F;
+      Ground(cell, kStone, 2, Hash(c, r, 31));
+    }
+  }
+  for (const SecPoint c : outer.Ring()) {
+    if (InMapSpec(desc, c)) Put(desc.At(c.x, c.y), kWallTile, static_cast<std::uint8_t>(Hash(c.x, c.y, 9) % 2), kWall);
+  }
+  for (const Room& room : b.rooms) {
+    for (int r = 0; r < desc.rows; ++r) {
+      for (int c = 0; c < desc.columns; ++c) {
+        if (room.shape.Inside({c, r})) Ground(desc.At(c, r), room.floor, 2, Hash(c, r, 32));
+      }
+    }
+    gamedata::MarkSecRoom(desc, room.shape, room.number);
+    for (const SecPoint c : room.shape.Ring()) {
+      if (InMapSpec(desc, c)) Put(desc.At(c.x, c.y), kWallTile, static_cast<std::uint8_t>(Hash(c.x, c.y, 9) % 2), kWall);
+    }
+  }
+  if (sectors.records.empty()) sectors.records.push_back(SecDiamond{}.Sector(1));
+  for (const Room& room : b.rooms) {
+    if (sectors.records.size() < room.number) sectors.records.resize(room.number);
+    sectors.records[room.number - 1] = room.shape.Sector(room.number);
+  }
+  for (const Door& d : b.doors) {
+    const Room& room = b.rooms[static_cast<std::size_t>(d.room)];
+    const gamedata::SecDoor door = gamedata::MakeSecDoor(room.shape, d.side, d.offset, d.width, room.number, d.beyond);
+    gamedata::MarkSecDoor(desc, door, room.number, d.beyond == 1 ? 1 : 0);
+    for (const SecPoint c : door.cells) {
+      if (InMapSpec(desc, c)) Ground(desc.At(c.x, c.y), room.floor, 2, Hash(c.x, c.y, 32));
+    }
+    sectors.records[room.number - 1].portals.push_back(door.inside);
+    sectors.records[d.beyond - 1].portals.push_back(door.outside);
+  }
+}
+
+// Everything not in a building is open ground.
+void OpenGround(MapSpec& desc) {
+  for (MapCellSpec& cell : desc.cells) cell.sector = 1;
+}
+
+std::string SectorFile(const MapSpec& desc, Sectors sectors) {
+  if (sectors.records.empty()) sectors.records.push_back(SecDiamond{}.Sector(1));
+  gamedata::SecSector ground = gamedata::EnclosingDiamond(desc.columns, desc.rows).Sector(1);
+  ground.portals = sectors.records[0].portals;
+  sectors.records[0] = ground;
+  gamedata::SecFile file;
+  file.sectors = sectors.records;
+  return gamedata::WriteSectorFile(file);
+}
+
+// Writes the map file, ".mex", ".sec" and map INI of one map; starts 1..n
+// (red on the first two, white on the next two).
+bool WriteMap(const std::string& root, const std::string& name, const MapSpec& desc, const std::string& sec,
+              const std::vector<Start>& starts, int lum, const char* music) {
   const std::string folder = "\\Net\\Maps\\" + name + "\\";
   if (!gamedata::WriteFile(root, folder + name + ".map", gamedata::WriteMapFile(desc))) return false;
+  if (!gamedata::WriteFile(root, folder + name + ".sec", sec)) return false;
   gamedata::IniText mex;
   mex.Section("ReBornPos").Key("Count", static_cast<long long>(starts.size()));
   for (std::size_t i = 0; i < starts.size(); ++i) {
@@ -120,9 +220,9 @@ bool WriteMap(const std::string& root, const std::string& name, const MapSpec& d
   gamedata::IniText ini;
   ini.Section("Main")
       .Key("Map", name + ".map")
-      .Key("LoadSect", 0)
+      .Key("LoadSect", 1)
       .Key("LittleMap", 1)
-      .Key("Obj", "")
+      .Key("Obj", MapObjectFile(name))
       .Key("Lum", lum)
       .Key("Music", music);
   return gamedata::WriteFile(root, folder + name + ".ini", ini.Text());
@@ -157,10 +257,11 @@ void Scatter(MapSpec& desc, std::uint32_t seed, double trees, double rocks, doub
   }
 }
 
-MapSpec Arena(std::vector<Start>& starts) {
+MapSpec Arena(std::vector<Start>& starts, Sectors& sectors) {
   MapSpec desc;
   desc.Resize(32, 64);
   Tiles(desc);
+  OpenGround(desc);
   const double cx = 31 * 32.0, cy = 32 * 16.0;  // middle of the world
   for (int r = 0; r < desc.rows; ++r) {
     for (int c = 0; c < desc.columns; ++c) {
@@ -187,6 +288,15 @@ MapSpec Arena(std::vector<Start>& starts) {
     Put(desc.At(15 + dc, 32 + dr), kWallTile, 0, kWall);
   }
   Scatter(desc, 11, 0.16, 0.02, 0.025, 0.05);
+  // North of the plaza a building of two rooms: the hall, whose doorway
+  // faces the plaza, and behind it the sanctum, reached through the hall.
+  Building temple;
+  temple.inner = {{15, 5}, 8, 7};
+  const SecDiamond sanctum{temple.inner.top, 3, 7};
+  const SecDiamond hall{sanctum.Corner(0), 5, 7};
+  temple.rooms = {{hall, 2, kBoards}, {sanctum, 3, kGlazed}};
+  temple.doors = {{0, 2, 1, 3, 1}, {0, 1, 3, 2, 3}};
+  AddBuilding(desc, temple, sectors);
   desc.originX = static_cast<int>(cx) - 320;
   desc.originY = static_cast<int>(cy) - 240;
   for (const auto& [wx, wy] : {std::pair{500.0, 300.0}, std::pair{600.0, 700.0}, std::pair{1500.0, 330.0},
@@ -197,10 +307,11 @@ MapSpec Arena(std::vector<Start>& starts) {
   return desc;
 }
 
-MapSpec Valley(std::vector<Start>& starts) {
+MapSpec Valley(std::vector<Start>& starts, Sectors& sectors) {
   MapSpec desc;
   desc.Resize(60, 240);
   Tiles(desc);
+  OpenGround(desc);
   const double width = 60 * 64.0, height = 240 * 16.0;
   for (int r = 0; r < desc.rows; ++r) {
     for (int c = 0; c < desc.columns; ++c) {
@@ -228,19 +339,19 @@ MapSpec Valley(std::vector<Start>& starts) {
     }
   }
   Border(desc);
-  // A ruined fort west of the river with a gate on each side.
-  const int fc = 14, fr = 70, half = 6;
-  for (int r = fr - 2 * half; r <= fr + 2 * half; ++r) {
-    for (int c = fc - half; c <= fc + half; ++c) {
-      const bool edge = c == fc - half || c == fc + half || r <= fr - 2 * half + 1 || r >= fr + 2 * half - 1;
-      const bool gate = (std::abs(c - fc) <= 1 && (r <= fr - 2 * half + 1 || r >= fr + 2 * half - 1)) ||
-                        (std::abs(r - fr) <= 2 && (c == fc - half || c == fc + half));
-      MapCellSpec& cell = desc.At(c, r);
-      Ground(cell, kStone, 2, Hash(c, r, 4));
-      if (edge && !gate && Hash(c, r, 8) % 7 != 0) Put(cell, kWallTile, static_cast<std::uint8_t>(Hash(c, r, 9) % 2), kWall);
-    }
-  }
   Scatter(desc, 21, 0.30, 0.015, 0.02, 0.04);
+  // The fort west of the river: its south-east part is a courtyard behind
+  // a gate, its north-west side three chambers with a doorway each onto
+  // the courtyard.
+  Building fort;
+  fort.inner = {{13, 55}, 14, 16};
+  const SecDiamond chamber1{fort.inner.top, 5, 5};
+  const SecDiamond chamber2{chamber1.Corner(0), 4, 5};
+  const SecDiamond chamber3{chamber2.Corner(0), 5, 5};
+  const SecDiamond courtyard{chamber1.Corner(2), 14, 11};
+  fort.rooms = {{courtyard, 2, kStone}, {chamber1, 3, kBoards}, {chamber2, 4, kGlazed}, {chamber3, 5, kBoards}};
+  fort.doors = {{0, 2, 5, 4, 1}, {1, 2, 1, 2, 2}, {2, 2, 2, 2, 2}, {3, 2, 3, 2, 2}};
+  AddBuilding(desc, fort, sectors);
   desc.originX = 14 * 64 - 320;
   desc.originY = 70 * 16 - 240;
   for (const auto& [wx, wy] : {std::pair{900.0, 1120.0}, std::pair{900.0, 2200.0}, std::pair{3000.0, 1000.0},
@@ -257,13 +368,13 @@ bool MakeMaps(const std::string& root) {
   struct MapDef {
     const char* name;
     const char* comment;
-    MapSpec (*build)(std::vector<Start>&);
+    MapSpec (*build)(std::vector<Start>&, Sectors&);
     int lum;
     const char* music;
   };
   static const MapDef kMaps[] = {
       {"arena", "small walled arena", Arena, 31, "ZbNet01.wav"},
-      {"valley", "river valley with a ruined fort", Valley, 26, "ZbNet01.wav"},
+      {"valley", "river valley with a fort", Valley, 26, "ZbNet01.wav"},
   };
   gamedata::IniText list;
   list.Section("Counts").Key("Count", static_cast<long long>(std::size(kMaps)));
@@ -271,8 +382,12 @@ bool MakeMaps(const std::string& root) {
   for (std::size_t i = 0; i < std::size(kMaps); ++i) {
     const MapDef& m = kMaps[i];
     std::vector<Start> starts;
-    const MapSpec desc = m.build(starts);
-    if (!WriteMap(root, m.name, desc, starts, m.lum, m.music) || !MakeMapTiles(root, m.name)) {
+    Sectors sectors;
+    const MapSpec desc = m.build(starts, sectors);
+    std::vector<std::pair<int, int>> startCells;
+    for (const Start& s : starts) startCells.emplace_back(s.column, s.row);
+    if (!WriteMap(root, m.name, desc, SectorFile(desc, sectors), starts, m.lum, m.music) ||
+        !MakeMapTiles(root, m.name) || !MakeMapObjects(root, m.name, desc, startCells)) {
       std::fprintf(stderr, "mkgame: cannot write the map %s\n", m.name);
       return false;
     }
