@@ -15,6 +15,7 @@
 #include "interface/Panels.h"
 #include "media/ImgLib.h"
 #include "media/WavLib.h"
+#include "net/Chat.h"
 #include "net/NetPlayerSet.h"
 #include "script/Script.h"
 #include "world/FlySet.h"
@@ -36,14 +37,15 @@ constexpr PlayerWorld kDefaultWorld{
     // Stand-in until the panel manager can tell: no panel covers the view.
     [](int, int) { return 0; },
     [] { return (Keyboard.Current()[DIKey::LeftCtrl] & 0x80) != 0 ? 1 : 0; },
-    // Stand-in until the chat keeps its shifted-keys flag.
-    [] {},
+    [] { Chat.ToggleShiftKeys(); },
     [](const char* text) { MessagePanel.Show(text); },
     [](int caster, const char* file, int level, int flag) { FlySet.Launch(caster, file, level, flag); },
     [](int handle) {
       if (handle) WavLib.Play(handle, 0, 0, 0);
     },
     [] { Panels.Refresh(); },
+    [] { return NetPlayerSet.GameMode(); },
+    [](int slot) { return NetPlayerSet.GetTeamOfNpc(slot); },
 };
 constinit PlayerWorld g_world = kDefaultWorld;
 
@@ -125,7 +127,7 @@ void TPlayer::ReadPlayerKeys(const TMyIniFile& ini) {
 void TPlayer::LoadArtList() {
   // The chased side of a chase game, and everyone while the option gives
   // every art, may cast what the list holds.
-  const bool chased = NetPlayerSet.GameMode() == 2 && slot && NetPlayerSet.GetTeamOfNpc(slot) == 0;
+  const bool chased = g_world.gameMode() == 2 && slot && g_world.teamOf(slot) == 0;
   const int flag = chased || Option.AllMagic ? 1 : 0;
   Magics.Load(kArtList, flag);
   if (flag) Magic = TMagicList::kFirstQuick;

@@ -35,6 +35,11 @@ struct PlayerWorld {
   void (*launch)(int caster, const char* artFile, int level, int powerFlag);
   void (*playSound)(int handle);
   void (*refreshPanels)();
+  // The network game's mode (0 death match, 1 team battle, 2 chase) and
+  // the team of a character (0 red, also every character that is no
+  // network player's).
+  int (*gameMode)();
+  int (*teamOf)(int slot);
 };
 PlayerWorld& PlayerWorldTable();
 const PlayerWorld& PlayerDefaultWorld();

@@ -231,7 +231,7 @@ void TPlayer::DrawHover() {
   }
   const int hovered = HoveredCharacter();
   if (!hovered) return;
-  const bool red = NetPlayerSet.GameMode() != 0 && NetPlayerSet.GetTeamOfNpc(hovered) == 0;
+  const bool red = PlayerWorldTable().gameMode() != 0 && PlayerWorldTable().teamOf(hovered) == 0;
   DDSetOutlineColor(red ? DDRGB16(255, 0, 0) : DDRGB16(255, 255, 255));
   Npc[hovered].DrawOutline();
 }

@@ -49,6 +49,8 @@ struct PlayerRecord {
   int leftCtrl = 0;
   int chatShiftToggles = 0;
   int panelRefreshes = 0;
+  int gameMode = 0;
+  int whiteSlot = 0;  // the one character on team 1
 
   static PlayerRecord& Get() {
     static PlayerRecord r;
@@ -83,6 +85,8 @@ class PlayerTest : public testsupport::GameFolderTest {
         },
         [](int handle) { PlayerRecord::Get().sounds.push_back(handle); },
         [] { ++PlayerRecord::Get().panelRefreshes; },
+        [] { return PlayerRecord::Get().gameMode; },
+        [](int slot) { return slot == PlayerRecord::Get().whiteSlot ? 1 : 0; },
     };
     Script.Reset();
     MessageQueue.Clear();

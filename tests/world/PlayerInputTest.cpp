@@ -347,6 +347,44 @@ TEST_F(PlayerInputTest, TheHoverTakesTheLowestOfFourProbes) {
   }
 }
 
+TEST_F(PlayerInputTest, AnObjectIsHoveredWithinItsHeightWhenItHasAScript) {
+  struct Case {
+    const char* what;
+    int probe;  // 0 on the cursor's cell, 1..3 the cells below
+    int height;
+    const char* script;
+    int expected;
+  };
+  const Case cases[] = {
+      {"on the cursor", 0, 0, "chest.txt", 3},
+      {"one below, one cell high", 1, 1, "chest.txt", 3},
+      {"two below, one cell high", 2, 1, "chest.txt", 0},
+      {"three below, three cells high", 3, 3, "chest.txt", 3},
+      {"no script", 0, 3, "", 0},
+      {"the empty script", 0, 3, "Empty.TXT", 0},
+  };
+  int x, y;
+  CellPoint(12, 24, x, y);
+  x += 8;  // off the corners between the rows below
+  for (const Case& c : cases) {
+    SetUp();
+    PlaceMe(100, 30, 70);
+    int column, row;
+    Map.ScreenToCell(x, y + 16 * c.probe, column, row);
+    TObj& o = Obj[3];
+    o.index = 3;
+    o.Kind = ObjKind::PickUp;
+    o.height = c.height;
+    o.MapX = column;
+    o.MapY = row;
+    std::snprintf(o.ScriptFile, sizeof o.ScriptFile, "%s", c.script);
+    Map.PlaceObject(column, row, 3);
+    Player.hoveredObj = 9;
+    Send(WvMsgCode::MouseMove, x, y);
+    EXPECT_EQ(Player.hoveredObj, c.expected) << c.what;
+  }
+}
+
 TEST_F(PlayerInputTest, ASpectatorIsRebornByAClickAtTheEarliestOneSecondAfterDeath) {
   testsupport::ScopedManualClock clock;
   clock->SetTick(0xFFFFFF00u);  // the death just before the tick wraps
