@@ -71,8 +71,10 @@ void TPlayer::OnInput(WvMsg& message) {
 
 void TPlayer::TryRebirth() {
   if (plat::GetTickCount() - deathTime < kRebirthDelayMs) return;
-  if (TNpc* npc = Character()) npc->Rebirth(slot);
+  TNpc* npc = Character();
+  if (npc) npc->Rebirth(slot);
   spectator = 0;
+  if (npc) plat::Trace("player reborn at %d %d", npc->MapX, npc->MapY);
 }
 
 void TPlayer::OnKey(int key) {
@@ -264,6 +266,7 @@ void TPlayer::TraceState(int code) {
   char line[1024];
   int n = std::snprintf(line, sizeof line, "level %d exp %d next %d money %d", Level, Exp, LevelUpExp, Money);
   if (npc) {
+    n += std::snprintf(line + n, sizeof line - n, " cell %d %d", npc->MapX, npc->MapY);
     n += std::snprintf(line + n, sizeof line - n, " life %d/%d thew %d/%d mana %d/%d attack %d defend %d evade %d",
                        npc->Life, npc->LifeMax, npc->Thew, npc->ThewMax, npc->Mana, npc->ManaMax, npc->Attack_,
                        npc->Defend, npc->Evade);

@@ -5,6 +5,7 @@
 #include "engine/Message.h"
 #include "engine/MouseCursor.h"
 #include "net/NetPlayerSet.h"
+#include "platform/Platform.h"
 #include "world/Map.h"
 #include "world/Npc.h"
 #include "world/Player.h"
@@ -82,6 +83,7 @@ void TPlayer::LearnMagic(const char* file) {
   std::snprintf(text, sizeof text, "你学会了 %s"_gb, Magics[entry].Name);
   PlayerWorldTable().showMessage(text);
   Magic = entry;
+  plat::Trace("player learned %s in %d", Magics[entry].fileName, entry);
 }
 
 void TPlayer::ForgetMagic(const char* file) {
