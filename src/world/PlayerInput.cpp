@@ -82,6 +82,7 @@ void TPlayer::OnKey(int key) {
   switch (key) {
     case DIKey::Enter:
       CenterView();
+      if (npc) plat::Trace("player centred on %d %d view %d %d", npc->MapX, npc->MapY, Map.OriginX(), Map.OriginY());
       break;
     case DIKey::R:
       runMode = !runMode;
