@@ -25,11 +25,14 @@ int main(int argc, char** argv) {
       mkgame::MakeSounds,
       mkgame::MakeMusic,
       mkgame::MakeVideos,
+      mkgame::MakeFigures,
       mkgame::MakeObjects,
       mkgame::MakeMaps,
       mkgame::MakeMissiles,
       mkgame::MakeLobbySkin,
       mkgame::MakeLobbyLayouts,
+      mkgame::MakePinyinTable,
+      mkgame::MakeChineseInput,
       mkgame::MakePlayerContent,
       mkgame::MakePack,  // keep last: it packs what the steps above wrote
   };
