@@ -171,6 +171,7 @@ class TPlayer : private TGoodsWatcher {
 
   Bonus booked_[TGoodsList::kLastWorn - TGoodsList::kFirstWorn + 1] = {};
   std::uint32_t tracedHash_ = 0;
+  std::int32_t tracedWatching_ = 0;
 };
 
 extern TPlayer Player;

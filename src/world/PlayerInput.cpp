@@ -43,6 +43,10 @@ void TPlayer::OnInput(WvMsg& message) {
     TraceState(code);
     return;
   }
+  if (spectator && !tracedWatching_) {
+    tracedWatching_ = 1;
+    plat::Trace("player watching since %u now %u", deathTime, plat::GetTickCount());
+  }
   if (PlayerWorldTable().scriptState() != ScriptState::Idle) return;
   switch (code) {
     case WvMsgCode::KeyDown:
@@ -70,11 +74,16 @@ void TPlayer::OnInput(WvMsg& message) {
 }
 
 void TPlayer::TryRebirth() {
-  if (plat::GetTickCount() - deathTime < kRebirthDelayMs) return;
+  const std::uint32_t dead = plat::GetTickCount() - deathTime;
+  if (dead < kRebirthDelayMs) {
+    plat::Trace("player dead for %u ms", dead);
+    return;
+  }
   TNpc* npc = Character();
   if (npc) npc->Rebirth(slot);
   spectator = 0;
-  if (npc) plat::Trace("player reborn at %d %d", npc->MapX, npc->MapY);
+  tracedWatching_ = 0;
+  if (npc) plat::Trace("player reborn at %d %d now %u", npc->MapX, npc->MapY, plat::GetTickCount());
 }
 
 void TPlayer::OnKey(int key) {

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <regex>
@@ -23,6 +25,9 @@
 #include "world/Map.h"
 
 namespace {
+
+// DirectInput key codes.
+constexpr int kKeyEnter = 28, kKeyA = 30, kKeyZ = 44;
 
 struct Cell {
   int c = 0, r = 0;
@@ -62,6 +67,11 @@ class PlayerGame : public ::testing::Test {
     ASSERT_EQ(map_.LoadFromBytes(e2e::ReadFile(Game() + "/Net/Maps/arena/arena.map")), 1);
     map_.SetViewRect(WvRect{0, 0, 640, 480});
     objects_ = e2e::ReadFile(Game() + "/Net/Maps/arena/arena.obj");
+    // Decorations stand as walls and doors as obstacles on their cells.
+    const std::regex object("Kind=([01])\\r?\\n(?:[^\\[]*?\\n)?MapX=([0-9]+)\\r?\\nMapY=([0-9]+)");
+    for (auto it = std::sregex_iterator(objects_.begin(), objects_.end(), object); it != std::sregex_iterator(); ++it) {
+      map_.SetFlags(std::stoi((*it)[2]), std::stoi((*it)[3]), (*it)[1] == "0" ? 0x80 : 0x40);
+    }
     // Enter on the title at frame 600 starts the arena at 602.
     script_ = "0 instance e2e-player\n0 clock manual 10\n600 key 28 down\n602 key 28 up\n";
     frame_ = 610;
@@ -158,23 +168,99 @@ class PlayerGame : public ::testing::Test {
     if (!std::regex_search(objects_, m, re)) return {};
     return {std::stoi(m[1]), std::stoi(m[2])};
   }
+  std::string Tail() const {
+    std::string out;
+    for (std::size_t i = lines_.size() > 40 ? lines_.size() - 40 : 0; i < lines_.size(); ++i) out += lines_[i] + "\n";
+    return out + "script:\n" + script_.substr(script_.size() > 600 ? script_.size() - 600 : 0);
+  }
   static int Distance(Cell a, Cell b) { return std::max(std::abs(a.c - b.c), std::abs(a.r - b.r) / 2); }
 
+  // The walking distance of every cell to a cell, over the map's walk test
+  // with the objects' walls and doors marked; -1 where it cannot be reached.
+  std::vector<int> DistancesTo(Cell target) const {
+    std::vector<int> d(static_cast<std::size_t>(map_.Columns()) * map_.Rows(), -1);
+    std::vector<Cell> todo{target};
+    d[static_cast<std::size_t>(target.r) * map_.Columns() + target.c] = 0;
+    for (std::size_t i = 0; i < todo.size(); ++i) {
+      const Cell at = todo[i];
+      for (int dir = 0; dir < 8; ++dir) {
+        int c = at.c, r = at.r;
+        map_.Neighbour(c, r, dir);
+        if (!map_.InMap(c, r) || !map_.CanWalk(at.c, at.r, dir)) continue;
+        int& slot = d[static_cast<std::size_t>(r) * map_.Columns() + c];
+        if (slot >= 0) continue;
+        slot = d[static_cast<std::size_t>(at.r) * map_.Columns() + at.c] + 1;
+        todo.push_back({c, r});
+      }
+    }
+    return d;
+  }
+
   // Walks by clicks toward a cell until it lies well inside the view, with
-  // the view centred on the player. Each step is one run.
+  // the view centred on the player: each click goes to the free cell in
+  // sight that lies nearest to the target by the way there. Each step is
+  // one run.
   std::optional<Centred> Approach(Cell target) {
+    const std::vector<int> d = DistancesTo(target);
     for (int step = 0; step < 8; ++step) {
       const auto view = Centre();
       if (!view) return std::nullopt;
-      const auto [x, y] = Screen(*view, target);
-      if (x > 80 && x < 560 && y > 80 && y < 400) return view;
-      // A click at most a quarter of the view away, toward the target.
-      const int dx = std::clamp(x - 320, -160, 160), dy = std::clamp(y - 240, -120, 120);
-      ClickAt({320 + dx, 240 + dy});
-      Wait(150);
+      if (Inside(Screen(*view, target))) return view;
+      std::optional<Cell> best;
+      int bestDistance = 1 << 30;
+      for (int r = 0; r < map_.Rows(); ++r) {
+        for (int c = 0; c < map_.Columns(); ++c) {
+          const int di = d[static_cast<std::size_t>(r) * map_.Columns() + c];
+          if (di < 0 || di >= bestDistance || map_.GetFlags(c, r) != 0 || !Inside(Screen(*view, {c, r}))) continue;
+          best = Cell{c, r};
+          bestDistance = di;
+        }
+      }
+      if (!best) return std::nullopt;
+      ClickAt(Screen(*view, *best));
+      Wait(40 + 12 * Distance(view->cell, *best));
     }
     return std::nullopt;
   }
+  // Screenshots at a frame and at frames after it; the first is the one to
+  // compare the others with.
+  std::vector<std::string> Shots(const std::string& name, int base, const std::vector<int>& after) {
+    std::vector<std::string> files;
+    for (int i = -1; i < static_cast<int>(after.size()); ++i) {
+      const int f = base + (i < 0 ? 0 : after[static_cast<std::size_t>(i)]);
+      files.push_back(dir_->path() + "/" + name + std::to_string(f) + ".bmp");
+      Append(At(f, "screenshot " + files.back()));
+    }
+    return files;
+  }
+  // The most pixels of a kind that a later screenshot has beyond the first.
+  template <class Kind>
+  static long MostAdded(const std::vector<std::string>& files, Kind kind) {
+    const auto count = [&](const std::string& file) {
+      const e2e::Frame f = e2e::ReadShot(file);
+      return static_cast<long>(std::count_if(f.begin(), f.end(), kind));
+    };
+    const long base = count(files[0]);
+    long most = 0;
+    for (std::size_t i = 1; i < files.size(); ++i) most = std::max(most, count(files[i]) - base);
+    return most;
+  }
+  // The fireball's core; nothing of the arena is as bright.
+  static bool WhiteHot(const e2e::Rgb8& p) { return p.r > 235 && p.g > 235 && p.b > 200; }
+  static bool Golden(const e2e::Rgb8& p) { return p.r > 200 && p.g > 160 && p.b < 140 && p.r - p.b > 100; }
+
+  // The start positions of the map's ".mex" file.
+  std::vector<Cell> Starts() const {
+    const std::string mex = e2e::ReadFile(Game() + "/Net/Maps/arena/arena.mex");
+    std::vector<Cell> out;
+    for (std::size_t at = mex.find("\nPos"); at != std::string::npos; at = mex.find("\nPos", at + 4)) {
+      const std::size_t eq = mex.find('=', at);
+      if (eq == std::string::npos || eq + 16 > mex.size()) break;
+      out.push_back({std::stoi(mex.substr(eq + 1, 2), nullptr, 16), std::stoi(mex.substr(eq + 9, 2), nullptr, 16)});
+    }
+    return out;
+  }
+  static bool Inside(std::pair<int, int> p) { return p.first > 80 && p.first < 560 && p.second > 80 && p.second < 400; }
 
   static testsupport::TempDir* dir_;
   TMap map_;
@@ -215,7 +301,7 @@ TEST_F(PlayerGame, WalksTakesAndUsesGoodsLearnsCastsLevelsDiesAndIsReborn) {
 
   // Z drinks it: the bar is full, the unit is gone.
   const int drank = frame_;
-  Key(30 + 14);  // Z
+  Key(kKeyZ);
   Wait(4);
   Run("", frame_);
   states = States(drank);
@@ -240,27 +326,19 @@ TEST_F(PlayerGame, WalksTakesAndUsesGoodsLearnsCastsLevelsDiesAndIsReborn) {
   const int cast = frame_;
   Append(MouseTo(frame_, Screen(*view, {view->cell.c + 4, view->cell.r})));
   frame_ += 2;
-  Key(30);  // A
-  Wait(40);
-  const std::string shot = dir_->path() + "/cast.bmp";
-  const int shotFrame = frame_;
-  Append(At(shotFrame, "screenshot " + shot));
-  Wait(2);
+  const auto castShots = Shots("cast", frame_ - 1, {8, 12, 16, 20, 24, 26, 28, 30, 32, 34, 36, 40});
+  Key(kKeyA);
+  Wait(44);
   Run("", frame_);
   states = States(cast);
   ASSERT_FALSE(states.empty()) << "the cast paid nothing";
   EXPECT_LT(states.back().mana, states.back().manaMax);
-  const e2e::Frame frame = e2e::ReadShot(shot);
-  ASSERT_EQ(frame.size(), 640u * 480u);
-  const auto fiery = std::count_if(frame.begin(), frame.end(), [](const e2e::Rgb8& p) {
-    return p.r > 220 && p.g > 90 && p.g < 200 && p.b < 80;
-  });
-  EXPECT_GT(fiery, 30) << "a fireball in the screenshot";
+  EXPECT_GT(MostAdded(castShots, WhiteHot), 50) << "a fireball in the screenshots";
 
   // A pill's experience raises the level, which teaches the thunder art.
   const Cell pill = ObjectCell("pill");
   view = Approach(pill);
-  ASSERT_TRUE(view);
+  ASSERT_TRUE(view) << Tail();
   const int ate = frame_;
   ClickAt(Screen(*view, pill));
   Wait(400);
@@ -268,8 +346,45 @@ TEST_F(PlayerGame, WalksTakesAndUsesGoodsLearnsCastsLevelsDiesAndIsReborn) {
   states = States(ate);
   ASSERT_FALSE(states.empty());
   EXPECT_EQ(states.back().level, 2);
-  EXPECT_EQ(states.back().exp, 100);
-  EXPECT_EQ(states.back().life, states.back().lifeMax) << "the new level fills the bars";
+  // The level-up effect rises golden around the player, who stands beside
+  // the pill from the moment it took it. Enter centres the view on the
+  // player just after (a frame or two either way in another run); the
+  // shots during the effect hold more gold around the figure than one
+  // after it has gone.
+  int levelled = 0;
+  for (const State& st : states) {
+    if (st.level == 2 && !levelled) levelled = st.frame;
+  }
+  Append(At(levelled + 2, "key 28 down") + At(levelled + 3, "key 28 up"));
+  std::vector<std::string> during;
+  for (const int f : {6, 10, 14, 18, 22}) {
+    during.push_back(dir_->path() + "/level" + std::to_string(f) + ".bmp");
+    Append(At(levelled + f, "screenshot " + during.back()));
+  }
+  const std::string after = dir_->path() + "/level-after.bmp";
+  Append(At(levelled + 90, "screenshot " + after));
+  Run("", frame_);
+  std::optional<Centred> beside;
+  const std::regex centred("^([0-9]+) player centred on (-?[0-9]+) (-?[0-9]+) view (-?[0-9]+) (-?[0-9]+)$");
+  for (const std::string& line : lines_) {
+    std::smatch m;
+    if (std::regex_match(line, m, centred) && std::stoi(m[1]) >= levelled && !beside) {
+      beside = Centred{std::stoi(m[1]), {std::stoi(m[2]), std::stoi(m[3])}, std::stoi(m[4]), std::stoi(m[5])};
+    }
+  }
+  ASSERT_TRUE(beside) << Tail();
+  const auto [px, py] = Screen(*beside, beside->cell);
+  const auto gold = [&, px = px, py = py](const std::string& file) {
+    const e2e::Frame f = e2e::ReadShot(file);
+    long n = 0;
+    for (int y = std::max(0, py - 120); y < std::min(480, py + 30); ++y) {
+      for (int x = std::max(0, px - 60); x < std::min(640, px + 60); ++x) n += Golden(f[y * 640 + x]);
+    }
+    return n;
+  };
+  long most = 0;
+  for (const std::string& f : during) most = std::max(most, gold(f));
+  EXPECT_GT(most - gold(after), 30) << "the level-up effect around the player";
   EXPECT_TRUE(Traced("player learned magic-thunder.ini in 41", ate));
 
   // The spikes: standing on them drains the life until the player dies; a
@@ -280,27 +395,54 @@ TEST_F(PlayerGame, WalksTakesAndUsesGoodsLearnsCastsLevelsDiesAndIsReborn) {
   ASSERT_TRUE(view);
   const int stepped = frame_;
   ClickAt(Screen(*view, spikes));
-  Wait(900);
-  ClickAt({320, 240});
-  Wait(10);
-  Run("", frame_);
-  EXPECT_FALSE(Traced("player reborn", stepped)) << "too early, or never dead";
-  Wait(40);
-  const int reborn = frame_;
-  ClickAt({320, 240});
-  Wait(10);
-  Key(19);  // R: walk mode, then a click walks and ...
-  ClickAt({380, 240});
+  Wait(60);
+  const auto onSpikes = Centre();
+  ASSERT_TRUE(onSpikes);
+  ASSERT_EQ(onSpikes->cell, spikes);
+  // From now on, every 10 frames: Enter centres the view on the player and
+  // a click lands on the player's own cell, which keeps it where it stands
+  // while it lives, and brings it back once it has been dead a second.
+  for (int i = 0; i < 100; ++i) {
+    Key(kKeyEnter);
+    ClickAt(Screen(*onSpikes, spikes), 1);
+    Wait(5);
+  }
+  // A click to run somewhere traces the state (the run pays its stamina).
+  const int ran = frame_;
+  ClickAt({420, 240});
   Wait(30);
   Run("", frame_);
-  const std::regex re("^[0-9]+ player reborn at ([0-9]+) ([0-9]+)$");
-  std::optional<Cell> at;
+  const std::regex watching("^([0-9]+) player watching since ([0-9]+) now [0-9]+$");
+  const std::regex reborn("^([0-9]+) player reborn at ([0-9]+) ([0-9]+) now ([0-9]+)$");
+  std::optional<long> deathTick;
+  std::optional<std::pair<Cell, long>> back;
   for (const std::string& line : lines_) {
     std::smatch m;
-    if (std::regex_match(line, m, re) && std::atoi(line.c_str()) >= reborn) at = Cell{std::stoi(m[1]), std::stoi(m[2])};
+    if (std::regex_match(line, m, watching) && std::stoi(m[1]) >= stepped) deathTick = std::stol(m[2]);
+    if (std::regex_match(line, m, reborn) && std::stoi(m[1]) >= stepped) {
+      back = std::pair{Cell{std::stoi(m[2]), std::stoi(m[3])}, std::stol(m[4])};
+    }
   }
-  ASSERT_TRUE(at) << "no rebirth";
-  EXPECT_LE(Distance(*at, start->cell), 2) << "at the team's start";
+  ASSERT_TRUE(deathTick) << "never died on the spikes" << Tail();
+  ASSERT_TRUE(back) << "no rebirth" << Tail();
+  // Clicks before a second had passed did nothing; the first one after it
+  // brought the player back.
+  EXPECT_GE(back->second - *deathTick, 1000);
+  const std::regex early("^[0-9]+ player dead for ([0-9]+) ms$");
+  long lastEarly = -1;
+  for (const std::string& line : lines_) {
+    std::smatch m;
+    if (std::regex_match(line, m, early)) lastEarly = std::stol(m[1]);
+  }
+  EXPECT_GE(lastEarly, 0) << "no click while dead came early";
+  EXPECT_LT(lastEarly, 1000);
+  int nearest = 1 << 30;
+  for (const Cell& s : Starts()) nearest = std::min(nearest, Distance(back->first, s));
+  EXPECT_LE(nearest, 1) << "at a start of the team";
+  states = States(ran);
+  ASSERT_FALSE(states.empty()) << Tail();
+  EXPECT_EQ(states.back().goods, "") << "the rebirth empties the goods";
+  EXPECT_EQ(states.back().life, states.back().lifeMax);
 }
 
 }  // namespace

@@ -167,6 +167,40 @@ TEST_F(PlayerFileTest, EntryNumbersAndNamesFromFilesAndPeersAreChecked) {
   EXPECT_NE(DebugLogText().find("TPlayer::Load() Failed"), std::string::npos);
 }
 
+TEST_F(PlayerFileTest, ALoadKeepsWallsAndObjectsOnTheRecordsCellAndClearsOnlyAStaleMark) {
+  struct Case {
+    const char* what;
+    std::uint8_t flags;
+    int objectThere, npcThere;
+    bool onItsCell;
+  };
+  const Case cases[] = {
+      {"a clean cell", 0, 0, 0, true},
+      {"a stale character mark", 0x42, 0, 9, true},
+      {"a wall", 0x80, 0, 0, false},
+      {"an object", 0x01, 4, 0, false},
+      {"a wall and an object", 0x81, 4, 0, false},
+      {"a stale mark on a wall", 0xC2, 0, 9, false},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    dir_.Write("\\save\\game\\player.ini", "[Init]\r\nName=Hero\r\nKind=2\r\nMapX=12\r\nMapY=24\r\n");
+    Map.SetFlags(12, 24, c.flags);
+    if (c.objectThere) Map.PlaceObject(12, 24, c.objectThere);
+    if (c.npcThere) Map.PlaceStandingNpc(12, 24, c.npcThere);
+    Map.SetFlags(12, 24, c.flags);
+    ASSERT_EQ(Player.Load("player.ini"), 1) << c.what;
+    const TNpc& me = *Player.Character();
+    const auto flags = static_cast<std::uint8_t>(Map.GetFlags(12, 24));
+    EXPECT_EQ(flags & 0x80, c.flags & 0x80) << c.what << ": the wall stays";
+    EXPECT_EQ(flags & 0x01, c.flags & 0x01) << c.what << ": the object's mark stays";
+    EXPECT_EQ(Map.GetObject(12, 24), c.objectThere) << c.what;
+    EXPECT_EQ(me.MapX == 12 && me.MapY == 24, c.onItsCell) << c.what;
+    EXPECT_EQ(Map.GetNpc(me.MapX, me.MapY), Player.slot) << c.what << ": registered where it stands";
+    EXPECT_NE(Map.GetNpc(12, 24), 9) << c.what << ": the stale mark went";
+  }
+}
+
 TEST_F(PlayerFileTest, AMissingSaveLeavesThePlayerFreed) {
   PlaceMe(100, 10, 20);
   EXPECT_EQ(Player.Load("player.ini"), 0);

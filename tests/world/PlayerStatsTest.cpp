@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Gb2312.h"
+#include "engine/IniFile.h"
 #include "engine/WvDebug.h"
 #include "world/PlayerFixture.h"
 
@@ -275,6 +276,17 @@ TEST_F(PlayerStatsTest, WornEquipmentCountsExactlyWhileItIsWorn) {
   const auto levelUp = [] { Player.AddExp(Player.LevelUpExp - Player.Exp); };
   const auto rebirth = [] { Npc[100].Rebirth(100); };
   const auto save = [] { EXPECT_EQ(Player.Save("player.ini"), 1); };
+  // A load takes the saved record (without the worn goods, which stay in
+  // the list) and books what is worn on it again.
+  const auto saveAndLoad = [this] {
+    ASSERT_EQ(Player.Save("player.ini"), 1);
+    TMyIniFile saved;
+    ASSERT_EQ(saved.Open("\\save\\game\\player.ini"), 1);
+    EXPECT_EQ(saved.ReadInteger("Init", "LifeMax", 0), rows_[Player.Level - 1].LifeMax) << "saved without the bonus";
+    EXPECT_EQ(saved.ReadInteger("Init", "Attack", 0), rows_[Player.Level - 1].Attack);
+    ASSERT_EQ(Player.Load("player.ini"), 1);
+    me_ = Player.Character();
+  };
   const Step wearSword{"wear the sword", wear("sword.ini", 91)};
   const Step wearArmour{"wear the armour", wear("armour.ini", 92)};
   const Step wearRing{"wear the ring", wear("ring.ini", 97)};
@@ -289,6 +301,8 @@ TEST_F(PlayerStatsTest, WornEquipmentCountsExactlyWhileItIsWorn) {
        {"back into the pack", [] { Player.Goods.Swap(95, 10); }}},
       {wearSword, wearArmour, wearRing, {"rebirth", rebirth}, {"level up", levelUp}},
       {wearArmour, {"save", save}, {"level up", levelUp}, {"save", save}},
+      {wearSword, wearRing, {"save and load", saveAndLoad}, {"take the sword off", [] { Player.TakeOff(91, 1); }},
+       {"level up", levelUp}, {"save and load", saveAndLoad}},
       {wearRing, {"a take-off onto a taken entry is refused", [] {
                     Player.GetGoods("red.ini");
                     Player.TakeOff(97, Player.Goods.Find("red.ini"));
