@@ -149,6 +149,8 @@ class VNetPlayerSet {
   void SetGameMode(std::int32_t mode) { mode_ = mode; }
   void SetKillLimit(std::int32_t n) { killLimit_ = n; }
   int GetTeamOfNpc(int npc) const;
+  // The name of the seat of a character 100..107 that a player holds, else
+  // null.
   const char* GetNameOfNpc(int npc) const;
   int GetNpcOfDpid(std::uint32_t dpid) const;
   int GetNpcOfSlot(int slot) const;

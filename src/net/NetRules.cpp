@@ -420,7 +420,10 @@ void VNetPlayerSet::ResetPing(std::int32_t slot) {
 
 int VNetPlayerSet::GetTeamOfNpc(int npc) const { return IsPlayerNpc(npc) ? players_[npc - 100].team : 0; }
 
-const char* VNetPlayerSet::GetNameOfNpc(int npc) const { return IsPlayerNpc(npc) ? players_[npc - 100].name : nullptr; }
+// A seat nobody holds has no name (its character slot may hold a summon).
+const char* VNetPlayerSet::GetNameOfNpc(int npc) const {
+  return IsPlayerNpc(npc) && players_[npc - 100].Occupied() ? players_[npc - 100].name : nullptr;
+}
 
 int VNetPlayerSet::GetNpcOfDpid(std::uint32_t dpid) const {
   const std::int32_t slot = dpid ? FindSlot(dpid) : -1;

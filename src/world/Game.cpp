@@ -212,10 +212,11 @@ void TGame::SetFadeLum(std::int32_t level) {
 }
 
 int TGame::InitLocalPlayer() {
-  // Stand-in until network play seats the local player: its figure in
-  // character 100 on a red start.
-  SeatLocalFigureStandIn();
-  return NetPlayerSet.CreateLocalPlayer();
+  const int result = NetPlayerSet.CreateLocalPlayer();
+  // Stand-in until the arena's tests find the player where the rules put
+  // it: the host's character (100) moves to the map's first start.
+  if (result == 1 && NetPlayerSet.IsHost()) SeatLocalFigureStandIn();
+  return result;
 }
 
 int TGame::StartNetGame() {

@@ -23,7 +23,7 @@ namespace e2e {
 std::string HostSession(int mode);
 std::string JoinSession();
 // The trace line of the game state.
-inline constexpr const char* kInGame = "state 1";
+inline constexpr const char* kInGame = "state 1\n";
 
 class NetGames {
  public:

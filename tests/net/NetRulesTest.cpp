@@ -402,6 +402,7 @@ TEST_F(Rules, QueriesOfTheWorld) {
   EXPECT_STREQ(set.GetNameOfNpc(102), "Other");
   EXPECT_EQ(set.GetNameOfNpc(99), nullptr);
   EXPECT_EQ(set.GetNameOfNpc(108), nullptr);
+  EXPECT_EQ(set.GetNameOfNpc(103), nullptr) << "a seat nobody holds";
   EXPECT_EQ(set.GetNpcOfDpid(kOther), 102);
   EXPECT_EQ(set.GetNpcOfDpid(kStranger), 0);
   EXPECT_EQ(set.GetNpcOfDpid(0), 0);

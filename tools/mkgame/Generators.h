@@ -37,6 +37,9 @@ bool MakeMissiles(const std::string& root);
 bool MakePinyinTable(const std::string& root);
 // The pinyin box and the chat's caret in "\mpc\ui\Common".
 bool MakeChineseInput(const std::string& root);
+// The local player's goods, art icons and list, levels, spectator eye,
+// player keys and pick-up scripts.
+bool MakePlayerContent(const std::string& root);
 // The duel map's pick-up scripts, the arena's own (after every step that
 // writes scripts).
 bool MakeDuelScripts(const std::string& root);

@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
       mkgame::MakeLobbyLayouts,
       mkgame::MakePinyinTable,
       mkgame::MakeChineseInput,
+      mkgame::MakePlayerContent,
       mkgame::MakeDuelScripts,
       mkgame::MakePack,  // keep last: it packs what the steps above wrote
   };
