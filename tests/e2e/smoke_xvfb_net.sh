@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The real program hosts a death match in a real window under Xvfb; a
+# The real program hosts a chase in a real window under Xvfb; a
 # headless client joins it. The host's pictures of its whole map (Alt+Scroll
 # Lock) show the client's figure on the cell where the client was seated:
 # the figure's rectangle in the piece holding that cell changed when the
@@ -17,7 +17,7 @@ fi
 ip link set lo up
 game=$1 demo=$2 xclose=$3 headless=$4
 work=$(mktemp -d)
-trap 'kill "${client_pid:-}" "${game_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; [ -n "${VARLO_KEEP_SMOKE:-}" ] || rm -rf "$work"' EXIT
+trap 'kill "${client_pid:-}" "${game_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; wait 2>/dev/null; [ -n "${VARLO_KEEP_SMOKE:-}" ] || rm -rf "$work"' EXIT
 
 player_info() {  # FOLDER NAME TYPE
   printf '[Init]\r\nCount=1\r\n[Player000]\r\nName=%s\r\nType=%s\r\n' "$2" "$3" >"$1/Net/Player/PlayerInfo.ini"
@@ -49,9 +49,12 @@ press() {  # KEY...: held together, then released in reverse
   sleep 0.3
   for ((i = $#; i > 0; i--)); do xdotool keyup "${!i}"; done
 }
-# Past the logo video (Escape does nothing on the title), then Enter hosts.
+# Past the logo video (Escape does nothing on the title), then C hosts a
+# chase: the client joins the chasers and starts on one of the arena's
+# white starts, on the open ground (a seat inside a room would be hidden
+# from the host's view of the map).
 for _ in $(seq 12); do press Escape; done
-press Return
+press c
 sleep 3
 kill -0 "$game_pid" 2>/dev/null || { echo "the host ended"; cat "$work/game.log"; exit 1; }
 
