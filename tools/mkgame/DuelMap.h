@@ -12,8 +12,8 @@
 namespace mkgame {
 
 // The world points of the two starts.
-inline constexpr double kDuelRedX = 872, kDuelRedY = 512;
-inline constexpr double kDuelWhiteX = 1112, kDuelWhiteY = 512;
+inline constexpr double kDuelRedX = 928, kDuelRedY = 512;
+inline constexpr double kDuelWhiteX = 1056, kDuelWhiteY = 512;
 
 // The duel's object file: pick-ups on free cells between the starts.
 bool MakeDuelObjects(const std::string& root, const gamedata::MapSpec& desc,
