@@ -2,6 +2,7 @@
 // joiner and sends it 1001; the joiner applies it in its join wait and has
 // the same game. Broken forms leave the joiner unjoined.
 #include <functional>
+#include <thread>
 
 #include "net/NetGameFixture.h"
 
@@ -170,6 +171,34 @@ TEST_F(HostInit, ARefusedOneDropsWhatWaitedAndTheWaitEndsUnjoined) {
   // Nothing more is kept: the wait runs out.
   joiner_->PushMessage(m.data(), static_cast<std::uint32_t>(m.size()), kHost);
   EXPECT_FALSE(joiner_->TakeSessionHostInit(kept, size, sender));
+}
+
+TEST_F(HostInit, WhatArrivesWhileTheJoinIsAppliedIsRoutedAfterItInOrder) {
+  const Bytes m = HostSends();
+  ASSERT_FALSE(m.empty());
+  // The receive thread brings the message and then Other's walks; the main
+  // thread applies the message meanwhile.
+  std::thread receiver([&] {
+    joiner_->PushMessage(m.data(), static_cast<std::uint32_t>(m.size()), kHost);
+    for (std::uint32_t i = 0; i < 600; ++i) {
+      const Bytes walk = B(12).u32(0, 1502).u32(4, i).u32(8, 4);
+      joiner_->PushMessage(walk.data(), 12, kOther);
+    }
+  });
+  std::unique_ptr<std::uint8_t[]> kept;
+  std::uint32_t size = 0, sender = 0;
+  while (!joiner_->TakeSessionHostInit(kept, size, sender)) std::this_thread::yield();
+  ASSERT_EQ(joiner_->OnSessionHostInit(kept.get(), size, sender), 1);
+  receiver.join();
+  VNetMsgQueue& q = joiner_->Player(2).queue;
+  ASSERT_EQ(q.Count(), 600);
+  for (std::uint32_t i = 0; i < 600; ++i) {
+    std::unique_ptr<std::uint8_t[]> walk;
+    std::uint32_t n = 0, from = 0;
+    ASSERT_EQ(q.Pop(walk, n, from), 1);
+    EXPECT_EQ(netmsg::Get32(walk.get(), 4), i);
+    EXPECT_EQ(from, kOther);
+  }
 }
 
 }  // namespace
