@@ -197,6 +197,7 @@ int VNetPlayerSet::OnSessionHostInit(const std::uint8_t* data, std::uint32_t siz
   hostDpid_.store(init.hostDpid, std::memory_order_release);
   killLimit_ = init.killLimit;
   mode_ = static_cast<std::int32_t>(init.mode);
+  plat::Trace("net joined mode %d limit %d", static_cast<int>(mode_), static_cast<int>(killLimit_));
   const NetWorld& world = NetWorldTable();
   for (int i = 0; i < kSlots; ++i) {
     const std::uint32_t id = init.dpid[i];
