@@ -35,7 +35,6 @@ std::vector<std::int16_t> Samples(const std::string& wave) {
 // screenshot, or -1.
 int Matching(const std::string& game, const std::string& shot, e2e::TitleOverlay overlay) {
   const e2e::Frame frame = e2e::ReadShot(shot);
-  overlay.fontSamples = true;
   for (int f = 0; f < e2e::CursorFrames(game); ++f) {
     overlay.cursorFrame = f;
     if (e2e::RenderTitle(game, "565", overlay) == frame) return f;

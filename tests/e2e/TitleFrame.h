@@ -17,7 +17,6 @@ struct Rgb8 {
 using Frame = std::vector<Rgb8>;
 
 struct TitleOverlay {
-  bool fontSamples = false;
   int cursorFrame = -1;  // -1: no cursor
   int cursorX = 0, cursorY = 0;
   bool plaques = true;  // the three buttons over the picture
