@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
       mkgame::MakeMissiles,
       mkgame::MakeLobbySkin,
       mkgame::MakeLobbyLayouts,
+      mkgame::MakePortraits,
       mkgame::MakePack,  // keep last: it packs what the steps above wrote
   };
   for (Step step : kSteps) {
