@@ -166,6 +166,8 @@ void SortSegments(std::vector<headless::ScriptLine>& script) {
 }  // namespace
 
 namespace headless {
+void ClearQuit() { g_quit = false; }
+
 int TakeLastWait() {
   const int ms = g_lastWaitMs;
   g_lastWaitMs = -1;
