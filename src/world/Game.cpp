@@ -23,6 +23,7 @@
 #include "shell/Screen.h"
 #include "world/FlySet.h"
 #include "world/Map.h"
+#include "world/MapList.h"
 #include "world/NpcSet.h"
 #include "world/ObjSet.h"
 #include "world/Option.h"
@@ -209,7 +210,12 @@ void TGame::SetFadeLum(std::int32_t level) {
   if (level >= 0 && level <= 31) FadeLum = level;
 }
 
-int TGame::InitLocalPlayer() { return NetPlayerSet.CreateLocalPlayer(); }
+int TGame::InitLocalPlayer() {
+  // Stand-in until network play seats the local player: its figure in
+  // character 100 on a red start.
+  SeatLocalFigureStandIn();
+  return NetPlayerSet.CreateLocalPlayer();
+}
 
 int TGame::StartNetGame() {
   NetPlayerSet.ResetSession();
@@ -237,17 +243,8 @@ bool IsLocalMapName(const char* name) {
   // A map name is one folder name below "\Net\Maps": nothing that could
   // climb out of it or name another place.
   if (n == "." || n == ".." || n.find_first_of("\\/:") != std::string_view::npos) return false;
-  TMyIniFile ini;
-  if (!ini.Open("\\Net\\Maps\\MapInfo.ini")) return false;
-  const std::int32_t count = ini.ReadInteger("Counts", "Count", 0);
-  for (std::int32_t i = 0; i < count && i < 32; ++i) {
-    char section[16];
-    std::snprintf(section, sizeof section, "Map%03d", i);
-    char listed[32];
-    ini.ReadString(section, "Name", "", listed, sizeof listed);
-    if (IniNameEquals(listed, n)) return true;
-  }
-  return false;
+  TMapList maps;
+  return maps.Load() && maps.Contains(n);
 }
 
 int TGame::LoadNetMap() {
@@ -274,6 +271,8 @@ int TGame::LoadNetMap() {
     sectors = 1;
   }
   ObjSet.LoadFromMap(objFile);
+  // Stand-in until map scripts load the map's characters: its demo set.
+  LoadMapSetStandIn(mapName);
   BgMusic.Play(music);
   Panels.Refresh();
   return 1;
