@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "engine/Gb2312.h"
-#include "engine/IniFile.h"
 #include "engine/WvDebug.h"
 #include "frontend/LobbyNet.h"
 #include "net/Records.h"
@@ -24,27 +23,21 @@ void TWvSelectMap::Init() {
 
 int TWvSelectMap::LoadMapList() {
   count_ = 0;
-  for (TMapEntry& m : maps_) m = TMapEntry{};
+  for (TMapListEntry& m : maps_) m = TMapListEntry{};
   MapList.Rows().Clear();
-  TMyIniFile ini;
-  if (!ini.Open("\\Net\\Maps\\MapInfo.ini")) {
+  TMapList list;
+  if (!list.Load()) {
     DebugLog("Cant Load MapInfo.ini");
     return 0;
   }
-  const std::int32_t listed = ini.ReadInteger("Counts", "Count", 0);
-  for (std::int32_t i = 0; i < listed && i < kMaxMaps; ++i) {
-    char section[16];
-    std::snprintf(section, sizeof section, "Map%03d", static_cast<int>(i));
-    TMapEntry& m = maps_[count_];
-    ini.ReadString(section, "Name", "", m.Name, sizeof m.Name);
-    ini.ReadString(section, "Comment", "", m.Comment, sizeof m.Comment);
+  for (int i = 0; i < list.Count(); ++i) {
+    const TMapListEntry& m = list.Entry(i);
     if (std::strchr(m.Name, '&') || !LobbyNetTable().isLocalMap(m.Name)) {
-      DebugLog("MapInfo.ini: %s names no map, left out", section);
-      m = TMapEntry{};
+      DebugLog("MapInfo.ini: Map%03d names no map, left out", i);
       continue;
     }
+    maps_[count_++] = m;
     MapList.AddString(m.Name);
-    ++count_;
   }
   TraceRows(MapList);
   return 1;

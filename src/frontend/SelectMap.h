@@ -11,15 +11,11 @@
 #include "frontend/LobbyScreen.h"
 #include "frontend/NkButton.h"
 #include "frontend/NkListBox.h"
-
-struct TMapEntry {
-  char Name[32] = {};
-  char Comment[32] = {};
-};
+#include "world/MapList.h"
 
 class TWvSelectMap : public TWvLobbyScreen {
  public:
-  static constexpr std::int32_t kMaxMaps = 32;
+  static constexpr std::int32_t kMaxMaps = TMapList::kMaxMaps;
 
   TWvSelectMap();
   // Data directory "\ini\ui\SelectMap": the window, the fires, the list and
@@ -30,7 +26,7 @@ class TWvSelectMap : public TWvLobbyScreen {
   int LoadMapList();
 
   std::int32_t MapCount() const { return count_; }
-  const TMapEntry& Map(std::int32_t i) const { return maps_[i & 31]; }
+  const TMapListEntry& Map(std::int32_t i) const { return maps_[i & 31]; }
 
   NkListBox MapList;
   NkButton OkBtn;
@@ -44,7 +40,7 @@ class TWvSelectMap : public TWvLobbyScreen {
   void Ok();
 
   std::int32_t count_ = 0;
-  TMapEntry maps_[kMaxMaps];
+  TMapListEntry maps_[kMaxMaps];
 };
 
 // Built at program start (its widgets take ids), so not constinit.

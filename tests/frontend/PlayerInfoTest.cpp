@@ -433,7 +433,13 @@ TEST_F(CreateTest, CapsLockShiftsTheKeysAndShiftOpensThePinYinBoxConsumingTheKey
   EXPECT_EQ(PinYin.X(), 75);
   EXPECT_EQ(PinYin.Y(), 285);
   EXPECT_STREQ(screen_.PlayerName.Text(), "wW");
+  // While it is on the box takes its keys first: a letter goes to it, the
+  // Shift key itself switches it off.
   Key(30, WvModifier::Shift);
+  screen_.Step();
+  EXPECT_TRUE(screen_.PinYinOn());
+  EXPECT_STREQ(PinYin.Typed(), "a");
+  Key(42, WvModifier::Shift);
   screen_.Step();
   EXPECT_FALSE(screen_.PinYinOn());
   EXPECT_STREQ(screen_.PlayerName.Text(), "wW");

@@ -41,6 +41,7 @@ int g_lastWaitMs = -1;
 // The script runs in segments that end at a "wait" line: a segment's frame
 // numbers count from the idle call at which the wait before it was met.
 std::uint64_t g_base = 0;
+std::uint64_t g_deadline = 0;  // 0: none
 enum class Wait { None, State, Trace };
 Wait g_wait = Wait::None;
 int g_waitState = 0;
@@ -82,6 +83,8 @@ void RunCommand(const headless::ScriptLine& line) {
   } else if (cmd == "clock" && w.size() == 3 && w[1] == "advance") {
     if (g_manualClock) g_manualClock->AdvanceMs(static_cast<std::uint32_t>(std::stoul(w[2])));
     else Complain(line, "clock advance needs a manual clock");
+  } else if (cmd == "deadline" && w.size() == 2) {
+    g_deadline = std::stoull(w[1]);
   } else if (cmd == "user" && w.size() <= 2) {
     internal::SetUserName(true, w.size() == 2 ? w[1] : std::string());
   } else if (cmd == "mounts" && w.size() == 2) {
@@ -142,6 +145,10 @@ void BeginWait(const headless::ScriptLine& line) {
 
 // Runs every script line due after the given number of idle calls.
 void RunDue(std::uint64_t frame) {
+  if (g_deadline && frame >= g_deadline && !g_quit) {
+    TraceRaw("deadline");
+    g_quit = true;
+  }
   for (;;) {
     if (g_wait != Wait::None) {
       if (!WaitMet()) return;

@@ -49,6 +49,8 @@
 //                           clock, in a 22050 Hz 16-bit stereo WAVE file
 //     net loss PCT          drop PCT percent of the network datagrams received
 //     user [NAME]           the login name the program is given (none: no name)
+//     deadline N            post a quit after idle call N (counted from the
+//                           start), whatever the script waits for
 //     wait state N          hold the script until screen state N is current (the
 //                           last "state" trace line names it)
 //     wait trace TEXT       hold the script until a trace line holding TEXT (the

@@ -1,0 +1,156 @@
+#include "e2e/Lobby.h"
+
+#include <cstdio>
+#include <string>
+
+#include "e2e/Headless.h"
+#include "engine/IniFile.h"
+
+namespace e2e {
+
+namespace {
+
+int IniInt(const TIniSections& ini, const char* key, int def = 0) {
+  std::string value;
+  if (!ini.Read("Init", key, value)) return def;
+  try {
+    return std::stoi(value);
+  } catch (...) {
+    return def;
+  }
+}
+
+TIniSections Layout(const std::string& game, const std::string& folder, const std::string& file) {
+  TIniSections ini;
+  ini.SetText(ReadGameFile(game, folder + "\\" + file));
+  return ini;
+}
+
+// The key of a lower-case letter, a digit or a blank.
+int KeyOf(char c) {
+  static const char kRows[][11] = {"1234567890", "qwertyuiop", "asdfghjkl", "zxcvbnm"};
+  static const int kFirst[] = {2, 16, 30, 44};
+  if (c == ' ') return 57;
+  for (int r = 0; r < 4; ++r) {
+    for (int i = 0; kRows[r][i]; ++i) {
+      if (kRows[r][i] == c) return kFirst[r] + i;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+LobbyScript::LobbyScript(const std::string& game) : game_(game) {}
+
+LobbyScript::Place LobbyScript::WidgetPlace(const std::string& folder, const std::string& file) const {
+  const TIniSections window = Layout(game_, folder, "Window.ini");
+  const TIniSections w = Layout(game_, folder, file);
+  return {IniInt(window, "Left") + IniInt(w, "Left"), IniInt(window, "Top") + IniInt(w, "Top"), IniInt(w, "Width"),
+          IniInt(w, "Height")};
+}
+
+LobbyScript::Place LobbyScript::RowPlace(const std::string& folder, const std::string& list, int row) const {
+  const Place p = WidgetPlace(folder, list);
+  const TIniSections l = Layout(game_, folder, list);
+  const int item = IniInt(l, "ItemHeight", 20);
+  return {p.left + IniInt(l, "ListLeft"), p.top + IniInt(l, "ListTop") + row * item, IniInt(l, "ListWidth"), item};
+}
+
+LobbyScript& LobbyScript::Command(const std::string& command) {
+  text_ += std::to_string(frame_++) + " " + command + "\n";
+  return *this;
+}
+
+LobbyScript& LobbyScript::Pause(int frames) {
+  frame_ += frames;
+  return *this;
+}
+
+LobbyScript& LobbyScript::Click(int x, int y) {
+  Command("mouse move -4000 -4000");
+  Command("mouse move " + std::to_string(x / 2) + " " + std::to_string(y / 2));
+  Command("mouse left down");
+  Command("mouse left up");
+  return *this;
+}
+
+LobbyScript& LobbyScript::ClickWidget(const std::string& folder, const std::string& file) {
+  const Place p = WidgetPlace(folder, file);
+  return Click(p.left + p.width / 2, p.top + p.height / 2);
+}
+
+LobbyScript& LobbyScript::ClickRow(const std::string& folder, const std::string& list, int row) {
+  const Place p = RowPlace(folder, list, row);
+  // Inside the rows' area, whose edges do not count.
+  return Click(p.left + 20, p.top + p.height / 2);
+}
+
+LobbyScript& LobbyScript::Key(int code) {
+  Command("key " + std::to_string(code) + " down");
+  Command("key " + std::to_string(code) + " up");
+  return *this;
+}
+
+LobbyScript& LobbyScript::Type(const std::string& text) {
+  for (const char c : text) {
+    if (const int code = KeyOf(c)) Key(code);
+  }
+  return *this;
+}
+
+LobbyScript& LobbyScript::WaitState(int state) {
+  text_ += std::to_string(frame_) + " wait state " + std::to_string(state) + "\n";
+  frame_ = 1;
+  return *this;
+}
+
+LobbyScript& LobbyScript::WaitTrace(const std::string& text) {
+  text_ += std::to_string(frame_) + " wait trace " + text + "\n";
+  frame_ = 1;
+  return *this;
+}
+
+void HostFromTitle(LobbyScript& s, const HostChoice& c) {
+  const std::string connect = "\\ini\\ui\\SelectConnect", player = "\\ini\\ui\\SelectPlayer",
+                    create = "\\ini\\ui\\CreatePlayer", session = "\\ini\\ui\\SelectSession",
+                    map = "\\ini\\ui\\SelectMap", mode = "\\ini\\ui\\SelectMode";
+  s.ClickWidget("\\ini\\ui\\title", "InitBtn.ini").WaitState(4);
+  s.ClickRow(connect, "ConnectList.ini", 0).ClickWidget(connect, "OkBtn.ini").WaitState(5);
+  if (c.character.empty()) {
+    s.ClickRow(player, "PlayerList.ini", 1).ClickWidget(player, "OkBtn.ini");
+  } else {
+    s.ClickRow(player, "PlayerList.ini", 0).ClickWidget(player, "OkBtn.ini").WaitState(6);
+    for (int i = 0; i < 16; ++i) s.Key(14);  // the field's own text away
+    s.Type(c.character).ClickRow(create, "CharactorList.ini", c.type).ClickWidget(create, "OkBtn.ini");
+  }
+  s.WaitState(7);
+  s.ClickRow(session, "SessionList.ini", 0).ClickWidget(session, "OkBtn.ini").WaitState(8);
+  s.ClickRow(map, "MapList.ini", c.mapRow).ClickWidget(map, "OkBtn.ini").WaitState(9);
+  s.ClickRow(mode, "ModeList.ini", c.mode);
+  const LobbyScript::Place bar = s.WidgetPlace(mode, "ScrollBar.ini");
+  const LobbyScript::Place right = s.WidgetPlace(mode, "BarRight.ini");
+  for (int i = 0; i < c.limitSteps; ++i) {
+    s.Click(bar.left + right.left + right.width / 2, bar.top + right.top + right.height / 2);
+  }
+  s.ClickWidget(mode, "OkBtn.ini").WaitState(1);
+}
+
+std::string EnterGame(const std::string& game, const HostChoice& choice) {
+  LobbyScript s(game);
+  s.Command("clock manual 10").WaitState(2);
+  HostFromTitle(s, choice);
+  return s.Text();
+}
+
+long FrameOf(const std::vector<std::string>& lines, const std::string& text) {
+  for (const std::string& line : lines) {
+    const std::size_t space = line.find(' ');
+    if (space != std::string::npos && line.compare(space + 1, std::string::npos, text) == 0) {
+      return std::stol(line.substr(0, space));
+    }
+  }
+  return -1;
+}
+
+}  // namespace e2e
