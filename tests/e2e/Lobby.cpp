@@ -62,6 +62,16 @@ LobbyScript& LobbyScript::Command(const std::string& command) {
   return *this;
 }
 
+LobbyScript& LobbyScript::Raw(const std::string& lines) {
+  text_ += lines;
+  return *this;
+}
+
+LobbyScript& LobbyScript::At(int frame) {
+  frame_ = frame;
+  return *this;
+}
+
 LobbyScript& LobbyScript::Pause(int frames) {
   frame_ += frames;
   return *this;
@@ -133,7 +143,9 @@ void HostFromTitle(LobbyScript& s, const HostChoice& c) {
   for (int i = 0; i < c.limitSteps; ++i) {
     s.Click(bar.left + right.left + right.width / 2, bar.top + right.top + right.height / 2);
   }
-  s.ClickWidget(mode, "OkBtn.ini").WaitState(1);
+  // Back to the corner, where the cursor of a game entered without the
+  // mouse stands: "mouse at" places it again.
+  s.ClickWidget(mode, "OkBtn.ini").Command("mouse move -4000 -4000").WaitState(1);
 }
 
 std::string EnterGame(const std::string& game, const HostChoice& choice) {

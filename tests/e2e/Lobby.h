@@ -30,6 +30,9 @@ class LobbyScript {
   LobbyScript& Pause(int frames);
   // A script command at the next frame.
   LobbyScript& Command(const std::string& command);
+  // Script lines as they are, and the frame the next line takes.
+  LobbyScript& Raw(const std::string& lines);
+  LobbyScript& At(int frame);
   // The lines after a wait count their frames from the call that met it.
   LobbyScript& WaitState(int state);
   LobbyScript& WaitTrace(const std::string& text);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "e2e/Headless.h"
+#include "e2e/Lobby.h"
 #include "e2e/TitleFrame.h"
 #include "support/TestSupport.h"
 
@@ -90,13 +91,13 @@ class NpcArena : public ::testing::Test {
     ASSERT_FALSE(playerText_.empty());
   }
 
-  // Enter on the title starts the arena at frame 602; two screenshots 9
-  // frames (300 ms) apart follow soon after, while every figure is still
+  // The lobby road starts the arena; two screenshots 9 frames (300 ms)
+  // apart follow soon after, while every figure is still
   // in its first run of the Stand animation.
   std::pair<e2e::Frame, e2e::Frame> Run(const std::string& name) {
     const std::string a = dir_.path() + "/" + name + "-1.bmp", b = dir_.path() + "/" + name + "-2.bmp";
-    EXPECT_EQ(e2e::RunGame(game_, "0 instance e2e-npc-arena\n0 clock manual 10\n600 key 28 down\n602 key 28 up\n"
-                                  "606 screenshot " + a + "\n615 screenshot " + b + "\n616 quit\n"),
+    EXPECT_EQ(e2e::RunGame(game_, "0 instance e2e-npc-arena\n" + e2e::EnterGame(game_) +
+                                  "4 screenshot " + a + "\n13 screenshot " + b + "\n14 quit\n"),
               0);
     return {e2e::ReadShot(a), e2e::ReadShot(b)};
   }

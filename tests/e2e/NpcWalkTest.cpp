@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "e2e/Headless.h"
+#include "e2e/Lobby.h"
 #include "e2e/TitleFrame.h"
 #include "gamedata/IniText.h"
 #include "gamedata/SpriteFileWriter.h"
@@ -102,10 +103,11 @@ class NpcWalk : public ::testing::Test {
     dir_.Write("game/" + relative, bytes);
   }
 
-  // Runs the game: Enter on the title at frame 600 seats the figure at
-  // 602; `input` follows, and screenshots are taken after the given frames.
+  // Runs the game: the lobby road seats the figure; `input` follows, its
+  // frames counted from the game's first, and screenshots are taken after
+  // the given frames.
   std::vector<e2e::Frame> Run(const std::string& input, const std::vector<int>& frames) {
-    std::string script = "0 instance e2e-npc-walk\n0 clock manual 10\n600 key 28 down\n602 key 28 up\n" + input;
+    std::string script = "0 instance e2e-npc-walk\n" + e2e::EnterGame(game_) + input;
     std::vector<std::string> shots;
     for (int f : frames) {
       shots.push_back(dir_.path() + "/shot" + std::to_string(f) + ".bmp");
@@ -201,8 +203,8 @@ class NpcWalk : public ::testing::Test {
 TEST_F(NpcWalk, AClickThreeCellsEastWalksThereAndRunningTakesHalfTheTime) {
   // The cursor moves twice the mouse's motion: (256, 120) puts it on the
   // cell three to the east of the centred figure, (512, 240).
-  const std::string click = "606 mouse at 256 120\n607 mouse left down\n608 mouse left up\n";
-  const auto walk = Run(click, {606, 634, 690});
+  const std::string click = "4 mouse at 256 120\n5 mouse left down\n6 mouse left up\n";
+  const auto walk = Run(click, {4, 32, 88});
   const auto start = Look(walk[0]);
   ASSERT_TRUE(start);
 
@@ -222,7 +224,7 @@ TEST_F(NpcWalk, AClickThreeCellsEastWalksThereAndRunningTakesHalfTheTime) {
 
   // In run mode (R) the same way takes half the updates: at the moment the
   // walker is halfway, the runner has arrived.
-  const auto run = Run("604 key 19 down\n605 key 19 up\n" + click, {634});
+  const auto run = Run("2 key 19 down\n3 key 19 up\n" + click, {32});
   const auto atRunMid = Look(run[0]);
   ASSERT_TRUE(atRunMid);
   EXPECT_EQ(atRunMid->World(), CellWorld(start_.c + 3, start_.r));
@@ -238,8 +240,8 @@ TEST_F(NpcWalk, AClickBehindThePenWalksAroundIt) {
   // the start lies inside it, at (320, 400) on the screen.
   const Cell target{start_.c, start_.r + 10};
   ASSERT_EQ(map_->GetFlags(target.c, target.r), 0);
-  const auto shots = Run("606 mouse at 160 200\n607 mouse left down\n608 mouse left up\n",
-                         {700, 760, 820, 880, 940, 1200});
+  const auto shots = Run("4 mouse at 160 200\n5 mouse left down\n6 mouse left up\n",
+                         {98, 158, 218, 278, 338, 598});
   int left, top;
   map_->CellToWorld(start_.c - 2, start_.r + 5, left, top);  // the pen's top-left wall (odd row)
   const int right = left + 3 * 64;

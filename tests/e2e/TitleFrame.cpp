@@ -50,14 +50,14 @@ Frame RenderTitle(const std::string& game, const std::string& format, const Titl
   DDSetClipRect(WvRect{0, 0, kW, kH});
   WvBmp16 title;
   title.LoadBmp("\\mpc\\ui\\title\\title.bmp");
-  title.SetAlpha(31);
+  title.SetAlpha(overlay.fade);
   // The buttons through the widgets, from the title's layout files.
   TvTrackBtn buttons[3];
   if (overlay.plaques) {
     SetDataDir("\\ini\\ui\\title");
     for (int i = 0; i < 3; ++i) {
       buttons[i].Init((std::string(kTitleButtons[i]) + ".ini").c_str());
-      buttons[i].SetFade(31);
+      buttons[i].SetFade(overlay.fade);
       buttons[i].Layout(0, 0);
       buttons[i].Hovered = overlay.hovered == i;
       buttons[i].ShownDown = overlay.pressed == i;

@@ -22,6 +22,7 @@ struct TitleOverlay {
   bool plaques = true;  // the three buttons over the picture
   int hovered = -1;     // the button (0 InitBtn, 1 CreditBtn, 2 ExitBtn) under the mouse
   int pressed = -1;     // the button shown down
+  int fade = 31;        // the title's fade level
 };
 
 // The title's buttons in the order of TitleOverlay's indexes.

@@ -151,10 +151,10 @@ void RunDue(std::uint64_t frame) {
   }
   for (;;) {
     if (g_wait != Wait::None) {
-      if (!WaitMet()) return;
+      if (!WaitMet()) break;
       StartSegment(frame);
     }
-    if (g_next >= g_script.size() || g_base + g_script[g_next].frame > frame) return;
+    if (g_next >= g_script.size() || g_base + g_script[g_next].frame > frame) break;
     const headless::ScriptLine& line = g_script[g_next++];
     try {
       if (IsWait(line)) BeginWait(line);
@@ -164,6 +164,10 @@ void RunDue(std::uint64_t frame) {
       g_wait = Wait::None;
     }
   }
+  const int kind = g_throw;
+  g_throw = 0;
+  if (kind == 1) throw std::runtime_error("an exception thrown by the test script");
+  if (kind == 2) throw 42;
 }
 
 // Orders each segment's lines by frame, in file order within a frame; a
@@ -175,10 +179,6 @@ void SortSegments(std::vector<headless::ScriptLine>& script) {
     std::stable_sort(begin, end, [](const auto& a, const auto& b) { return a.frame < b.frame; });
     begin = end == script.end() ? end : end + 1;
   }
-  const int kind = g_throw;
-  g_throw = 0;
-  if (kind == 1) throw std::runtime_error("an exception thrown by the test script");
-  if (kind == 2) throw 42;
 }
 
 }  // namespace
