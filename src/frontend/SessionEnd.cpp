@@ -54,6 +54,15 @@ void TWvSessionEnd::SetResult(std::int32_t position, const char* name, std::int3
   std::snprintf(line, kLineSize, "%.*s%s", static_cast<int>(cut), name, tail);
 }
 
+void TWvSessionEnd::SetResult(std::int32_t position, const char* text) {
+  if (position < 0 || position >= kLines) return;
+  char* line = lines_[position];
+  std::memset(line, 0, kLineSize);
+  if (!text) return;
+  const std::size_t cut = CharEnd(text, strnlen(text, kLineSize - 1), kLineChars);
+  std::memcpy(line, text, cut);
+}
+
 void TWvSessionEnd::ClearResults() {
   std::memset(lines_, 0, sizeof lines_);
   hasWinner_ = false;

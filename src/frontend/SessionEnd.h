@@ -31,6 +31,8 @@ class TWvSessionEnd : public TWvLobbyScreen {
   // The result line at a ranking position 0..7 (others are ignored); an
   // empty or null name leaves the line empty.
   void SetResult(std::int32_t position, const char* name, std::int32_t kills);
+  // A line made elsewhere: cut at a character to the line's 27 characters.
+  void SetResult(std::int32_t position, const char* text);
   // Every line empty, no winner.
   void ClearResults();
   // 1 when the red team's total is at least the white team's, else 0.

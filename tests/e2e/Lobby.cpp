@@ -4,6 +4,7 @@
 #include <string>
 
 #include "e2e/Headless.h"
+#include "engine/Gb2312.h"
 #include "engine/IniFile.h"
 
 namespace e2e {
@@ -121,20 +122,31 @@ LobbyScript& LobbyScript::WaitTrace(const std::string& text) {
   return *this;
 }
 
-void HostFromTitle(LobbyScript& s, const HostChoice& c) {
+void ToSessionList(LobbyScript& s, const std::string& character, int type) {
   const std::string connect = "\\ini\\ui\\SelectConnect", player = "\\ini\\ui\\SelectPlayer",
-                    create = "\\ini\\ui\\CreatePlayer", session = "\\ini\\ui\\SelectSession",
-                    map = "\\ini\\ui\\SelectMap", mode = "\\ini\\ui\\SelectMode";
+                    create = "\\ini\\ui\\CreatePlayer";
   s.ClickWidget("\\ini\\ui\\title", "InitBtn.ini").WaitState(4);
   s.ClickRow(connect, "ConnectList.ini", 0).ClickWidget(connect, "OkBtn.ini").WaitState(5);
-  if (c.character.empty()) {
+  if (character.empty()) {
     s.ClickRow(player, "PlayerList.ini", 1).ClickWidget(player, "OkBtn.ini");
   } else {
     s.ClickRow(player, "PlayerList.ini", 0).ClickWidget(player, "OkBtn.ini").WaitState(6);
     for (int i = 0; i < 16; ++i) s.Key(14);  // the field's own text away
-    s.Type(c.character).ClickRow(create, "CharactorList.ini", c.type).ClickWidget(create, "OkBtn.ini");
+    s.Type(character).ClickRow(create, "CharactorList.ini", type).ClickWidget(create, "OkBtn.ini");
   }
   s.WaitState(7);
+}
+
+std::string SessionRows(const std::vector<std::string>& hosts) {
+  std::string rows = "SelectSession rows: " + std::string("创建一个新的游戏"_gb);
+  for (const std::string& h : hosts) rows += "|" + h;
+  return rows;
+}
+
+void HostFromTitle(LobbyScript& s, const HostChoice& c) {
+  const std::string session = "\\ini\\ui\\SelectSession", map = "\\ini\\ui\\SelectMap",
+                    mode = "\\ini\\ui\\SelectMode";
+  ToSessionList(s, c.character, c.type);
   s.ClickRow(session, "SessionList.ini", 0).ClickWidget(session, "OkBtn.ini").WaitState(8);
   s.ClickRow(map, "MapList.ini", c.mapRow).ClickWidget(map, "OkBtn.ini").WaitState(9);
   s.ClickRow(mode, "ModeList.ini", c.mode);

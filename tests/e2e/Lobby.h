@@ -66,6 +66,12 @@ struct HostChoice {
 std::string EnterGame(const std::string& game, const HostChoice& choice = {});
 // The steps of EnterGame after the title has appeared (no clock).
 void HostFromTitle(LobbyScript& s, const HostChoice& choice);
+// From the title to the session list: InitBtn, TCP/IP, then the login
+// name's row (an empty name) or a new character; ends in state 7.
+void ToSessionList(LobbyScript& s, const std::string& character, int type);
+// The frame that every lobby screen traces when its rows change, as the
+// session list writes it with the given host rows (GB2312).
+std::string SessionRows(const std::vector<std::string>& hosts);
 
 // The idle call of the first trace line that ends with `text`, or -1.
 long FrameOf(const std::vector<std::string>& lines, const std::string& text);

@@ -91,12 +91,21 @@ TEST_F(SessionEndTest, ALongNameIsCutAtACharacterSoTheLineStaysOnOneLine) {
     EXPECT_EQ(RowsOf(screen_.Line(i)), 1) << i;
     EXPECT_LT(std::strlen(screen_.Line(i)), 80u);
   }
+  // A line made elsewhere keeps to the same bounds.
+  const std::string made = std::string(31, 'M') + " 已杀死了-2147483648个敌人"_gb;
+  screen_.SetResult(5, made.c_str());
+  EXPECT_EQ(RowsOf(screen_.Line(5)), 1);
+  EXPECT_EQ(std::string(screen_.Line(5)), made.substr(0, 27));
+  screen_.SetResult(5, ("一二三四五六七八九十一二三四五六七八九十一二三四五六七"_gb + std::string("八九")).c_str());
+  EXPECT_EQ(std::string(screen_.Line(5)), "一二三四五六七八九十一二三四五六七八九十一二三四五六七"_gb);
+  screen_.SetResult(5, nullptr);
+  EXPECT_STREQ(screen_.Line(5), "");
   // Out of range and empty names leave the lines as they are.
   screen_.SetResult(8, "Ghost", 1);
   screen_.SetResult(-1, "Ghost", 1);
   screen_.SetResult(3, "", 1);
   screen_.SetResult(4, nullptr, 1);
-  for (int i = 3; i < 7; ++i) EXPECT_STREQ(screen_.Line(i), "") << i;
+  for (int i : {3, 4, 6}) EXPECT_STREQ(screen_.Line(i), "") << i;
 }
 
 TEST_F(SessionEndTest, OkEmptiesTheLinesForgetsTheWinnerAndListsTheSessionsAgain) {
