@@ -51,6 +51,10 @@ LobbyScript::Place LobbyScript::WidgetPlace(const std::string& folder, const std
           IniInt(w, "Height")};
 }
 
+int LobbyScript::LayoutKey(const std::string& folder, const std::string& file, const char* key, int def) const {
+  return IniInt(Layout(game_, folder, file), key, def);
+}
+
 LobbyScript::Place LobbyScript::RowPlace(const std::string& folder, const std::string& list, int row) const {
   const Place p = WidgetPlace(folder, list);
   const TIniSections l = Layout(game_, folder, list);

@@ -44,6 +44,8 @@ class LobbyScript {
   };
   Place WidgetPlace(const std::string& folder, const std::string& file) const;
   Place RowPlace(const std::string& folder, const std::string& list, int row) const;
+  // A number of a layout file's section "Init" (def when it has none).
+  int LayoutKey(const std::string& folder, const std::string& file, const char* key, int def = 0) const;
 
  private:
   std::string game_;

@@ -172,10 +172,9 @@ TEST_F(LobbyGame, TwoGamesHostedOnOneMachineAreListedWithTheirDetailsAndJoined) 
 TEST_F(LobbyGame, ATakenNameIsRefusedAndAGameEndsWithItsResultsAndAnother) {
   StartA();
   ASSERT_TRUE(A().Sees(" state 1\n")) << A().Trace();
-  StartB();
-  ASSERT_TRUE(B().Sees(" state 1\n")) << B().Trace();
 
   // C joins A; its game ends when A quits; OK lists again and C joins B.
+  // (B comes after C and D have A in their lists: it is their row 1.)
   e2e::LobbyScript c = C().Script("gamma");
   e2e::ToSessionList(c, "", 0);
   c.WaitTrace(e2e::SessionRows({"wolf"})).Pause(30).ClickRow(kSession, "SessionList.ini", 1).Pause(10);
@@ -184,14 +183,17 @@ TEST_F(LobbyGame, ATakenNameIsRefusedAndAGameEndsWithItsResultsAndAnother) {
   c.WaitTrace(e2e::SessionRows({"beta"})).Pause(30).ClickRow(kSession, "SessionList.ini", 1).Pause(10);
   c.ClickWidget(kSession, "OkBtn.ini").WaitState(1).Pause(60).Command("quit");
   C().Start(c);
-  ASSERT_TRUE(C().Sees(" state 1\n")) << C().Trace();
-
   // D, logged in as wolf, plays under its login name and tries A's game.
   e2e::LobbyScript d = D().Script("wolf");
   e2e::ToSessionList(d, "", 0);
   d.WaitTrace(e2e::SessionRows({"wolf"})).Pause(30).ClickRow(kSession, "SessionList.ini", 1).Pause(10);
   d.ClickWidget(kSession, "OkBtn.ini").WaitTrace("join ended").Pause(30).Command("quit");
   D().Start(d);
+  ASSERT_TRUE(C().Sees(e2e::SessionRows({"wolf"}))) << C().Trace();
+  ASSERT_TRUE(D().Sees(e2e::SessionRows({"wolf"}))) << D().Trace();
+  StartB();
+  ASSERT_TRUE(B().Sees(" state 1\n")) << B().Trace();
+  ASSERT_TRUE(C().Sees(" state 1\n")) << C().Trace();
   ASSERT_TRUE(D().Sees("join ended")) << D().Trace();
   ASSERT_EQ(D().End(), 0);
   const std::string refused = D().Trace();
