@@ -75,6 +75,9 @@ class Machine {
   void Quit() {
     if (process_.pid > 0) kill(process_.pid, SIGTERM);
   }
+  void Signal(int signal) {
+    if (process_.pid > 0) kill(process_.pid, signal);
+  }
   int End(int ms = 20000) { return e2e::WaitFor(process_, ms); }
   ~Machine() {
     if (process_.pid > 0) {
@@ -167,6 +170,37 @@ TEST_F(LobbyGame, TwoGamesHostedOnOneMachineAreListedWithTheirDetailsAndJoined) 
   const std::string saved = e2e::ReadFile(A().Folder() + "/Net/Player/PlayerInfo.ini");
   EXPECT_NE(saved.find("Name=wolf\r\nType=1"), std::string::npos) << saved;
   if (!private_) std::printf("(on the machine's own loopback: no network namespace could be made)\n");
+}
+
+// A join to a host that stopped answering waits out the session layer's
+// time-out on the worker while the screen draws the waiting text and takes
+// no message; then it fails with its message and the list goes on.
+TEST_F(LobbyGame, AJoinToAHostThatStoppedAnsweringFailsAfterTheWaitingScreen) {
+  StartA();
+  ASSERT_TRUE(A().Sees(" state 1\n")) << A().Trace();
+  e2e::LobbyScript c = C().Script("gamma");
+  e2e::ToSessionList(c, "", 0);
+  // Two seconds after A is listed (its listing lasts three once unheard).
+  c.WaitTrace(e2e::SessionRows({"wolf"})).Pause(120).ClickRow(kSession, "SessionList.ini", 1);
+  c.ClickWidget(kSession, "OkBtn.ini").WaitTrace("join ended").Pause(30).Command("quit");
+  C().Start(c);
+  ASSERT_TRUE(C().Sees(e2e::SessionRows({"wolf"}))) << C().Trace();
+  A().Signal(SIGSTOP);
+  ASSERT_TRUE(C().Sees("join ended", 30000)) << C().Trace();
+  A().Signal(SIGCONT);
+  EXPECT_EQ(C().End(), 0);
+  const std::string trace = C().Trace();
+  const std::vector<std::string> lines = e2e::Lines(trace);
+  EXPECT_NE(trace.find(" join ended 1"), std::string::npos) << trace;
+  EXPECT_NE(trace.find("SelectSession texts: " + std::string("创 建 或 选 择 游 戏|请等待, 正在加入游戏 ..."_gb)),
+            std::string::npos)
+      << trace;
+  EXPECT_NE(trace.find("加入游戏失败."_gb), std::string::npos) << trace;
+  EXPECT_EQ(trace.find(" state 0\n"), std::string::npos) << trace;
+  // The frames the waiting screen drew (presents are paced to 60 a second).
+  std::printf("the join waited %ld frames\n", e2e::FrameOf(lines, "join ended 1") - e2e::FrameOf(lines, "join started"));
+  A().Quit();
+  EXPECT_EQ(A().End(), 0);
 }
 
 TEST_F(LobbyGame, ATakenNameIsRefusedAndAGameEndsWithItsResultsAndAnother) {
