@@ -59,7 +59,7 @@ void TWvSelectPlayer::LoadPlayerInfo() {
   const std::int32_t sections = ini.ReadInteger("Init", "Count", 0);
   count_ = 0;
   for (std::int32_t i = 0; i < sections && i < kMaxPlayers; ++i) {
-    char section[16];
+    char section[24];
     std::snprintf(section, sizeof section, "Player%03d", static_cast<int>(i));
     const std::string name = ini.ReadString(section, "Name", "");
     if (!IsValidPlayerName(name)) {
@@ -104,7 +104,7 @@ int TWvSelectPlayer::SavePlayerInfo() {
   ini.Create(kPlayerInfo);
   ini.WriteInteger("Init", "Count", count_);
   for (std::int32_t i = 0; i < count_; ++i) {
-    char section[16];
+    char section[24];
     std::snprintf(section, sizeof section, "Player%03d", static_cast<int>(i));
     ini.WriteString(section, "Name", players_[i].name);
     ini.WriteInteger(section, "Type", players_[i].type);

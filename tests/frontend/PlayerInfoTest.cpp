@@ -72,7 +72,7 @@ class PlayerListTest : public screentest::ScreenTest {
     gamedata::IniText ini;
     ini.Section("Init").Key("Count", static_cast<long long>(players.size()));
     for (std::size_t i = 0; i < players.size(); ++i) {
-      char section[16];
+      char section[24];
       std::snprintf(section, sizeof section, "Player%03d", static_cast<int>(i));
       ini.Section(section).Key("Name", players[i].first).Key("Type", players[i].second);
     }
@@ -163,7 +163,7 @@ TEST_F(PlayerListTest, TheCountIsWhatWasTakenFromTheFirstCountSectionsAtMost32) 
     gamedata::IniText ini;
     ini.Section("Init").Key("Count", c.count);
     for (const int i : c.sections) {
-      char section[16];
+      char section[24];
       std::snprintf(section, sizeof section, "Player%03d", i);
       ini.Section(section).Key("Name", "P" + std::to_string(i)).Key("Type", i % 4);
     }
@@ -200,7 +200,7 @@ TEST_F(PlayerListTest, EntriesThatBreakTheNameRuleAreLeftOutAndOddClassesReadAsZ
   ini.Section("Init").Key("Count", 12);
   int i = 0;
   for (const std::string& name : names) {
-    char section[16];
+    char section[24];
     std::snprintf(section, sizeof section, "Player%03d", i++);
     ini.Section(section).Key("Name", name).Key("Type", 1);
   }

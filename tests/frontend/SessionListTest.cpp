@@ -322,7 +322,7 @@ class MapModeTest : public screentest::ScreenTest {
     gamedata::IniText ini;
     ini.Section("Counts").Key("Count", count);
     for (std::size_t i = 0; i < names.size(); ++i) {
-      char section[16];
+      char section[24];
       std::snprintf(section, sizeof section, "Map%03d", static_cast<int>(i));
       ini.Section(section).Key("Name", names[i]).Key("Comment", "a map");
     }
