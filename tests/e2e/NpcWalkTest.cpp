@@ -103,11 +103,13 @@ class NpcWalk : public ::testing::Test {
     dir_.Write("game/" + relative, bytes);
   }
 
-  // Runs the game: the lobby road seats the figure; `input` follows, its
+  // Runs the game: the lobby road seats the figure, in run mode; R on the
+  // game's first frame makes it walk unless `running`. `input` follows, its
   // frames counted from the game's first, and screenshots are taken after
   // the given frames.
-  std::vector<e2e::Frame> Run(const std::string& input, const std::vector<int>& frames) {
-    std::string script = "0 instance e2e-npc-walk\n" + e2e::EnterGame(game_) + input;
+  std::vector<e2e::Frame> Run(const std::string& input, const std::vector<int>& frames, bool running = false) {
+    std::string script = "0 instance e2e-npc-walk\n" + e2e::EnterGame(game_) +
+                         std::string(running ? "" : "1 key 19 down\n2 key 19 up\n") + input;
     std::vector<std::string> shots;
     for (int f : frames) {
       shots.push_back(dir_.path() + "/shot" + std::to_string(f) + ".bmp");
@@ -222,9 +224,9 @@ TEST_F(NpcWalk, AClickThreeCellsEastWalksThereAndRunningTakesHalfTheTime) {
   EXPECT_EQ(viewMove + figureMove, 192);
   EXPECT_EQ(end->originY, start->originY);
 
-  // In run mode (R) the same way takes half the updates: at the moment the
+  // In run mode the same way takes half the updates: at the moment the
   // walker is halfway, the runner has arrived.
-  const auto run = Run("2 key 19 down\n3 key 19 up\n" + click, {32});
+  const auto run = Run(click, {32}, true);
   const auto atRunMid = Look(run[0]);
   ASSERT_TRUE(atRunMid);
   EXPECT_EQ(atRunMid->World(), CellWorld(start_.c + 3, start_.r));
