@@ -203,6 +203,34 @@ TEST_F(LobbyGame, AJoinToAHostThatStoppedAnsweringFailsAfterTheWaitingScreen) {
   EXPECT_EQ(A().End(), 0);
 }
 
+// A quit while a join waits: the program ends once the worker is done, and
+// shuts down as always.
+TEST_F(LobbyGame, AQuitDuringAJoinWaitsForTheWorker) {
+  StartA();
+  ASSERT_TRUE(A().Sees(" state 1\n")) << A().Trace();
+  e2e::LobbyScript c = C().Script("gamma");
+  e2e::ToSessionList(c, "", 0);
+  c.WaitTrace(e2e::SessionRows({"wolf"})).Pause(120).ClickRow(kSession, "SessionList.ini", 1);
+  c.ClickWidget(kSession, "OkBtn.ini");
+  C().Start(c);
+  ASSERT_TRUE(C().Sees(e2e::SessionRows({"wolf"}))) << C().Trace();
+  A().Signal(SIGSTOP);
+  ASSERT_TRUE(C().Sees("join started")) << C().Trace();
+  C().Quit();
+  EXPECT_EQ(C().End(), 0);
+  A().Signal(SIGCONT);
+  // The loop ended, then the worker, then the shut-down went on.
+  const std::string trace = C().Trace();
+  const std::size_t quit = trace.find(" quit signal\n"), joined = trace.find(" join ended 1\n"),
+                    closed = trace.find(" window destroyed\n");
+  EXPECT_TRUE(quit != std::string::npos && joined != std::string::npos && closed != std::string::npos) << trace;
+  EXPECT_LT(quit, joined) << trace;
+  EXPECT_LT(joined, closed) << trace;
+  EXPECT_NE(e2e::ReadFile(C().Folder() + "/debug.txt").find("Releasing the DP object."), std::string::npos);
+  A().Quit();
+  EXPECT_EQ(A().End(), 0);
+}
+
 TEST_F(LobbyGame, ATakenNameIsRefusedAndAGameEndsWithItsResultsAndAnother) {
   StartA();
   ASSERT_TRUE(A().Sees(" state 1\n")) << A().Trace();
