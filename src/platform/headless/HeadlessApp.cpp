@@ -45,16 +45,17 @@ std::uint64_t g_deadline = 0;  // 0: none
 enum class Wait { None, State, Trace };
 Wait g_wait = Wait::None;
 int g_waitState = 0;
-std::string g_waitText;
-// Under g_traceLock: the screen state of the last "state N" trace line, and
-// the trace lines written since the current segment began.
+// Under g_traceLock: the screen state of the last "state N" trace line, the
+// text the segment's closing "wait trace" looks for (empty for none), and
+// whether a trace line of the segment held it.
 int g_lastState = -1;
-std::vector<std::string> g_segmentTrace;
+std::string g_watchText;
+bool g_watchSeen = false;
 
 void TraceRaw(const std::string& text) {
   std::lock_guard<std::mutex> lock(g_traceLock);
   if (text.rfind("state ", 0) == 0) g_lastState = std::atoi(text.c_str() + 6);
-  g_segmentTrace.push_back(text);
+  if (!g_watchSeen && !g_watchText.empty() && text.find(g_watchText) != std::string::npos) g_watchSeen = true;
   if (!g_trace) return;
   std::fprintf(g_trace, "%llu %s\n", static_cast<unsigned long long>(g_idleCalls), text.c_str());
   std::fflush(g_trace);
@@ -112,20 +113,40 @@ void RunCommand(const headless::ScriptLine& line) {
 
 bool IsWait(const headless::ScriptLine& line) { return line.words[0] == "wait"; }
 
+// The text of a "wait trace" line, "" for any other line.
+std::string TraceWaitText(const headless::ScriptLine& line) {
+  const auto& w = line.words;
+  if (w.size() < 3 || w[0] != "wait" || w[1] != "trace") return {};
+  std::string text = w[2];
+  for (std::size_t i = 3; i < w.size(); ++i) text += " " + w[i];
+  return text;
+}
+
+// From the start of a segment on, the trace lines are watched for the text
+// of the wait that ends it.
+void WatchSegment() {
+  std::string text;
+  for (std::size_t i = g_next; i < g_script.size(); ++i) {
+    if (IsWait(g_script[i])) {
+      text = TraceWaitText(g_script[i]);
+      break;
+    }
+  }
+  std::lock_guard<std::mutex> lock(g_traceLock);
+  g_watchText = text;
+  g_watchSeen = false;
+}
+
 bool WaitMet() {
   std::lock_guard<std::mutex> lock(g_traceLock);
   if (g_wait == Wait::State) return g_lastState == g_waitState;
-  for (const std::string& line : g_segmentTrace) {
-    if (line.find(g_waitText) != std::string::npos) return true;
-  }
-  return false;
+  return g_watchSeen;
 }
 
 void StartSegment(std::uint64_t frame) {
   g_base = frame;
   g_wait = Wait::None;
-  std::lock_guard<std::mutex> lock(g_traceLock);
-  g_segmentTrace.clear();
+  WatchSegment();
 }
 
 // A wait line: the script holds until its condition is met.
@@ -136,8 +157,6 @@ void BeginWait(const headless::ScriptLine& line) {
     g_waitState = std::stoi(w[2]);
   } else if (w.size() >= 3 && w[1] == "trace") {
     g_wait = Wait::Trace;
-    g_waitText = w[2];
-    for (std::size_t i = 3; i < w.size(); ++i) g_waitText += " " + w[i];
   } else {
     Complain(line, "expected \"wait state N\" or \"wait trace TEXT\"");
   }
@@ -214,6 +233,7 @@ void Startup(int argc, char** argv) {
       g_script = headless::ParseScript(text.str(), errors);
       for (const auto& e : errors) std::fprintf(stderr, "headless script: %s\n", e.c_str());
       SortSegments(g_script);
+      WatchSegment();
     } else {
       std::fprintf(stderr, "headless: unknown argument %s\n", arg.c_str());
     }
