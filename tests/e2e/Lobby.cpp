@@ -126,13 +126,13 @@ LobbyScript& LobbyScript::WaitTrace(const std::string& text) {
   return *this;
 }
 
-void ToSessionList(LobbyScript& s, const std::string& character, int type) {
+void ToSessionList(LobbyScript& s, const std::string& character, int type, int playerRow) {
   const std::string connect = "\\ini\\ui\\SelectConnect", player = "\\ini\\ui\\SelectPlayer",
                     create = "\\ini\\ui\\CreatePlayer";
   s.ClickWidget("\\ini\\ui\\title", "InitBtn.ini").WaitState(4);
   s.ClickRow(connect, "ConnectList.ini", 0).ClickWidget(connect, "OkBtn.ini").WaitState(5);
   if (character.empty()) {
-    s.ClickRow(player, "PlayerList.ini", 1).ClickWidget(player, "OkBtn.ini");
+    s.ClickRow(player, "PlayerList.ini", playerRow).ClickWidget(player, "OkBtn.ini");
   } else {
     s.ClickRow(player, "PlayerList.ini", 0).ClickWidget(player, "OkBtn.ini").WaitState(6);
     for (int i = 0; i < 16; ++i) s.Key(14);  // the field's own text away
@@ -147,10 +147,18 @@ std::string SessionRows(const std::vector<std::string>& hosts) {
   return rows;
 }
 
+void JoinFirstFromTitle(LobbyScript& s, const std::string& character, int type, int playerRow) {
+  const std::string session = "\\ini\\ui\\SelectSession";
+  ToSessionList(s, character, type, playerRow);
+  // The rows' line with at least one session after row 0.
+  s.WaitTrace(SessionRows({}) + "|").Pause(10);
+  s.ClickRow(session, "SessionList.ini", 1).ClickWidget(session, "OkBtn.ini");
+}
+
 void HostFromTitle(LobbyScript& s, const HostChoice& c) {
   const std::string session = "\\ini\\ui\\SelectSession", map = "\\ini\\ui\\SelectMap",
                     mode = "\\ini\\ui\\SelectMode";
-  ToSessionList(s, c.character, c.type);
+  ToSessionList(s, c.character, c.type, c.playerRow);
   s.ClickRow(session, "SessionList.ini", 0).ClickWidget(session, "OkBtn.ini").WaitState(8);
   s.ClickRow(map, "MapList.ini", c.mapRow).ClickWidget(map, "OkBtn.ini").WaitState(9);
   s.ClickRow(mode, "ModeList.ini", c.mode);

@@ -54,8 +54,9 @@ class LobbyScript {
 };
 
 struct HostChoice {
-  std::string character;  // empty: the login name's row; else a new character of that name
+  std::string character;  // empty: the row below; else a new character of that name
   int type = 0;           // its class, the row of the class list
+  int playerRow = 1;      // the character list's row without a new one (1: the login name)
   int mapRow = 0;         // the row of the map list (0: the arena)
   int mode = 0;           // 0 death match, 1 team battle, 2 chase
   int limitSteps = 0;     // presses of the kill-limit bar's right arrow: limit 15 + steps
@@ -68,9 +69,14 @@ struct HostChoice {
 std::string EnterGame(const std::string& game, const HostChoice& choice = {});
 // The steps of EnterGame after the title has appeared (no clock).
 void HostFromTitle(LobbyScript& s, const HostChoice& choice);
-// From the title to the session list: InitBtn, TCP/IP, then the login
-// name's row (an empty name) or a new character; ends in state 7.
-void ToSessionList(LobbyScript& s, const std::string& character, int type);
+// From the title to the session list: InitBtn, TCP/IP, then the character
+// list's row (an empty name; 1 is the login name's) or a new character;
+// ends in state 7.
+void ToSessionList(LobbyScript& s, const std::string& character, int type, int playerRow = 1);
+// From the title into the first session listed: ToSessionList, then once a
+// session is listed its row and OK. The join runs then; the game follows
+// ("state 1") when it is taken, else the list shows why not.
+void JoinFirstFromTitle(LobbyScript& s, const std::string& character = "", int type = 0, int playerRow = 1);
 // The frame that every lobby screen traces when its rows change, as the
 // session list writes it with the given host rows (GB2312).
 std::string SessionRows(const std::vector<std::string>& hosts);

@@ -247,9 +247,8 @@ TEST_F(LobbyGame, ATakenNameIsRefusedAndAGameEndsWithItsResultsAndAnother) {
   C().Start(c);
   // D, logged in as wolf, plays under its login name and tries A's game.
   e2e::LobbyScript d = D().Script("wolf");
-  e2e::ToSessionList(d, "", 0);
-  d.WaitTrace(e2e::SessionRows({"wolf"})).Pause(30).ClickRow(kSession, "SessionList.ini", 1).Pause(10);
-  d.ClickWidget(kSession, "OkBtn.ini").WaitTrace("join ended").Pause(30).Command("quit");
+  e2e::JoinFirstFromTitle(d);
+  d.WaitTrace("join ended").Pause(30).Command("quit");
   D().Start(d);
   ASSERT_TRUE(C().Sees(e2e::SessionRows({"wolf"}))) << C().Trace();
   ASSERT_TRUE(D().Sees(e2e::SessionRows({"wolf"}))) << D().Trace();
