@@ -16,6 +16,7 @@
 #include "net/Chat.h"
 #include "net/DPlay.h"
 #include "net/PinYin.h"
+#include "script/Script.h"
 #include "shell/Gvmain.h"
 #include "shell/Screen.h"
 #include "world/Game.h"
@@ -94,6 +95,8 @@ int GameInit() {
 }
 
 void GameDone() {
+  // Script variables changed since the last frame's write.
+  Script.vars.Flush(true);
   MciVideo.Destroy();
   DDRelease();
   DIRelease();

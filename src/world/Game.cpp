@@ -281,7 +281,12 @@ int TGame::LoadNetMap() {
 
 void TGame::LoadGame(int slot) {
   if (slot < 0 || slot > 6) return;
+  // The script variables live in the saved game's "game.ini": what is
+  // pending goes out before the slot is copied over it, and the copy's
+  // values are read afterwards.
+  Script.SaveVars();
   CopySaveSlot(slot);
+  Script.ReloadVars();
   Option.Load("\\save\\game\\option.ini");
   LoadState("\\save\\game\\game.ini");
   Panels.Refresh();
