@@ -106,8 +106,6 @@ void TScript::Continue() {
   } else if (State == ScriptState::Running) {
     RunStatements();
   }
-  // The end of the frame's script work: what changed is written once.
-  vars.Flush();
 }
 
 void TScript::Reset() {

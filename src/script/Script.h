@@ -126,7 +126,8 @@ class TScript {
   int Goto(const char* label);
   int SetVar(const char* name, std::int32_t value);
   int GetVar(const char* name, std::int32_t& value);
-  // Writes the variables when one changed since they were last written.
+  // Writes the variables when one changed since they were last written:
+  // once, at the end of the game frame.
   void SaveVars() { vars.Flush(); }
   // The variables are read from the file again at their next use.
   void ReloadVars() { vars.Invalidate(); }

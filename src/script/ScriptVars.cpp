@@ -37,6 +37,8 @@ std::int32_t TScriptVars::Get(std::string_view name) {
 void TScriptVars::Set(std::string_view name, std::int32_t value) {
   LoadOnce();
   std::string key = Key(name);
+  // The same value again is no change.
+  if (const auto it = values_.find(key); it != values_.end() && it->second == value) return;
   changed_.try_emplace(key, std::string(name));
   values_[std::move(key)] = value;
   retry_ = true;

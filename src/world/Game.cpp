@@ -77,6 +77,8 @@ void TGame::Run() {
   Map.Update();
   BgMusic.Update();
   Draw();
+  // What the frame's scripts changed goes to the saved game once.
+  Script.SaveVars();
 }
 
 void TGame::HandleInput() {

@@ -46,15 +46,20 @@ class ScriptTest : public testsupport::GameFolderTest {
     SetDataDir("\\script\\Common");
     return Script.Run("t.txt");
   }
+  // Frames of the game's script work: the step, and at the frame's end the
+  // write of the variables.
   static void Frames(int n) {
-    for (int i = 0; i < n; ++i) Script.Continue();
+    for (int i = 0; i < n; ++i) {
+      Script.Continue();
+      Script.SaveVars();
+    }
   }
   // Starts the text and runs frames until the script is idle (at most n).
   int RunText(const std::string& text, int n = 10) {
     if (!Start(text)) return -1;
     int frames = 0;
     while (Script.State != ScriptState::Idle && frames < n) {
-      Script.Continue();
+      Frames(1);
       ++frames;
     }
     return frames;
