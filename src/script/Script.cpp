@@ -87,13 +87,16 @@ int TScript::RunToEnd(const char* fileName) {
 }
 
 void TScript::RunStatements() {
-  for (int n = 0; n < kStatementBudget && State == ScriptState::Running; ++n) {
-    if (++sinceWait > kRunawayLimit) {
+  int used = 0;
+  while (used < kStatementBudget && State == ScriptState::Running) {
+    if (sinceWait >= kRunawayLimit) {
       DebugLog("Script: stopped after %d statements without a wait", kRunawayLimit);
       Reset();
       return;
     }
     if (!NextStatement()) return;
+    used += handlerCost;
+    sinceWait += handlerCost;
     handler(*this);
     if (State == ScriptState::Waiting) sinceWait = 0;
   }
@@ -111,6 +114,7 @@ void TScript::Continue() {
 void TScript::Reset() {
   State = ScriptState::Idle;
   handler = ScriptDoNothing;
+  handlerCost = 1;
   readPos = 0;
   npc = 0;
   obj = 0;
@@ -134,7 +138,9 @@ int TScript::NextStatement() {
     return 0;
   }
   ParseCommand();
-  handler = FindHandler(commandName);
+  const ScriptCommand* row = FindRow(commandName);
+  handler = row ? row->handler : ScriptDoNothing;
+  handlerCost = row ? row->cost : 1;
   return 1;
 }
 
@@ -151,16 +157,21 @@ void TScript::ParseCommand() {
   commandName[n] = '\0';
 }
 
-ScriptHandler TScript::FindHandler(const char* name) const {
+const ScriptCommand* TScript::FindRow(const char* name) const {
   int lo = 0, hi = kScriptCommandCount - 1;
   while (lo <= hi) {
     const int mid = (lo + hi) / 2;
     const int order = std::strcmp(name, ScriptCommands[mid].name);
-    if (order == 0) return ScriptCommands[mid].handler;
+    if (order == 0) return &ScriptCommands[mid];
     if (order < 0) hi = mid - 1;
     else lo = mid + 1;
   }
-  return ScriptDoNothing;
+  return nullptr;
+}
+
+ScriptHandler TScript::FindHandler(const char* name) const {
+  const ScriptCommand* row = FindRow(name);
+  return row ? row->handler : ScriptDoNothing;
 }
 
 // --- argument readers --------------------------------------------------------------

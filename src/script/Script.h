@@ -56,6 +56,9 @@ using ScriptHandler = void (*)(TScript& script);
 struct ScriptCommand {
   char name[20];
   ScriptHandler handler;
+  // What the command counts against the statement budget: commands that
+  // open or write files count for many statements.
+  std::int32_t cost = 1;
 };
 
 // What a statement whose name matches no command does.
@@ -73,8 +76,10 @@ class TScript {
  public:
   static constexpr int kStatementSize = 2000;
   // Statements one Continue or RunToEnd handles at most; the rest runs on
-  // the next frame.
+  // the next frame. A command that opens or writes a file counts as
+  // kFileCost statements.
   static constexpr int kStatementBudget = 1000;
+  static constexpr int kFileCost = 50;
   // Statements a script may run without waiting or ending before it is
   // stopped (a hundred frames of the budget).
   static constexpr int kRunawayLimit = 100 * kStatementBudget;
@@ -144,6 +149,8 @@ class TScript {
   std::int32_t obj = 0;
   std::int32_t goods = 0;
   ScriptHandler handler = ScriptDoNothing;
+  // The current command's cost against the budget.
+  std::int32_t handlerCost = 1;
 
   ScriptWaits waits;
   TScriptVars vars;
@@ -151,6 +158,7 @@ class TScript {
   std::int32_t sinceWait = 0;
 
  private:
+  const ScriptCommand* FindRow(const char* name) const;
   void RunStatements();
   int Start(const char* fileName, bool fallback, const char* failText);
 };

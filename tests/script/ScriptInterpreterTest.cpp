@@ -279,3 +279,18 @@ TEST_F(ScriptTest, SetMapDirNamesTheMapsScriptFolder) {
 
 }  // namespace
 }  // namespace scripttest
+
+namespace scripttest {
+namespace {
+
+TEST_F(ScriptTest, CommandsThatTouchFilesCountForManyStatements) {
+  // A loop that saves the trap names: each save counts as kFileCost.
+  ASSERT_EQ(Start("@a: SaveMapTrap; Goto @a;"), 1);
+  Frames(1);
+  const int perLoop = TScript::kFileCost + 1;
+  EXPECT_EQ(Script.sinceWait, (TScript::kStatementBudget + perLoop - 1) / perLoop * perLoop);
+  EXPECT_EQ(Script.State, ScriptState::Running);
+}
+
+}  // namespace
+}  // namespace scripttest
