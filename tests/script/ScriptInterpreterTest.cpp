@@ -287,8 +287,8 @@ TEST_F(ScriptTest, CommandsThatTouchFilesCountForManyStatements) {
   // A loop that saves the trap names: each save counts as kFileCost.
   ASSERT_EQ(Start("@a: SaveMapTrap; Goto @a;"), 1);
   Frames(1);
-  const int perLoop = TScript::kFileCost + 1;
-  EXPECT_EQ(Script.sinceWait, (TScript::kStatementBudget + perLoop - 1) / perLoop * perLoop);
+  // Twenty saves and nineteen jumps: the frame ends once the budget is used.
+  EXPECT_EQ(Script.sinceWait, 20 * TScript::kFileCost + 19);
   EXPECT_EQ(Script.State, ScriptState::Running);
 }
 
