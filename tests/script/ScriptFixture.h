@@ -10,12 +10,20 @@
 #include "engine/Files.h"
 #include "engine/IniFile.h"
 #include "engine/WvDebug.h"
+#include "gamedata/MapWriter.h"
 #include "interface/Talk.h"
 #include "net/NetGameStandIn.h"
 #include "script/Script.h"
 #include "support/TestSupport.h"
 
 namespace scripttest {
+
+// An open map of 40 x 80 cells.
+inline gamedata::MapSpec EmptySpec() {
+  gamedata::MapSpec spec;
+  spec.Resize(40, 80);
+  return spec;
+}
 
 inline void ResetInterpreter() {
   Script.Reset();
