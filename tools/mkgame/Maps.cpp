@@ -19,6 +19,7 @@
 #include "mkgame/Generators.h"
 #include "mkgame/MapObjects.h"
 #include "mkgame/MapTileSet.h"
+#include "mkgame/Scripts.h"
 
 namespace mkgame {
 namespace {
@@ -383,9 +384,12 @@ bool MakeMaps(const std::string& root) {
     const MapDef& m = kMaps[i];
     std::vector<Start> starts;
     Sectors sectors;
-    const MapSpec desc = m.build(starts, sectors);
+    MapSpec desc = m.build(starts, sectors);
     std::vector<std::pair<int, int>> startCells;
     for (const Start& s : starts) startCells.emplace_back(s.column, s.row);
+    // The tile scripts' traps and the map's scripts (Scripts.h).
+    traps.Section(m.name);
+    if (!PlaceMapScripts(root, m.name, desc, startCells, traps)) return false;
     if (!WriteMap(root, m.name, desc, SectorFile(desc, sectors), starts, m.lum, m.music) ||
         !MakeMapTiles(root, m.name) || !MakeMapObjects(root, m.name, desc, startCells)) {
       std::fprintf(stderr, "mkgame: cannot write the map %s\n", m.name);
@@ -394,7 +398,6 @@ bool MakeMaps(const std::string& root) {
     char section[16];
     std::snprintf(section, sizeof section, "Map%03d", static_cast<int>(i));
     list.Section(section).Key("Name", m.name).Key("Comment", m.comment);
-    traps.Section(m.name);
   }
   if (!gamedata::WriteFile(root, "\\Net\\Maps\\MapInfo.ini", list.Text()) ||
       !gamedata::WriteFile(root, "\\Net\\Traps.ini", traps.Text())) {

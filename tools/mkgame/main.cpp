@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
       mkgame::MakeVideos,
       mkgame::MakeObjects,
       mkgame::MakeMaps,
+      mkgame::MakeScripts,
       mkgame::MakeMissiles,
       mkgame::MakeLobbySkin,
       mkgame::MakeLobbyLayouts,
