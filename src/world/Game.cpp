@@ -212,7 +212,12 @@ void TGame::SetFadeLum(std::int32_t level) {
   if (level >= 0 && level <= 31) FadeLum = level;
 }
 
-int TGame::InitLocalPlayer() { return NetPlayerSet.CreateLocalPlayer(); }
+int TGame::InitLocalPlayer() {
+  // Stand-in until network play seats the local player: its figure in
+  // character 100 on a red start.
+  SeatLocalFigureStandIn();
+  return NetPlayerSet.CreateLocalPlayer();
+}
 
 int TGame::StartNetGame() {
   NetPlayerSet.ResetSession();
@@ -268,6 +273,8 @@ int TGame::LoadNetMap() {
     sectors = 1;
   }
   ObjSet.LoadFromMap(objFile);
+  // The map's characters come with its start script (a tile script on the
+  // start cells).
   BgMusic.Play(music);
   Panels.Refresh();
   return 1;

@@ -20,6 +20,9 @@ bool MakeSounds(const std::string& root);
 bool MakeMusic(const std::string& root);
 // "\video\logo.avi" and "\video\team.avi", painted and scored in code.
 bool MakeVideos(const std::string& root);
+// The characters: figures, shadows, sounds, resource files, templates and
+// the player figures.
+bool MakeFigures(const std::string& root);
 // Map objects: templates, resource files, sprites, shadows and sounds.
 bool MakeObjects(const std::string& root);
 // The lobby's skin in "\mpc\ui\lobby" and the layouts of the seven lobby
@@ -33,6 +36,10 @@ bool MakeMaps(const std::string& root);
 bool MakeScripts(const std::string& root);
 // Missiles and martial-art effects: pictures, sounds and art files.
 bool MakeMissiles(const std::string& root);
+// The pinyin dictionary "\Net\Winpy.doc", from the Rime pinyin dictionary.
+bool MakePinyinTable(const std::string& root);
+// The pinyin box and the chat's caret in "\mpc\ui\Common".
+bool MakeChineseInput(const std::string& root);
 // Last step: moves a part of the tree into "\Data\NetRes.dat".
 bool MakePack(const std::string& root);
 

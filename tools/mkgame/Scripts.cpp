@@ -10,12 +10,16 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/Gb2312.h"
+#include "engine/IniFile.h"
 #include "gamedata/GameTree.h"
+#include "mkgame/Figures.h"
 #include "mkgame/Generators.h"
 #include "mkgame/MapTileSet.h"
 
@@ -92,12 +96,14 @@ bool Open(const MapSpec& desc, const Cell& c) {
 
 class Places {
  public:
-  Places(const MapSpec& desc, const std::vector<std::pair<int, int>>& starts) : desc_(desc) {
+  Places(const MapSpec& desc, const std::vector<std::pair<int, int>>& starts, std::vector<std::pair<int, int>>& taken)
+      : desc_(desc), shared_(taken) {
     for (const auto& [c, r] : starts) starts_.push_back({c, r});
+    for (const auto& [c, r] : taken) taken_.push_back({c, r});
   }
 
   // The open cell nearest to a world point that is no start and lies beside
-  // no cell taken before; it is taken.
+  // no cell taken before; it is taken, also for the objects to keep clear of.
   Cell Near(double wx, double wy) {
     Cell best;
     double bestD = 1e30;
@@ -115,6 +121,7 @@ class Places {
       }
     }
     taken_.push_back(best);
+    shared_.emplace_back(best.column, best.row);
     return best;
   }
 
@@ -131,9 +138,37 @@ class Places {
   }
 
   const MapSpec& desc_;
+  std::vector<std::pair<int, int>>& shared_;
   std::vector<Cell> starts_;
   std::vector<Cell> taken_;
 };
+
+// The characters of the map's demo set as the characters' generator placed
+// them: AddNpc statements of their templates ("<kind>.ini", named as their
+// resource file) on their cells.
+bool SetCharacters(const std::string& root, const std::string& mapName, Text& out) {
+  std::ifstream in(root + "/save/game/" + mapName + ".npc", std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "mkgame: no character set for %s\n", mapName.c_str());
+    return false;
+  }
+  TIniSections set;
+  set.SetText(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  std::string value;
+  const int count = set.Read("Head", "Count", value) ? std::atoi(value.c_str()) : 0;
+  for (int i = 0; i < count; ++i) {
+    char section[16];
+    std::snprintf(section, sizeof section, "NPC%03d", i);
+    std::string file, x, y, dir;
+    if (!set.Read(section, "NpcIni", file) || !set.Read(section, "MapX", x) || !set.Read(section, "MapY", y)) {
+      std::fprintf(stderr, "mkgame: a character of %s's set has no template or cell\n", mapName.c_str());
+      return false;
+    }
+    set.Read(section, "Dir", dir);
+    out.Line(AddNpc({std::atoi(x.c_str()), std::atoi(y.c_str())}, std::atoi(dir.c_str()), file.c_str()));
+  }
+  return count > 0;
+}
 
 // A trap number on a cell and on those of its neighbours that are open.
 void MarkTrap(MapSpec& desc, const Cell& c, int trap, bool neighbours) {
@@ -169,24 +204,12 @@ void ObjectScripts(MapScripts& out) {
 
 // --- the arena ----------------------------------------------------------------------
 
-MapScripts Arena(MapSpec& desc, const std::vector<std::pair<int, int>>& starts) {
-  Places places(desc, starts);
-  MapScripts out;
+bool Arena(const std::string& root, MapSpec& desc, Places& places, MapScripts& out) {
   Text start;
   start.Line("{ 竞技场：玩家在本机进入地图时运行一次 }"_gb)
       .Line("$ArenaWolves = 0;")
-      .Line("/ 木人桩"_gb);
-  double sx, sy;
-  Centre({starts[0].first, starts[0].second}, sx, sy);
-  for (const auto& [x, y] : {std::pair{sx + 200, sy - 110}, std::pair{sx + 280, sy - 60}, std::pair{sx + 120, sy - 150}}) {
-    start.Line(AddNpc(places.Near(x, y), 0, "dummy.ini"));
-  }
-  start.Line("/ 草丛里的灰狼"_gb);
-  const int wolfDirs[] = {2, 3, 1};
-  int k = 0;
-  for (const auto& [x, y] : {std::pair{1450.0, 860.0}, std::pair{1560.0, 800.0}, std::pair{1380.0, 920.0}}) {
-    start.Line(AddNpc(places.Near(x, y), wolfDirs[k++], "wolf.ini"));
-  }
+      .Line("/ 木人桩和草丛里的灰狼"_gb);
+  if (!SetCharacters(root, "arena", start)) return false;
   start.Line("PlayMusic(" + Quoted(kMusic) + ");");
   out.files.push_back({"start.txt", start.Str()});
   out.traps.emplace_back(kStartTrap, "start.txt");
@@ -208,7 +231,7 @@ MapScripts Arena(MapSpec& desc, const std::vector<std::pair<int, int>>& starts) 
   out.files.push_back({"door.txt", Text().Line("PlaySound(\"door.wav\");").Str()});
   out.files.push_back({"sign-north.txt", Text().Line(Say("往北走是大殿和内殿。"_gb)).Str()});
   out.files.push_back({"sign-pond.txt", Text().Line(Say("池塘边有尖刺和毒沼，小心脚下！"_gb)).Str()});
-  return out;
+  return true;
 }
 
 // --- the valley ---------------------------------------------------------------------
@@ -224,32 +247,18 @@ Cell AcrossTheRiver(const MapSpec& desc, Cell from) {
   return from;
 }
 
-MapScripts Valley(MapSpec& desc, const std::vector<std::pair<int, int>>& starts) {
-  Places places(desc, starts);
-  MapScripts out;
+bool Valley(const std::string& root, MapSpec& desc, Places& places, MapScripts& out) {
   const double height = desc.rows * 16.0;
   const auto roadY = [&](double x) { return height * 0.55 + std::sin(x / 400.0) * 90; };
 
   Text start;
-  start.Line("{ 河谷：玩家在本机进入地图时运行一次 }"_gb).Line("$VillagerHelped = 0;").Line("/ 古堡里的山贼"_gb);
-  const int banditDirs[] = {0, 6, 2, 4};
-  int k = 0;
-  for (const auto& [x, y] : {std::pair{896.0, 1040.0}, std::pair{760.0, 1150.0}, std::pair{1030.0, 1110.0},
-                             std::pair{900.0, 1230.0}}) {
-    start.Line(AddNpc(places.Near(x, y), banditDirs[k++], "bandit.ini"));
-  }
-  start.Line("/ 河东树林里的灰狼"_gb);
-  const int wolfDirs[] = {1, 3, 5, 7};
-  k = 0;
-  for (const auto& [x, y] : {std::pair{2900.0, 1500.0}, std::pair{3050.0, 1580.0}, std::pair{2800.0, 1620.0},
-                             std::pair{3150.0, 1450.0}}) {
-    start.Line(AddNpc(places.Near(x, y), wolfDirs[k++], "wolf.ini"));
-  }
-  start.Line("/ 路上的村民、王伯和村长"_gb);
-  start.Line(AddNpc(places.Near(380, roadY(380)), 6, "villager.ini"));
-  start.Line(AddNpc(places.Near(1020, roadY(1020)), 6, "villager.ini"));
-  start.Line(AddNpc(places.Near(700, roadY(700)), 6, "wang.ini"));
-  start.Line(AddNpc(places.Near(1120, roadY(1120) + 40), 4, "elder.ini"));
+  start.Line("{ 河谷：玩家在本机进入地图时运行一次 }"_gb)
+      .Line("$VillagerHelped = 0;")
+      .Line("/ 古堡里的山贼、河东树林里的灰狼和路上的村民"_gb);
+  if (!SetCharacters(root, "valley", start)) return false;
+  start.Line("/ 王伯和村长"_gb);
+  start.Line(AddNpc(places.Near(560, roadY(560)), 6, "wang.ini"));
+  start.Line(AddNpc(places.Near(1180, roadY(1180) + 40), 4, "elder.ini"));
   start.Line("PlayMusic(" + Quoted(kMusic) + ");");
   out.files.push_back({"start.txt", start.Str()});
   out.traps.emplace_back(kStartTrap, "start.txt");
@@ -300,7 +309,7 @@ MapScripts Valley(MapSpec& desc, const std::vector<std::pair<int, int>>& starts)
   out.files.push_back({"sign-fort.txt", Text().Line(Say("往西北走是古堡废墟。"_gb)).Str()});
   out.files.push_back({"sign-bridge.txt", Text().Line(Say("过了桥往东是密林。"_gb)).Str()});
   out.files.push_back({"sign-bog.txt", Text().Line(Say("河边有毒沼，小心脚下！"_gb)).Str()});
-  return out;
+  return true;
 }
 
 bool Write(const std::string& root, const std::string& name, const std::string& text) {
@@ -312,12 +321,14 @@ bool Write(const std::string& root, const std::string& name, const std::string& 
 }  // namespace
 
 bool PlaceMapScripts(const std::string& root, const std::string& mapName, MapSpec& desc,
-                     const std::vector<std::pair<int, int>>& starts, gamedata::IniText& traps) {
+                     const std::vector<std::pair<int, int>>& starts, std::vector<std::pair<int, int>>& taken,
+                     gamedata::IniText& traps) {
   if (starts.empty()) return false;
   for (const auto& [c, r] : starts) MarkTrap(desc, {c, r}, kStartTrap, true);
+  Places places(desc, starts, taken);
   MapScripts scripts;
-  if (mapName == "arena") scripts = Arena(desc, starts);
-  else if (mapName == "valley") scripts = Valley(desc, starts);
+  if (mapName == "arena" && !Arena(root, desc, places, scripts)) return false;
+  if (mapName == "valley" && !Valley(root, desc, places, scripts)) return false;
   for (const auto& [number, file] : scripts.traps) traps.Key(std::to_string(number), file);
   for (const File& f : scripts.files) {
     if (!Write(root, "\\script\\Map\\" + mapName + "\\" + f.name, f.text)) return false;
@@ -343,6 +354,19 @@ bool MakeScripts(const std::string& root) {
   };
   for (const File& f : goods) {
     if (!Write(root, "\\script\\goods\\" + f.name, f.text)) return false;
+  }
+  // The characters who talk: villagers with a name and a script of their
+  // own (the first of a key wins, so theirs come before the villager's).
+  struct Talker {
+    const char* file;
+    const char* name;
+    const char* script;
+  };
+  for (const Talker& t : {Talker{"wang.ini", "王伯"_gb, "villager.txt"}, Talker{"elder.ini", "村长"_gb, "elder.txt"}}) {
+    gamedata::IniText ini;
+    ini.Section("INIT").Key("Name", t.name).Key("ScriptFile", t.script).Key("DialogRadius", 2);
+    WriteNpcRecord(ini, "villager");
+    if (!Write(root, std::string("\\ini\\npc\\") + t.file, ini.Text())) return false;
   }
   return true;
 }

@@ -13,12 +13,16 @@
 
 namespace mkgame {
 
-// Called by the map generator for each map before it is written: marks the
-// trap numbers (1 on every start cell and its neighbours: the map's start
-// script; the map's own tile scripts), adds their names to the map's
-// section of the trap list, which the caller has just opened, and writes
-// the map's scripts. Starts are the map's start cells.
+// Called by the map generator for each map before it is written, after the
+// characters' generator has placed the map's characters in its demo set
+// (Figures.h): marks the trap numbers (1 on every start cell and its
+// neighbours: the map's start script, which adds the set's characters; the
+// map's own tile scripts), adds their names to the map's section of the
+// trap list, which the caller has just opened, and writes the map's
+// scripts. Starts are the map's start cells; the cells of the characters
+// the scripts add are added to `taken` for the objects to keep clear of.
 bool PlaceMapScripts(const std::string& root, const std::string& mapName, gamedata::MapSpec& desc,
-                     const std::vector<std::pair<int, int>>& starts, gamedata::IniText& traps);
+                     const std::vector<std::pair<int, int>>& starts, std::vector<std::pair<int, int>>& taken,
+                     gamedata::IniText& traps);
 
 }  // namespace mkgame

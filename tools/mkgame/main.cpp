@@ -25,12 +25,15 @@ int main(int argc, char** argv) {
       mkgame::MakeSounds,
       mkgame::MakeMusic,
       mkgame::MakeVideos,
+      mkgame::MakeFigures,
       mkgame::MakeObjects,
       mkgame::MakeMaps,
       mkgame::MakeScripts,
       mkgame::MakeMissiles,
       mkgame::MakeLobbySkin,
       mkgame::MakeLobbyLayouts,
+      mkgame::MakePinyinTable,
+      mkgame::MakeChineseInput,
       mkgame::MakePack,  // keep last: it packs what the steps above wrote
   };
   for (Step step : kSteps) {
