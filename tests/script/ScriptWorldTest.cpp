@@ -3,7 +3,9 @@
 // characters added, found, walked, turned and given scripts; the AI switch.
 #include <cstring>
 #include <string>
+#include <tuple>
 
+#include "engine/DxDraw.h"
 #include "gamedata/IniText.h"
 #include "gamedata/MapWriter.h"
 #include "gamedata/ObjWriter.h"
@@ -14,6 +16,9 @@
 #include "world/NpcSet.h"
 #include "world/Obj.h"
 #include "world/ObjSet.h"
+#include "world/NpcFixture.h"
+#include "platform/Platform.h"
+#include "platform/headless/HeadlessInternal.h"
 
 namespace scripttest {
 namespace {
@@ -31,14 +36,32 @@ class WorldTest : public ScriptTest {
     box.Kind = 1;
     box.ScriptFile = "open.txt";
     dir_.Write("ini/obj/box.ini", gamedata::ObjTemplateText(box));
+    // "w" stands in 8 directions, "v" has no figure.
+    plat::CreateMainWindow("test", 640, 480);
+    DDSetDisplayConfig(kDDModeFullScreen, 640, 480);
+    ASSERT_EQ(DDInit(plat::kFormWindow), 1);
+    dir_.Write("mpc/character/fig.mpc", npctest::Sprite(2, 8));
+    dir_.Write("ini/npcres/w.ini", gamedata::IniText().Section("Stand").Key("Image", "fig.mpc").Text());
+    dir_.Write("ini/npc/w.ini",
+               gamedata::IniText().Section("INIT").Key("Name", "w").Key("NpcIni", "w.ini").Key("Life", 50).Text());
+    dir_.Write("ini/npc/v.ini", gamedata::IniText().Section("INIT").Key("Name", "v").Key("Life", 50).Text());
     NpcAI.enabled = 1;
+    npctest::EmptyTable();
   }
   void TearDown() override {
     ObjSet.Clear();
-    NpcSet.Clear();
+    npctest::EmptyTable();
     NpcAI.enabled = 1;
+    DDRelease();
+    plat::headless::ResetDisplay();
     ScriptTest::TearDown();
   }
+  static int Characters() {
+    int n = 0;
+    for (int slot = 1; slot <= NpcSlots::kLast; ++slot) n += Npc[slot].Taken();
+    return n;
+  }
+  static TNpc& Named(const char* name) { return Npc[NpcSet.Find(name)]; }
   static int Objects() {
     int n = 0;
     for (int slot = 1; slot < kObjCount; ++slot) n += Obj[slot].Taken();
@@ -111,6 +134,121 @@ TEST_F(WorldTest, TheAiSwitch) {
   EXPECT_EQ(NpcAI.enabled, 0);
   RunText("EnableNpcAI;");
   EXPECT_EQ(NpcAI.enabled, 1);
+}
+
+TEST_F(WorldTest, AddNpcPlacesATemplateOnACellOfTheMap) {
+  struct Case {
+    const char* script;
+    int count;
+    int column, row, dir;
+  } cases[] = {
+      {"AddNpc(5, 9, 3, \"w.ini\");", 1, 5, 9, 3},  {"AddNpc(5, 9, -2, \"w.ini\");", 1, 5, 9, 0},
+      {"AddNpc(40, 9, 0, \"w.ini\");", 0, 0, 0, 0}, {"AddNpc(5, -1, 0, \"w.ini\");", 0, 0, 0, 0},
+      {"AddNpc(5, 9, \"w.ini\");", 0, 0, 0, 0},     {"AddNpc(5, 9, 0, \"none.ini\");", 0, 0, 0, 0},
+      {"AddNpc(5, 9, 0, \"..\\\\w.ini\");", 0, 0, 0, 0}, {"AddNpc(5, 9, 8, \"w.ini\");", 1, 5, 9, 0},
+  };
+  for (const Case& c : cases) {
+    npctest::EmptyTable();
+    RunText(c.script);
+    ASSERT_EQ(Characters(), c.count) << c.script;
+    if (!c.count) continue;
+    const TNpc& n = Named("w");
+    EXPECT_EQ(n.MapX, c.column) << c.script;
+    EXPECT_EQ(n.MapY, c.row) << c.script;
+    EXPECT_EQ(n.Dir, c.dir) << c.script;
+  }
+}
+
+TEST_F(WorldTest, CharactersByNameAndByContext) {
+  RunText("AddNpc(5, 9, 0, \"w.ini\"); AddNpc(9, 21, 0, \"v.ini\");");
+  ASSERT_EQ(Characters(), 2);
+  TNpc& w = Named("w");
+  TNpc& v = Named("v");
+  Script.SetNpc(v.index);
+  RunText(
+      "SetNpcScript(\"mine.txt\"); SetNpcScriptEx(\"w\", \"talk.txt\"); SetNpcScriptEx(\"x\", \"y.txt\");"
+      "FollowNpc(\"w\", \"v\"); FollowNpc(\"v\", \"nobody\"); FollowPlayer(\"v\");"
+      "SetNpcKind(\"w\", 5); SetNpcKind(\"w\", 7); SetNpcKind(\"w\", -1); SetNpcKind(\"w\");"
+      "SetNpcActionType(\"w\", 2); SetNpcActionType(\"w\");"
+      "SetNpcDir(\"w\", -4);");
+  EXPECT_STREQ(v.ScriptFile, "mine.txt");
+  EXPECT_STREQ(w.ScriptFile, "talk.txt");
+  EXPECT_EQ(w.PeopleIdx, v.index);
+  EXPECT_EQ(v.PeopleIdx, 0);
+  EXPECT_EQ(v.Kind, NpcKind::Follower);
+  EXPECT_EQ(w.Kind, NpcKind::Summoned) << "kinds outside 0..6, and none, are refused";
+  EXPECT_EQ(w.Action, 2);
+  EXPECT_EQ(w.Dir, 0);
+  // Commands to cells: on the map only.
+  RunText("NpcAttack(\"w\", 6, 12); NpcGotoEx(\"v\", 7, 30); NpcAttack(\"v\", 60, 12); NpcGotoEx(\"w\", 5);");
+  EXPECT_EQ(std::make_tuple(w.command, w.commandColumn, w.commandRow), std::make_tuple(NpcAction::Attack, 6, 12));
+  EXPECT_EQ(std::make_tuple(v.command, v.commandColumn, v.commandRow), std::make_tuple(NpcAction::Walk, 7, 30));
+  RunText("SetNpcPos(\"w\", 20, 40); SetNpcPos(\"v\", 20, 90);");
+  EXPECT_EQ(std::make_pair(w.MapX, w.MapY), std::make_pair(20, 40));
+  EXPECT_EQ(std::make_pair(v.MapX, v.MapY), std::make_pair(9, 21));
+  // Freed by name; a name nowhere frees nothing.
+  RunText("DelNpc(\"nobody\"); DelNpcEx(\"w\");");
+  EXPECT_EQ(Characters(), 1);
+  RunText("DelNpc(\"v\");");
+  EXPECT_EQ(Characters(), 0);
+}
+
+TEST_F(WorldTest, NpcGotoWaitsUntilTheCharacterStandsAtTheCell) {
+  RunText("AddNpc(5, 9, 0, \"w.ini\");");
+  TNpc& w = Named("w");
+  ASSERT_EQ(Start("NpcGoto(\"w\", 6, 13); $r = 1;"), 1);
+  Frames(1);
+  EXPECT_EQ(Script.State, ScriptState::Waiting);
+  EXPECT_EQ(std::make_tuple(w.command, w.commandColumn, w.commandRow), std::make_tuple(NpcAction::Walk, 6, 13));
+  // Walking: nothing; standing elsewhere (an unreachable cell): the walk
+  // again, every frame, for as long as it takes.
+  w.command = -1;
+  w.m_Doing = NpcAction::Walk;
+  Frames(2);
+  EXPECT_EQ(w.command, -1);
+  w.m_Doing = NpcAction::Stand;
+  for (int i = 0; i < 5; ++i) {
+    w.command = -1;
+    Frames(1);
+    EXPECT_EQ(w.command, NpcAction::Walk);
+  }
+  EXPECT_EQ(Script.State, ScriptState::Waiting);
+  w.SetMapPos(6, 13);
+  Frames(2);
+  EXPECT_EQ(VarOnDisk("r"), "1");
+}
+
+TEST_F(WorldTest, NpcGotoEndsWhenTheCharacterIsFreedAndSkipsWhatIsMissing) {
+  RunText("AddNpc(5, 9, 0, \"w.ini\");");
+  ASSERT_EQ(Start("NpcGoto(\"w\", 6, 13); $r = 1;"), 1);
+  Frames(2);
+  ASSERT_EQ(Script.State, ScriptState::Waiting);
+  Named("w").FreeDataRes();
+  Frames(2);
+  EXPECT_EQ(VarOnDisk("r"), "1");
+  // No such character, a cell off the map, a missing row: no wait.
+  RunText("AddNpc(5, 9, 0, \"w.ini\");");
+  Named("w").command = -1;
+  EXPECT_EQ(RunText("NpcGoto(\"x\", 6, 13); NpcGoto(\"w\", 60, 13); NpcGoto(\"w\", 6); $s = 1;"), 1);
+  EXPECT_EQ(VarOnDisk("s"), "1");
+  EXPECT_EQ(Named("w").command, -1);
+}
+
+TEST_F(WorldTest, ActionFilesTakeTheSlotsAScriptMayReplace) {
+  RunText("AddNpc(5, 9, 0, \"w.ini\");");
+  TNpc& w = Named("w");
+  RunText(
+      "SetNpcActionFile(\"w\", 2, \"fig.mpc\"); SetNpcActionFile(\"w\", 10, \"fig.mpc\");"
+      "SetNpcActionFile(\"w\", 13, \"fig.mpc\"); SetNpcActionFile(\"w\", -1, \"fig.mpc\");"
+      "SetNpcActionFile(\"w\", \"fig.mpc\");");
+  EXPECT_NE(w.res.images[2].handle, 0u);
+  // Without its number the reader for it runs to the end of the statement,
+  // and the text is not found after it: nothing.
+  EXPECT_TRUE(Logged("SetNpcActionFile refused the file name"));
+  EXPECT_EQ(w.res.images[10].handle, 0u) << "the frozen figure stays";
+  RunText("NpcSpecialAction(\"w\", \"fig.mpc\");");
+  EXPECT_NE(w.res.images[NpcAction::Special].handle, 0u);
+  EXPECT_EQ(w.m_Doing, NpcAction::Special);
 }
 
 }  // namespace
