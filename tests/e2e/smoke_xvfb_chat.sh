@@ -74,11 +74,11 @@ differing() {  # SCREEN BACK WxH+X+Y
 }
 
 # The logo video runs about 4 s; Enter on the title starts the game on the
-# arena, whose stone plaza fills the middle of the view.
+# arena, with the player's figure in the middle and the stone pen below it.
 plaza_shown() {
   import -window root "$work/map.png"
   local mid mr mg mb
-  mid=$(convert "$work/map.png" -crop 100x100+270+190 +repage -scale 1x1 -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:)
+  mid=$(convert "$work/map.png" -crop 240x60+200+265 +repage -scale 1x1 -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:)
   read -r mr mg mb <<<"$mid"
   [ $((mr - mg)) -lt 25 ] && [ $((mg - mr)) -lt 25 ] && [ $((mg - mb)) -lt 25 ] && [ $((mb - mg)) -lt 25 ] &&
     [ "$mg" -gt 100 ]
