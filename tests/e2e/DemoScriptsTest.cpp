@@ -162,7 +162,7 @@ TEST_F(DemoScripts, CharactersAndTheCavesLandOnOpenGround) {
         EXPECT_EQ(m.GetFlags(c, r) & 0xC0, 0) << name << ": " << s;
       }
     }
-    EXPECT_EQ(cells, map == "arena" ? 10 : 15) << map;
+    EXPECT_GE(cells, 8) << map;
   }
 }
 

@@ -144,9 +144,19 @@ class Places {
 };
 
 // The characters of the map's demo set as the characters' generator placed
-// them: AddNpc statements of their templates ("<kind>.ini", named as their
-// resource file) on their cells.
+// them: AddNpc statements of their templates on their cells. A record is
+// known by its name as its kind's template has it; one that patrols takes
+// a patrolling twin of its template (which this writes), whose points the
+// addition draws around its cell.
 bool SetCharacters(const std::string& root, const std::string& mapName, Text& out) {
+  static const char* const kKinds[] = {"wolf", "bandit", "archer", "thief", "chief", "villager", "dummy"};
+  std::vector<std::pair<std::string, std::string>> kindByName;
+  for (const char* kind : kKinds) {
+    TIniSections t;
+    t.SetText(NpcTemplate(kind));
+    std::string name;
+    if (t.Read("INIT", "Name", name)) kindByName.emplace_back(name, kind);
+  }
   std::ifstream in(root + "/save/game/" + mapName + ".npc", std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "mkgame: no character set for %s\n", mapName.c_str());
@@ -159,12 +169,28 @@ bool SetCharacters(const std::string& root, const std::string& mapName, Text& ou
   for (int i = 0; i < count; ++i) {
     char section[16];
     std::snprintf(section, sizeof section, "NPC%03d", i);
-    std::string file, x, y, dir;
-    if (!set.Read(section, "NpcIni", file) || !set.Read(section, "MapX", x) || !set.Read(section, "MapY", y)) {
-      std::fprintf(stderr, "mkgame: a character of %s's set has no template or cell\n", mapName.c_str());
+    std::string name, x, y, dir, action;
+    if (!set.Read(section, "Name", name) || !set.Read(section, "MapX", x) || !set.Read(section, "MapY", y)) {
+      std::fprintf(stderr, "mkgame: a character of %s's set has no name or cell\n", mapName.c_str());
+      return false;
+    }
+    std::string kind;
+    for (const auto& [n, k] : kindByName) {
+      if (n == name) kind = k;
+    }
+    if (kind.empty()) {
+      std::fprintf(stderr, "mkgame: a character of %s's set is of no known kind\n", mapName.c_str());
       return false;
     }
     set.Read(section, "Dir", dir);
+    std::string file = kind + ".ini";
+    if (set.Read(section, "Action", action) && std::atoi(action.c_str()) != 0) {
+      file = kind + "-patrol.ini";
+      gamedata::IniText twin;
+      twin.Section("INIT").Key("Action", std::atoi(action.c_str()));
+      WriteNpcRecord(twin, kind);
+      if (!gamedata::WriteFile(root, "\\ini\\npc\\" + file, twin.Text())) return false;
+    }
     out.Line(AddNpc({std::atoi(x.c_str()), std::atoi(y.c_str())}, std::atoi(dir.c_str()), file.c_str()));
   }
   return count > 0;
