@@ -72,6 +72,7 @@ TEST_F(SoundCommands, MusicStartsAndStops) {
 TEST_F(SoundCommands, RunScriptAfterPlaySoundFindsItsSibling) {
   // A map script, a decoy in "\sound" and one of the same name in Common.
   dir_.Write("Net/Maps/t/t.map", gamedata::WriteMapFile(EmptySpec()));
+  ASSERT_EQ(Map.Init(), 1);
   ASSERT_EQ(Map.Load("t.map"), 1);
   dir_.Write("Script/Map/t/a.txt", "PlaySound(\"hit.wav\"); RunScript(\"b.txt\");");
   dir_.Write("Script/Map/t/b.txt", "$r = 1;");
