@@ -18,6 +18,7 @@
 
 #include "engine/Gb2312.h"
 #include "engine/IniFile.h"
+#include "gamedata/DemoPlayerData.h"
 #include "gamedata/GameTree.h"
 #include "mkgame/Figures.h"
 #include "mkgame/Generators.h"
@@ -35,10 +36,8 @@ constexpr int kCaveTrap = 2;
 constexpr int kWolfTrap = 3;
 constexpr int kCaveBackTrap = 4;
 
-// Goods, sounds and music the scripts name.
+// Goods and music the scripts name.
 constexpr const char* kChestGoods = "potion-life.ini";
-constexpr const char* kLifeGoods = "potion-life.ini";
-constexpr const char* kManaGoods = "potion-mana.ini";
 constexpr const char* kMusic = "ZbNet01.wav";
 
 struct Cell {
@@ -216,16 +215,10 @@ struct MapScripts {
   std::vector<File> files;
 };
 
-// The objects' scripts both maps share.
-void ObjectScripts(MapScripts& out) {
-  out.files.push_back({"chest.txt", Text()
-                                        .Line("{ 宝箱：开箱的声音，一瓶药和些银两，然后就空了 }"_gb)
-                                        .Line("PlaySound(\"chest.wav\");")
-                                        .Line("AddGoods(" + Quoted(kChestGoods) + ");")
-                                        .Line("AddMoney(50);")
-                                        .Line("SetObjScript(\"empty.txt\");")
-                                        .Str()});
-  out.files.push_back({"well.txt", Text().Line(Say("一口古井，井水清凉甘甜。"_gb)).Str()});
+// The pick-up objects' scripts, in each map's folder (the player's goods
+// name what they give).
+void PickUpScripts(MapScripts& out) {
+  for (const gamedata::DemoScript& p : gamedata::DemoPickUpScripts()) out.files.push_back({p.file, p.text});
 }
 
 // --- the arena ----------------------------------------------------------------------
@@ -253,7 +246,7 @@ bool Arena(const std::string& root, MapSpec& desc, Places& places, MapScripts& o
   out.files.push_back({"wolves.txt", wolves.Str()});
   out.traps.emplace_back(kWolfTrap, "wolves.txt");
 
-  ObjectScripts(out);
+  PickUpScripts(out);
   out.files.push_back({"door.txt", Text().Line("PlaySound(\"door.wav\");").Str()});
   out.files.push_back({"sign-north.txt", Text().Line(Say("往北走是大殿和内殿。"_gb)).Str()});
   out.files.push_back({"sign-pond.txt", Text().Line(Say("池塘边有尖刺和毒沼，小心脚下！"_gb)).Str()});
@@ -331,7 +324,7 @@ bool Valley(const std::string& root, MapSpec& desc, Places& places, MapScripts& 
   out.traps.emplace_back(kCaveTrap, "cave.txt");
   out.traps.emplace_back(kCaveBackTrap, "cave-back.txt");
 
-  ObjectScripts(out);
+  PickUpScripts(out);
   out.files.push_back({"sign-fort.txt", Text().Line(Say("往西北走是古堡废墟。"_gb)).Str()});
   out.files.push_back({"sign-bridge.txt", Text().Line(Say("过了桥往东是密林。"_gb)).Str()});
   out.files.push_back({"sign-bog.txt", Text().Line(Say("河边有毒沼，小心脚下！"_gb)).Str()});
@@ -363,23 +356,24 @@ bool PlaceMapScripts(const std::string& root, const std::string& mapName, MapSpe
 }
 
 bool MakeScripts(const std::string& root) {
+  // The objects' scripts both maps share: a chest gives a potion and some
+  // money once, then it is empty; the well.
   const File common[] = {
-      {"potion-life.txt", Text().Line("AddGoods(" + Quoted(kLifeGoods) + ");").Str()},
-      {"potion-mana.txt", Text().Line("AddGoods(" + Quoted(kManaGoods) + ");").Str()},
-      {"pill-exp.txt", Text().Line("AddExp(60);").Str()},
+      {"chest.txt", Text()
+                        .Line("{ 宝箱：开箱的声音，一瓶药和些银两，然后就空了 }"_gb)
+                        .Line("PlaySound(\"chest.wav\");")
+                        .Line("AddGoods(" + Quoted(kChestGoods) + ");")
+                        .Line("AddMoney(50);")
+                        .Line("SetObjScript(\"empty.txt\");")
+                        .Str()},
+      {"well.txt", Text().Line(Say("一口古井，井水清凉甘甜。"_gb)).Str()},
   };
   for (const File& f : common) {
     if (!Write(root, "\\script\\Common\\" + f.name, f.text)) return false;
   }
-  const File goods[] = {
-      {"pouch.txt", Text()
-                        .Line("{ 钱袋：一把散碎银两，外加些许历练 }"_gb)
-                        .Line("AddRandMoney(20, 120);")
-                        .Line("AddExp(30);")
-                        .Str()},
-  };
-  for (const File& f : goods) {
-    if (!Write(root, "\\script\\goods\\" + f.name, f.text)) return false;
+  // The script items' scripts (the player's goods name them).
+  for (const gamedata::DemoScript& g : gamedata::DemoGoodsScripts()) {
+    if (!Write(root, "\\script\\goods\\" + g.file, g.text)) return false;
   }
   // The characters who talk: villagers with a name and a script of their
   // own (the first of a key wins, so theirs come before the villager's).
