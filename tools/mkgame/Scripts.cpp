@@ -376,7 +376,8 @@ bool MakeScripts(const std::string& root) {
     if (!Write(root, "\\script\\goods\\" + g.file, g.text)) return false;
   }
   // The characters who talk: villagers with a name and a script of their
-  // own (the first of a key wins, so theirs come before the villager's).
+  // own, ordinary characters (kind 0: a neutral one cannot be clicked)
+  // (the first of a key wins, so theirs come before the villager's).
   struct Talker {
     const char* file;
     const char* name;
@@ -384,7 +385,7 @@ bool MakeScripts(const std::string& root) {
   };
   for (const Talker& t : {Talker{"wang.ini", "王伯"_gb, "villager.txt"}, Talker{"elder.ini", "村长"_gb, "elder.txt"}}) {
     gamedata::IniText ini;
-    ini.Section("INIT").Key("Name", t.name).Key("ScriptFile", t.script).Key("DialogRadius", 2);
+    ini.Section("INIT").Key("Name", t.name).Key("Kind", 0).Key("ScriptFile", t.script).Key("DialogRadius", 2);
     WriteNpcRecord(ini, "villager");
     if (!Write(root, std::string("\\ini\\npc\\") + t.file, ini.Text())) return false;
   }
