@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "gamedata/PlayerData.h"
 #include "script/ScriptFixture.h"
+#include "world/GoodsList.h"
 #include "world/Map.h"
 #include "world/Npc.h"
 #include "world/Player.h"
@@ -37,8 +39,33 @@ class PlayerTest : public ScriptTest {
     me.m_Doing = NpcAction::Stand;
     Player.slot = kSlot;
     Player.followed = kSlot;
+    Player.Goods.Clear();
+    Player.Magics.Clear();
+    Player.Money = 0;
+    Player.Exp = 0;
+    Player.LevelUpExp = 0;
+    Player.Magic = 0;
+    gamedata::GoodsSpec potion;
+    potion.Name = "potion";
+    potion.Life = 10;
+    dir_.Write("ini/goods/p.ini", gamedata::GoodsFileText(potion));
+    gamedata::GoodsSpec item;
+    item.Name = "item";
+    item.Kind = 2;
+    item.Script = "item.txt";
+    dir_.Write("ini/goods/item.ini", gamedata::GoodsFileText(item));
+    gamedata::ArtListKeys art;
+    art.Name = "art";
+    dir_.Write("ini/magic/a.ini", gamedata::ArtListFileText(art, {{100, 5}, {200, 6}, {300, 7}, {400, 8}}));
+    gamedata::LevelRow one, two;
+    one.LevelUpExp = 100;
+    two.LevelUpExp = 300;
+    two.LifeMax = 333;
+    dir_.Write("ini/level/level.ini", gamedata::LevelTableText({one, two}));
   }
   void TearDown() override {
+    Player.Goods.Clear();
+    Player.Magics.Clear();
     Fresh();
     Player.slot = 0;
     Player.followed = 0;
@@ -141,6 +168,124 @@ TEST_F(PlayerTest, FightModeAndDirection) {
   EXPECT_EQ(Player.Fight, 1);
   RunText("DisableFight;");
   EXPECT_EQ(Player.Fight, 0);
+}
+
+TEST_F(PlayerTest, GoodsOrARefillByTheShareOfTheMaximum) {
+  struct Case {
+    const char* script;
+    std::int32_t life, lifeMax;
+    std::int32_t lifeAfter;
+    int goods;  // units of p.ini given
+  } cases[] = {
+      {"AddGoodsOrLife(\"p.ini\", 50, 20);", 40, 100, 60, 0},   // 40 % is below 50: a fifth refilled
+      {"AddGoodsOrLife(\"p.ini\", 40, 20);", 40, 100, 40, 1},   // 40 % is not below 40: the goods
+      {"AddGoodsOrLife(\"p.ini\", 90, 20);", 0, 0, 0, 1},       // no maximum counts as full
+      {"AddGoodsOrLife(\"p.ini\", 90, 20);", 5, -4, 5, 1},      // nor does one below 0
+      {"AddGoodsOrLife(\"p.ini\", 80, 1);", 30000000, 40000000, 30400000, 0},  // 75 %, in 64 bits
+      {"AddGoodsOrLife(\"p.ini\", 50);", 40, 100, 40, 0},       // without its amount: nothing
+      {"AddGoodsOrLife(\"p.ini\");", 40, 100, 40, 0},
+      {"AddGoodsOrLife(50, 20);", 10, 100, 10, 0},               // no goods text: the reads find no numbers
+  };
+  for (const Case& c : cases) {
+    Player.Goods.Clear();
+    Me().Life = c.life;
+    Me().LifeMax = c.lifeMax;
+    RunText(c.script);
+    EXPECT_EQ(Me().Life, c.lifeAfter) << c.script;
+    const int e = Player.Goods.Find("p.ini");
+    EXPECT_EQ(e ? Player.Goods[e].count : 0, c.goods) << c.script;
+  }
+  // The twins work on their own bars.
+  Player.Goods.Clear();
+  Me().Thew = 10;
+  Me().ThewMax = 50;
+  RunText("AddGoodsOrThew(\"p.ini\", 50, 40); AddGoodsOrMana(\"p.ini\", 50, 40);");
+  EXPECT_EQ(Me().Thew, 30);
+  EXPECT_EQ(Player.Goods[Player.Goods.Find("p.ini")].count, 1) << "no inner force at all counts as full";
+}
+
+TEST_F(PlayerTest, GainsOfMoneyExperienceAndBars) {
+  RunText("AddMoney(30); AddMoney; AddRandMoney(5, 5); AddExp(7); AddLife(50);");
+  EXPECT_EQ(Player.Money, 35);
+  EXPECT_EQ(Player.Exp, 7);
+  EXPECT_EQ(Me().Life, 90);
+  RunText("AddLife(50);");
+  EXPECT_EQ(Me().Life, 100) << "held at the maximum";
+  for (int i = 0; i < 20; ++i) {
+    Player.Money = 0;
+    RunText("AddRandMoney(10, 13);");
+    EXPECT_GE(Player.Money, 10);
+    EXPECT_LT(Player.Money, 13);
+    // A span over 32 bits and a minimum above the maximum.
+    Player.Money = 0;
+    RunText("AddRandMoney(-2147483648, 2147483647);");
+    Player.Money = 0;
+    RunText("AddRandMoney(20, 10);");
+    EXPECT_GE(Player.Money, 20);
+    EXPECT_LT(Player.Money, 30);
+  }
+  Player.Money = 0;
+  RunText("AddRandMoney;");
+  EXPECT_EQ(Player.Money, 0);
+}
+
+TEST_F(PlayerTest, GoodsAndMartialArts) {
+  RunText("AddGoods(\"p.ini\"); AddGoods(\"p.ini\"); AddGoods(\"none.ini\"); AddMagic(\"a.ini\");");
+  const int e = Player.Goods.Find("p.ini");
+  ASSERT_NE(e, 0);
+  EXPECT_EQ(Player.Goods[e].count, 2);
+  const int art = Player.Magics.Find("a.ini");
+  ASSERT_NE(art, 0);
+  RunText("SetMagicLevel(\"a.ini\", 3);");
+  EXPECT_EQ(Player.Magics[art].level, 3);
+  RunText("SetMagicLevel(\"a.ini\");");
+  EXPECT_EQ(Player.Magics[art].level, 1) << "the level defaults to 1";
+  RunText("DelGoods(\"p.ini\"); DelMagic(\"a.ini\");");
+  EXPECT_EQ(Player.Goods[e].count, 1);
+  EXPECT_EQ(Player.Magics.Find("a.ini"), 0);
+}
+
+TEST_F(PlayerTest, DelGoodsWithoutATextThrowsTheContextsGoods) {
+  RunText("AddGoods(\"p.ini\"); AddGoods(\"item.ini\");");
+  const int potion = Player.Goods.Find("p.ini"), item = Player.Goods.Find("item.ini");
+  ASSERT_NE(item, 0);
+  // The script item's own entry: a script item is not thrown away.
+  dir_.Write("script/goods/item.txt", "DelGoods;");
+  SetDataDir("\\script\\goods");
+  Script.SetGoods(item);
+  ASSERT_EQ(Script.RunToEnd("item.txt"), 1);
+  EXPECT_EQ(Player.Goods[item].count, 1);
+  // Another entry as the context: one unit goes.
+  Script.SetGoods(potion);
+  ASSERT_EQ(Script.RunToEnd("item.txt"), 1);
+  EXPECT_EQ(Player.Goods.Find("p.ini"), 0);
+  // Without a goods context: entry 0, refused with its log line.
+  DebugLogClear();
+  RunText("DelGoods;");
+  EXPECT_TRUE(Logged("TPlayer::ThrowGoods() Index Out of Range"));
+  EXPECT_EQ(Player.Goods[item].count, 1);
+}
+
+TEST_F(PlayerTest, LevelsAndTheSavedPlayer) {
+  RunText("SetFightLevel(2);");
+  EXPECT_EQ(Player.Level, 2);
+  EXPECT_EQ(Me().LifeMax, 333);
+  RunText("SetFightLevel;");
+  EXPECT_EQ(Player.Level, 1) << "the level defaults to 1";
+  RunText("SavePlayer(\"me.ini\"); SavePlayer(\"..\\\\me.ini\");");
+  EXPECT_TRUE(dir_.Exists("save/game/me.ini"));
+  EXPECT_FALSE(dir_.Exists("save/me.ini"));
+}
+
+TEST_F(PlayerTest, SetPlayerPosPlacesTheCharacterAndCentresTheView) {
+  Map.PlaceStandingNpc(10, 20, kSlot);
+  RunText("SetPlayerPos(14, 36);");
+  EXPECT_EQ(std::make_pair(Me().MapX, Me().MapY), std::make_pair(14, 36));
+  int x, y;
+  Map.CellToWorld(14, 36, x, y);
+  const int ox = Map.OriginX(), oy = Map.OriginY();
+  Map.SetView(x + 32 - 320, y + 16 - 240);
+  EXPECT_EQ(std::make_pair(ox, oy), std::make_pair(Map.OriginX(), Map.OriginY()));
 }
 
 }  // namespace
