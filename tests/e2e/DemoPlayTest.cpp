@@ -340,4 +340,32 @@ TEST_F(DemoPlay, AChestGivesAPotionAndMoneyOnceThenIsEmpty) {
   EXPECT_EQ(std::stoi(m[1]), std::stoi(start[1]) + 50);
 }
 
+TEST_F(DemoPlay, APillGivesExperienceAndAPotionGoods) {
+  auto map = LoadMap("arena");
+  const std::string objects = Read("Net/Maps/arena/arena.obj");
+  for (const std::string design : {"pill", "potion-life"}) {
+    SCOPED_TRACE(design);
+    const auto item = ObjectCell(objects, design);
+    ASSERT_GE(item.first, 0);
+    const auto around = OpenAround(*map, item);
+    ASSERT_FALSE(around.empty());
+    const auto me = around.front();
+    Write("script/Map/arena/start.txt", "SetPlayerPos(" + CellText(me) + ");\r\n");
+    const auto lines = Traced(design, Enter(620) + ClickAt(630, OnScreen(*map, me.first, me.second, item.first, item.second)),
+                              {720});
+    ASSERT_EQ(CentredOn(lines, 620), me);
+    std::string last;
+    for (const std::string& line : lines) {
+      if (std::regex_search(line, std::regex(" player 100[0-3] "))) last = line;
+    }
+    ASSERT_FALSE(last.empty());
+    if (design == "pill") {
+      EXPECT_TRUE(std::regex_search(last, std::regex(" player 1002 level [0-9]+ exp 100 "))) << last;
+    } else {
+      EXPECT_NE(last.find(" player 1000 "), std::string::npos) << last;
+      EXPECT_NE(last.find("potion-life.ini*1"), std::string::npos) << last;
+    }
+  }
+}
+
 }  // namespace
