@@ -20,6 +20,7 @@
 #include "net/Chat.h"
 #include "net/DPlay.h"
 #include "net/PinYin.h"
+#include "script/Script.h"
 #include "shell/Gvmain.h"
 #include "shell/Screen.h"
 #include "world/Game.h"
@@ -129,6 +130,8 @@ void GameDone() {
   // character list is written only when this run changed it.
   SelectSession.WaitForJoin();
   SelectPlayer.SaveIfChanged();
+  // Script variables changed since the last frame's write.
+  Script.vars.Flush(true);
   MciVideo.Destroy();
   DDRelease();
   DIRelease();

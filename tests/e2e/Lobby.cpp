@@ -179,6 +179,25 @@ std::string EnterGame(const std::string& game, const HostChoice& choice) {
   return s.Text();
 }
 
+std::string ShiftFrames(const std::string& lines, long by) {
+  std::string out;
+  for (const std::string& line : Lines(lines)) {
+    const std::size_t space = line.find(' ');
+    if (space == std::string::npos || space == 0) continue;
+    out += std::to_string(std::stol(line.substr(0, space)) + by) + line.substr(space) + "\n";
+  }
+  return out;
+}
+
+void AsIfEnteredAt(std::vector<std::string>& trace, long start) {
+  const long entered = FrameOf(trace, "state 1");
+  for (std::string& line : trace) {
+    const std::size_t space = line.find(' ');
+    if (space == std::string::npos || space == 0) continue;
+    line = std::to_string(std::stol(line.substr(0, space)) - entered + start) + line.substr(space);
+  }
+}
+
 long FrameOf(const std::vector<std::string>& lines, const std::string& text) {
   for (const std::string& line : lines) {
     const std::size_t space = line.find(' ');

@@ -84,4 +84,10 @@ std::string SessionRows(const std::vector<std::string>& hosts);
 // The idle call of the first trace line that ends with `text`, or -1.
 long FrameOf(const std::vector<std::string>& lines, const std::string& text);
 
+// For scripts written against a game entered at a fixed idle call: script
+// lines with `by` added to their frames, and trace lines renumbered as if
+// the game ("state 1") had begun at idle call `start`.
+std::string ShiftFrames(const std::string& lines, long by);
+void AsIfEnteredAt(std::vector<std::string>& trace, long start);
+
 }  // namespace e2e
