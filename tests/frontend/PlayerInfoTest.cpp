@@ -456,6 +456,27 @@ TEST_F(CreateTest, CapsLockShiftsTheKeysAndShiftOpensThePinYinBoxConsumingTheKey
   EXPECT_FALSE(screen_.PinYinOn());
 }
 
+TEST_F(CreateTest, ThePinyinBoxsWordsJoinTheNameOnlyOnceEnterHandsThemOver) {
+  ASSERT_EQ(PinYin.LoadTable("2\r\nni" + std::string("你"_gb) + "\r\nni" + "尼"_gb + "\r\n"), 1);
+  Erase();
+  Key(17);  // w
+  Key(42, WvModifier::Shift);
+  Key(49);  // n
+  Key(23);  // i
+  Key(57);  // Space: the first word
+  screen_.Step();
+  screen_.Draw();
+  EXPECT_TRUE(screen_.PinYinOn());
+  EXPECT_STREQ(PinYin.Composed(), "你"_gb);
+  EXPECT_STREQ(screen_.PlayerName.Text(), "w") << "not before Enter";
+  Key(28);  // Enter hands the words over
+  screen_.Step();
+  screen_.Draw();
+  EXPECT_EQ(std::string(screen_.PlayerName.Text()), "w" + std::string("你"_gb));
+  EXPECT_STREQ(screen_.PinYinResult(), "");
+  PinYin.LoadTable("0\r\n");
+}
+
 TEST_F(CreateTest, AClassRowShowsItsPortrait) {
   for (int type = 0; type < 4; ++type) {
     WriteSolid("\\mpc\\ui\\Common\\IntroHeader" + std::to_string(type) + ".mpc", 104, 108, 1 + type % 3);
