@@ -12,6 +12,8 @@ class TPanels {
   void Draw();
   void HandleMessage(WvMsg& message);
   void Refresh();
+  // Hides every panel (a script starting). Stand-in until the panels are built.
+  void CloseAll();
 };
 
 extern TPanels Panels;

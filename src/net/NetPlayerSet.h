@@ -148,6 +148,10 @@ class VNetPlayerSet {
   // on a joiner.
   void SetGameMode(std::int32_t mode) { mode_ = mode; }
   void SetKillLimit(std::int32_t n) { killLimit_ = n; }
+  void SetGameRules(std::int32_t mode, std::int32_t killLimit) {
+    mode_ = mode;
+    killLimit_ = killLimit;
+  }
   int GetTeamOfNpc(int npc) const;
   // The name of the seat of a character 100..107 that a player holds, else
   // null.

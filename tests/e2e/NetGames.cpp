@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "e2e/Headless.h"
+#include "e2e/Lobby.h"
 
 namespace e2e {
 namespace {
@@ -41,14 +42,32 @@ void WriteText(const std::string& path, const std::string& text) { std::ofstream
 
 }  // namespace
 
-// Escape ends the logo video at once; the title then takes its key.
+// Escape ends the logo video at once; the lobby road then leads from the
+// title into the game, as the first character of the machine's list (its
+// row 2, below a new character and the login name).
+namespace {
+LobbyScript ToTitle() {
+  LobbyScript s(DemoFolder());
+  s.Raw("3 key 1 down\n5 key 1 up\n").At(6).WaitState(2);
+  return s;
+}
+}  // namespace
+
 std::string HostSession(int mode) {
-  const int key = mode == 1 ? 20 : mode == 2 ? 46 : 28;  // T, C, Enter
-  return "5 key 1 down\n7 key 1 up\n10 key " + std::to_string(key) + " down\n11 key " + std::to_string(key) +
-         " up\n";
+  LobbyScript s = ToTitle();
+  HostChoice choice;
+  choice.playerRow = 2;
+  choice.mode = mode;
+  HostFromTitle(s, choice);
+  return s.Text();
 }
 
-std::string JoinSession() { return "5 key 1 down\n7 key 1 up\n10 key 36 down\n11 key 36 up\n"; }
+std::string JoinSession() {
+  LobbyScript s = ToTitle();
+  JoinFirstFromTitle(s, "", 0, 2);
+  s.WaitState(1);
+  return s.Text();
+}
 
 bool NetGames::Available() {
   return geteuid() == 0 && std::system("command -v unshare >/dev/null && command -v ip >/dev/null") == 0;

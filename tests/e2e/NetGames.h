@@ -4,8 +4,8 @@
 // pairs and a bridge (tests/e2e/netgames.sh). Needs root; the tests skip
 // without it.
 //
-// The way into a session is shared here (HostSession, JoinSession): until
-// the lobby screens lead there, the title's keys host or join.
+// The way into a session is shared here (HostSession, JoinSession): the
+// lobby road from the title.
 #pragma once
 
 #include <sys/types.h>
@@ -16,10 +16,12 @@
 
 namespace e2e {
 
-// Script lines that take a machine from start-up into a session: past the
-// logo video, then hosting on the first map of the list in the mode (0
-// death match, 1 team battle, 2 chase) or joining the first session
-// listed. The game then starts in state 0 and plays in state 1.
+// Script lines that take a machine from start-up into a session by the
+// lobby road: past the logo video, then hosting on the first map of the
+// list in the mode (0 death match, 1 team battle, 2 chase) with the kill
+// limit 15, or joining the first session listed, as the machine's first
+// character. Both end with the wait for the game (state 1): the lines
+// after them count their frames from the game's first frame.
 std::string HostSession(int mode);
 std::string JoinSession();
 // The trace line of the game state.

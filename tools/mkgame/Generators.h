@@ -29,8 +29,13 @@ bool MakeObjects(const std::string& root);
 // screens, "\ini\ui\SelectConnect" to "\ini\ui\SessionEnd".
 bool MakeLobbySkin(const std::string& root);
 bool MakeLobbyLayouts(const std::string& root);
+// The portraits of the four classes, "\mpc\ui\common\IntroHeader0..3.mpc".
+bool MakePortraits(const std::string& root);
 // The network maps, their tiles, start positions and the map list.
 bool MakeMaps(const std::string& root);
+// The scripts of "\script\Common" and "\script\goods" (the maps' own
+// come with the maps, Scripts.h).
+bool MakeScripts(const std::string& root);
 // Missiles and martial-art effects: pictures, sounds and art files.
 bool MakeMissiles(const std::string& root);
 // The pinyin dictionary "\Net\Winpy.doc", from the Rime pinyin dictionary.

@@ -22,6 +22,7 @@
 #include "mkgame/Generators.h"
 #include "mkgame/MapObjects.h"
 #include "mkgame/MapTileSet.h"
+#include "mkgame/Scripts.h"
 
 namespace mkgame {
 namespace {
@@ -405,6 +406,10 @@ bool MakeMaps(const std::string& root) {
     // the objects keep off the cells they take.
     std::vector<std::pair<int, int>> keepClear = startCells;
     if (!PlaceMapCharacters(root, m.name, desc, startCells, keepClear)) return false;
+    // The tile scripts' traps and the map's scripts (Scripts.h), which add
+    // the characters to the map.
+    traps.Section(m.name);
+    if (!PlaceMapScripts(root, m.name, desc, startCells, keepClear, traps)) return false;
     if (!WriteMap(root, m.name, desc, SectorFile(desc, sectors), starts, m.lum, m.music) ||
         !MakeMapTiles(root, m.name) ||
         !(std::string(m.name) == "duel" ? MakeDuelObjects(root, desc, keepClear)
@@ -415,7 +420,6 @@ bool MakeMaps(const std::string& root) {
     char section[16];
     std::snprintf(section, sizeof section, "Map%03d", static_cast<int>(i));
     list.Section(section).Key("Name", m.name).Key("Comment", m.comment);
-    traps.Section(m.name);
   }
   if (!gamedata::WriteFile(root, "\\Net\\Maps\\MapInfo.ini", list.Text()) ||
       !gamedata::WriteFile(root, "\\Net\\Traps.ini", traps.Text())) {
