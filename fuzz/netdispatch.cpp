@@ -95,8 +95,8 @@ NetWorld FuzzWorld() {
   w.red = [] { return 0xF800u; };
   w.white = [] { return 0xFFFFu; };
   w.clearResults = [] {};
-  w.setResult = [](int position, const char* text) {
-    if (position < 0 || position > 7 || std::strlen(text) >= 81) std::abort();
+  w.setResult = [](int position, const char* name, std::int32_t) {
+    if (position < 0 || position > 7 || !name || strnlen(name, 32) >= 32) std::abort();
   };
   w.setWinner = [](int) {};
   w.enterState = [](int) {};

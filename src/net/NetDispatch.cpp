@@ -330,11 +330,15 @@ void VNetPlayer::OnScore(const std::uint8_t* m) {
   for (int i = 0; i < 8; ++i) {
     const char* who = reinterpret_cast<const char*>(m + kNetScoreNames + 32 * i);
     if (!who[0]) continue;
+    // The name field may fill its 32 bytes without an end.
+    char name[32];
+    const std::size_t length = strnlen(who, 31);
+    std::memcpy(name, who, length);
+    name[length] = 0;
+    const std::int32_t kills = GetI32(m, kNetScoreKills + 4 * i);
+    world.setResult(i, name, kills);
     char line[128];
-    const int n = std::snprintf(line, sizeof line, "%.31s 已杀死了%d个敌人"_gb, who,
-                                static_cast<int>(GetI32(m, kNetScoreKills + 4 * i)));
-    if (n < 0 || n >= 81) continue;
-    world.setResult(i, line);
+    std::snprintf(line, sizeof line, "%s 已杀死了%d个敌人"_gb, name, static_cast<int>(kills));
     plat::Trace("net result %d %s", i, NetTraceText(line).c_str());
   }
 }

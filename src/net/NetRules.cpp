@@ -354,10 +354,8 @@ void VNetPlayerSet::ShowScore(int mode) {
     }
     std::memcpy(score_ + kNetScoreNames + 32 * position, p.name, strnlen(p.name, 31));
     netmsg::Put32(score_, kNetScoreKills + 4 * position, static_cast<std::uint32_t>(p.kills));
-    if (n >= 0 && n < 81) {
-      world.setResult(position, line);
-      plat::Trace("net result %d %s", position, NetTraceText(line).c_str());
-    }
+    world.setResult(position, p.name, p.kills);
+    if (n >= 0) plat::Trace("net result %d %s", position, NetTraceText(line).c_str());
   }
 }
 

@@ -90,7 +90,7 @@ constexpr NetWorld kDefaultWorld{
     [] { return static_cast<std::uint32_t>(DDRGB16(255, 0, 0)); },
     [] { return static_cast<std::uint32_t>(DDRGB16(255, 255, 255)); },
     [] { SessionEnd.ClearResults(); },
-    [](int position, const char* text) { SessionEnd.SetResult(position, text); },
+    [](int position, const char* name, std::int32_t kills) { SessionEnd.SetResult(position, name, kills); },
     [](int flag) { SessionEnd.SetWinner(flag); },
     [](int state) { ScreenSetState(state); },
 };

@@ -56,9 +56,10 @@ struct NetWorld {
   // Red and white in the display's pixel format.
   std::uint32_t (*red)();
   std::uint32_t (*white)();
-  // The session end screen's result lines and winner flag.
+  // The session end screen's result lines (a player's name and kills; the
+  // screen makes the line) and winner flag.
   void (*clearResults)();
-  void (*setResult)(int position, const char* text);
+  void (*setResult)(int position, const char* name, std::int32_t kills);
   void (*setWinner)(int flag);
   void (*enterState)(int state);
 };

@@ -46,15 +46,15 @@ void WriteText(const std::string& path, const std::string& text) { std::ofstream
 // title into the game, as the first character of the machine's list (its
 // row 2, below a new character and the login name).
 namespace {
-LobbyScript ToTitle() {
-  LobbyScript s(DemoFolder());
+LobbyScript ToTitle(const std::string& game) {
+  LobbyScript s(game);
   s.Raw("3 key 1 down\n5 key 1 up\n").At(6).WaitState(2);
   return s;
 }
 }  // namespace
 
 std::string HostSession(int mode) {
-  LobbyScript s = ToTitle();
+  LobbyScript s = ToTitle(DemoFolder());
   HostChoice choice;
   choice.playerRow = 2;
   choice.mode = mode;
@@ -62,8 +62,10 @@ std::string HostSession(int mode) {
   return s.Text();
 }
 
-std::string JoinSession() {
-  LobbyScript s = ToTitle();
+std::string JoinSession() { return JoinSession(DemoFolder()); }
+
+std::string JoinSession(const std::string& game) {
+  LobbyScript s = ToTitle(game);
   JoinFirstFromTitle(s, "", 0, 2);
   s.WaitState(1);
   return s.Text();

@@ -24,6 +24,8 @@ namespace e2e {
 // after them count their frames from the game's first frame.
 std::string HostSession(int mode);
 std::string JoinSession();
+// The same with the layouts of the game folder given.
+std::string JoinSession(const std::string& game);
 // The trace line of the game state.
 inline constexpr const char* kInGame = "state 1\n";
 

@@ -217,7 +217,7 @@ std::string MatchName(const ::testing::TestParamInfo<std::tuple<Wire, int, int>>
 
 INSTANTIATE_TEST_SUITE_P(Duels, NetMatch,
                          ::testing::Values(std::tuple{Wire::Loopback, 2, 0}, std::tuple{Wire::Bridge, 8, 0},
-                                           std::tuple{Wire::Bridge, 8, 10}),
+                                           std::tuple{Wire::Bridge, 8, 10}, std::tuple{Wire::Loopback, 8, 0}),
                          MatchName);
 
 }  // namespace

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# The real program hosts a chase in a real window under Xvfb; a
-# headless client joins it. The host's pictures of its whole map (Alt+Scroll
-# Lock) show the client's figure on the cell where the client was seated:
-# the figure's rectangle in the piece holding that cell changed when the
-# client came, far more than the map's own animation changes it.
-# Usage: smoke_xvfb_net.sh GAME DEMO_FOLDER XCLOSE HEADLESS
+# The real program hosts a team battle in a real window under Xvfb, entered
+# by the lobby road (each screen against the headless build's); a headless
+# client joins it by the lobby's session list. The host's pictures of its
+# whole map (Alt+Scroll Lock) show the client's figure on the cell where the
+# client was seated: the figure's rectangle in the piece holding that cell
+# changed when the client came, far more than the map's own animation
+# changes it. The client is the second player: it takes the white side and
+# starts on one of the arena's white starts, on the open ground (a seat
+# inside a room would be hidden from the host's view of the map).
+# Usage: smoke_xvfb_net.sh GAME DEMO_FOLDER XCLOSE HEADLESS LOBBYROAD NETROAD
 set -euo pipefail
 # A network namespace of its own: the session is seen by nobody else.
 if [ -z "${VARLO_SMOKE_NETNS:-}" ]; then
@@ -15,7 +19,10 @@ if [ -z "${VARLO_SMOKE_NETNS:-}" ]; then
   VARLO_SMOKE_NETNS=1 exec unshare --net "$0" "$@"
 fi
 ip link set lo up
-game=$1 demo=$2 xclose=$3 headless=$4
+game=$1 demo=$2 xclose=$3 headless=$4 lobbyroad=$5 netroad=$6
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=lobby_walk.sh
+. "$here/lobby_walk.sh"
 work=$(mktemp -d)
 trap 'kill "${client_pid:-}" "${game_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; wait 2>/dev/null; [ -n "${VARLO_KEEP_SMOKE:-}" ] || rm -rf "$work"' EXIT
 
@@ -23,12 +30,22 @@ player_info() {  # FOLDER NAME TYPE
   printf '[Init]\r\nCount=1\r\n[Player000]\r\nName=%s\r\nType=%s\r\n' "$2" "$3" >"$1/Net/Player/PlayerInfo.ini"
 }
 cp -r "$demo" "$work/host"
+cp -r "$demo" "$work/refgame"
 cp -r "$demo" "$work/client"
-rm -f "$work/host/Net/Player/PlayerInfo.ini" "$work/client/Net/Player/PlayerInfo.ini"
-player_info "$work/host" Ann 0
+rm -f "$work/client/Net/Player/PlayerInfo.ini"
 player_info "$work/client" Bob 1
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+# The headless reference pictures of the lobby road (the real window's road
+# hosts on the arena as a new character).
+refs=$work/refs
+mkdir -p "$refs"
+"$lobbyroad" "$work/host" refs "$refs" >"$work/road.txt"
+"$lobbyroad" "$work/host" walk >"$work/steps.txt"
+(cd "$work/refgame" && "$headless" --script "$work/road.txt") >"$work/refgame.log" 2>&1 ||
+  { echo "the headless lobby road failed"; cat "$work/refgame.log"; exit 1; }
+
+# The screen has the game's own size: full screen shows the frame 1:1.
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -1 "$work/display")"
@@ -49,12 +66,8 @@ press() {  # KEY...: held together, then released in reverse
   sleep 0.3
   for ((i = $#; i > 0; i--)); do xdotool keyup "${!i}"; done
 }
-# Past the logo video (Escape does nothing on the title), then C hosts a
-# chase: the client joins the chasers and starts on one of the arena's
-# white starts, on the open ground (a seat inside a room would be hidden
-# from the host's view of the map).
-for _ in $(seq 12); do press Escape; done
-press c
+scale=1 off_x=0 off_y=0
+lobby_walk "$work/steps.txt"
 sleep 3
 kill -0 "$game_pid" 2>/dev/null || { echo "the host ended"; cat "$work/game.log"; exit 1; }
 
@@ -70,12 +83,15 @@ snap before
 sleep 1
 snap again
 
-printf '0 instance smoke-net-client\n0 trace trace.txt\n5 key 1 down\n7 key 1 up\n10 key 36 down\n11 key 36 up\n9000 quit\n' \
-  >"$work/client/script.txt"
+{
+  printf '0 instance smoke-net-client\n0 trace trace.txt\n'
+  "$netroad" "$work/client" join
+  printf '9000 quit\n'
+} >"$work/client/script.txt"
 (cd "$work/client" && exec "$headless" --script script.txt) >"$work/client.log" 2>&1 &
 client_pid=$!
-for _ in $(seq 300); do grep -q "state 1" "$work/client/trace.txt" 2>/dev/null && break; sleep 0.1; done
-grep -q "state 1" "$work/client/trace.txt" || { echo "the client did not join"; cat "$work/client/trace.txt"; exit 1; }
+for _ in $(seq 600); do grep -q " state 1$" "$work/client/trace.txt" 2>/dev/null && break; sleep 0.1; done
+grep -q " state 1$" "$work/client/trace.txt" || { echo "the client did not join"; cat "$work/client/trace.txt"; exit 1; }
 sleep 2
 snap after
 

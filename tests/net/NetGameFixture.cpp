@@ -81,7 +81,10 @@ NetWorld Recording() {
   w.red = [] { return kRed; };
   w.white = [] { return kWhite; };
   w.clearResults = [] { g_world.results.clear(); };
-  w.setResult = [](int position, const char* text) { g_world.results[position] = text; };
+  // The line as the session end screen writes it.
+  w.setResult = [](int position, const char* name, std::int32_t kills) {
+    g_world.results[position] = std::string(name) + " 已杀死了"_gb + std::to_string(kills) + "个敌人"_gb;
+  };
   w.setWinner = [](int flag) { g_world.winner = flag; };
   w.enterState = [](int state) {
     Note("state %d", state);
