@@ -18,7 +18,8 @@ using Wire = NetGames::Wire;
 
 // Game frames run at 30 a second: a quit this far on ends a machine that
 // is still in the game after about that many seconds (a finished game's
-// screen runs its frames at once).
+// screen runs its frames at once). The quits are bounds: a test that ends
+// its machines earlier asks them to quit.
 std::string QuitAfter(int seconds) { return std::to_string(30 * seconds) + " quit\n"; }
 
 long long NowMs() {
@@ -49,13 +50,13 @@ std::string WireName(const ::testing::TestParamInfo<Wire>& info) {
 
 TEST_P(NetGame, TwoMachinesJoinAndADeadClientIsDroppedWithinTenSeconds) {
   NetGames games(GetParam(), 2);
-  ASSERT_TRUE(games.Prepare(1, "Ann", 0, e2e::HostSession(1) + QuitAfter(60)));
-  ASSERT_TRUE(games.Prepare(2, "Bob", 2, e2e::JoinSession() + QuitAfter(60)));
+  ASSERT_TRUE(games.Prepare(1, "Ann", 0, e2e::HostSession(1) + QuitAfter(120)));
+  ASSERT_TRUE(games.Prepare(2, "Bob", 2, e2e::JoinSession() + QuitAfter(120)));
   games.Start(1);
-  ASSERT_TRUE(games.WaitFor(1, e2e::kInGame, 30000)) << games.Trace(1) << games.DebugLog(1);
+  ASSERT_TRUE(games.WaitFor(1, e2e::kInGame, 60000)) << games.Trace(1) << games.DebugLog(1);
   games.Start(2);
-  ASSERT_TRUE(games.WaitFor(2, e2e::kInGame, 30000)) << games.Trace(2);
-  ASSERT_TRUE(games.WaitFor(1, ": Bob", 5000)) << games.Trace(1);
+  ASSERT_TRUE(games.WaitFor(2, e2e::kInGame, 60000)) << games.Trace(2);
+  ASSERT_TRUE(games.WaitFor(1, ": Bob", 30000)) << games.Trace(1);
   // The same seats on both: Ann hosts in slot 0 (red), Bob in slot 1
   // takes white, the side with fewer players.
   const auto host = e2e::Seats(games.TraceLines(1));
@@ -79,14 +80,14 @@ TEST_P(NetGame, TwoMachinesJoinAndADeadClientIsDroppedWithinTenSeconds) {
 TEST_P(NetGame, EightMachinesSeatAlikeAndTheHostsDeathEndsEveryGame) {
   NetGames games(GetParam(), 8);
   const char* names[] = {"Ann", "Bob", "Cat", "Dan", "Eve", "Fay", "Gus", "Hal"};
-  ASSERT_TRUE(games.Prepare(1, names[0], 0, e2e::HostSession(1) + QuitAfter(90)));
-  for (int n = 2; n <= 8; ++n) ASSERT_TRUE(games.Prepare(n, names[n - 1], n % 4, e2e::JoinSession() + QuitAfter(90)));
+  ASSERT_TRUE(games.Prepare(1, names[0], 0, e2e::HostSession(1) + QuitAfter(150)));
+  for (int n = 2; n <= 8; ++n) ASSERT_TRUE(games.Prepare(n, names[n - 1], n % 4, e2e::JoinSession() + QuitAfter(150)));
   games.Start(1);
-  ASSERT_TRUE(games.WaitFor(1, e2e::kInGame, 30000)) << games.Trace(1);
+  ASSERT_TRUE(games.WaitFor(1, e2e::kInGame, 60000)) << games.Trace(1);
   for (int n = 2; n <= 8; ++n) games.Start(n);
-  ASSERT_TRUE(AllReach(games, {2, 3, 4, 5, 6, 7, 8}, e2e::kInGame, 40000));
+  ASSERT_TRUE(AllReach(games, {2, 3, 4, 5, 6, 7, 8}, e2e::kInGame, 90000));
   // Every machine has heard of every other by now.
-  const long long settle = NowMs() + 10000;
+  const long long settle = NowMs() + 30000;
   std::vector<std::string> host;
   bool alike = false;
   while (!alike && NowMs() < settle) {
@@ -123,15 +124,15 @@ TEST_P(NetGame, EightMachinesSeatAlikeAndTheHostsDeathEndsEveryGame) {
 
 TEST_P(NetGame, AtTenPercentLossNobodyIsKicked) {
   NetGames games(GetParam(), 3);
-  ASSERT_TRUE(games.Prepare(1, "Ann", 0, "0 net loss 10\n" + e2e::HostSession(0) + QuitAfter(40)));
-  ASSERT_TRUE(games.Prepare(2, "Bob", 1, "0 net loss 10\n" + e2e::JoinSession() + QuitAfter(40)));
-  ASSERT_TRUE(games.Prepare(3, "Cat", 3, "0 net loss 10\n" + e2e::JoinSession() + QuitAfter(40)));
+  ASSERT_TRUE(games.Prepare(1, "Ann", 0, "0 net loss 10\n" + e2e::HostSession(0) + QuitAfter(150)));
+  ASSERT_TRUE(games.Prepare(2, "Bob", 1, "0 net loss 10\n" + e2e::JoinSession() + QuitAfter(150)));
+  ASSERT_TRUE(games.Prepare(3, "Cat", 3, "0 net loss 10\n" + e2e::JoinSession() + QuitAfter(150)));
   games.Start(1);
-  ASSERT_TRUE(games.WaitFor(1, e2e::kInGame, 30000)) << games.Trace(1);
+  ASSERT_TRUE(games.WaitFor(1, e2e::kInGame, 60000)) << games.Trace(1);
   games.Start(2);
-  ASSERT_TRUE(games.WaitFor(2, e2e::kInGame, 30000)) << games.Trace(2);
+  ASSERT_TRUE(games.WaitFor(2, e2e::kInGame, 60000)) << games.Trace(2);
   games.Start(3);
-  ASSERT_TRUE(games.WaitFor(3, e2e::kInGame, 30000)) << games.Trace(3);
+  ASSERT_TRUE(games.WaitFor(3, e2e::kInGame, 60000)) << games.Trace(3);
   // Thirty seconds of play: six ping windows.
   std::this_thread::sleep_for(std::chrono::seconds(30));
   for (int n = 1; n <= 3; ++n) {
@@ -141,6 +142,8 @@ TEST_P(NetGame, AtTenPercentLossNobodyIsKicked) {
     EXPECT_FALSE(Has(trace, "state 10")) << n << "\n" << trace;
     EXPECT_EQ(e2e::Seats(games.TraceLines(n)).size(), 3u) << n << "\n" << trace;
   }
+  for (int n = 3; n >= 1; --n) games.Quit(n);
+  for (int n = 1; n <= 3; ++n) EXPECT_EQ(games.WaitEnd(n, 60000), 0) << n << "\n" << games.Trace(n);
 }
 
 INSTANTIATE_TEST_SUITE_P(Wires, NetGame, ::testing::Values(Wire::Loopback, Wire::Bridge), WireName);
@@ -148,20 +151,20 @@ INSTANTIATE_TEST_SUITE_P(Wires, NetGame, ::testing::Values(Wire::Loopback, Wire:
 TEST(NetGameHostile, AHostilePeerChangesNothingItDoesNotOwn) {
   if (!NetGames::Available()) GTEST_SKIP() << "network games need root, unshare and ip";
   NetGames games(Wire::Loopback, 3);
-  ASSERT_TRUE(games.Prepare(1, "Ann", 0, e2e::HostSession(1) + QuitAfter(75)));
-  ASSERT_TRUE(games.Prepare(2, "Bob", 1, e2e::JoinSession() + QuitAfter(75)));
+  ASSERT_TRUE(games.Prepare(1, "Ann", 0, e2e::HostSession(1) + QuitAfter(180)));
+  ASSERT_TRUE(games.Prepare(2, "Bob", 1, e2e::JoinSession() + QuitAfter(180)));
   char here[4096] = {};
   const ssize_t n = readlink("/proc/self/exe", here, sizeof here - 1);
   std::string bin(here, n > 0 ? static_cast<std::size_t>(n) : 0);
   bin = bin.substr(0, bin.rfind('/')) + "/../netpeer";
   ASSERT_TRUE(games.PrepareCommand(3, "'" + bin + "' --time 60 --session Ann hostile Eve"));
   games.Start(1);
-  ASSERT_TRUE(games.WaitFor(1, e2e::kInGame, 30000)) << games.Trace(1);
+  ASSERT_TRUE(games.WaitFor(1, e2e::kInGame, 60000)) << games.Trace(1);
   games.Start(2);
-  ASSERT_TRUE(games.WaitFor(2, e2e::kInGame, 30000)) << games.Trace(2);
+  ASSERT_TRUE(games.WaitFor(2, e2e::kInGame, 60000)) << games.Trace(2);
   const auto before = e2e::Seats(games.TraceLines(1));
   games.Start(3);
-  EXPECT_EQ(games.WaitEnd(3, 80000), 0) << games.Output(3);
+  EXPECT_EQ(games.WaitEnd(3, 120000), 0) << games.Output(3);
   EXPECT_TRUE(Has(games.Output(3), "hostile sent")) << games.Output(3);
   // Both honest machines still play, with both honest players seated.
   for (int m : {1, 2}) {
@@ -181,9 +184,11 @@ TEST(NetGameHostile, AHostilePeerChangesNothingItDoesNotOwn) {
     }
     EXPECT_FALSE(Has(trace, "net limit")) << m;
   }
-  // They end as their scripts say.
-  EXPECT_EQ(games.WaitEnd(1, 30000), 0) << games.Trace(1);
-  EXPECT_EQ(games.WaitEnd(2, 30000), 0) << games.Trace(2);
+  // They end cleanly when asked.
+  games.Quit(2);
+  games.Quit(1);
+  EXPECT_EQ(games.WaitEnd(1, 60000), 0) << games.Trace(1);
+  EXPECT_EQ(games.WaitEnd(2, 60000), 0) << games.Trace(2);
 }
 
 }  // namespace

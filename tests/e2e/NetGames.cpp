@@ -135,6 +135,11 @@ void NetGames::Kill(int n) {
   if (pid > 0) kill(pid, SIGKILL);
 }
 
+void NetGames::Quit(int n) {
+  const pid_t pid = Pid(n);
+  if (pid > 0) kill(pid, SIGTERM);
+}
+
 int NetGames::WaitEnd(int n, int timeoutMs) const {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (std::chrono::steady_clock::now() < deadline) {

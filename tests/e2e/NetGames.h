@@ -57,6 +57,8 @@ class NetGames {
   bool WaitFor(int n, const std::string& text, int timeoutMs) const;
   pid_t Pid(int n) const;
   void Kill(int n);
+  // Asks machine n to quit (SIGTERM): the game ends as on a quit.
+  void Quit(int n);
   // The machine's exit status once it ended within timeoutMs, else -1.
   int WaitEnd(int n, int timeoutMs) const;
   // Ends whatever still runs and the namespaces.

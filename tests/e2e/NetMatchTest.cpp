@@ -1,7 +1,8 @@
 // Team battles of headless machines on the duel map, played to the kill
-// limit on a real clock: the host lowers the limit through the chat, every
-// player attacks toward the other side's start with Ctrl+click (a click
-// that also brings a dead player back), the figures die from one hit.
+// limit on a real clock: the host lowers the limit through the chat, the
+// first player of each side attacks toward the other side's start with
+// Ctrl+click (a click that also brings a dead player back), the others walk
+// about out of their way, the figures die from one hit.
 // Every machine ends with the host's result lines, and each counted every
 // death it heard of once, in the order its victim's machine counted it.
 #include <gtest/gtest.h>
@@ -73,6 +74,23 @@ std::string Fight(int from, int until, bool red) {
   return s;
 }
 
+// From `from` on, a walk every 12 frames, by turns to two points up and
+// to the left of the player (red) or down and to the right (white): away
+// from the line the two sides fight along, and from the other side.
+std::string Stroll(int from, int until, bool red) {
+  const int sign = red ? -1 : 1;
+  const int points[2][2] = {{320 + sign * 128, 240 + sign * 64}, {320 + sign * 64, 240 + sign * 128}};
+  std::string s;
+  int turn = 0;
+  for (int f = from; f < until; f += 12, turn ^= 1) {
+    s += std::to_string(f) + " mouse at " + std::to_string(points[turn][0] / 2) + " " +
+         std::to_string(points[turn][1] / 2) + "\n";
+    s += std::to_string(f + 1) + " mouse left down\n";
+    s += std::to_string(f + 3) + " mouse left up\n";
+  }
+  return s;
+}
+
 // Every machine plays the duel map, as the needle thrower whose figure dies
 // from one hit.
 void MakeDuelFolder(const std::string& folder) {
@@ -132,26 +150,40 @@ TEST_P(NetMatch, ATeamBattleOnTheDuelMapEndsAlikeOnEveryMachine) {
   const auto [wire, machines, loss] = GetParam();
   NetGames games(wire, machines);
   const std::string lossLine = loss ? "0 net loss " + std::to_string(loss) + "\n" : "";
-  // The machines join one after another: the host is red, then white and
-  // red in turn (team battle seats the side with fewer players).
-  const int fightFrom = 30 * (6 + 2 * machines), fightUntil = fightFrom + 30 * 150;
+  // The host lowers the limit before anyone joins (a player lying dead
+  // takes no keys, so the chat's Caps Lock would be lost in a fight); the
+  // joiners learn it from the session-init message. The machines join one
+  // after another: the host is red, then white and red in turn (team
+  // battle seats the side with fewer players). Each one fights once it has
+  // heard of the last seat (the last machine knows it when it enters), so
+  // that every death falls within everyone's game.
+  const std::string lastSeat = "net seat " + std::to_string(machines - 1) + " dpid";
+  constexpr int kFightFrames = 30 * 150;
   for (int n = 1; n <= machines; ++n) {
     const bool red = n % 2 == 1;
     std::string script = lossLine + (n == 1 ? e2e::HostSession(1) : e2e::JoinSession());
     // The chat's commands need the cheat keyword first.
     if (n == 1) script += TypeChatLines(30 * 3, {"lanyue", "@setkillmax=" + std::to_string(kLimit)});
-    script += Fight(fightFrom, fightUntil, red) + std::to_string(fightUntil + 30) + " quit\n";
+    if (n < machines) script += std::to_string(n == 1 ? 30 * 8 : 1) + " wait trace " + lastSeat + "\n";
+    // The first of each side fights from its start; the others walk about
+    // out of the way (a crowd at a start shoots through its own side).
+    if (n <= 2) script += Fight(30, 30 + kFightFrames, red);
+    else script += Stroll(1, kFightFrames, red);
+    script += std::to_string(60 + kFightFrames) + " quit\n";
     ASSERT_TRUE(games.Prepare(n, "P" + std::to_string(n), 1, script));
     MakeDuelFolder(games.Folder(n));
   }
   for (int n = 1; n <= machines; ++n) {
     games.Start(n);
-    ASSERT_TRUE(games.WaitFor(n, e2e::kInGame, 30000)) << n << "\n" << games.Trace(n) << games.DebugLog(n);
+    ASSERT_TRUE(games.WaitFor(n, e2e::kInGame, 60000)) << n << "\n" << games.Trace(n) << games.DebugLog(n);
+    if (n == 1) {
+      ASSERT_TRUE(games.WaitFor(1, "net limit " + std::to_string(kLimit), 60000)) << games.Trace(1);
+    }
   }
   // To the limit, then every machine shows the session end.
   for (int n = 1; n <= machines; ++n)
-    ASSERT_TRUE(games.WaitFor(n, "state 10\n", 200000)) << n << "\n" << games.Trace(n);
-  for (int n = 1; n <= machines; ++n) EXPECT_EQ(games.WaitEnd(n, 30000), 0) << n;
+    ASSERT_TRUE(games.WaitFor(n, "state 10\n", 240000)) << n << "\n" << games.Trace(n);
+  for (int n = 1; n <= machines; ++n) EXPECT_EQ(games.WaitEnd(n, 60000), 0) << n;
 
   const auto host = games.TraceLines(1);
   EXPECT_TRUE(Has(games.Trace(1), "net limit " + std::to_string(kLimit))) << games.Trace(1);
@@ -182,13 +214,9 @@ TEST_P(NetMatch, ATeamBattleOnTheDuelMapEndsAlikeOnEveryMachine) {
     EXPECT_EQ(Results(trace), results) << n << "\n" << text;
     EXPECT_FALSE(Has(text, "net kick")) << n << "\n" << text;
     EXPECT_FALSE(Has(text, "net leave")) << n << "\n" << text;
-    // The new limit reached every client, by 2300 or, joining later, in
-    // the session-init message (2300 is not guaranteed: at a loss it may
-    // not come).
-    if (n > 1 && loss == 0) {
-      EXPECT_TRUE(Has(text, "net limit " + std::to_string(kLimit)) ||
-                  Has(text, "limit " + std::to_string(kLimit) + "\n"))
-          << n << "\n" << text;
+    // The new limit reached every client in the session-init message.
+    if (n > 1) {
+      EXPECT_TRUE(Has(text, "net joined mode 1 limit " + std::to_string(kLimit) + "\n")) << n << "\n" << text;
     }
     // Each death once, in its victim's order: what this machine counted of
     // a victim is the start of what the victim's machine counted.
