@@ -2,6 +2,8 @@
 
 constinit TWvTalk Talk;
 
+void TWvTalk::Init() {}
+void TWvTalk::Layout(const WvRect&) {}
 void TWvTalk::HandleMessage(WvMsg&) {}
 void TWvTalk::CloseIfOpen() { Closed = 1; }
 void TWvTalk::Draw() {}

@@ -1,0 +1,5 @@
+#include "interface/GuiMessage.h"
+
+GuiMessage MessagePanel;
+
+GuiMessage::~GuiMessage() = default;
