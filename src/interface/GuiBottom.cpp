@@ -159,9 +159,9 @@ void GuiBottom::OnMessage(const WvMsg& msg) {
       break;
     case WvMsgCode::HoverEnter:
       if (goods && PanelSlots::GoodsShown(e)) {
-        ToolTip.ShowGoods(e);
+        PanelSetTable().toolTip->ShowGoods(e);
       } else if (!goods && PanelSlots::ArtShown(e)) {
-        ToolTip.ShowMagic(e);
+        PanelSetTable().toolTip->ShowMagic(e);
       }
       break;
     default:

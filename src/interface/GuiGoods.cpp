@@ -5,6 +5,7 @@
 #include "engine/MouseCursor.h"
 #include "interface/GuiToolTip.h"
 #include "interface/PanelSlots.h"
+#include "interface/Panels.h"
 #include "world/Player.h"
 
 GuiGoods GoodsPanel;
@@ -85,7 +86,7 @@ void GuiGoods::OnMessage(const WvMsg& msg) {
       PanelSlots::UseGoods(e);
       break;
     case WvMsgCode::HoverEnter:
-      if (PanelSlots::GoodsShown(e)) ToolTip.ShowGoods(e);
+      if (PanelSlots::GoodsShown(e)) PanelSetTable().toolTip->ShowGoods(e);
       break;
     default:
       break;

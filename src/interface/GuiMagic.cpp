@@ -5,6 +5,7 @@
 #include "engine/MouseCursor.h"
 #include "interface/GuiToolTip.h"
 #include "interface/PanelSlots.h"
+#include "interface/Panels.h"
 #include "world/Player.h"
 
 GuiMagic MagicPanel;
@@ -70,7 +71,7 @@ void GuiMagic::OnMessage(const WvMsg& msg) {
       if (msg.p1 != 0 && msg.p2 == PanelSlots::kArtKind) PanelSlots::DropArt(msg.p1, e);
       break;
     case WvMsgCode::HoverEnter:
-      if (PanelSlots::ArtShown(e)) ToolTip.ShowMagic(e);
+      if (PanelSlots::ArtShown(e)) PanelSetTable().toolTip->ShowMagic(e);
       break;
     default:
       break;

@@ -231,12 +231,15 @@ class PanelTest : public widgettest::WidgetTest {
   }
 
   // Screen points of the slots.
+ public:
   static int GoodsX(int k) { return 330 + 50 * ((k - 1) % 3); }
   static int GoodsY(int k) { return 90 + 50 * ((k - 1) / 3); }
   static int BottomX(int k) { return (k <= 3 ? 10 + 40 * (k - 1) : 440 + 40 * (k - 4)) + 16; }
   static constexpr int kBottomY = 446;
   static int ButtonX(int i) { return 212 + 30 * i; }
   static constexpr int kButtonY = 442;
+
+ protected:
 
   Recording<GuiState> state{"State"};
   Recording<GuiGoods> goods{"Goods"};
