@@ -24,6 +24,12 @@ bool MakeVideos(const std::string& root);
 bool MakeMaps(const std::string& root);
 // Missiles and martial-art effects: pictures, sounds and art files.
 bool MakeMissiles(const std::string& root);
+// The bottom bar "\ini\ui\bottom" and the column of life, stamina and
+// inner-force bars "\ini\ui\column", with their pictures.
+bool MakeBottomBar(const std::string& root);
+// The goods, martial-arts and state panels: "\ini\ui\goods", "magic" and
+// "state", with their pictures.
+bool MakePanelBoards(const std::string& root);
 // Last step: moves a part of the tree into "\Data\NetRes.dat".
 bool MakePack(const std::string& root);
 

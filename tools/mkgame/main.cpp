@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
       mkgame::MakeVideos,
       mkgame::MakeMaps,
       mkgame::MakeMissiles,
+      mkgame::MakeBottomBar,
+      mkgame::MakePanelBoards,
       mkgame::MakePack,  // keep last: it packs what the steps above wrote
   };
   for (Step step : kSteps) {
