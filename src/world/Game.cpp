@@ -273,7 +273,7 @@ int TGame::LoadNetMap() {
     Sight.LoadSectors(mapFile);
     sectors = 1;
   }
-  ObjSet.Load(objFile);
+  ObjSet.LoadFromMap(objFile);
   BgMusic.Play(music);
   Panels.Refresh();
   return 1;
@@ -296,6 +296,8 @@ void TGame::LoadState(const char* path) {
   char name[80];
   ini.ReadString("State", "Map", "", name, sizeof name);
   Map.Load(name);
+  // The traps a saved game's scripts have used up stay used up.
+  Map.LoadTraps("\\save\\game\\Traps.ini");
   Player.Load("\\save\\game\\player.ini");
   ini.ReadString("State", "Npc", "", name, sizeof name);
   NpcSet.Load(name);

@@ -11,6 +11,7 @@
 #include "world/Map.h"
 #include "world/Npc.h"
 #include "world/Obj.h"
+#include "world/ObjSet.h"
 #include "world/Player.h"
 
 constinit TNpcAI NpcAI;
@@ -165,15 +166,7 @@ void HandleObject(TNpc& a) {
   StandStill(a);
   a.FaceCell(obj.MapX, obj.MapY);
   a.ObjectIdx = 0;
-  if (!obj.CanUse()) return;
-  if (obj.Kind != ObjKind::PickUp) {
-    obj.Use();
-  } else if (NetPlayerSet.IsHost()) {
-    obj.Use();
-    NetPlayerSet.GrantObjToSelf(o);
-  } else {
-    NetPlayerSet.SendRequestObj(o);
-  }
+  ObjSet.UseOrRequest(o);
 }
 
 void TrapObjects(TNpc& a) {

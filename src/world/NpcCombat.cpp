@@ -58,13 +58,7 @@ std::int32_t CrazedDamage(std::int32_t d) {
 
 // A corpse fades out after its delay (kind 2) or stays (other kinds).
 void StartCorpseRemoval(int object) {
-  if (object <= 0 || object >= kObjCount) return;
-  TObj& corpse = Obj[object];
-  corpse.state = ObjState::Taken;
-  corpse.timerStart = plat::GetTickCount();
-  corpse.firstDelay = kCorpseDelayMs;
-  corpse.fadeLevel = 31;
-  corpse.ClearScript();
+  if (object > 0 && object < kObjCount) Obj[object].RemoveAfter(kCorpseDelayMs);
 }
 
 int AddCorpse(int column, int row, int direction, const char* body) {

@@ -1,8 +1,16 @@
 // Map objects: decorations, doors and chests, pick-up items, sound sources,
 // still objects, traps and corpses, in one table of 200 records.
+//
+// An object holds its cell (the map's object mark and grid entry naming its
+// slot) while it is on the map; only the holder draws there, is found there
+// and changes the cell's wall and obstacle bits, and it gives the cell its
+// own bits back when it leaves.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+
+#include "world/ObjRes.h"
 
 class TMyIniFile;
 
@@ -24,38 +32,39 @@ inline constexpr std::int32_t FadingOut = 3;
 inline constexpr std::int32_t FadingIn = 4;
 }  // namespace ObjState
 
-// The sprite and shadow of an object with its animation clock.
-class TObjRes {
- public:
-  struct Entry {
-    char name[32];
-    std::uint32_t handle;
-  };
+// Pick-up item types.
+namespace ObjType {
+inline constexpr std::int32_t ScriptItem = 1;
+inline constexpr std::int32_t ArtItem = 4;
+}  // namespace ObjType
 
-  constexpr TObjRes() = default;
-  int Load(const char* resourceFile);
-  void Free();
-  void Draw(int x, int y, int direction, int brightness);
-  void DrawFade(int x, int y, int direction, int fadeLevel);
-  void DrawPixelAlpha(int x, int y, int direction);
-  void DrawShadow(int x, int y, int direction);
-  void DrawOutline(int x, int y, int direction);
-  int NextFrame();
-  int PrevFrame();
-  void SetFirstFrame();
-  void SetLastFrame();
-  int Height() const;
+inline constexpr std::uint32_t kObjAwayMs = 15000;
+inline constexpr int kObjFadeSteps = 31;
 
-  std::int32_t loaded = 0;
-  Entry images[2] = {};
-  Entry shadows[2] = {};
-  std::int32_t current = 0;
-  std::int32_t frame = 0;
-  std::uint32_t timer = 0;
-  std::int32_t directions = 8;
-  std::int32_t framesPerDirection = 0;
-  std::int32_t interval = 1;
+// A name read from an object, template or resource file that is used as a
+// file name: not empty, at most 31 characters, no folder or drive.
+bool IsPlainObjName(std::string_view name);
+
+// What objects ask of the local player, the script interpreter, the message
+// panel and the network game. The program's own steps are installed from
+// the start; tests swap in recording ones and put the table back.
+struct ObjWorld {
+  int (*goodsCount)();
+  // The martial-arts list: the entry of an art file (0 unknown), whether an
+  // entry is active, whether the list has no free entry.
+  int (*findArt)(const char* file);
+  int (*artActive)(int entry);
+  int (*artListFull)();
+  void (*learnArt)(const char* file);
+  void (*showMessage)(const char* text);
+  void (*clearHover)();
+  void (*runScript)(int slot, const char* file);
+  bool (*isHost)();
+  void (*requestObj)(int slot);
+  void (*grantObjToSelf)(int slot);
 };
+ObjWorld& ObjWorldTable();
+const ObjWorld& ObjDefaultWorld();
 
 class TObj {
  public:
@@ -76,9 +85,17 @@ class TObj {
   void TakeAway(std::uint32_t milliseconds);
   void ClearScript();
   int HasNoScript() const;
+  // The timed removal of a corpse: waits, fades out and frees itself (a
+  // pick-up kind; other kinds stay).
+  void RemoveAfter(std::uint32_t milliseconds);
   // Back to the cleared record: names, cell and damage are kept.
   void ClearRecord();
   bool Taken() const { return index != 0; }
+  // On the map, holding its cell.
+  bool HoldsCell() const;
+  // What a message may act on: a taken pick-up that is not a corpse on its
+  // way out.
+  bool Grantable() const;
 
   std::int32_t index = 0;
   std::int32_t state = 0;
@@ -92,7 +109,8 @@ class TObj {
   std::int32_t height = 0;
   std::int32_t doorMotion = 0;
   std::uint32_t soundHandle = 0;
-  std::int32_t soundChannel = 0;
+  // The voice of the last play, -1 for none.
+  std::int32_t soundChannel = -1;
   std::int32_t Damage = 0;
   std::int32_t Alpha = 0;
   char ObjName[32] = {};
@@ -104,6 +122,19 @@ class TObj {
   std::uint32_t timerStart = 0;
   std::uint32_t firstDelay = 0;
   std::uint32_t secondDelay = 0;
+  // The cell's own wall and obstacle bits from before the object took it.
+  std::uint8_t cellBits = 0;
+
+ private:
+  // Takes the cell when no other object holds it: mark, slot and the bits
+  // of the kind. False when it cannot.
+  bool Place();
+  // Gives the cell back when it holds it.
+  void Leave();
+  void StopSound();
+  void UpdateLoopSound();
+  void UpdateRandomSound();
+  void UpdatePickUp();
 };
 
 inline constexpr int kObjCount = 200;

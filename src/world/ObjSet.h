@@ -1,10 +1,20 @@
-// Operations over the map objects.
+// Operations over the map objects: the object file of a map, templates,
+// the per-frame passes, lookups, and the steps of the host's arbitration
+// of pick-up items.
 #pragma once
+
+#include <cstdint>
 
 class TObjSet {
  public:
   constexpr TObjSet() = default;
+
+  // The object file of a saved game ("\save\game\<name>") when there is
+  // one, else the map's own (scripts and saved games).
   int Load(const char* name);
+  // The map's own object file only (the network map's load).
+  int LoadFromMap(const char* name);
+  // Always into "\save\game\": the map's shipped file is never written.
   int Save(const char* name);
   int Add(int column, int row, int direction, const char* templateName);
   void Clear();
@@ -17,7 +27,29 @@ class TObjSet {
   void Delete(const char* name);
   void GetFileName(char out[80]) const;
 
+  // --- arbitration of pick-up items; slots from messages are checked ---
+  // The local player's character stands at the object and may use it
+  // (TObj::CanUse): anything but a pick-up is used; a pick-up is used and
+  // granted to ourselves on the host, requested from the host elsewhere.
+  // 1 when something was used or requested.
+  int UseOrRequest(int slot);
+  // A request (2000) reaching this machine: only the host grants, and only
+  // an item on the map or coming back; it is taken away here. 1 when the
+  // grant is to be sent (2001 naming the requester).
+  int GrantRequest(int slot);
+  // A grant (2001): the getter uses the item, every other machine takes it
+  // away. 1 when the item was acted on.
+  int ApplyGrant(int slot, bool toLocalPlayer);
+  // An item taken before this machine joined: away for what is left of the
+  // 15 s. 1 when the item was acted on.
+  int TakeAwayJoined(int slot, std::uint32_t awayMs);
+  // How long an item that is away has been away, counted against its 15 s
+  // (for the state sent to a joining player); 0 when it is not away.
+  std::uint32_t TimeAway(int slot) const;
+
  private:
+  int LoadFrom(const char* name, bool savedFirst);
+
   char fileName_[80] = {};
 };
 

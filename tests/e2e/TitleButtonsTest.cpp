@@ -55,7 +55,7 @@ TEST(TitleButtons, ThePlaqueUnderTheMouseLightsUpWithItsSoundAndSinksWhenPressed
                                    sound + "\n1000 screenshot " + shot + "0.bmp\n1001 mouse move 160 109\n" +
                                    "1003 screenshot " + shot + "1.bmp\n1004 mouse left down\n1006 screenshot " + shot +
                                    "2.bmp\n1007 mouse left up\n1009 screenshot " + shot + "3.bmp\n" +
-                                   "1012 key 28 down\n1014 key 28 up\n1030 quit\n"),
+                                   "1040 key 28 down\n1042 key 28 up\n1060 quit\n"),
             0);
   EXPECT_GE(Matching(game, shot + "0.bmp", {}), 0) << "the plaques, all up";
   EXPECT_GE(Matching(game, shot + "1.bmp", {.cursorX = 320, .cursorY = 218, .hovered = 0}), 0) << "InitBtn lit";
@@ -68,7 +68,8 @@ TEST(TitleButtons, ThePlaqueUnderTheMouseLightsUpWithItsSoundAndSinksWhenPressed
 
   // The recorded sound holds the hover sound, started once: after the
   // silence that follows the logo video its samples come unmixed (centre
-  // pan, full volume) on both sides until the recording ends.
+  // pan, full volume) on both sides until it ends, before the game starts
+  // (whose map objects have sounds of their own).
   const std::vector<std::int16_t> hover = Samples(e2e::ReadGameFile(game, "\\sound\\Hover.wav"));
   const std::vector<std::int16_t> heard = Samples(e2e::ReadFile(sound));
   ASSERT_GT(hover.size(), 2000u);
@@ -103,7 +104,7 @@ TEST(TitleButtons, ThePlaqueUnderTheMouseLightsUpWithItsSoundAndSinksWhenPressed
   EXPECT_EQ(log.find("Open Error"), std::string::npos) << log;
   EXPECT_EQ(log.find("Fail"), std::string::npos) << log;
   // Enter on the title still starts the game on the arena.
-  EXPECT_TRUE(e2e::InOrder(e2e::Lines(e2e::ReadFile(trace)), {"1013 state 0", "1014 state 1"}))
+  EXPECT_TRUE(e2e::InOrder(e2e::Lines(e2e::ReadFile(trace)), {"1041 state 0", "1042 state 1"}))
       << e2e::ReadFile(trace);
 }
 

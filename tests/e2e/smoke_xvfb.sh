@@ -6,7 +6,8 @@
 # the program's own cursor over it, that the mouse over the first plaque
 # lights it up, then ends the program by a close request. Also runs the display
 # switch test in the same
-# X server. Usage: smoke_xvfb.sh GAME MKGAME XCLOSE HEADLESS DISPLAYTEST
+# X server, and the lobby's widget trees in a real window (LOBBYTEST).
+# Usage: smoke_xvfb.sh GAME MKGAME XCLOSE HEADLESS DISPLAYTEST [LOBBYTEST]
 set -euo pipefail
 game=$1 mkgame=$2 xclose=$3 headless=$4 displaytest=$5
 work=$(mktemp -d)
@@ -30,6 +31,10 @@ export DISPLAY=$display
 export SDL_AUDIODRIVER=dummy
 
 "$displaytest" || { echo "the display switch test failed"; exit 1; }
+# The lobby trees of the demo folder, drawn in a real window.
+if [ -n "${6:-}" ]; then
+  "$6" "$work/game" || { echo "the lobby window test failed"; exit 1; }
+fi
 
 # The title frame from the headless build's back buffer, after the logo
 # video (a clock moved 10 ms a frame).
@@ -190,7 +195,9 @@ for _ in $(seq 50); do [ -s "$work/game/snap/snap.bmp" ] && break; sleep 0.1; do
 import -window root "$work/snapped.png"
 snap_diff=$(number "screenshot pixels" "$(compare -metric AE -fuzz 6% "$work/snapped.png" "$work/game/snap/snap.bmp" null: 2>&1 || true)")
 echo "screenshot: $snap_diff pixels off the window"
-[ "$snap_diff" -le 1000 ] || { echo "the screenshot does not match the window"; exit 1; }
+# The map's flames, banners and items animate between the two, a few
+# thousand pixels; a wrong picture differs in far more.
+[ "$snap_diff" -le 5000 ] || { echo "the screenshot does not match the window"; exit 1; }
 
 "$xclose" close "Varlo 2 Net"
 for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done

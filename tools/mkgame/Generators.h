@@ -20,6 +20,12 @@ bool MakeSounds(const std::string& root);
 bool MakeMusic(const std::string& root);
 // "\video\logo.avi" and "\video\team.avi", painted and scored in code.
 bool MakeVideos(const std::string& root);
+// Map objects: templates, resource files, sprites, shadows and sounds.
+bool MakeObjects(const std::string& root);
+// The lobby's skin in "\mpc\ui\lobby" and the layouts of the seven lobby
+// screens, "\ini\ui\SelectConnect" to "\ini\ui\SessionEnd".
+bool MakeLobbySkin(const std::string& root);
+bool MakeLobbyLayouts(const std::string& root);
 // The network maps, their tiles, start positions and the map list.
 bool MakeMaps(const std::string& root);
 // Missiles and martial-art effects: pictures, sounds and art files.

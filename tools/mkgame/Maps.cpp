@@ -17,6 +17,7 @@
 #include "gamedata/MapWriter.h"
 #include "gamedata/SectorWriter.h"
 #include "mkgame/Generators.h"
+#include "mkgame/MapObjects.h"
 #include "mkgame/MapTileSet.h"
 
 namespace mkgame {
@@ -221,7 +222,7 @@ bool WriteMap(const std::string& root, const std::string& name, const MapSpec& d
       .Key("Map", name + ".map")
       .Key("LoadSect", 1)
       .Key("LittleMap", 1)
-      .Key("Obj", "")
+      .Key("Obj", MapObjectFile(name))
       .Key("Lum", lum)
       .Key("Music", music);
   return gamedata::WriteFile(root, folder + name + ".ini", ini.Text());
@@ -383,8 +384,10 @@ bool MakeMaps(const std::string& root) {
     std::vector<Start> starts;
     Sectors sectors;
     const MapSpec desc = m.build(starts, sectors);
+    std::vector<std::pair<int, int>> startCells;
+    for (const Start& s : starts) startCells.emplace_back(s.column, s.row);
     if (!WriteMap(root, m.name, desc, SectorFile(desc, sectors), starts, m.lum, m.music) ||
-        !MakeMapTiles(root, m.name)) {
+        !MakeMapTiles(root, m.name) || !MakeMapObjects(root, m.name, desc, startCells)) {
       std::fprintf(stderr, "mkgame: cannot write the map %s\n", m.name);
       return false;
     }

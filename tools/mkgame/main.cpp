@@ -25,10 +25,13 @@ int main(int argc, char** argv) {
       mkgame::MakeSounds,
       mkgame::MakeMusic,
       mkgame::MakeVideos,
+      mkgame::MakeObjects,
       mkgame::MakeMaps,
       mkgame::MakeMissiles,
       mkgame::MakeBottomBar,
       mkgame::MakePanelBoards,
+      mkgame::MakeLobbySkin,
+      mkgame::MakeLobbyLayouts,
       mkgame::MakePack,  // keep last: it packs what the steps above wrote
   };
   for (Step step : kSteps) {
