@@ -193,7 +193,13 @@ press Scroll_Lock
 for _ in $(seq 50); do [ -s "$work/game/snap/snap.bmp" ] && break; sleep 0.1; done
 [ -s "$work/game/snap/snap.bmp" ] || { echo "Scroll Lock saved no screenshot"; exit 1; }
 import -window root "$work/snapped.png"
-snap_diff=$(number "screenshot pixels" "$(compare -metric AE -fuzz 6% "$work/snapped.png" "$work/game/snap/snap.bmp" null: 2>&1 || true)")
+# A screenshot holds the map alone: the panels that are always shown (the
+# bottom bar across the foot, the column of bars above its left end) are
+# left out of the comparison.
+panels_off() { convert "$1" -fill black -draw "rectangle 0,420 639,479" -draw "rectangle 0,302 81,419" "$2"; }
+panels_off "$work/snapped.png" "$work/snapped-map.png"
+panels_off "$work/game/snap/snap.bmp" "$work/snap-map.png"
+snap_diff=$(number "screenshot pixels" "$(compare -metric AE -fuzz 6% "$work/snapped-map.png" "$work/snap-map.png" null: 2>&1 || true)")
 echo "screenshot: $snap_diff pixels off the window"
 # The map's flames, banners and items animate between the two, a few
 # thousand pixels; a wrong picture differs in far more.
