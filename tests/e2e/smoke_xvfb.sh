@@ -6,7 +6,9 @@
 # the program's own cursor over it, that the mouse over the first plaque
 # lights it up, then ends the program by a close request. Also runs the display
 # switch test in the same
-# X server, and the lobby's widget trees in a real window (LOBBYTEST).
+# X server, and the lobby's widget trees in a real window (LOBBYTEST). In
+# the game it opens the goods panel with F5 and compares it with the
+# headless build's.
 # Usage: smoke_xvfb.sh GAME MKGAME XCLOSE HEADLESS DISPLAYTEST [LOBBYTEST]
 set -euo pipefail
 game=$1 mkgame=$2 xclose=$3 headless=$4 displaytest=$5
@@ -39,6 +41,11 @@ fi
 # The title frame from the headless build's back buffer, after the logo
 # video (a clock moved 10 ms a frame).
 printf '0 instance smoke-headless\n0 clock manual 10\n1000 screenshot %s\n1000 quit\n' "$work/back.bmp" >"$work/script.txt"
+(cd "$work/headless" && "$headless" --script "$work/script.txt") || { echo "the headless game failed"; exit 1; }
+
+# The goods panel as the headless build draws it in the game: Enter on the
+# title, then F5.
+printf '0 instance smoke-headless\n0 clock manual 10\n600 key 28 down\n602 key 28 up\n650 key 63 down\n651 key 63 up\n660 screenshot %s\n660 quit\n' "$work/back-goods.bmp" >"$work/script.txt"
 (cd "$work/headless" && "$headless" --script "$work/script.txt") || { echo "the headless game failed"; exit 1; }
 
 (cd "$work/game" && exec "$game") >"$work/game.log" 2>&1 &
@@ -204,6 +211,28 @@ echo "screenshot: $snap_diff pixels off the window"
 # The map's flames, banners and items animate between the two, a few
 # thousand pixels; a wrong picture differs in far more.
 [ "$snap_diff" -le 5000 ] || { echo "the screenshot does not match the window"; exit 1; }
+
+# F5 opens the goods panel, (388, 36) 236x252 on the right of the view, as
+# the headless back buffer shows it (its cut corners let the map through);
+# F5 again closes it.
+panel_diff() {  # IMAGE
+  convert "$1" -crop 236x252+388+36 +repage "$work/panel-a.png"
+  convert "$work/back-goods.bmp" -crop 236x252+388+36 +repage "$work/panel-b.png"
+  number "panel pixels" "$(compare -metric AE -fuzz 6% "$work/panel-a.png" "$work/panel-b.png" null: 2>&1 || true)"
+}
+closed=$(panel_diff "$work/snapped.png")
+press F5
+opened=""
+for _ in $(seq 10); do
+  sleep 0.3
+  import -window root "$work/goods.png"
+  goods_diff=$(panel_diff "$work/goods.png")
+  if [ "$goods_diff" -le 200 ]; then opened=1; break; fi
+done
+echo "goods panel: $closed pixels off before F5, $goods_diff after"
+if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/goods.png" "${VARLO_SMOKE_SHOT%.png}-goods.png"; fi
+[ "$closed" -gt 20000 ] && [ -n "$opened" ] || { echo "F5 does not show the goods panel"; exit 1; }
+press F5
 
 "$xclose" close "Varlo 2 Net"
 for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
