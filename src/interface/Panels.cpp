@@ -36,7 +36,8 @@ constexpr PanelSet kDefaultSet{
 };
 constinit PanelSet g_set = kDefaultSet;
 
-// The visibility of the panels that open and close, as last traced.
+// The visibility of the panels that open and close, as last traced (after
+// each message, for the end-to-end tests).
 constinit int g_traced = 0;
 
 void TraceVisibility() {
@@ -136,7 +137,6 @@ int TPanels::CloseAll() {
   GuiWindow* const panels[] = {s.state, s.goods, s.magic, s.message, s.toolTip, s.option};
   int any = 0;
   for (GuiWindow* p : panels) any |= p->Hide();
-  TraceVisibility();
   return any;
 }
 

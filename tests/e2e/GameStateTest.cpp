@@ -1,5 +1,6 @@
 // The game state on the demo arena: entered from the title, paced to 30
-// frames a second, drawing the map, and switching the display with Alt+Enter.
+// frames a second with the panels open, drawing the map, and switching the
+// display with Alt+Enter.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,13 +31,18 @@ TEST(GameState, TheArenaIsEnteredFromTheTitleAndDrawnAtThirtyFramesASecond) {
   // The logo video runs 4 s of the manual clock; Enter on the title starts
   // the game on the first map of the list, the arena.
   ASSERT_EQ(e2e::RunGame(game, "0 instance e2e-game\n0 trace " + trace +
-                                   "\n0 clock manual 10\n600 key 28 down\n602 key 28 up\n610 trace-time\n"
+                                   "\n0 clock manual 10\n600 key 28 down\n602 key 28 up\n"
+                                   // Every panel that opens with the others: state, goods.
+                                   "604 key 59 down\n605 key 59 up\n606 key 63 down\n607 key 63 up\n610 trace-time\n"
                                    "700 trace-time\n700 screenshot " + shot + "\n"
                                    "720 key 56 down\n721 key 28 down\n722 key 28 up\n723 key 56 up\n"
                                    "740 key 56 down\n741 key 28 down\n742 key 28 up\n743 key 56 up\n760 quit\n"),
             0);
   const auto lines = e2e::Lines(e2e::ReadFile(trace));
   ASSERT_TRUE(e2e::InOrder(lines, {"601 state 0", "602 state 1"})) << e2e::ReadFile(trace);
+  EXPECT_TRUE(e2e::InOrder(lines, {"605 panels state 1 goods 0 magic 0 option 0 system 0 message 0 tooltip 0",
+                                   "607 panels state 1 goods 1 magic 0 option 0 system 0 message 0 tooltip 0"}))
+      << e2e::ReadFile(trace);
   EXPECT_NE(e2e::ReadFile(game + "/debug.txt").find("Map::Load(\"arena.map\")..."), std::string::npos);
 
   // 90 game frames take three seconds: each sleeps to its due time. The
