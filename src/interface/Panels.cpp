@@ -42,15 +42,14 @@ constinit int g_traced = 0;
 
 void TraceVisibility() {
   const PanelSet& s = g_set;
-  const int shown[] = {s.state->Visible,  s.goods->Visible,   s.magic->Visible,  s.option->Visible,
-                       s.system->Visible, s.message->Visible, s.toolTip->Visible};
-  int mask = 0;
-  for (int i = 0; i < 7; ++i) mask |= (shown[i] ? 1 : 0) << i;
+  const int state = s.state->Visible ? 1 : 0, goods = s.goods->Visible ? 1 : 0, magic = s.magic->Visible ? 1 : 0,
+            option = s.option->Visible ? 1 : 0, system = s.system->Visible ? 1 : 0,
+            message = s.message->Visible ? 1 : 0, toolTip = s.toolTip->Visible ? 1 : 0;
+  const int mask = state | goods << 1 | magic << 2 | option << 3 | system << 4 | message << 5 | toolTip << 6;
   if (mask == g_traced) return;
   g_traced = mask;
-  plat::Trace("panels state %d goods %d magic %d option %d system %d message %d tooltip %d", shown[0] ? 1 : 0,
-              shown[1] ? 1 : 0, shown[2] ? 1 : 0, shown[3] ? 1 : 0, shown[4] ? 1 : 0, shown[5] ? 1 : 0,
-              shown[6] ? 1 : 0);
+  plat::Trace("panels state %d goods %d magic %d option %d system %d message %d tooltip %d", state, goods, magic,
+              option, system, message, toolTip);
 }
 
 void ClearDrag() {
