@@ -12,3 +12,6 @@ struct NetStandInCall {
 };
 
 std::vector<NetStandInCall>& NetStandInCalls();
+// Notes a call (the senders note theirs too); the oldest notes go past a
+// thousand.
+void NetStandInRecord(const char* name, std::vector<int> args);

@@ -105,7 +105,8 @@ int TakeLastWait() {
 }
 
 bool HandleModuleCommand(const std::vector<std::string>& words) {
-  return HandleDisplayCommand(words) || HandleInputCommand(words) || HandleAudioCommand(words);
+  return HandleDisplayCommand(words) || HandleInputCommand(words) || HandleAudioCommand(words) ||
+         HandleNetCommand(words);
 }
 }  // namespace headless
 

@@ -13,6 +13,7 @@ bool HandleModuleCommand(const std::vector<std::string>& words);
 bool HandleDisplayCommand(const std::vector<std::string>& words);
 bool HandleInputCommand(const std::vector<std::string>& words);
 bool HandleAudioCommand(const std::vector<std::string>& words);
+bool HandleNetCommand(const std::vector<std::string>& words);
 
 // The timeout of the last WaitForEvent since the last call, -1 for none.
 int TakeLastWait();

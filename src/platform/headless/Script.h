@@ -39,6 +39,7 @@
 //                           open, cooperative, primary, format; none ends it
 //     sound record FILE     keep the mixed sound, as time passes on the
 //                           clock, in a 22050 Hz 16-bit stereo WAVE file
+//     net loss PCT          drop PCT percent of the network datagrams received
 //
 // Keys and buttons stay as set until changed; the program sees them when it
 // polls. Motion adds up until the next read of the mouse. The cursor stays

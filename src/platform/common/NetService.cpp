@@ -1,0 +1,763 @@
+// The session service over ENet and UDP sockets. One service thread per
+// service polls the sockets; every ENet call and every change of state
+// happens under the service's lock, so that the program's threads may send
+// directly (a send goes out at once, without waiting for the thread).
+#include <arpa/inet.h>
+#include <enet/enet.h>
+#include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include "platform/Net.h"
+#include "platform/common/NetCore.h"
+
+namespace plat {
+namespace {
+
+using netcore::Bytes;
+
+constexpr std::uint32_t kAddressMagic = 0x31414356;  // "VCA1"
+constexpr std::size_t kHostPeers = 24;                // players, joiners and a few strays
+constexpr std::size_t kInboxLimit = 8192;
+constexpr std::size_t kEnetMaxPacket = 4096;
+// What a peer may have waiting behind a lost guaranteed message. ENet
+// refuses every later datagram of a peer at this limit, the resend of the
+// lost one included, so a peer that sends faster than about 600 guaranteed
+// messages a second through a resend gap of five seconds is dropped; the
+// game sends about 30.
+constexpr std::size_t kEnetMaxWaiting = 65536;
+// Declared to the peers: keeps what one has in flight (ENet's window, 16 KB
+// at this rate) well below that limit.
+constexpr enet_uint32 kEnetBandwidth = 256 * 1024;
+
+std::atomic<int> g_loss{0};
+thread_local int t_loss = 0;
+thread_local std::minstd_rand t_lossRandom{std::random_device{}()};
+
+int ENET_CALLBACK DropSomeDatagrams(ENetHost*, ENetEvent*) {
+  if (t_loss > 0 && static_cast<int>(t_lossRandom() % 100) < t_loss) return 1;
+  return 0;
+}
+
+bool EnetReady() {
+  static const bool ready = enet_initialize() == 0;
+  return ready;
+}
+
+std::uint32_t NowMs() {
+  using namespace std::chrono;
+  return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+NetGuid RandomGuid() {
+  std::random_device rd;
+  NetGuid g;
+  for (auto& b : g.bytes) b = static_cast<std::uint8_t>(rd());
+  return g;
+}
+
+int UdpSocket(std::uint16_t port, bool shared) {
+  const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  const int one = 1;
+  setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
+  if (shared) setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_ANY);
+  a.sin_port = htons(port);
+  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Where a query goes: the loopback broadcast, which every socket of the
+// shared port on this machine hears, and every interface's broadcast.
+std::vector<in_addr_t> QueryTargets() {
+  std::vector<in_addr_t> out{htonl(0x7FFFFFFF)};  // 127.255.255.255
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) == 0) {
+    for (ifaddrs* i = list; i; i = i->ifa_next) {
+      if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET) continue;
+      if (!(i->ifa_flags & IFF_UP) || !(i->ifa_flags & IFF_BROADCAST) || !i->ifa_broadaddr) continue;
+      const in_addr_t b = reinterpret_cast<sockaddr_in*>(i->ifa_broadaddr)->sin_addr.s_addr;
+      if (std::find(out.begin(), out.end(), b) == out.end()) out.push_back(b);
+    }
+    freeifaddrs(list);
+  }
+  return out;
+}
+
+// ENet pings a quiet peer this often, so a live peer acknowledges
+// something at least as often.
+constexpr enet_uint32 kPingMs = 500;
+
+// The longest wait before a guaranteed message is sent again. ENet doubles
+// the wait after every loss without end: at 20% loss each way one message
+// in a few thousand is lost eight times running, and the doubled waits
+// then stall its ordered channel for seconds, until ENet drops the peer or
+// what waits behind the message reaches kEnetMaxWaiting.
+constexpr enet_uint32 kMaxResendMs = 200;
+
+void SetupPeer(ENetPeer* p, std::uint32_t silenceMs) {
+  enet_peer_ping_interval(p, kPingMs);
+  // Silence is judged by DropSilentPeers; ENet's own time-out is only the
+  // last resort.
+  enet_peer_timeout(p, ENET_PEER_TIMEOUT_LIMIT, 6 * silenceMs, 6 * silenceMs);
+}
+
+void CapResends(ENetList* list) {
+  for (ENetListIterator i = enet_list_begin(list); i != enet_list_end(list); i = enet_list_next(i)) {
+    auto* c = reinterpret_cast<ENetOutgoingCommand*>(i);
+    if (c->roundTripTimeout > kMaxResendMs) c->roundTripTimeout = kMaxResendMs;
+  }
+}
+
+void SetupHost(ENetHost* h) {
+  h->maximumPacketSize = kEnetMaxPacket;
+  h->maximumWaitingData = kEnetMaxWaiting;
+  h->intercept = DropSomeDatagrams;
+}
+
+}  // namespace
+
+void NetSetIncomingLoss(int percent) { g_loss = std::clamp(percent, 0, 100); }
+int NetIncomingLoss() { return g_loss; }
+
+NetResult NetCreateCompoundAddress(const NetGuid& provider, const char* host, void* buffer, std::uint32_t& size) {
+  if (!host) host = "";
+  const std::size_t len = strnlen(host, 255);
+  Bytes b;
+  netcore::PutU32(b, kAddressMagic);
+  netcore::PutGuid(b, provider);
+  netcore::PutU8(b, static_cast<std::uint8_t>(len));
+  b.insert(b.end(), host, host + len);
+  netcore::PutU8(b, 0);
+  if (!buffer || size < b.size()) {
+    size = static_cast<std::uint32_t>(b.size());
+    return NetResult::BufferTooSmall;
+  }
+  std::memcpy(buffer, b.data(), b.size());
+  size = static_cast<std::uint32_t>(b.size());
+  return NetResult::Ok;
+}
+
+struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_from_this<NetService::Impl> {
+  enum class Mode { None, Hosting, Joining, Joined };
+  struct Message {
+    std::uint32_t from;
+    Bytes data;
+  };
+  struct Heard {
+    NetSessionDesc desc;
+    in_addr_t address;
+    std::uint16_t port;
+    std::uint32_t lastMs;
+  };
+  struct Linger {
+    ENetHost* host;
+    std::uint32_t deadline;
+  };
+
+  NetConfig config;
+  mutable std::mutex lock;
+  std::condition_variable changed;
+  bool stop = false;
+  NetEvent wake;
+  std::thread thread;
+
+  bool connectionReady = false;
+  Mode mode = Mode::None;
+  ENetHost* enet = nullptr;
+  ENetPeer* server = nullptr;
+  int discoverySocket = -1;
+  NetSessionDesc desc;
+  std::unique_ptr<netcore::HostCore> host;
+  std::unique_ptr<netcore::MemberCore> member;
+  NetEvent* event = nullptr;
+  bool signal = false;
+  std::deque<Message> inbox;
+  std::vector<Linger> lingering;
+
+  int querySocket = -1;
+  std::uint32_t lastQuery = 0;
+  bool queried = false;
+  std::vector<Heard> heard;
+
+  explicit Impl(const NetConfig& c) : config(c) {}
+
+  // --- what the state machines ask for (called under the lock) ---------
+  void SendFrame(int peer, int channel, const Bytes& frame) override {
+    if (!enet) return;
+    ENetPeer* p = nullptr;
+    if (peer < 0) p = server;
+    else if (static_cast<std::size_t>(peer) < enet->peerCount) p = &enet->peers[peer];
+    if (!p) return;
+    ENetPacket* packet = enet_packet_create(frame.data(), frame.size(),
+                                            channel == netcore::kChannelOrdered ? ENET_PACKET_FLAG_RELIABLE : 0);
+    if (!packet) return;
+    if (enet_peer_send(p, static_cast<enet_uint8>(channel), packet) < 0 && packet->referenceCount == 0)
+      enet_packet_destroy(packet);
+  }
+  void DropPeer(int peer) override {
+    if (enet && peer >= 0 && static_cast<std::size_t>(peer) < enet->peerCount)
+      enet_peer_disconnect_later(&enet->peers[peer], 0);
+  }
+  void Deliver(std::uint32_t from, const std::uint8_t* data, std::size_t size) override {
+    if (inbox.size() >= kInboxLimit) return;
+    inbox.push_back(Message{from, Bytes(data, data + size)});
+    signal = true;
+  }
+  // Called under the lock: once the service lets go of the event (at Close
+  // or when the player goes), its owner may destroy it.
+  void Signal() {
+    if (!signal || !event) return;
+    signal = false;
+    event->Set();
+  }
+
+  // --- the waiting thread's share (NetPump) ------------------------------
+  int PumpHandle() override {
+    std::lock_guard<std::mutex> g(lock);
+    return enet && event ? enet->socket : -1;
+  }
+  void PumpNow() override {
+    {
+      std::lock_guard<std::mutex> g(lock);
+      Pump(false);
+      Signal();
+    }
+    changed.notify_all();
+  }
+  void SetEvent(NetEvent* e) {
+    if (event && event != e) event->DetachPump(this);
+    event = e;
+    signal = false;
+    if (!e) return;
+    e->AttachPump(std::weak_ptr<NetPump>(weak_from_this()));
+    if (!inbox.empty()) e->Set();  // what came before the player was told
+  }
+
+  std::uint32_t LocalPlayer() const {
+    if (mode == Mode::Hosting && host) return host->LocalPlayer();
+    if (mode == Mode::Joined && member) return member->LocalPlayer();
+    return 0;
+  }
+  const std::vector<netcore::RosterEntry>* Roster() const {
+    if (mode == Mode::Hosting && host) return &host->Roster();
+    if (mode == Mode::Joined && member) return &member->Roster();
+    return nullptr;
+  }
+
+  void Flush() {
+    if (enet) enet_host_flush(enet);
+  }
+
+  // Leaves the session: what is queued still goes out, in the background.
+  void CloseLocked() {
+    if (discoverySocket >= 0) close(discoverySocket);
+    discoverySocket = -1;
+    if (enet) {
+      for (std::size_t i = 0; i < enet->peerCount; ++i) {
+        ENetPeer* p = &enet->peers[i];
+        if (p->state != ENET_PEER_STATE_DISCONNECTED) enet_peer_disconnect_later(p, 0);
+      }
+      enet_host_flush(enet);
+      lingering.push_back(Linger{enet, NowMs() + config.closeLingerMs});
+    }
+    enet = nullptr;
+    server = nullptr;
+    host.reset();
+    member.reset();
+    inbox.clear();
+    SetEvent(nullptr);
+    mode = Mode::None;
+    wake.Set();
+  }
+
+  // --- the service thread -----------------------------------------------
+  void HandleHostEvent(const ENetEvent& ev) {
+    const int peer = static_cast<int>(ev.peer - enet->peers);
+    switch (ev.type) {
+      case ENET_EVENT_TYPE_CONNECT:
+        SetupPeer(ev.peer, config.silenceMs);
+        host->OnConnect(peer, NowMs());
+        break;
+      case ENET_EVENT_TYPE_RECEIVE:
+        host->OnFrame(peer, ev.channelID, ev.packet->data, ev.packet->dataLength);
+        enet_packet_destroy(ev.packet);
+        break;
+      case ENET_EVENT_TYPE_DISCONNECT:
+        host->OnDisconnect(peer);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void HandleMemberEvent(const ENetEvent& ev) {
+    switch (ev.type) {
+      case ENET_EVENT_TYPE_CONNECT:
+        if (ev.peer == server) member->OnConnected();
+        break;
+      case ENET_EVENT_TYPE_RECEIVE:
+        if (ev.peer == server) member->OnFrame(ev.channelID, ev.packet->data, ev.packet->dataLength);
+        enet_packet_destroy(ev.packet);
+        break;
+      case ENET_EVENT_TYPE_DISCONNECT:
+        if (ev.peer == server) member->OnDisconnect();
+        break;
+      default:
+        break;
+    }
+  }
+
+  // A peer that has acknowledged nothing for the silence time is gone (ENet
+  // itself notices only at its next resend, up to a second later).
+  void DropSilentPeers() {
+    const enet_uint32 now = enet_time_get();
+    for (std::size_t i = 0; i < enet->peerCount; ++i) {
+      ENetPeer* p = &enet->peers[i];
+      if (p->state != ENET_PEER_STATE_CONNECTED || p->lastReceiveTime == 0) continue;
+      const auto quiet = static_cast<std::int32_t>(now - p->lastReceiveTime);
+      if (quiet < static_cast<std::int32_t>(config.silenceMs)) continue;
+      enet_peer_reset(p);
+      if (mode == Mode::Hosting) host->OnDisconnect(static_cast<int>(i));
+      else if (p == server && member) member->OnDisconnect();
+    }
+  }
+
+  void ReadDiscovery() {
+    std::uint8_t buf[512];
+    for (;;) {
+      sockaddr_in from{};
+      socklen_t len = sizeof from;
+      const ssize_t n = recvfrom(discoverySocket, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
+      if (n < 0) return;
+      NetGuid app;
+      // A session answers once its host's player exists.
+      if (!netcore::ParseQuery(buf, static_cast<std::size_t>(n), app) || app != desc.application) continue;
+      if (!host || !host->LocalPlayer()) continue;
+      netcore::Answer a;
+      a.application = desc.application;
+      a.instance = desc.instance;
+      a.port = enet ? enet->address.port : 0;
+      a.maxPlayers = host->MaxPlayers();
+      a.currentPlayers = host->PlayerCount();
+      std::memcpy(a.name, desc.name, sizeof a.name);
+      a.name[kNetMaxSessionName] = 0;
+      const Bytes out = netcore::MakeAnswer(a);
+      sendto(discoverySocket, out.data(), out.size(), 0, reinterpret_cast<sockaddr*>(&from), len);
+    }
+  }
+
+  void ReadAnswers() {
+    std::uint8_t buf[512];
+    for (;;) {
+      sockaddr_in from{};
+      socklen_t len = sizeof from;
+      const ssize_t n = recvfrom(querySocket, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
+      if (n < 0) return;
+      netcore::Answer a;
+      if (!netcore::ParseAnswer(buf, static_cast<std::size_t>(n), a)) continue;
+      auto it = std::find_if(heard.begin(), heard.end(), [&](const Heard& h) { return h.desc.instance == a.instance; });
+      if (it == heard.end()) {
+        if (heard.size() >= 64) continue;
+        heard.push_back(Heard{});
+        it = heard.end() - 1;
+      }
+      it->desc = NetSessionDesc{};
+      it->desc.instance = a.instance;
+      it->desc.application = a.application;
+      it->desc.maxPlayers = a.maxPlayers;
+      it->desc.currentPlayers = a.currentPlayers;
+      std::memcpy(it->desc.name, a.name, sizeof it->desc.name);
+      // The joiner connects to where the answer came from.
+      it->address = from.sin_addr.s_addr;
+      it->port = a.port;
+      it->lastMs = NowMs();
+    }
+  }
+
+  // Takes in what arrived; the housekeeping (silent peers, resend waits,
+  // discovery, closing sessions) only when asked, by the service thread.
+  void Pump(bool housekeeping = true) {
+    t_loss = config.lossPercent >= 0 ? config.lossPercent : NetIncomingLoss();
+    if (enet) {
+      ENetEvent ev;
+      // A host may be closed by what an event causes; look again each time.
+      while (enet && enet_host_service(enet, &ev, 0) > 0) {
+        if (mode == Mode::Hosting) HandleHostEvent(ev);
+        else HandleMemberEvent(ev);
+      }
+      if (enet && housekeeping) {
+        DropSilentPeers();
+        for (std::size_t i = 0; i < enet->peerCount; ++i) {
+          ENetPeer* p = &enet->peers[i];
+          if (p->state == ENET_PEER_STATE_DISCONNECTED) continue;
+          CapResends(&p->sentReliableCommands);
+          CapResends(&p->outgoingCommands);
+        }
+      }
+      if (host && housekeeping) host->Tick(NowMs(), config.joinTimeoutMs);
+      Flush();
+    }
+    if (!housekeeping) return;
+    if (discoverySocket >= 0) ReadDiscovery();
+    if (querySocket >= 0) ReadAnswers();
+    const std::uint32_t now = NowMs();
+    for (std::size_t i = 0; i < lingering.size();) {
+      ENetHost* h = lingering[i].host;
+      ENetEvent ev;
+      while (enet_host_service(h, &ev, 0) > 0)
+        if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
+      if (h->connectedPeers == 0 || static_cast<std::int32_t>(now - lingering[i].deadline) >= 0) {
+        enet_host_destroy(h);
+        lingering.erase(lingering.begin() + static_cast<std::ptrdiff_t>(i));
+      } else {
+        ++i;
+      }
+    }
+  }
+
+  void Run() {
+    std::vector<pollfd> fds;
+    for (;;) {
+      int timeout;
+      {
+        std::lock_guard<std::mutex> g(lock);
+        if (stop && lingering.empty()) break;
+        fds.clear();
+        fds.push_back({wake.Handle(), POLLIN, 0});
+        // While a thread waits on the local player's event, it takes in
+        // what arrives; this thread keeps to the timers.
+        if (enet && !event) fds.push_back({enet->socket, POLLIN, 0});
+        if (discoverySocket >= 0) fds.push_back({discoverySocket, POLLIN, 0});
+        if (querySocket >= 0) fds.push_back({querySocket, POLLIN, 0});
+        for (const auto& l : lingering) fds.push_back({l.host->socket, POLLIN, 0});
+        // ENet wants to be serviced for its resends and pings.
+        timeout = (enet || !lingering.empty()) ? 5 : 100;
+      }
+      poll(fds.data(), fds.size(), timeout);
+      if (fds[0].revents & POLLIN) {
+        std::uint64_t v;
+        [[maybe_unused]] const ssize_t n = read(wake.Handle(), &v, sizeof v);
+      }
+      {
+        std::lock_guard<std::mutex> g(lock);
+        Pump();
+        Signal();
+      }
+      changed.notify_all();
+    }
+  }
+
+  // Waits under the lock until done() or the deadline; false on time-out.
+  template <typename Done>
+  bool WaitFor(std::unique_lock<std::mutex>& g, std::uint32_t ms, Done done) {
+    return changed.wait_for(g, std::chrono::milliseconds(ms), done);
+  }
+};
+
+NetService::NetService(const NetConfig& config) : impl_(std::make_shared<Impl>(config)) {
+  if (!EnetReady() || !impl_->wake.Valid()) return;
+  Impl* impl = impl_.get();
+  impl_->thread = std::thread([impl] { impl->Run(); });
+}
+
+NetService::~NetService() {
+  {
+    std::lock_guard<std::mutex> g(impl_->lock);
+    impl_->CloseLocked();
+    impl_->stop = true;
+    impl_->wake.Set();
+  }
+  if (impl_->thread.joinable()) impl_->thread.join();
+  // A waiting thread may still hold the state for a moment: leave it empty.
+  std::lock_guard<std::mutex> g(impl_->lock);
+  for (const auto& l : impl_->lingering) enet_host_destroy(l.host);
+  impl_->lingering.clear();
+  if (impl_->querySocket >= 0) close(impl_->querySocket);
+  impl_->querySocket = -1;
+}
+
+void NetService::EnumConnections(
+    const std::function<bool(const NetGuid& provider, const void* data, std::uint32_t size)>& each) const {
+  for (const NetGuid* p : {&kNetProviderTcpIp, &kNetProviderIpx}) {
+    std::uint8_t data[64];
+    std::uint32_t size = sizeof data;
+    if (NetCreateCompoundAddress(*p, "", data, size) != NetResult::Ok) continue;
+    if (!each(*p, data, size)) return;
+  }
+}
+
+NetResult NetService::InitializeConnection(const void* data, std::uint32_t size) {
+  const auto* b = static_cast<const std::uint8_t*>(data);
+  if (!b || size < 22 || netcore::GetU32(b) != kAddressMagic) return NetResult::InvalidParams;
+  const std::size_t len = b[20];
+  if (size != 22 + len || b[21 + len] != 0) return NetResult::InvalidParams;
+  NetGuid provider;
+  std::memcpy(provider.bytes, b + 4, 16);
+  if (provider == kNetProviderIpx) return NetResult::Unsupported;
+  if (provider != kNetProviderTcpIp) return NetResult::InvalidParams;
+  if (!impl_->thread.joinable()) return NetResult::NoConnection;
+  std::lock_guard<std::mutex> g(impl_->lock);
+  impl_->connectionReady = true;
+  return NetResult::Ok;
+}
+
+NetResult NetService::EnumSessions(const NetGuid& application,
+                                   const std::function<bool(const NetSessionDesc&)>& each) {
+  std::vector<NetSessionDesc> seen;
+  {
+    std::lock_guard<std::mutex> g(impl_->lock);
+    if (!impl_->connectionReady) return NetResult::NoConnection;
+    if (impl_->querySocket < 0) {
+      impl_->querySocket = UdpSocket(0, false);
+      if (impl_->querySocket < 0) return NetResult::NoConnection;
+      impl_->wake.Set();
+    }
+    const std::uint32_t now = NowMs();
+    auto& heard = impl_->heard;
+    heard.erase(std::remove_if(heard.begin(), heard.end(),
+                               [&](const Impl::Heard& h) { return now - h.lastMs > impl_->config.sessionTtlMs; }),
+                heard.end());
+    if (!impl_->queried || now - impl_->lastQuery >= impl_->config.queryIntervalMs) {
+      impl_->queried = true;
+      impl_->lastQuery = now;
+      const Bytes q = netcore::Query(application);
+      for (const in_addr_t target : QueryTargets()) {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = target;
+        to.sin_port = htons(impl_->config.discoveryPort);
+        sendto(impl_->querySocket, q.data(), q.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+      }
+    }
+    for (const auto& h : heard)
+      if (h.desc.application == application && h.desc.currentPlayers < h.desc.maxPlayers) seen.push_back(h.desc);
+  }
+  for (const auto& d : seen)
+    if (!each(d)) break;
+  return NetResult::Ok;
+}
+
+NetResult NetService::Open(NetSessionDesc& desc, std::uint32_t flags) {
+  Impl& s = *impl_;
+  std::unique_lock<std::mutex> g(s.lock);
+  if (!s.connectionReady) return NetResult::NoConnection;
+  if (s.mode != Impl::Mode::None) return NetResult::InvalidParams;
+  if (flags == kNetOpenCreate) {
+    ENetAddress any{ENET_HOST_ANY, 0};
+    ENetHost* h = enet_host_create(&any, kHostPeers, 2, kEnetBandwidth, kEnetBandwidth);
+    if (!h) return NetResult::NoConnection;
+    SetupHost(h);
+    const int disc = UdpSocket(s.config.discoveryPort, true);
+    if (disc < 0) {
+      enet_host_destroy(h);
+      return NetResult::NoConnection;
+    }
+    desc.instance = RandomGuid();
+    desc.maxPlayers = std::clamp<std::uint32_t>(desc.maxPlayers ? desc.maxPlayers : kNetMaxPlayers, 1, kNetMaxPlayers);
+    desc.currentPlayers = 0;
+    desc.name[kNetMaxSessionName] = 0;
+    std::uint32_t first = 0;
+    while (first == 0 || first > 0x7FFFFFFF) first = std::random_device{}() & 0x7FFFFFFF;
+    s.enet = h;
+    s.discoverySocket = disc;
+    s.desc = desc;
+    s.host = std::make_unique<netcore::HostCore>(s, desc.application, desc.instance, desc.maxPlayers, first);
+    s.mode = Impl::Mode::Hosting;
+    s.wake.Set();
+    return NetResult::Ok;
+  }
+  if (flags != kNetOpenJoin) return NetResult::InvalidParams;
+  const auto it = std::find_if(s.heard.begin(), s.heard.end(),
+                               [&](const Impl::Heard& h) { return h.desc.instance == desc.instance; });
+  if (it == s.heard.end()) return NetResult::NoSession;
+  const Impl::Heard target = *it;
+  ENetHost* h = enet_host_create(nullptr, 1, 2, kEnetBandwidth, kEnetBandwidth);
+  if (!h) return NetResult::NoConnection;
+  SetupHost(h);
+  ENetAddress address;
+  address.host = target.address;
+  address.port = target.port;
+  ENetPeer* peer = enet_host_connect(h, &address, 2, 0);
+  if (!peer) {
+    enet_host_destroy(h);
+    return NetResult::NoConnection;
+  }
+  SetupPeer(peer, s.config.silenceMs);
+  s.enet = h;
+  s.server = peer;
+  s.member = std::make_unique<netcore::MemberCore>(s, target.desc.application, target.desc.instance);
+  s.mode = Impl::Mode::Joining;
+  s.wake.Set();
+  const bool done = s.WaitFor(g, s.config.joinTimeoutMs, [&] {
+    return !s.member || (s.member->GetState() != netcore::MemberCore::State::Connecting &&
+                         s.member->GetState() != netcore::MemberCore::State::WaitingRoster);
+  });
+  if (!done || !s.member || s.member->GetState() != netcore::MemberCore::State::Joined) {
+    const bool refused = done && s.member;
+    if (s.member) {
+      enet_peer_reset(peer);
+      enet_host_destroy(h);
+      s.enet = nullptr;
+      s.server = nullptr;
+      s.member.reset();
+      s.mode = Impl::Mode::None;
+    }
+    return refused ? NetResult::Refused : NetResult::TimedOut;
+  }
+  s.mode = Impl::Mode::Joined;
+  s.desc = target.desc;
+  s.desc.maxPlayers = s.member->MaxPlayers();
+  s.desc.currentPlayers = static_cast<std::uint32_t>(s.member->Roster().size());
+  desc = s.desc;
+  return NetResult::Ok;
+}
+
+NetResult NetService::Close() {
+  std::lock_guard<std::mutex> g(impl_->lock);
+  if (impl_->mode == Impl::Mode::None) return NetResult::NoSession;
+  impl_->CloseLocked();
+  return NetResult::Ok;
+}
+
+NetResult NetService::CreatePlayer(std::uint32_t& id, const NetPlayerName& name, NetEvent* event) {
+  Impl& s = *impl_;
+  std::unique_lock<std::mutex> g(s.lock);
+  id = 0;
+  if (s.mode == Impl::Mode::Hosting) {
+    const NetResult r = s.host->CreateLocal(name, id);
+    if (r == NetResult::Ok) s.SetEvent(event);
+    s.Flush();
+    return r;
+  }
+  if (s.mode != Impl::Mode::Joined) return NetResult::NoSession;
+  const NetResult r = s.member->RequestCreate(name);
+  if (r != NetResult::Ok) return r;
+  s.Flush();
+  s.WaitFor(g, s.config.joinTimeoutMs, [&] { return !s.member || !s.member->CreatePending(); });
+  if (!s.member) return NetResult::NoSession;
+  if (s.member->CreatePending()) return NetResult::TimedOut;
+  id = s.member->LocalPlayer();
+  if (!id) return NetResult::Refused;
+  s.SetEvent(event);
+  return NetResult::Ok;
+}
+
+NetResult NetService::DestroyPlayer(std::uint32_t id) {
+  Impl& s = *impl_;
+  std::lock_guard<std::mutex> g(s.lock);
+  if (id == 0) return NetResult::InvalidPlayer;
+  NetResult r = NetResult::NoSession;
+  if (s.mode == Impl::Mode::Hosting) {
+    r = s.host->Kick(id);
+  } else if (s.mode == Impl::Mode::Joined) {
+    r = id == s.member->LocalPlayer() ? s.member->DestroyLocal() : NetResult::InvalidPlayer;
+  }
+  if (r == NetResult::Ok && s.LocalPlayer() == 0) {
+    s.inbox.clear();
+    s.SetEvent(nullptr);
+  }
+  s.Flush();
+  return r;
+}
+
+NetResult NetService::EnumPlayers(const std::function<bool(std::uint32_t, const NetPlayerName*)>& each) const {
+  std::vector<netcore::RosterEntry> roster;
+  {
+    std::lock_guard<std::mutex> g(impl_->lock);
+    const auto* r = impl_->Roster();
+    if (!r) return NetResult::NoSession;
+    roster = *r;
+  }
+  for (const auto& e : roster)
+    if (!each(e.id, e.named ? &e.name : nullptr)) break;
+  return NetResult::Ok;
+}
+
+NetResult NetService::GetPlayerName(std::uint32_t id, NetPlayerName& name) const {
+  std::lock_guard<std::mutex> g(impl_->lock);
+  const auto* r = impl_->Roster();
+  if (!r) return NetResult::NoSession;
+  for (const auto& e : *r) {
+    if (e.id != id) continue;
+    if (!e.named) return NetResult::InvalidPlayer;
+    name = e.name;
+    return NetResult::Ok;
+  }
+  return NetResult::InvalidPlayer;
+}
+
+std::uint32_t NetService::HostPlayer() const {
+  std::lock_guard<std::mutex> g(impl_->lock);
+  if (impl_->mode == Impl::Mode::Hosting) return impl_->host->LocalPlayer();
+  if (impl_->mode == Impl::Mode::Joined) return impl_->member->HostPlayer();
+  return 0;
+}
+
+bool NetService::IsHost() const {
+  std::lock_guard<std::mutex> g(impl_->lock);
+  return impl_->mode == Impl::Mode::Hosting;
+}
+
+NetResult NetService::Send(std::uint32_t from, std::uint32_t to, std::uint32_t flags, const void* data,
+                           std::uint32_t size) {
+  Impl& s = *impl_;
+  std::lock_guard<std::mutex> g(s.lock);
+  const std::uint32_t local = s.LocalPlayer();
+  if (!local || from != local) return NetResult::InvalidPlayer;
+  const bool guaranteed = (flags & kNetSendGuaranteed) != 0;
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  const NetResult r = s.mode == Impl::Mode::Hosting ? s.host->SendLocal(to, guaranteed, bytes, size)
+                                                    : s.member->SendLocal(to, guaranteed, bytes, size);
+  s.Flush();
+  return r;
+}
+
+std::uint32_t NetService::GetMessageCount(std::uint32_t player) const {
+  std::lock_guard<std::mutex> g(impl_->lock);
+  if (player == 0 || player != impl_->LocalPlayer()) return 0;
+  return static_cast<std::uint32_t>(impl_->inbox.size());
+}
+
+NetResult NetService::Receive(std::uint32_t& from, std::uint32_t& to, void* buffer, std::uint32_t& size) {
+  std::lock_guard<std::mutex> g(impl_->lock);
+  if (impl_->inbox.empty()) return NetResult::NoMessages;
+  const Impl::Message& m = impl_->inbox.front();
+  if (!buffer || size < m.data.size()) {
+    size = static_cast<std::uint32_t>(m.data.size());
+    return NetResult::BufferTooSmall;
+  }
+  std::memcpy(buffer, m.data.data(), m.data.size());
+  size = static_cast<std::uint32_t>(m.data.size());
+  from = m.from;
+  to = impl_->LocalPlayer();
+  impl_->inbox.pop_front();
+  return NetResult::Ok;
+}
+
+std::uint16_t NetService::HostPort() const {
+  std::lock_guard<std::mutex> g(impl_->lock);
+  return impl_->mode == Impl::Mode::Hosting && impl_->enet ? impl_->enet->address.port : 0;
+}
+
+}  // namespace plat

@@ -1,0 +1,325 @@
+// The session protocol's host and member state machines, wired together in
+// memory (no sockets): roster, stamping, refusals, departures.
+#include "platform/common/NetCore.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace plat::netcore;
+using plat::NetGuid;
+using plat::NetPlayerName;
+using plat::NetResult;
+
+const NetGuid kApp{{1, 2, 3}};
+const NetGuid kInstance{{9, 9, 9}};
+
+struct Got {
+  std::uint32_t from;
+  Bytes data;
+  std::uint32_t Type() const { return data.size() >= 4 ? GetU32(data.data()) : 0; }
+  std::uint32_t Id() const { return data.size() >= 12 ? GetU32(data.data() + 8) : 0; }
+};
+
+NetPlayerName Name(const std::string& s, char figure = '0') {
+  NetPlayerName n;
+  std::snprintf(n.shortName, sizeof n.shortName, "%s", s.c_str());
+  n.longName[0] = figure;
+  return n;
+}
+
+// A star in memory: frames wait in queues until Run() carries them.
+class Star {
+ public:
+  struct Frame {
+    int peer;  // host side: the member; -1 toward the host
+    int channel;
+    Bytes data;
+  };
+
+  class HostOut : public Output {
+   public:
+    explicit HostOut(Star& s) : s_(s) {}
+    void SendFrame(int peer, int channel, const Bytes& f) override { s_.toMembers.push_back({peer, channel, f}); }
+    void DropPeer(int peer) override { s_.dropped.push_back(peer); }
+    void Deliver(std::uint32_t from, const std::uint8_t* d, std::size_t n) override {
+      s_.hostGot.push_back({from, Bytes(d, d + n)});
+    }
+    Star& s_;
+  };
+  class MemberOut : public Output {
+   public:
+    MemberOut(Star& s, int peer) : s_(s), peer_(peer) {}
+    void SendFrame(int, int channel, const Bytes& f) override { s_.toHost.push_back({peer_, channel, f}); }
+    void DropPeer(int) override {}
+    void Deliver(std::uint32_t from, const std::uint8_t* d, std::size_t n) override {
+      s_.memberGot[peer_].push_back({from, Bytes(d, d + n)});
+    }
+    Star& s_;
+    int peer_;
+  };
+
+  Star() : hostOut(*this), host(hostOut, kApp, kInstance, 8, 500) {}
+
+  int AddMember() {
+    const int peer = static_cast<int>(members.size());
+    outs.push_back(std::make_unique<MemberOut>(*this, peer));
+    members.push_back(std::make_unique<MemberCore>(*outs.back(), kApp, kInstance));
+    memberGot.emplace_back();
+    host.OnConnect(peer, 0);
+    members.back()->OnConnected();
+    Run();
+    return peer;
+  }
+  std::uint32_t AddPlayer(const std::string& name) {
+    const int peer = AddMember();
+    EXPECT_EQ(members[peer]->RequestCreate(Name(name)), NetResult::Ok);
+    Run();
+    return members[peer]->LocalPlayer();
+  }
+  void Run() {
+    while (!toHost.empty() || !toMembers.empty()) {
+      while (!toHost.empty()) {
+        Frame f = toHost.front();
+        toHost.pop_front();
+        host.OnFrame(f.peer, f.channel, f.data.data(), f.data.size());
+      }
+      while (!toMembers.empty()) {
+        Frame f = toMembers.front();
+        toMembers.pop_front();
+        members[f.peer]->OnFrame(f.channel, f.data.data(), f.data.size());
+      }
+    }
+  }
+  void Raw(int peer, int channel, const Bytes& f) {
+    toHost.push_back({peer, channel, f});
+    Run();
+  }
+
+  std::deque<Frame> toHost, toMembers;
+  std::vector<int> dropped;
+  std::vector<Got> hostGot;
+  std::vector<std::vector<Got>> memberGot;
+  HostOut hostOut;
+  HostCore host;
+  std::vector<std::unique_ptr<MemberOut>> outs;
+  std::vector<std::unique_ptr<MemberCore>> members;
+};
+
+TEST(NetCore, JoinGivesTheRosterAndNewPlayersAreAnnounced) {
+  Star s;
+  std::uint32_t hostId = 0;
+  ASSERT_EQ(s.host.CreateLocal(Name("Host"), hostId), NetResult::Ok);
+  const std::uint32_t a = s.AddPlayer("Ann");
+  ASSERT_NE(a, 0u);
+  EXPECT_EQ(s.members[0]->HostPlayer(), hostId);
+  ASSERT_EQ(s.members[0]->Roster().size(), 2u);
+  // The host hears of Ann: a 16-byte 3 with her id at offset 8.
+  ASSERT_EQ(s.hostGot.size(), 1u);
+  EXPECT_EQ(s.hostGot[0].from, 0u);
+  EXPECT_EQ(s.hostGot[0].Type(), 3u);
+  EXPECT_EQ(s.hostGot[0].data.size(), 16u);
+  EXPECT_EQ(s.hostGot[0].Id(), a);
+  EXPECT_TRUE(s.memberGot[0].empty());  // nothing about herself
+  const std::uint32_t b = s.AddPlayer("Bob");
+  // Ann gets Bob's name record, then his 3.
+  ASSERT_EQ(s.memberGot[0].size(), 1u);
+  EXPECT_EQ(s.memberGot[0][0].Type(), 3u);
+  EXPECT_EQ(s.memberGot[0][0].Id(), b);
+  NetPlayerName n;
+  bool named = false;
+  for (const auto& e : s.members[0]->Roster())
+    if (e.id == b) {
+      named = e.named;
+      n = e.name;
+    }
+  EXPECT_TRUE(named);
+  EXPECT_STREQ(n.shortName, "Bob");
+}
+
+TEST(NetCore, EveryRelayedMessageCarriesItsSendersRealId) {
+  Star s;
+  std::uint32_t hostId = 0;
+  s.host.CreateLocal(Name("Host"), hostId);
+  const std::uint32_t a = s.AddPlayer("Ann");
+  const std::uint32_t b = s.AddPlayer("Bob");
+  s.memberGot[0].clear();
+  s.memberGot[1].clear();
+  s.hostGot.clear();
+  // Ann claims to be Bob in every way a frame allows.
+  Bytes data{kFrameData};
+  PutU32(data, 0);
+  PutU32(data, 1504);
+  PutU32(data, b);
+  s.Raw(0, kChannelOrdered, data);
+  Bytes deliver{kFrameDeliver};
+  PutU32(deliver, b);
+  PutU32(deliver, 1504);
+  s.Raw(0, kChannelOrdered, deliver);
+  Bytes system{kFrameSystem};
+  PutU32(system, 5);
+  PutU32(system, hostId);
+  s.Raw(0, kChannelOrdered, system);
+  ASSERT_EQ(s.memberGot[1].size(), 1u);
+  EXPECT_EQ(s.memberGot[1][0].from, a);
+  ASSERT_EQ(s.hostGot.size(), 1u);
+  EXPECT_EQ(s.hostGot[0].from, a);
+  EXPECT_TRUE(s.memberGot[0].empty());  // "to all" skips the sender
+}
+
+TEST(NetCore, ANinthPlayerIsRefused) {
+  Star s;
+  std::uint32_t hostId = 0;
+  s.host.CreateLocal(Name("Host"), hostId);
+  for (int i = 0; i < 7; ++i) ASSERT_NE(s.AddPlayer("P" + std::to_string(i)), 0u);
+  EXPECT_EQ(s.host.PlayerCount(), 8u);
+  // A member joined before the session filled up asks in vain.
+  const int late = s.AddMember();
+  EXPECT_EQ(s.members[late]->GetState(), MemberCore::State::Refused);
+  s.host.DestroyLocal();
+  const int waiting = s.AddMember();
+  ASSERT_EQ(s.members[waiting]->GetState(), MemberCore::State::Joined);
+  std::uint32_t again = 0;
+  ASSERT_EQ(s.host.CreateLocal(Name("Host"), again), NetResult::Ok);
+  EXPECT_EQ(s.members[waiting]->RequestCreate(Name("Ninth")), NetResult::Ok);
+  s.Run();
+  EXPECT_TRUE(s.members[waiting]->CreateRefused());
+  EXPECT_EQ(s.members[waiting]->LocalPlayer(), 0u);
+  EXPECT_NE(again, hostId);  // ids are never reused
+}
+
+TEST(NetCore, NameRecordsAreChecked) {
+  Star s;
+  std::uint32_t hostId = 0;
+  EXPECT_EQ(s.host.CreateLocal(Name("Host", '4'), hostId), NetResult::InvalidParams);
+  ASSERT_EQ(s.host.CreateLocal(Name("Host"), hostId), NetResult::Ok);
+  const int peer = s.AddMember();
+  const Bytes bad[] = {
+      {kFrameCreate, 32},                            // short name of 32 bytes, truncated
+      {kFrameCreate, 2, 'a', 0, 1, '1'},             // a NUL inside
+      {kFrameCreate, 1, 'a', 1, '7'},                // no class
+      {kFrameCreate, 1, 'a', 2, '1', '1'},           // long name of two bytes
+      {kFrameCreate, 1, 'a', 1, '1', 'x'},           // trailing bytes
+  };
+  for (const Bytes& f : bad) s.Raw(peer, kChannelOrdered, f);
+  EXPECT_EQ(s.host.PlayerCount(), 1u);
+  // A member takes a bad record from the host as "no name".
+  Bytes name{kFrameName};
+  PutU32(name, 777);
+  name.insert(name.end(), {1, 'z', 1, '9'});
+  s.members[peer]->OnFrame(kChannelOrdered, name.data(), name.size());
+  bool found = false;
+  for (const auto& e : s.members[peer]->Roster())
+    if (e.id == 777) found = !e.named;
+  EXPECT_TRUE(found);
+}
+
+TEST(NetCore, AKickedPlayerHearsItsOwnDepartureThenTheLossAndTheOthersTheDeparture) {
+  Star s;
+  std::uint32_t hostId = 0;
+  s.host.CreateLocal(Name("Host"), hostId);
+  const std::uint32_t a = s.AddPlayer("Ann");
+  s.AddPlayer("Bob");
+  s.memberGot[0].clear();
+  s.memberGot[1].clear();
+  s.hostGot.clear();
+  ASSERT_EQ(s.host.Kick(a), NetResult::Ok);
+  s.Run();
+  ASSERT_EQ(s.memberGot[0].size(), 2u);
+  EXPECT_EQ(s.memberGot[0][0].Type(), 5u);
+  EXPECT_EQ(s.memberGot[0][0].Id(), a);
+  EXPECT_EQ(s.memberGot[0][1].Type(), 49u);
+  ASSERT_EQ(s.memberGot[1].size(), 1u);
+  EXPECT_EQ(s.memberGot[1][0].Id(), a);
+  ASSERT_EQ(s.hostGot.size(), 1u);
+  EXPECT_EQ(s.hostGot[0].Id(), a);
+  EXPECT_EQ(s.dropped, std::vector<int>{0});
+}
+
+TEST(NetCore, LosingTheHostGivesItsDepartureThenTheLoss) {
+  Star s;
+  std::uint32_t hostId = 0;
+  s.host.CreateLocal(Name("Host"), hostId);
+  s.AddPlayer("Ann");
+  s.members[0]->OnDisconnect();
+  ASSERT_EQ(s.memberGot[0].size(), 2u);
+  EXPECT_EQ(s.memberGot[0][0].Type(), 5u);
+  EXPECT_EQ(s.memberGot[0][0].Id(), hostId);
+  EXPECT_EQ(s.memberGot[0][1].Type(), 49u);
+  s.members[0]->OnDisconnect();  // only once
+  EXPECT_EQ(s.memberGot[0].size(), 2u);
+}
+
+TEST(NetCore, ALeavingMemberIsAnnouncedAndControlFramesNeedTheOrderedChannel) {
+  Star s;
+  std::uint32_t hostId = 0;
+  s.host.CreateLocal(Name("Host"), hostId);
+  const std::uint32_t a = s.AddPlayer("Ann");
+  const int b = s.AddMember();
+  Bytes create{kFrameCreate};
+  PutName(create, Name("Bob"));
+  s.Raw(b, kChannelUnreliable, create);
+  EXPECT_EQ(s.host.PlayerOfPeer(b), 0u);
+  ASSERT_EQ(s.members[b]->RequestCreate(Name("Bob")), NetResult::Ok);
+  s.Run();
+  EXPECT_NE(s.host.PlayerOfPeer(b), 0u);
+  s.hostGot.clear();
+  s.memberGot[b].clear();
+  s.host.OnDisconnect(0);
+  s.Run();
+  ASSERT_EQ(s.hostGot.size(), 1u);
+  EXPECT_EQ(s.hostGot[0].Type(), 5u);
+  EXPECT_EQ(s.hostGot[0].Id(), a);
+  ASSERT_EQ(s.memberGot[b].size(), 1u);
+  EXPECT_EQ(s.memberGot[b][0].Id(), a);
+}
+
+TEST(NetCore, MembersThatNeverJoinAreDropped) {
+  Star s;
+  s.host.OnConnect(3, 1000);
+  s.host.Tick(5000, 5000);
+  EXPECT_TRUE(s.dropped.empty());
+  s.host.Tick(6001, 5000);
+  EXPECT_EQ(s.dropped, std::vector<int>{3});
+}
+
+TEST(NetDiscovery, AnswersRoundTripAndBadOnesAreRefused) {
+  Answer a;
+  a.application = kApp;
+  a.instance = kInstance;
+  a.port = 4000;
+  a.maxPlayers = 8;
+  a.currentPlayers = 3;
+  std::snprintf(a.name, sizeof a.name, "Wolf&Map1&2&20");
+  const Bytes b = MakeAnswer(a);
+  Answer back;
+  ASSERT_TRUE(ParseAnswer(b.data(), b.size(), back));
+  EXPECT_STREQ(back.name, "Wolf&Map1&2&20");
+  EXPECT_EQ(back.port, 4000);
+  auto broken = [&](auto edit) {
+    Bytes c = b;
+    edit(c);
+    Answer x;
+    return !ParseAnswer(c.data(), c.size(), x);
+  };
+  EXPECT_TRUE(broken([](Bytes& c) { c[0] ^= 1; }));             // magic
+  EXPECT_TRUE(broken([](Bytes& c) { c.pop_back(); }));          // no terminator
+  EXPECT_TRUE(broken([](Bytes& c) { c.back() = 'x'; }));        // not terminated
+  EXPECT_TRUE(broken([](Bytes& c) { c[40] = 200; }));           // name longer than 127
+  EXPECT_TRUE(broken([](Bytes& c) { c[38] = 9; }));             // nine players
+  EXPECT_TRUE(broken([](Bytes& c) { c[39] = 9; }));             // more current than max
+  EXPECT_TRUE(broken([](Bytes& c) { c[41] = 0; }));             // a NUL inside the name
+  EXPECT_TRUE(broken([](Bytes& c) { c[36] = c[37] = 0; }));     // no port
+  NetGuid app;
+  const Bytes q = Query(kApp);
+  ASSERT_TRUE(ParseQuery(q.data(), q.size(), app));
+  EXPECT_EQ(app, kApp);
+  EXPECT_FALSE(ParseQuery(q.data(), q.size() - 1, app));
+}
+
+}  // namespace
