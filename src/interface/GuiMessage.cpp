@@ -1,5 +1,5 @@
 #include "interface/GuiMessage.h"
 
-GuiMessage MessagePanel;
+GuiMessage BareMessagePanel;
 
 GuiMessage::~GuiMessage() = default;

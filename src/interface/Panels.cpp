@@ -27,7 +27,7 @@ constexpr PanelSet kDefaultSet{
     &SystemPanel,
     &ColumnPanel,
     &BottomPanel,
-    &MessagePanel,
+    &BareMessagePanel,
     &ToolTip,
     [] { Talk.Init(); },
     [](const WvRect& view) { Talk.Layout(view); },
