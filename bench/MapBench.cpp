@@ -1,7 +1,11 @@
 // One frame of map drawing on the demo folder's large map (all layers, the
 // light pass with light sources, animated tiles) against filling the same
 // back buffer with memcpy, the memory-bandwidth floor; the same frames with
-// sector visibility, and the visibility's update on its own.
+// sector visibility, and the visibility's update on its own. A whole game
+// frame as the game state draws it (clear, the map with everything that
+// stands on it lit through the visibility mask, the cursor, the flip that
+// copies the back buffer into the presented surface) is also reported as a
+// percentage of the 33.3 ms a frame has at 30 frames a second.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -13,6 +17,7 @@
 #include "engine/DataFile.h"
 #include "engine/DxDraw.h"
 #include "engine/Files.h"
+#include "engine/MouseCursor.h"
 #include "platform/Platform.h"
 #include "world/Map.h"
 #include "world/Npc.h"
@@ -38,6 +43,9 @@ struct Fixture {
     if (!DDInit(plat::kFormWindow)) return;
     if (!Map.Init() || !Map.Load("valley.map")) return;
     Map.SetViewRect(WvRect{0, 0, 640, 480});
+    MouseCursor.Init();
+    MouseCursor.Show();
+    MouseCursor.SetPos(320, 240);
     ok = true;
   }
   ~Fixture() {
@@ -143,6 +151,47 @@ void BM_MapFrameFortSectors(benchmark::State& state) {
   Sectors(false, nullptr);
 }
 BENCHMARK(BM_MapFrameFortSectors)->Unit(benchmark::kMicrosecond);
+
+// A whole game frame in the fort's courtyard with sectors on: the view's
+// visibility, lights, clear, the map with the top layer in view and what
+// stands on it, lit through the mask beyond the doorways, the cursor, and
+// the flip.
+void BM_GameFrame(benchmark::State& state) {
+  Fixture& f = Shared();
+  SightViewer viewer = ViewOn(kCourtyardColumn, kCourtyardRow);
+  if (!f.ok || !Sectors(true, &viewer)) {
+    state.SkipWithError("the sectors did not load");
+    return;
+  }
+  Map.drawLayers = 7;
+  int step = 1;
+  for (auto _ : state) {
+    viewer.x += step;  // the viewer moves: the visibility computes every frame
+    step = -step;
+    Sight.Update(Map.GetViewRect(), &viewer);
+    Map.TickTiles();
+    Map.Update();
+    Map.ResetLights(26);
+    for (int i = 0; i < 8; ++i) Map.AddLight(kCourtyardColumn - 4 + i, kCourtyardRow - 6 + 2 * i, 31);
+    Map.Darken(31);
+    DDSetClipRect(WvRect{0, 0, 640, 480});
+    DDClear(0);
+    if (DDLockBackBuf()) {
+      Map.Draw();
+      MouseCursor.Animate();
+      MouseCursor.Draw();
+      DDUnlockBackBuf();
+    }
+    DDFlip();
+    benchmark::ClobberMemory();
+  }
+  // Elapsed time / (iterations / 3000): 100 x 30 x the time of one frame,
+  // the percentage of a 30 Hz frame's 33.3 ms.
+  state.counters["percent_of_33ms"] = benchmark::Counter(static_cast<double>(state.iterations()) / 3000.0,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  Sectors(false, nullptr);
+}
+BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond);
 
 // The visibility's update in the courtyard with the viewer moved a pixel
 // each time, so that every update computes.

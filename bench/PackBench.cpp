@@ -25,6 +25,7 @@ struct Fixture {
   std::vector<gamedata::PackEntry> entries;
   std::vector<std::string> blocks;  // compressed, or empty for a raw block
   std::vector<std::string> raw;     // the raw blocks' bytes
+  std::vector<std::size_t> offset;  // where each block goes in its file
   std::size_t totalBytes = 0;
   TDataFile pack;
 
@@ -53,6 +54,7 @@ struct Fixture {
       for (std::size_t at = 0; at < e.bytes.size(); at += kBlock) {
         const std::string_view block = std::string_view(e.bytes).substr(at, kBlock);
         blocks.push_back(gamedata::CompressBlock(block));
+        offset.push_back(at);
         raw.emplace_back(blocks.back().empty() ? block : std::string_view());
       }
     }
@@ -93,16 +95,19 @@ BENCHMARK(BM_PackReader)->Unit(benchmark::kMillisecond);
 
 void BM_RawDecompress(benchmark::State& state) {
   Fixture& f = Data();
-  std::vector<unsigned char> buffer(kBlock);
+  // The same destination as the reader's: each file whole, block after
+  // block, in a buffer of the same size.
+  std::vector<unsigned char> buffer(4 << 20);
   for (auto _ : state) {
     for (std::size_t i = 0; i < f.blocks.size(); ++i) {
+      unsigned char* to = buffer.data() + f.offset[i];
       if (f.blocks[i].empty()) {
-        std::memcpy(buffer.data(), f.raw[i].data(), f.raw[i].size());
+        std::memcpy(to, f.raw[i].data(), f.raw[i].size());
         continue;
       }
-      lzo_uint out = buffer.size();
-      lzo1x_decompress_safe(reinterpret_cast<const unsigned char*>(f.blocks[i].data()), f.blocks[i].size(),
-                            buffer.data(), &out, nullptr);
+      lzo_uint out = kBlock;
+      lzo1x_decompress_safe(reinterpret_cast<const unsigned char*>(f.blocks[i].data()), f.blocks[i].size(), to,
+                            &out, nullptr);
     }
     benchmark::ClobberMemory();
   }

@@ -28,6 +28,22 @@ struct Sprite {
   SDL_Surface* surface = nullptr;
 };
 
+// An SDL surface of the sprite's pixels with the colour key and RLE asked
+// for; SDL encodes the runs at its first blit.
+SDL_Surface* MakeSurface(const Sprite& sp, const std::vector<std::uint16_t>& palette) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, sp.w, sp.h, 16, SDL_PIXELFORMAT_RGB565);
+  auto* px = static_cast<std::uint16_t*>(s->pixels);
+  for (int y = 0; y < sp.h; ++y) {
+    for (int x = 0; x < sp.w; ++x) {
+      const int c = sp.cells[y * sp.w + x];
+      px[y * (s->pitch / 2) + x] = c < 0 ? kKey : palette[c];
+    }
+  }
+  SDL_SetColorKey(s, SDL_TRUE, kKey);
+  SDL_SetSurfaceRLE(s, 1);
+  return s;
+}
+
 struct Fixture {
   std::vector<std::uint16_t> palette = std::vector<std::uint16_t>(256);
   std::vector<Sprite> characters;  // character-sized sprites
@@ -86,16 +102,7 @@ struct Fixture {
       for (Sprite& sp : *list) {
         sp.bytes = gamedata::EncodeSpriteFrame(sp.w, sp.h, sp.cells);
         sp.frame.Load(reinterpret_cast<const std::uint8_t*>(sp.bytes.data()), sp.bytes.size(), FrameKind::Colour);
-        sp.surface = SDL_CreateRGBSurfaceWithFormat(0, sp.w, sp.h, 16, SDL_PIXELFORMAT_RGB565);
-        auto* px = static_cast<std::uint16_t*>(sp.surface->pixels);
-        for (int y = 0; y < sp.h; ++y) {
-          for (int x = 0; x < sp.w; ++x) {
-            const int c = sp.cells[y * sp.w + x];
-            px[y * (sp.surface->pitch / 2) + x] = c < 0 ? kKey : palette[c];
-          }
-        }
-        SDL_SetColorKey(sp.surface, SDL_TRUE, kKey);
-        SDL_SetSurfaceRLE(sp.surface, 1);
+        sp.surface = MakeSurface(sp, palette);
       }
     }
   }
@@ -131,7 +138,6 @@ void BM_Sprite_Ours(benchmark::State& state) {
 void BM_Sprite_SdlRleColorKey(benchmark::State& state) {
   Fixture& f = F();
   for (Sprite& sp : f.characters) {
-    SDL_SetSurfaceAlphaMod(sp.surface, 255);
     SDL_Rect r{0, 0, 0, 0};
     SDL_BlitSurface(sp.surface, nullptr, f.target, &r);  // the first blit encodes the runs
   }
@@ -160,21 +166,26 @@ void BM_Alpha_Ours(benchmark::State& state) {
 
 void BM_Alpha_SdlSurfaceAlpha(benchmark::State& state) {
   Fixture& f = F();
-  // Level a of 32 is alpha 8a of 255.
+  // Level a of 32 is alpha 8a of 255. SDL encodes a surface's runs for the
+  // alpha it has at its first blit and draws wrongly when the alpha changes
+  // afterwards: every level gets fresh surfaces.
   const auto alpha = static_cast<Uint8>(std::min<std::int64_t>(255, state.range(0) * 8));
-  for (Sprite& sp : f.characters) {
-    SDL_SetSurfaceAlphaMod(sp.surface, alpha);
+  std::vector<SDL_Surface*> surfaces;
+  for (const Sprite& sp : f.characters) {
+    SDL_Surface* s = MakeSurface(sp, f.palette);
+    SDL_SetSurfaceAlphaMod(s, alpha);
     SDL_Rect r{0, 0, 0, 0};
-    SDL_BlitSurface(sp.surface, nullptr, f.target, &r);
+    SDL_BlitSurface(s, nullptr, f.target, &r);
+    surfaces.push_back(s);
   }
   for (auto _ : state) {
     for (int i = 0; i < kPositions; ++i) {
       SDL_Rect r{PosX(i), PosY(i), 0, 0};
-      SDL_BlitSurface(f.characters[i % f.characters.size()].surface, nullptr, f.target, &r);
+      SDL_BlitSurface(surfaces[i % surfaces.size()], nullptr, f.target, &r);
     }
     benchmark::ClobberMemory();
   }
-  for (Sprite& sp : f.characters) SDL_SetSurfaceAlphaMod(sp.surface, 255);
+  for (SDL_Surface* s : surfaces) SDL_FreeSurface(s);
   SetItems(state);
 }
 
@@ -208,6 +219,30 @@ void BM_Frame_Memcpy(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * 640 * 480 * 2);
 }
 
+// DDClear of the whole back buffer with a colour whose bytes differ, against
+// memset of the same bytes (the store-bandwidth floor).
+void BM_Clear_DDClear(benchmark::State& state) {
+  F();
+  DDSetClipRect(WvRect{0, 0, 640, 480});
+  for (auto _ : state) {
+    DDClear(0x1234);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * 640 * 480 * 2);
+}
+
+void BM_Clear_Memset(benchmark::State& state) {
+  F();
+  std::uint16_t* back = DDGetBackBufPtr();
+  for (auto _ : state) {
+    std::memset(back, 0x12, 640 * 480 * 2);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * 640 * 480 * 2);
+}
+
+BENCHMARK(BM_Clear_DDClear);
+BENCHMARK(BM_Clear_Memset);
 BENCHMARK(BM_Sprite_Ours);
 BENCHMARK(BM_Sprite_SdlRleColorKey);
 BENCHMARK(BM_Alpha_Ours)->Arg(16)->Arg(20);

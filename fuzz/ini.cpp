@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "FuzzDir.h"
 #include "engine/Files.h"
 #include "engine/IniFile.h"
 #include "engine/MemIni.h"
@@ -16,8 +17,8 @@ namespace {
 
 const std::string& Root() {
   static const std::string root = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "varlo-fuzz-ini-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
+    static const fuzzgame::FuzzDir dir("ini");
+    const std::string pattern = dir.path();
     SetGameRoot(pattern);
     return pattern;
   }();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzDir.h"
 #include "engine/DataFile.h"
 #include "engine/Files.h"
 #include "engine/PackFile.h"
@@ -16,8 +17,8 @@ namespace {
 
 const std::string& Root() {
   static const std::string root = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "varlo-fuzz-pack-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
+    static const fuzzgame::FuzzDir dir("pack");
+    const std::string pattern = dir.path();
     std::filesystem::create_directories(pattern + "/Data");
     SetGameRoot(pattern);
     return pattern;

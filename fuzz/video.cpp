@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzDir.h"
 #include "platform/Clock.h"
 #include "platform/Video.h"
 #include "platform/headless/HeadlessAudio.h"
@@ -16,9 +17,8 @@
 namespace {
 
 std::string Setup() {
-  std::string dir = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/varlo-fuzz-video-XXXXXX");
-  if (!mkdtemp(dir.data())) std::abort();
-  return dir;
+  static const fuzzgame::FuzzDir dir("video");
+  return dir.path();
 }
 
 }  // namespace

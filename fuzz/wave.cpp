@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzDir.h"
 #include "engine/Files.h"
 #include "media/DxSound.h"
 #include "media/Music.h"
@@ -18,8 +19,8 @@
 namespace {
 
 std::string Setup() {
-  std::string dir = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/varlo-fuzz-wave-XXXXXX");
-  if (!mkdtemp(dir.data())) std::abort();
+  static const fuzzgame::FuzzDir folder("wave");
+  const std::string dir = folder.path();
   SetGameRoot(dir);
   SetDataDir("\\");
   DSInit(plat::kFormWindow);

@@ -7,6 +7,7 @@
 #endif
 
 #include "engine/DxDraw.h"
+#include "engine/RunCache.h"
 
 namespace {
 
@@ -340,9 +341,59 @@ void PutOutline(std::int64_t x, std::int64_t y, std::uint16_t pixel) {
 
 }  // namespace
 
+// n ready pixels with wide moves: 16 bytes a step, the last step
+// overlapping the one before it rather than a tail loop.
+inline void Copy16(std::uint16_t* dst, const std::uint16_t* src, int n) {
+  if (n < 4) {
+    for (int i = 0; i < n; ++i) dst[i] = src[i];
+    return;
+  }
+  if (n < 8) {
+    std::uint64_t a, b;
+    std::memcpy(&a, src, 8);
+    std::memcpy(&b, src + n - 4, 8);
+    std::memcpy(dst, &a, 8);
+    std::memcpy(dst + n - 4, &b, 8);
+    return;
+  }
+  int i = 0;
+  for (; i < n - 8; i += 8) std::memcpy(dst + i, src + i, 16);
+  std::memcpy(dst + n - 8, src + n - 8, 16);
+}
+
 void BlitSprite(int x, int y, const SpriteFrame* frame, const std::uint16_t* palette) {
-  if (!palette) return;
-  WalkFrame<ColourRuns>(x, y, frame, FrameKind::Colour, false, CopyOp{palette});
+  if (!palette || !frame || !frame->HasRows() || frame->Kind() != FrameKind::Colour) return;
+  const DDSurface s = DDGetDrawSurface();
+  if (!s.pixels) return;
+  const int width = frame->Width(), height = frame->Height();
+  const std::int64_t top = std::max<std::int64_t>(y, s.clip.top);
+  const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{y} + height, s.clip.bottom);
+  const std::int64_t visL = std::max<std::int64_t>(std::int64_t{s.clip.left} - x, 0);
+  const std::int64_t visR = std::min<std::int64_t>(std::int64_t{s.clip.right} - x, width);
+  if (bottom <= top || visR <= visL) return;
+  // The frame's runs ready in the screen's format; a frame too large for the
+  // cache's budget is looked up pixel by pixel.
+  const TConvertedFrame* c = BlitRunCache().Get(*frame, palette);
+  if (!c) {
+    WalkFrame<ColourRuns>(x, y, frame, FrameKind::Colour, false, CopyOp{palette});
+    return;
+  }
+  const bool whole = visL == 0 && visR == width;
+  for (std::int64_t sy = top; sy < bottom; ++sy) {
+    std::uint16_t* row = s.pixels + sy * s.stride;
+    const std::size_t r = static_cast<std::size_t>(sy - y);
+    const TConvertedRun* run = c->runs + c->rowRuns[r];
+    const TConvertedRun* end = c->runs + c->rowRuns[r + 1];
+    if (whole) {
+      for (; run != end; ++run) Copy16(row + (x + run->column), c->pixels + run->pixel, run->length);
+      continue;
+    }
+    for (; run != end; ++run) {
+      const int a = std::max<int>(run->column, static_cast<int>(visL));
+      const int e = std::min<int>(run->column + run->length, static_cast<int>(visR));
+      if (a < e) Copy16(row + (x + a), c->pixels + run->pixel + (a - run->column), e - a);
+    }
+  }
 }
 
 void BlitSpriteAlpha(int x, int y, const SpriteFrame* frame, const std::uint16_t* palette) {

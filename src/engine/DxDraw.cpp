@@ -1,5 +1,9 @@
 #include "engine/DxDraw.h"
 
+#include "engine/RunCache.h"
+
+#include <cstring>
+
 #include <algorithm>
 #include <new>
 #include <vector>
@@ -181,6 +185,8 @@ int DDGetSurfaceDesc() {
 
 int DDInit(plat::WindowId window) {
   if (g_dd.directDraw) DDRelease();
+  // The pixel format may change: runs converted for the old one go.
+  BlitRunCache().Clear();
   g_dd.window = window;
   g_dd.directDraw = plat::MainWindowExists();
   if (!g_dd.directDraw) {
@@ -276,13 +282,46 @@ WvRect DDClampRect(const WvRect& r) {
 void DDSetClipRect(const WvRect& rect) { g_dd.clip = DDClampRect(rect); }
 void DDGetClipRect(WvRect& rect) { rect = g_dd.clip; }
 
+namespace {
+
+// n pixels of one value with wide stores: memset when both bytes agree (0,
+// white), else 64-bit words of four pixels after the pixels up to the first
+// 8-byte boundary.
+void FillPixels(std::uint16_t* p, std::size_t n, std::uint16_t pixel) {
+  if ((pixel & 0xFF) == (pixel >> 8)) {
+    std::memset(p, pixel & 0xFF, n * sizeof(std::uint16_t));
+    return;
+  }
+  // The pattern is written once, then copied on in doubling steps of at
+  // most 16 KB (a source that stays in the first-level cache): the C
+  // library's copy uses the widest stores the processor has.
+  constexpr std::size_t kStep = 8192;  // pixels
+  const std::size_t head = std::min<std::size_t>(n, 64);
+  for (std::size_t i = 0; i < head; ++i) p[i] = pixel;
+  std::size_t done = head;
+  while (done < n) {
+    const std::size_t chunk = std::min({done, n - done, kStep});
+    std::memcpy(p + done, p, chunk * sizeof(std::uint16_t));
+    done += chunk;
+  }
+}
+
+}  // namespace
+
 void DDClear(std::uint32_t color) {
   if (!BackBufferExists()) return;
   const auto pixel = static_cast<std::uint16_t>(color);
   const WvRect r = DrawClip();
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  std::uint16_t* first = g_dd.backBuffer.data() + static_cast<std::size_t>(r.top) * g_dd.bufferStride;
+  // A clip as wide as the buffer's rows is one span.
+  if (r.left == 0 && r.right == g_dd.bufferStride) {
+    FillPixels(first, static_cast<std::size_t>(r.bottom - r.top) * g_dd.bufferStride, pixel);
+    return;
+  }
   for (int y = r.top; y < r.bottom; ++y) {
-    std::uint16_t* row = g_dd.backBuffer.data() + static_cast<std::size_t>(y) * g_dd.bufferStride;
-    std::fill(row + r.left, row + r.right, pixel);
+    FillPixels(first + static_cast<std::size_t>(y - r.top) * g_dd.bufferStride + r.left,
+               static_cast<std::size_t>(r.right - r.left), pixel);
   }
 }
 

@@ -2,12 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "engine/Gb2312.h"
@@ -81,6 +83,29 @@ std::string ToSystemSeparators(std::string_view path) {
 }
 
 std::atomic<unsigned> g_tempCounter{0};
+
+// A write goes to ".NAME.tmpPID.N" beside its file and is renamed over it
+// at the end; a process killed on the way leaves its temporary behind.
+// Those of processes that no longer run are removed before the next write
+// of the same file.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& base) {
+  const std::string prefix = "." + base + ".tmp";
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return;
+  std::vector<std::string> stale;
+  while (dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::size_t dot = name.find('.', prefix.size());
+    if (dot == std::string::npos || dot == prefix.size()) continue;
+    const std::string digits = name.substr(prefix.size(), dot - prefix.size());
+    if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
+    const auto pid = static_cast<pid_t>(std::stol(digits));
+    if (pid != getpid() && pid > 0 && kill(pid, 0) != 0 && errno == ESRCH) stale.push_back(name);
+  }
+  closedir(dir);
+  for (const std::string& name : stale) ::unlink((folder + "/" + name).c_str());
+}
 
 }  // namespace
 
@@ -202,13 +227,16 @@ int TFile::Open(std::string_view name) {
   taken_ = false;
   const std::string path = ResolveDiskPath(MakeFullPath(name));
   if (path.empty()) return 0;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking: a FIFO or a device in place of a data file would
+  // block the open for ever. Only a regular file is read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return 0;
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > static_cast<off_t>(UINT32_MAX)) {
     ::close(fd);
     return 0;
   }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   fd_ = fd;
   size_ = static_cast<std::uint32_t>(st.st_size);
   pos_ = 0;
@@ -232,6 +260,7 @@ int TFile::Create(std::string_view name) {
   const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
   const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
   if (!IsDirectory(folder)) return 0;
+  RemoveStaleTemporaries(folder, base);
   const std::string temp = (folder == "/" ? "" : folder) + "/." + base + ".tmp" + std::to_string(getpid()) + "." +
                            std::to_string(g_tempCounter.fetch_add(1));
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -356,6 +385,9 @@ void CopyDirFiles(std::string_view sourceFolder, std::string_view targetFolder) 
   while (dirent* entry = readdir(dir)) names.emplace_back(entry->d_name);
   closedir(dir);
   for (const std::string& name : names) {
+    // A backslash names a subfolder to the path layer; folders inside a
+    // slot are not copied.
+    if (name.find('\\') != std::string::npos) continue;
     const std::string from = source + "/" + name;
     struct stat st {};
     if (stat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;

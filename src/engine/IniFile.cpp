@@ -157,6 +157,7 @@ int TMyIniFile::Open(std::string_view name) {
   TFile file;
   if (!file.Open(name)) return LoadFromPack(name);
   TMemory text;
+  if (file.Size() < 0 || file.Size() > kMaxIniFileSize) return 0;
   const auto size = static_cast<std::uint32_t>(file.Size());
   if (!text.Alloc(size) || file.Read(text.Data(), size) != size) return 0;
   ini_->SetText(std::string_view(reinterpret_cast<const char*>(text.Data()), size));
@@ -168,7 +169,7 @@ int TMyIniFile::LoadFromPack(std::string_view name) {
   TPackFile file;
   if (!file.Open(name, &DataFile)) return 0;
   const std::int64_t size = file.Size();
-  if (size < 0) return 0;
+  if (size < 0 || size > kMaxIniFileSize) return 0;
   TMemory text;
   const auto n = static_cast<std::uint32_t>(size);
   if (!text.Alloc(n) || file.Read(text.Data(), n) != n) return 0;

@@ -40,6 +40,10 @@ class TIniSections {
 // bytes of a GB2312 character are compared exactly.
 bool IniNameEquals(std::string_view a, std::string_view b);
 
+// The largest INI text read whole (from disk or from the pack): no layout
+// comes near it, and a pack entry may declare any size up to 4 GB.
+inline constexpr std::int64_t kMaxIniFileSize = 16 << 20;
+
 class TMyIniFile {
  public:
   TMyIniFile() = default;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/IniFile.h"
 #include "engine/PackFile.h"
 
 namespace {
@@ -39,7 +40,7 @@ int TMemIni::Load(std::string_view name) {
   TPackFile file;
   if (!file.Open(name, &DataFile)) return 0;
   const std::int64_t size = file.Size();
-  if (size < 0 || size >= UINT32_MAX) return 0;
+  if (size < 0 || size > kMaxIniFileSize) return 0;
   const auto n = static_cast<std::uint32_t>(size);
   if (!text_.Alloc(n + 1)) return 0;
   if (file.Read(text_.Data(), n) != n) {

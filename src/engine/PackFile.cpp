@@ -120,10 +120,11 @@ std::int64_t TPackFile::Seek(std::int64_t offset, int origin) {
   std::int64_t base = 0;
   if (origin == 1) base = position_;
   else if (origin == 2) base = size_;
-  else if (origin != 0) return -1;
+  else if (origin != 0) return position_;  // an unknown origin keeps the position
   if (offset > INT64_MAX - base) return -1;
-  const std::int64_t target = base + offset;
-  if (target < 0 || target > static_cast<std::int64_t>(UINT32_MAX)) return -1;
+  // Before the start is the start.
+  const std::int64_t target = std::max<std::int64_t>(base + offset, 0);
+  if (target > static_cast<std::int64_t>(UINT32_MAX)) return -1;
   position_ = static_cast<std::uint32_t>(target);
   return position_;
 }

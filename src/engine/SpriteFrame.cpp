@@ -2,7 +2,12 @@
 
 #include "engine/WvTypes.h"
 
+#include <atomic>
+
 namespace {
+
+std::atomic<std::uint64_t> g_bytesChecked{0};
+std::atomic<std::uint64_t> g_frameIds{0};
 
 std::int32_t ReadI32(const std::uint8_t* p) { return static_cast<std::int32_t>(LoadLe32(p)); }
 
@@ -43,6 +48,8 @@ bool SpriteFrame::Load(const std::uint8_t* data, std::size_t available, FrameKin
   yOffset_ = ReadI32(data + 16);
   size_ = pos;
   maxIndex_ = maxIndex;
+  id_ = g_frameIds.fetch_add(1, std::memory_order_relaxed) + 1;
+  g_bytesChecked.fetch_add(pos, std::memory_order_relaxed);
   return true;
 }
 
@@ -59,5 +66,8 @@ std::int64_t GlyphDataSize(const std::uint8_t* data, std::size_t available, std:
       col += len;
     }
   }
+  g_bytesChecked.fetch_add(pos, std::memory_order_relaxed);
   return static_cast<std::int64_t>(pos);
 }
+
+std::uint64_t FrameBytesChecked() { return g_bytesChecked.load(std::memory_order_relaxed); }

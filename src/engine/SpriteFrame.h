@@ -53,6 +53,9 @@ class SpriteFrame {
   std::uint8_t MaxIndex() const { return maxIndex_; }
   // True when the frame has rows to draw.
   bool HasRows() const { return rows_ != nullptr; }
+  // A number no other frame checked in this process has (copies of a view
+  // share it): the key of the frame's pre-converted runs (engine/RunCache.h).
+  std::uint64_t Id() const { return id_; }
 
  private:
   const std::uint8_t* rows_ = nullptr;
@@ -63,6 +66,7 @@ class SpriteFrame {
   std::int32_t yOffset_ = 0;
   FrameKind kind_ = FrameKind::Colour;
   std::uint8_t maxIndex_ = 0;
+  std::uint64_t id_ = 0;
 };
 
 // Glyph data: rows of one-byte runs, coverage in the high three bits, length
@@ -71,3 +75,13 @@ class SpriteFrame {
 // or the `available` bytes. A glyph of zero or negative size has 0 bytes.
 // The glyph blitter trusts data that passed this check.
 std::int64_t GlyphDataSize(const std::uint8_t* data, std::size_t available, std::int32_t width, std::int32_t height);
+
+// Bytes that SpriteFrame::Load and GlyphDataSize have walked so far in this
+// process: the work that loading a file cost (tests compare it with the
+// file's size).
+std::uint64_t FrameBytesChecked();
+
+// The most checking work a file of `dataSize` bytes may cost: frames and
+// glyphs at distinct positions may overlap, and a crafted table of many of
+// them would otherwise cost its length times the data's size.
+inline std::uint64_t FrameCheckBudget(std::size_t dataSize) { return 64 * static_cast<std::uint64_t>(dataSize) + (1u << 20); }

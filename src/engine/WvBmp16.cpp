@@ -1,5 +1,6 @@
 #include "engine/WvBmp16.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -32,10 +33,12 @@ int WvBmp16::Parse(const std::uint8_t* data, std::size_t size) {
   const auto format = static_cast<std::uint32_t>(I32(head_ + 12));
   if (width <= 0 || height <= 0) return 0;
   const std::uint64_t bytes = std::uint64_t{2} * static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
-  if (bytes > size - kHeadSize) return 0;
-  std::unique_ptr<std::uint16_t[]> pixels(new (std::nothrow) std::uint16_t[bytes / 2]);
+  // A file that ends inside its pixels is read as far as it goes, the rest
+  // left 0; the picture may not claim more than a file may hold.
+  if (bytes > kMaxBitmapFileSize) return 0;
+  std::unique_ptr<std::uint16_t[]> pixels(new (std::nothrow) std::uint16_t[bytes / 2]());
   if (!pixels) return 0;
-  std::memcpy(pixels.get(), data + kHeadSize, static_cast<std::size_t>(bytes));
+  std::memcpy(pixels.get(), data + kHeadSize, std::min<std::size_t>(static_cast<std::size_t>(bytes), size - kHeadSize));
   pixels_ = std::move(pixels);
   width_ = width;
   height_ = height;

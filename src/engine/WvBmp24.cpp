@@ -1,5 +1,6 @@
 #include "engine/WvBmp24.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -51,10 +52,15 @@ int WvBmp24::Parse(const std::uint8_t* data, std::size_t size) {
   if (width <= 0 || height <= 0) return 0;
   const std::int64_t stride = (std::int64_t{width} * 3 + 3) & ~std::int64_t{3};
   const std::int64_t bytes = stride * height;
-  if (stride > INT32_MAX || offset > size || static_cast<std::uint64_t>(bytes) > size - offset) return 0;
-  std::unique_ptr<std::uint8_t[]> pixels(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(bytes)]);
+  // A file that ends inside (or before) its pixels is read as far as it
+  // goes, the rest left 0; the picture may not claim more than a file may
+  // hold.
+  if (stride > INT32_MAX || static_cast<std::uint64_t>(bytes) > kMaxBitmapFileSize) return 0;
+  std::unique_ptr<std::uint8_t[]> pixels(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(bytes)]());
   if (!pixels) return 0;
-  std::memcpy(pixels.get(), data + offset, static_cast<std::size_t>(bytes));
+  if (offset < size) {
+    std::memcpy(pixels.get(), data + offset, std::min<std::size_t>(static_cast<std::size_t>(bytes), size - offset));
+  }
   pixels_ = std::move(pixels);
   width_ = width;
   height_ = height;

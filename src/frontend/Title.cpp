@@ -14,6 +14,7 @@
 #include "media/Fontfx.h"
 #include "net/Records.h"
 #include "shell/Screen.h"
+#include "world/MapList.h"
 
 TWvTitle Title;
 
@@ -63,10 +64,9 @@ void TWvTitle::Run() {
 }
 
 bool TWvTitle::ChooseFirstMap() {
-  TMyIniFile ini;
-  if (!ini.Open("\\Net\\Maps\\MapInfo.ini")) return false;
-  char name[32];
-  ini.ReadString("Map000", "Name", "", name, sizeof name);
+  TMapList maps;
+  if (!maps.Load()) return false;
+  const char* name = maps.Entry(0).Name;
   if (!name[0]) return false;
   std::memset(ChosenSession.mapName, 0, sizeof ChosenSession.mapName);
   std::memcpy(ChosenSession.mapName, name, std::strlen(name));

@@ -11,7 +11,8 @@ constinit TFont16 Font16;
 
 int TFont16::Load() {
   SetDataDir("\\font");
-  const bool asc = ReadPackedFile("ASC16.FNT", ascii_) && ascii_.Size() >= kAscSize;
+  // A short file keeps the glyphs it holds; the others draw nothing.
+  const bool asc = ReadPackedFile("ASC16.FNT", ascii_) && ascii_.Size() > 0;
   if (!asc) ascii_.Free();
   DebugLog(asc ? "ASC16 Font File Load Ok !" : "ASC16 Font File Load Fail !");
   const bool hz = ReadPackedFile("HZK16.FNT", hz_);
@@ -21,7 +22,7 @@ int TFont16::Load() {
 }
 
 void TFont16::DrawAsc(int x, int y, std::uint8_t code, std::uint16_t colour) {
-  if (!ascii_.Data()) return;
+  if (!ascii_.Data() || 16 * (static_cast<std::size_t>(code) + 1) > ascii_.Size()) return;
   const std::uint8_t* glyph = ascii_.Data() + 16 * static_cast<std::size_t>(code);
   DrawDotGlyph(x, y, 8, 16, [glyph](int row) { return std::uint32_t{glyph[row]}; }, colour);
 }

@@ -1,6 +1,7 @@
 #include "media/Fontfx.h"
 
 #include <cstring>
+#include <unordered_map>
 
 #include "engine/Blit.h"
 #include "engine/DxDraw.h"
@@ -58,13 +59,31 @@ int TFontfx::LoadFont(std::string_view name) {
     data_.Free();
     return Refuse("TFontfx::LoadFont() Read Font Data Failed");
   }
+  // A glyph that does not decode is drawn empty; the rest of the font is
+  // kept. Glyphs at one position are checked once, and the whole check
+  // costs no more than its budget: past it, the glyphs left are empty too.
+  std::unordered_map<std::uint32_t, bool> checked;  // position -> good
+  const std::uint64_t budget = FrameCheckBudget(dataSize);
+  std::uint64_t work = 0;
+  bool bad = false;
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint32_t at = offsets_[i];
-    if (at > dataSize || GlyphDataSize(data_.Data() + at, dataSize - at, width_, height_) < 0) {
-      data_.Free();
-      return Refuse("TFontfx::LoadFont() Invalid Font Data");
+    auto seen = checked.find(at);
+    if (seen == checked.end()) {
+      bool good = false;
+      if (at <= dataSize && work <= budget) {
+        const std::int64_t size = GlyphDataSize(data_.Data() + at, dataSize - at, width_, height_);
+        good = size >= 0;
+        work += 1 + static_cast<std::uint64_t>(size < 0 ? 0 : size);
+      }
+      seen = checked.emplace(at, good).first;
+    }
+    if (!seen->second) {
+      offsets_[i] = kEmptyGlyph;
+      bad = true;
     }
   }
+  if (bad) DebugLog("TFontfx::LoadFont() Invalid Font Data");
   dataSize_ = dataSize;
   count_ = count;
   return 1;
@@ -73,7 +92,8 @@ int TFontfx::LoadFont(std::string_view name) {
 const std::uint8_t* TFontfx::Glyph(std::uint8_t lead, std::uint8_t second) const {
   const int index = GbGlyphIndex(lead, second);
   if (!data_.Data() || index < 0 || static_cast<std::uint32_t>(index) >= count_) return nullptr;
-  return data_.Data() + offsets_[static_cast<std::size_t>(index)];
+  const std::uint32_t at = offsets_[static_cast<std::size_t>(index)];
+  return at == kEmptyGlyph ? nullptr : data_.Data() + at;
 }
 
 void TFontfx::DrawGlyph(int x, int y, std::uint8_t lead, std::uint8_t second, std::uint16_t colour) {

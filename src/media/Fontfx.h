@@ -23,6 +23,8 @@
 class TFontfx : public TFontStyle {
  public:
   static constexpr std::uint32_t kMaxGlyphs = 8178;
+  // The offset of a glyph that did not decode: it draws nothing.
+  static constexpr std::uint32_t kEmptyGlyph = 0xFFFFFFFF;
   static constexpr std::size_t kHeadSize = 64;
 
   constexpr TFontfx() : TFontStyle(0, 1024, 20) {}

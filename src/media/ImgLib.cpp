@@ -72,12 +72,12 @@ int TImgLib::GetDirections(int h) const {
 }
 
 int TImgLib::GetFramesPerDirection(int h) const {
+  // Slot 0, handles outside the slots and a slot never used (an empty set,
+  // no directions) answer 1; a freed set (frame count 0) answers 0, and so
+  // does a set of fewer frames than directions.
   const TImgList* set = slots_.Get(h);
   if (!set || set->Header().directions <= 0) return 1;
-  // Checked heads never give 0 here; an unloaded set (frame count 0) is
-  // kept from it too, since callers divide by the answer.
-  const int n = set->Header().frames / set->Header().directions;
-  return n > 0 ? n : 1;
+  return set->Header().frames / set->Header().directions;
 }
 
 int TImgLib::GetInterval(int h) const {

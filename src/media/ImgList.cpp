@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/DxDraw.h"
+#include "engine/RunCache.h"
 
 bool TImgList::BuildPalettes() {
   hasColours_ = true;
@@ -17,7 +18,8 @@ void TImgList::SetColor(int r, int g, int b, int level) {
   const std::uint32_t bs = static_cast<std::uint32_t>(std::clamp(b, 0, 256));
   const std::uint32_t ls = static_cast<std::uint32_t>(std::clamp(level, 0, 32));
   const auto& source = File().SourcePalette();
-  const std::int32_t colours = File().Header().colours;
+  const std::int32_t colours = File().Header().UsedColours();
+  BlitPaletteChanged(palette_.data());
   palette_.fill(0);
   for (std::int32_t i = 0; i < colours; ++i) {
     const std::uint32_t e = source[static_cast<std::size_t>(i)];
@@ -29,4 +31,7 @@ void TImgList::SetColor(int r, int g, int b, int level) {
   }
 }
 
-void TImgList::FreePalettes() { hasColours_ = false; }
+void TImgList::FreePalettes() {
+  hasColours_ = false;
+  BlitPaletteChanged(palette_.data());
+}

@@ -1,6 +1,7 @@
 #include "media/MpcFile.h"
 
 #include <cstring>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/WvTypes.h"
@@ -21,8 +22,7 @@ bool ParseMpcHeader(const std::uint8_t* head, std::uint64_t fileSize, MpcHeader&
   h.colours = I32At(head, 84);
   h.interval = I32At(head, 88);
   h.bottom = I32At(head, 92);
-  if (h.colours < 0 || h.colours > kPaletteEntries || h.frames < 0) return false;
-  if (h.directions < 0 || h.directions > h.frames) return false;
+  if (h.colours < 0 || h.frames < 0 || h.directions < 0) return false;
   const std::uint64_t tables = 4 * (static_cast<std::uint64_t>(h.colours) + static_cast<std::uint64_t>(h.frames));
   if (tables > fileSize - kSpriteHeadSize) return false;
   out = h;
@@ -34,12 +34,22 @@ bool LoadFrameTable(const std::uint8_t* table, std::int32_t count, const std::ui
   frames.clear();
   if (count <= 0) return count == 0;
   frames.resize(static_cast<std::size_t>(count));
+  std::unordered_map<std::uint32_t, std::size_t> checked;  // position -> first frame there
+  std::uint64_t work = 0;
+  const std::uint64_t budget = FrameCheckBudget(dataSize);
   for (std::int32_t i = 0; i < count; ++i) {
     const std::uint32_t at = LoadLe32(table + 4 * static_cast<std::size_t>(i));
-    if (at >= dataSize || !frames[static_cast<std::size_t>(i)].Load(data + at, dataSize - at, kind)) {
+    SpriteFrame& frame = frames[static_cast<std::size_t>(i)];
+    if (const auto seen = checked.find(at); seen != checked.end()) {
+      frame = frames[seen->second];
+      continue;
+    }
+    work += 1;
+    if (at >= dataSize || !frame.Load(data + at, dataSize - at, kind) || (work += frame.Size()) > budget) {
       frames.clear();
       return false;
     }
+    checked.emplace(at, static_cast<std::size_t>(i));
   }
   return true;
 }
@@ -53,7 +63,7 @@ bool MpcFile::Parse(TMemory&& block) {
   const std::size_t table = kSpriteHeadSize + 4 * static_cast<std::size_t>(h.colours);
   const std::size_t data = table + 4 * static_cast<std::size_t>(h.frames);
   if (!LoadFrameTable(p + table, h.frames, p + data, size - data, FrameKind::Colour, frames_)) return false;
-  for (std::int32_t i = 0; i < h.colours; ++i) {
+  for (std::int32_t i = 0; i < h.UsedColours(); ++i) {
     const std::uint8_t* e = p + kSpriteHeadSize + 4 * static_cast<std::size_t>(i);
     const std::uint32_t b = e[0], g = e[1], r = e[2];
     const std::uint32_t luminance = (30 * r + 59 * g + 11 * b) / 100;

@@ -30,16 +30,21 @@ struct MpcHeader {
   std::int32_t colours = 0;
   std::int32_t interval = 0;
   std::int32_t bottom = 0;
+  // Palette entries a pixel can index: a file may list more than 256, but
+  // an index byte never reaches past 255.
+  std::int32_t UsedColours() const { return colours < kPaletteEntries ? colours : kPaletteEntries; }
 };
 
-// Checks a 128-byte head against the size of its file: the magic, at most
-// 256 colours, no negative count, no more directions than frames (so that
-// frames per direction is never 0 for a set with frames), and a palette and
-// frame table inside the file.
+// Checks a 128-byte head against the size of its file: the magic, no
+// negative count, and a palette and frame table inside the file. More than
+// 256 colours and more directions than frames are legal (the entries past
+// 256 are never indexed; frames per direction is then 0).
 bool ParseMpcHeader(const std::uint8_t* head, std::uint64_t fileSize, MpcHeader& out);
 
 // Checks the frame table at `table` (count u32 positions) and every frame it
 // names inside `data`; on success `frames` holds one checked view each.
+// Entries that share a position share one check, so the work is bounded by
+// the data's size, not by the table's length times a frame's size.
 bool LoadFrameTable(const std::uint8_t* table, std::int32_t count, const std::uint8_t* data, std::size_t dataSize,
                     FrameKind kind, std::vector<SpriteFrame>& frames);
 

@@ -73,15 +73,16 @@ int TMpcLib::GetDirections(int h) const {
 }
 
 int TMpcLib::GetFramesPerDirection(int h) const {
+  // 0 for a handle outside the slots; a slot never used holds an empty set
+  // (no directions) and answers 1; a freed set (frame count 0) answers 0,
+  // and so does a set of fewer frames than directions.
+  if (!slots_.IsHandle(h)) return 0;
   const TMpcList* set = slots_.Get(h);
-  if (!set) return 0;
+  if (!set) return 1;
   const auto frames = static_cast<std::uint32_t>(set->Header().frames);
   const auto directions = static_cast<std::uint32_t>(set->Header().directions);
   if (directions == 0) return 1;
-  // Checked heads never give 0 here; an unloaded set (frame count 0) is
-  // kept from it too, since callers divide by the answer.
-  const auto n = static_cast<int>(frames / directions);
-  return n > 0 ? n : 1;
+  return static_cast<int>(frames / directions);
 }
 
 int TMpcLib::GetInterval(int h) const {

@@ -4,12 +4,14 @@
 #include <new>
 
 #include "engine/DxDraw.h"
+#include "engine/RunCache.h"
 
 bool TMpcList::BuildPalettes() {
+  FreePalettes();
   palettes_.reset(new (std::nothrow) std::uint16_t[kBrightness * kPaletteEntries]());
   if (!palettes_) return false;
   const auto& source = File().SourcePalette();
-  const std::int32_t colours = File().Header().colours;
+  const std::int32_t colours = File().Header().UsedColours();
   for (std::uint32_t b = 0; b < kBrightness; ++b) {
     std::uint16_t* palette = palettes_.get() + b * kPaletteEntries;
     for (std::int32_t i = 0; i < colours; ++i) {
@@ -22,6 +24,9 @@ bool TMpcList::BuildPalettes() {
 }
 
 void TMpcList::FreePalettes() {
+  // The runs converted with these palettes go with them (a new block may
+  // come at the same address).
+  if (palettes_) BlitPalettesChanged(palettes_.get(), kBrightness);
   palettes_.reset();
   lit_.fill(nullptr);
 }

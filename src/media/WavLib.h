@@ -31,7 +31,8 @@ class TWavLib {
   void SetVolume(int h, int voice, std::int32_t volume);
   void SetPan(int h, int voice, std::int32_t pan);
   int IsPlaying(int h, int voice);
-  void PlaceAt(int h, int x, int y);
+  // Places the sound at the screen position of the map cell (column, row).
+  void PlaceAt(int h, int column, int row);
 
   // Unloads every sound and frees every slot.
   void UnloadAll();
@@ -48,6 +49,8 @@ class TWavLib {
   std::int16_t Count(int h) const { return slots_.Count(h); }
   const std::string& Name(int h) const;
   TWavList* Sound(int h) const { return slots_.Get(h); }
+  // Puts a sound object of the caller's own into slot h (tests).
+  void SetSound(int h, std::unique_ptr<TWavList> sound) { slots_.Adopt(h, std::move(sound)); }
 
  private:
   TSlotLib<TWavList, kWavLibSlots> slots_;

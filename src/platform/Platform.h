@@ -62,8 +62,13 @@ void SetClientSize(int width, int height);
 // Hides the system cursor over the drawing view (the program draws its own).
 void HideSystemCursor();
 
-// A modal message box with a single OK button.
+// A modal message box with a single OK button; its text also goes to
+// standard error.
 void MessageBox(WindowId owner, const char* text, const char* caption);
+
+// The exit status the program ends with: 0, or 1 once the platform found no
+// usable display (it has said so on standard error).
+int ExitStatus();
 
 // --- process --------------------------------------------------------------
 

@@ -1,5 +1,8 @@
 #include "shell/GameInit.h"
 
+#include <cstdio>
+#include <string>
+
 #include "engine/DInput.h"
 #include "engine/DataFile.h"
 #include "engine/DxDraw.h"
@@ -54,30 +57,57 @@ void GamePaint() { ScreenPaintFrame(); }
 
 void GameSetPaintHook() { GameForm->GameView.SetPaintCallback(GamePaint); }
 
+namespace {
+
+// The debug log is written only when the program ends; when start-up went
+// wrong in a way a user must hear about, its lines so far go to the console
+// too.
+void EchoStartUpLog(const std::string& why) {
+  std::fprintf(stderr, "varlo2net: %s\n%s", why.c_str(), DebugLogText().c_str());
+  std::fflush(stderr);
+}
+
+int StartUpFailed() {
+  EchoStartUpLog("start-up failed; the debug log says:");
+  return 0;
+}
+
+}  // namespace
+
 int GameInit() {
-  GetGameRoot();
+  const std::string root = GetGameRoot();
   if (!DataFile.Open("\\Data\\NetRes.dat")) DebugLog("Can't Open Data File : Varlo2.dat");
   if (!GameInitDirectDraw()) {
     DebugLog("DirectDraw Init fail !");
-    return 0;
+    return StartUpFailed();
   }
   if (!GameInitDirectInput()) {
     DebugLog("DirectInput Init fail !");
-    return 0;
+    return StartUpFailed();
   }
   if (!GameInitDirectSound()) DebugLog("DirectSound Init fail !");
   if (!GameInitDirectPlay()) DebugLog("DirectPlay Init fail !");
   if (!Map.Init()) {
     DebugLog("Map Init fail !");
-    return 0;
+    return StartUpFailed();
   }
   if (!Game.SetWindow(GameForm->GameView.Handle())) {
     DebugLog("WvGame Init fail !");
-    return 0;
+    return StartUpFailed();
   }
-  if (!Font12.Load("ASC12.FNT")) DebugLog("ASC12.FNT Load fail !");
-  if (!Font16.Load()) DebugLog("16 Dot Font File Load fail !");
-  if (!Fontfx.LoadFont("libian20.fon")) DebugLog("20 Dot Font File Load fail !");
+  bool anyFont = false;
+  if (Font12.Load("ASC12.FNT")) anyFont = true;
+  else DebugLog("ASC12.FNT Load fail !");
+  if (Font16.Load()) anyFont = true;
+  else DebugLog("16 Dot Font File Load fail !");
+  if (Fontfx.LoadFont("libian20.fon")) anyFont = true;
+  else DebugLog("20 Dot Font File Load fail !");
+  // Started in the wrong folder the screen would stay black without a word.
+  if (!DataFile.IsOpen() && !anyFont) {
+    EchoStartUpLog("the game folder " + root +
+                   " holds neither the resource pack (Data/NetRes.dat) nor the fonts: start the game in its game "
+                   "folder. The debug log so far:");
+  }
   if (MouseCursor.Init()) {
     MouseCursor.Show();
     GameForm->GameView.SetCursor(-1);

@@ -48,9 +48,12 @@ int WinMain() {
   // A running instance keeps this one from playing: its start-up and
   // shut-down still run, but the loop ends before the first frame.
   if (!plat::AcquireInstanceLock()) plat::PostQuit();
+  static TGameForm form;
+  GameForm = &form;
+  // An exception that escapes start-up or a frame is shown, and then the
+  // program still shuts down as it would have: its debug log is written
+  // just when it is needed most.
   try {
-    static TGameForm form;
-    GameForm = &form;
     // Without a window the display cannot open, and start-up says so.
     plat::CreateMainWindow(kApplicationTitle, 640, 480);
     form.FormCreate();
@@ -62,10 +65,16 @@ int WinMain() {
     handlers.paint = [] { GameForm->GameView.Paint(); };
     handlers.activate = [] { GameForm->OnActive(); };
     plat::RunMessageLoop(handlers);
-    form.FormDestroy();
-    plat::DestroyMainWindow();
   } catch (const std::exception& e) {
     plat::MessageBox(plat::kFormWindow, e.what(), kApplicationTitle);
+  } catch (...) {
+    plat::MessageBox(plat::kFormWindow, "An unknown exception ended the program.", kApplicationTitle);
   }
-  return 0;
+  try {
+    form.FormDestroy();
+  } catch (...) {
+    DebugLogSave();
+  }
+  plat::DestroyMainWindow();
+  return plat::ExitStatus();
 }

@@ -23,6 +23,7 @@
 #include "shell/Screen.h"
 #include "world/FlySet.h"
 #include "world/Map.h"
+#include "world/MapList.h"
 #include "world/NpcSet.h"
 #include "world/ObjSet.h"
 #include "world/Option.h"
@@ -237,17 +238,8 @@ bool IsLocalMapName(const char* name) {
   // A map name is one folder name below "\Net\Maps": nothing that could
   // climb out of it or name another place.
   if (n == "." || n == ".." || n.find_first_of("\\/:") != std::string_view::npos) return false;
-  TMyIniFile ini;
-  if (!ini.Open("\\Net\\Maps\\MapInfo.ini")) return false;
-  const std::int32_t count = ini.ReadInteger("Counts", "Count", 0);
-  for (std::int32_t i = 0; i < count && i < 32; ++i) {
-    char section[16];
-    std::snprintf(section, sizeof section, "Map%03d", i);
-    char listed[32];
-    ini.ReadString(section, "Name", "", listed, sizeof listed);
-    if (IniNameEquals(listed, n)) return true;
-  }
-  return false;
+  TMapList maps;
+  return maps.Load() && maps.Contains(n);
 }
 
 int TGame::LoadNetMap() {

@@ -19,6 +19,9 @@ int ArmB(int ray) { return (ray + 2) & 7; }
 }  // namespace
 
 void TMap::ResetLights(int level) {
+  // The ambient level comes from the map INI and game.ini unchecked: keep it
+  // on the palette scale, which also bounds the rays of AddLight.
+  level = std::clamp(level, 0, 31);
   int c0, r0, c1, r1;
   GetVisibleRange(c0, r0, c1, r1);
   for (int r = r0; r <= r1; ++r) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "engine/DataFile.h"
 #include "engine/Files.h"
@@ -22,7 +23,9 @@ namespace e2e {
 Process StartGame(const std::string& folder, const std::string& script) {
   Process p;
   const std::string scriptPath = folder + "/.e2e-script.txt";
-  std::ofstream(scriptPath) << script;
+  // Instance locks are private to this test process: tests running side by
+  // side never see each other's game as a running instance.
+  std::ofstream(scriptPath) << "0 instance-scope e2e-" << getpid() << "\n" << script;
   p.stderrPath = folder + "/.e2e-stderr.txt";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -60,8 +63,24 @@ int RunGame(const std::string& folder, const std::string& script, int timeoutMs)
   return WaitFor(p, timeoutMs);
 }
 
+const char* GameBinary() { return VARLO_GAME_BIN; }
+
+const std::string& DemoFolder() {
+  static const std::string folder = VARLO_E2E_DEMO_DIR;
+  return folder;
+}
+
 bool MakeGameFolder(const std::string& folder) {
-  const std::string command = std::string(VARLO_MKGAME_BIN) + " '" + folder + "'";
+  std::error_code ec;
+  if (!std::filesystem::is_directory(DemoFolder() + "/Data", ec)) return false;
+  std::filesystem::create_directories(folder, ec);
+  std::filesystem::copy(DemoFolder(), folder,
+                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, ec);
+  return !ec;
+}
+
+bool RunMkgame(const std::string& folder) {
+  const std::string command = std::string(VARLO_MKGAME_BIN) + " '" + folder + "' >/dev/null";
   return std::system(command.c_str()) == 0;
 }
 

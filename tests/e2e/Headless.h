@@ -21,8 +21,19 @@ Process StartGame(const std::string& folder, const std::string& script);
 int WaitFor(Process& p, int timeoutMs);
 // Runs to the end.
 int RunGame(const std::string& folder, const std::string& script, int timeoutMs = 20000);
-// Runs mkgame into folder.
+// The demo game folder that mkgame wrote at build time, shared by every
+// end-to-end test: read it in place, never write into it (every run of the
+// game writes its debug log into its folder, so a test that runs the game
+// works on a copy).
+const std::string& DemoFolder();
+// Copies the shared demo folder to `folder` (made when missing); false when
+// the copy failed.
 bool MakeGameFolder(const std::string& folder);
+// Runs mkgame itself into folder (a test of mkgame; others copy the demo).
+bool RunMkgame(const std::string& folder);
+
+// The real game program (the SDL back end), for the few tests that need it.
+const char* GameBinary();
 
 std::string ReadFile(const std::string& path);
 // Reads a file of a game folder as the game does: from its resource pack

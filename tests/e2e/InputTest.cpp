@@ -35,4 +35,34 @@ TEST(Input, ScriptedInputCommandsAreTaken) {
   EXPECT_EQ(complaints.find("headless script"), std::string::npos) << complaints;
 }
 
+// The keys reach the program itself: Enter on the title of the demo folder
+// starts the game, also after the devices were lost for a moment; Escape
+// ends the logo video at once.
+TEST(Input, ScriptedKeysReachTheScreens) {
+  testsupport::TempDir dir;
+  const std::string game = dir.path() + "/game";
+  ASSERT_TRUE(e2e::MakeGameFolder(game));
+  const std::string trace = dir.path() + "/trace.txt";
+  ASSERT_EQ(e2e::RunGame(game, "0 instance e2e-keys\n0 trace " + trace +
+                                   "\n0 clock manual 10\n20 key 1 down\n22 key 1 up\n"
+                                   "60 input fail\n61 key 28 down\n64 key 28 up\n80 quit\n"),
+            0);
+  const auto states = Lines(ReadFile(trace));
+  // The video (12) ends on Escape long before its four seconds (400 frames).
+  int videoEnd = -1, started = -1;
+  for (const std::string& l : states) {
+    const std::size_t at = l.find(" state ");
+    if (at == std::string::npos) continue;
+    const int frame = std::stoi(l.substr(0, at));
+    const std::string state = l.substr(at + 7);
+    if (state == "2" && frame > 3 && videoEnd < 0) videoEnd = frame;
+    if (state == "1" && started < 0) started = frame;
+  }
+  EXPECT_GE(videoEnd, 20);
+  EXPECT_LE(videoEnd, 24);
+  // The first poll after the loss fails; Enter is seen on the next ones.
+  EXPECT_GE(started, 61);
+  EXPECT_LE(started, 66);
+}
+
 }  // namespace

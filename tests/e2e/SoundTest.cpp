@@ -84,6 +84,10 @@ TEST_F(DemoSounds, BothTracksAreLongLoopsThatStreamAndAreNoBareTone) {
     const double seconds = static_cast<double>(wave.DataSize) / wave.Format.avgBytesPerSec;
     EXPECT_GE(seconds, 20.0);
     EXPECT_EQ(wave.Format.channels, 2);
+    // Whole seconds less one frame: the stream pads its last half of the
+    // loop with a single silent frame before it starts again.
+    const std::uint32_t frames = wave.DataSize / wave.Format.blockAlign;
+    EXPECT_EQ(frames % 22050, 22049u) << frames;
     wave.Close();
 
     TMusic music;

@@ -1,8 +1,13 @@
 // Start-up, the first screen states and shut-down of the headless game.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "e2e/Headless.h"
 #include "support/TestSupport.h"
@@ -46,6 +51,82 @@ TEST(Startup, CloseRequestAndSignalEndTheLoopWithShutDown) {
     const auto log = Lines(ReadFile(game.path() + "/debug.txt"));
     EXPECT_EQ(Count(log, "nLogoCount"), 3);
   }
+}
+
+// Started without a display the game says so and ends with status 1, instead
+// of running unseen on SDL's offscreen driver.
+TEST(Startup, TheGameWithoutADisplayExitsOneWithAMessage) {
+  testsupport::TempDir game;
+  const std::string err = game.path() + "/stderr.txt";
+  const std::string command = "cd '" + game.path() +
+                              "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy "
+                              "timeout 60 '" + e2e::GameBinary() + "' 2>'" + err + "' >/dev/null";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1) << ReadFile(err);
+  EXPECT_NE(ReadFile(err).find("varlo2net: no display"), std::string::npos) << ReadFile(err);
+  // It still shut down as specified and wrote its log.
+  EXPECT_NE(ReadFile(game.path() + "/debug.txt").find("DirectDraw Init fail !"), std::string::npos);
+}
+
+// Started in a folder without the pack and the fonts, the console says why.
+TEST(Startup, AnEmptyGameFolderIsNamedOnTheConsole) {
+  testsupport::TempDir game;
+  e2e::Process p = e2e::StartGame(game.path(), "0 instance e2e-empty\n5 quit\n");
+  ASSERT_EQ(e2e::WaitFor(p, 20000), 0);
+  const std::string err = ReadFile(p.stderrPath);
+  EXPECT_NE(err.find("holds neither the resource pack (Data/NetRes.dat) nor the fonts"), std::string::npos) << err;
+  EXPECT_NE(err.find("Can't Open Data File : Varlo2.dat"), std::string::npos) << err;
+  EXPECT_NE(err.find("20 Dot Font File Load fail !"), std::string::npos) << err;
+}
+
+// An exception escaping a frame, of any type, is shown and the program
+// still shuts down and writes its debug log.
+TEST(Startup, AnEscapingExceptionOfAnyTypeStillWritesTheDebugLog) {
+  for (const char* kind : {"exception", "other"}) {
+    SCOPED_TRACE(kind);
+    testsupport::TempDir game;
+    const std::string trace = game.path() + "/trace.txt";
+    e2e::Process p =
+        e2e::StartGame(game.path(), "0 instance e2e-throw\n0 trace " + trace + "\n5 throw " + kind + "\n50 quit\n");
+    ASSERT_EQ(e2e::WaitFor(p, 20000), 0);
+    const auto log = Lines(ReadFile(game.path() + "/debug.txt"));
+    EXPECT_EQ(Count(log, "nLogoCount"), 3);
+    EXPECT_NE(ReadFile(trace).find("message box"), std::string::npos);
+    EXPECT_NE(ReadFile(trace).find("window destroyed"), std::string::npos);
+    // The loop ended at the exception: no frame after it.
+    EXPECT_EQ(ReadFile(trace).find("\n6 "), std::string::npos);
+  }
+}
+
+// On a display whose present does not wait, the title (which never sleeps)
+// presents at the refresh interval, 60 a second; the game state keeps its
+// own 30 frames a second. The clock moves only by what the program sleeps.
+TEST(Startup, FlipsArePacedToTheRefreshAndTheGameKeepsThirty) {
+  testsupport::TempDir dir;
+  const std::string game = dir.path() + "/game";
+  ASSERT_TRUE(e2e::MakeGameFolder(game));
+  const std::string trace = dir.path() + "/trace.txt";
+  // Escape ends the logo video; the title from idle call 10 on; Enter at
+  // 200 starts the game.
+  ASSERT_EQ(e2e::RunGame(game, "0 instance e2e-pace\n0 trace " + trace +
+                                   "\n0 clock manual 0\n0 refresh none\n3 key 1 down\n5 key 1 up\n"
+                                   "100 trace-time\n160 trace-time\n200 key 28 down\n203 key 28 up\n"
+                                   "300 trace-time\n330 trace-time\n340 quit\n"),
+            0);
+  std::vector<long> ticks;
+  std::string states;
+  for (const std::string& l : Lines(ReadFile(trace))) {
+    const std::size_t at = l.find(" tick ");
+    if (at != std::string::npos) ticks.push_back(std::stol(l.substr(at + 6)));
+    if (l.find(" state 1") != std::string::npos && l.size() == l.find(" state 1") + 8) states += l + ";";
+  }
+  ASSERT_EQ(ticks.size(), 4u) << ReadFile(trace);
+  ASSERT_FALSE(states.empty()) << ReadFile(trace);
+  // 60 title frames: one second.
+  EXPECT_NEAR(ticks[1] - ticks[0], 1000, 20);
+  // 30 game frames: one second too.
+  EXPECT_NEAR(ticks[3] - ticks[2], 1000, 40);
 }
 
 TEST(Startup, SecondInstanceEndsBeforeItsFirstFrameAndStillLogs) {

@@ -1,58 +1,84 @@
 #!/usr/bin/env bash
-# Starts the real program in a real window under Xvfb, finds the window,
-# takes screenshots of the screen and checks that it shows the logo video
-# and then the title picture as the headless build's back buffer holds it,
-# with its three button plaques, the lines of text in the three fonts and
-# the program's own cursor over it, that the mouse over the first plaque
-# lights it up, then ends the program by a close request. Also runs the display
-# switch test in the same
-# X server, and the lobby's widget trees in a real window (LOBBYTEST). In
-# the game it opens the goods panel with F5 and compares it with the
-# headless build's.
-# Usage: smoke_xvfb.sh GAME MKGAME XCLOSE HEADLESS DISPLAYTEST [LOBBYTEST]
+# Starts the real program in a real window under Xvfb on a 1024x768 screen,
+# with no window manager ("bare") or under openbox, finds the window, takes
+# screenshots of the screen and checks:
+# - the logo video, then the title picture as the headless build's back
+#   buffer holds it, scaled into the whole screen with its aspect kept (all
+#   four corners of the frame inside the screen), with its three button
+#   plaques, the lines of text in the three fonts and the program's own
+#   cursor over it, and the mouse over the first plaque lights it up;
+# - Enter starts the game on the demo arena; Alt+Enter switches between
+#   full screen and a window three times and back to the window, which then
+#   shows the frame 1:1 in a 640x480 client area, decorated by the window
+#   manager when there is one; Tab there shows the minimap and Scroll Lock
+#   saves what the window shows, the map less the panels; F5 there shows
+#   the goods panel as the headless build draws it;
+# - a close request ends the program, which writes its debug log.
+# It also runs the display switch test and the lobby's widget trees in a
+# real window (LOBBYTEST) in the same X server. Every wait is for a
+# condition, with a deadline far above what a sanitizer build needs.
+# Usage: smoke_xvfb.sh GAME DEMO_FOLDER XCLOSE HEADLESS DISPLAYTEST LOBBYTEST [WM]
 set -euo pipefail
-game=$1 mkgame=$2 xclose=$3 headless=$4 displaytest=$5
+# The game holds one instance lock per network namespace: each smoke test
+# runs in a namespace of its own where it can make one (as root), so that
+# two of them, or a developer's game, never meet.
+if [ -z "${VARLO_SMOKE_NETNS:-}" ] && unshare --net true 2>/dev/null; then
+  VARLO_SMOKE_NETNS=1 exec unshare --net "$0" "$@"
+fi
+game=$1 demo=$2 xclose=$3 headless=$4 displaytest=$5 lobbytest=$6 wm=${7:-bare}
+screen_w=1024 screen_h=768
 work=$(mktemp -d)
-trap 'kill "${game_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill "${game_pid:-}" "${wm_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 
-"$mkgame" "$work/game"
-cp -r "$work/game" "$work/headless"
+cp -r "$demo" "$work/game"
+cp -r "$demo" "$work/headless"
 
-# A free display number. The screen has the game's own size: without a
-# window manager X never applies a full-screen state, so only a 640x480
-# screen shows the full-screen picture whole.
-display=""
-for n in $(seq 90 140); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "no free X display"; exit 1; }
-Xvfb "$display" -screen 0 640x480x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# Xvfb picks a free display number itself (two smoke tests run at once).
+Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
+display=":$(head -1 "$work/display")"
+[ "$display" != ":" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
 export DISPLAY=$display
 export SDL_AUDIODRIVER=dummy
+if [ "$wm" = openbox ]; then
+  openbox --sm-disable >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+  # The window manager has taken the screen once it names itself on the root.
+  for _ in $(seq 300); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+fi
 
 "$displaytest" || { echo "the display switch test failed"; exit 1; }
 # The lobby trees of the demo folder, drawn in a real window.
-if [ -n "${6:-}" ]; then
-  "$6" "$work/game" || { echo "the lobby window test failed"; exit 1; }
-fi
+"$lobbytest" "$work/game" || { echo "the lobby window test failed"; exit 1; }
 
-# The title frame from the headless build's back buffer, after the logo
-# video (a clock moved 10 ms a frame).
-printf '0 instance smoke-headless\n0 clock manual 10\n1000 screenshot %s\n1000 quit\n' "$work/back.bmp" >"$work/script.txt"
+# The title frame and the arena's first frames from the headless build's
+# back buffer (a clock moved 10 ms a frame).
+printf '0 instance smoke-headless\n0 clock manual 10\n1000 screenshot %s\n1000 key 28 down\n1003 key 28 up\n1100 screenshot %s\n1101 key 63 down\n1102 key 63 up\n1110 screenshot %s\n1110 quit\n' \
+  "$work/back.bmp" "$work/arena.bmp" "$work/back-goods.bmp" >"$work/script.txt"
 (cd "$work/headless" && "$headless" --script "$work/script.txt") || { echo "the headless game failed"; exit 1; }
 
-# The goods panel as the headless build draws it in the game: Enter on the
-# title, then F5.
-printf '0 instance smoke-headless\n0 clock manual 10\n600 key 28 down\n602 key 28 up\n650 key 63 down\n651 key 63 up\n660 screenshot %s\n660 quit\n' "$work/back-goods.bmp" >"$work/script.txt"
-(cd "$work/headless" && "$headless" --script "$work/script.txt") || { echo "the headless game failed"; exit 1; }
+# The frame as full screen shows it: scaled with its aspect kept, centred,
+# black around. Nearest-pixel scaling, integer where the screen holds the
+# frame twice or more.
+read -r scale off_x off_y <<<"$(awk -v w="$screen_w" -v h="$screen_h" 'BEGIN {
+  s = w / 640; if (h / 480 < s) s = h / 480; if (s >= 2) s = int(s)
+  printf "%s %d %d\n", s, (w - 640 * s) / 2, (h - 480 * s) / 2 }')"
+shown_w=$(awk -v s="$scale" 'BEGIN { printf "%d", 640 * s }')
+shown_h=$(awk -v s="$scale" 'BEGIN { printf "%d", 480 * s }')
+convert "$work/back.bmp" -sample "${shown_w}x${shown_h}!" -background black -gravity northwest \
+  -extent "${screen_w}x${screen_h}-${off_x}-${off_y}" "$work/back-shown.png"
+# A rectangle of the frame (WxH+X+Y in frame pixels) in screen pixels.
+on_screen() {  # W H X Y
+  awk -v s="$scale" -v ox="$off_x" -v oy="$off_y" -v w="$1" -v h="$2" -v x="$3" -v y="$4" \
+    'BEGIN { printf "%dx%d+%d+%d\n", w * s, h * s, ox + x * s, oy + y * s }'
+}
 
 (cd "$work/game" && exec "$game") >"$work/game.log" 2>&1 &
 game_pid=$!
 
 found=""
-for _ in $(seq 100); do
+for _ in $(seq 600); do
   if "$xclose" find "Varlo 2 Net" >/dev/null 2>&1; then found=1; break; fi
   kill -0 "$game_pid" 2>/dev/null || break
   sleep 0.1
@@ -60,31 +86,6 @@ done
 if [ -z "$found" ]; then
   echo "the game's window did not appear"; cat "$work/game.log"; exit 1
 fi
-# The window shows the logo video, then the title. Channels widened from 5
-# or 6 bits may differ by a few steps between the window and the back
-# buffer; anything else is a different picture.
-video_seen="" title_seen=""
-for n in $(seq 60); do
-  sleep 0.5
-  import -window root "$work/screen.png"
-  [ -s "$work/screen.png" ] || { echo "no screenshot"; exit 1; }
-  differing=$(compare -metric AE -fuzz 6% "$work/screen.png" "$work/back.bmp" null: 2>&1 || true)
-  case "$differing" in
-    ''|*[!0-9]*) echo "cannot compare the screenshot"; exit 1 ;;
-  esac
-  if [ "$differing" -le 3072 ]; then title_seen=$n; break; fi
-  # Anything drawn that is not the title is the video.
-  lit=$(convert "$work/screen.png" -colorspace gray -threshold 8% -format '%[fx:mean>0.01]' info:)
-  if [ "$lit" = 1 ]; then
-    video_seen=$n
-    if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/screen.png" "${VARLO_SMOKE_SHOT%.png}-video.png"; fi
-  fi
-done
-echo "screenshot: $(identify "$work/screen.png")"
-if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/screen.png" "$VARLO_SMOKE_SHOT"; fi
-[ -n "$video_seen" ] || { echo "the window never showed the logo video"; exit 1; }
-[ -n "$title_seen" ] || { echo "the window does not show the title picture after the video"; exit 1; }
-echo "video seen until check $video_seen, title at check $title_seen"
 
 # A count from ImageMagick, or the end of the test when it gave none.
 number() {  # WHAT VALUE
@@ -92,6 +93,13 @@ number() {  # WHAT VALUE
     ''|*[!0-9]*) echo "cannot count $1: $2"; exit 1 ;;
   esac
   echo "$2"
+}
+# Pixels that differ (beyond the widening of 5 or 6-bit channels) between
+# the same rectangle of two pictures.
+differing() {  # A B WxH+X+Y [B's WxH+X+Y]
+  convert "$1" -crop "$3" +repage "$work/crop-a.png"
+  convert "$2" -crop "${4:-$3}" +repage "$work/crop-b.png"
+  number "differing pixels" "$(compare -metric AE -fuzz 6% "$work/crop-a.png" "$work/crop-b.png" null: 2>&1 || true)"
 }
 # Pixels of a colour (give or take the widening) in a part of a picture.
 count_colour() {  # IMAGE WxH+X+Y COLOUR
@@ -101,21 +109,54 @@ count_colour() {  # IMAGE WxH+X+Y COLOUR
   other=$(number "$3 pixels" "$(compare -metric AE -fuzz 4% "$work/crop.png" "$work/solid.png" null: 2>&1 || true)")
   echo $(( ${size%x*} * ${size#*x} - other ))
 }
+
+# The window shows the logo video, then the title. Screenshots follow each
+# other without a pause: the video lasts four seconds, and a sparse sample
+# (a pause and three conversions a shot) could miss it on a slow machine.
+video_seen="" title_seen=""
+whole=$((screen_w * screen_h))
+for n in $(seq 1200); do
+  import -window root "$work/screen.png"
+  [ -s "$work/screen.png" ] || { echo "no screenshot"; exit 1; }
+  off=$(differing "$work/screen.png" "$work/back-shown.png" "${screen_w}x${screen_h}+0+0")
+  if [ "$off" -le $((whole / 100)) ]; then title_seen=$n; break; fi
+  # Anything drawn that is not the title is the video.
+  lit=$(convert "$work/screen.png" -colorspace gray -threshold 8% -format '%[fx:mean>0.01]' info:)
+  if [ "$lit" = 1 ]; then
+    video_seen=$n
+    if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/screen.png" "${VARLO_SMOKE_SHOT%.png}-video.png"; fi
+  fi
+  kill -0 "$game_pid" 2>/dev/null || { echo "the game ended"; cat "$work/game.log"; exit 1; }
+done
+echo "screenshot: $(identify "$work/screen.png")"
+if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/screen.png" "$VARLO_SMOKE_SHOT"; fi
+[ -n "$video_seen" ] || { echo "the window never showed the logo video"; exit 1; }
+[ -n "$title_seen" ] || { echo "the window does not show the title picture after the video"; exit 1; }
+echo "video seen until check $video_seen, title at check $title_seen (scale $scale)"
+
+# The four corners of the frame (its gold border) lie inside the screen,
+# where the scaled frame puts them. The cursor covers the top-left 16x24:
+# that corner is checked beside and below it.
+for corner in "16 8 16 0" "16 16 0 24" "32 32 608 0" "32 32 0 448" "32 32 608 448"; do
+  # shellcheck disable=SC2086
+  rect=$(on_screen $corner)
+  off=$(differing "$work/screen.png" "$work/back-shown.png" "$rect")
+  [ "$off" -le 40 ] || { echo "the corner $corner of the frame is not on the screen ($off pixels off at $rect)"; exit 1; }
+done
 # The text lines: the same as the back buffer's, and lit in their colours
 # (white 16-dot text, yellow 6x12 text).
-convert "$work/screen.png" -crop 560x80+30+30 +repage "$work/text-screen.png"
-convert "$work/back.bmp" -crop 560x80+30+30 +repage "$work/text-back.png"
-text_diff=$(number "text pixels" "$(compare -metric AE -fuzz 6% "$work/text-screen.png" "$work/text-back.png" null: 2>&1 || true)")
-white=$(count_colour "$work/screen.png" 560x18+30+66 "rgb(255,255,255)")
-yellow=$(count_colour "$work/screen.png" 560x14+30+90 "rgb(255,255,0)")
+area=$(awk -v s="$scale" 'BEGIN { printf "%d", s * s }')
+text_diff=$(differing "$work/screen.png" "$work/back-shown.png" "$(on_screen 560 80 30 30)")
+white=$(count_colour "$work/screen.png" "$(on_screen 560 18 30 66)" "rgb(255,255,255)")
+yellow=$(count_colour "$work/screen.png" "$(on_screen 560 14 30 90)" "rgb(255,255,0)")
 echo "text: $text_diff pixels off the back buffer, $white white, $yellow yellow"
-if [ "$text_diff" -gt 20 ] || [ "$white" -lt 300 ] || [ "$yellow" -lt 200 ]; then
+if [ "$text_diff" -gt $((20 * area)) ] || [ "$white" -lt $((300 * area)) ] || [ "$yellow" -lt $((200 * area)) ]; then
   echo "the window does not show the lines of text"; exit 1
 fi
 # The cursor stands at its start, the top-left corner, its dark rim drawn.
-rim=$(count_colour "$work/screen.png" 16x24+0+0 "rgb(24,12,0)")
+rim=$(count_colour "$work/screen.png" "$(on_screen 16 24 0 0)" "rgb(24,12,0)")
 echo "cursor: $rim rim pixels"
-if [ "$rim" -lt 30 ]; then
+if [ "$rim" -lt $((30 * area)) ]; then
   echo "the window does not show the mouse cursor"; exit 1
 fi
 
@@ -124,23 +165,21 @@ fi
 # (twice the motion in full screen, from the corner to (320, 220)): much of
 # its plaque changes, more than the cursor covers, and the others stay.
 plaque_diff() {  # IMAGE TOP: pixels of the plaque at TOP off the back buffer
-  convert "$1" -crop "168x44+236+$2" +repage "$work/plaque-a.png"
-  convert "$work/back.bmp" -crop "168x44+236+$2" +repage "$work/plaque-b.png"
-  number "plaque pixels" "$(compare -metric AE -fuzz 6% "$work/plaque-a.png" "$work/plaque-b.png" null: 2>&1 || true)"
+  differing "$1" "$work/back-shown.png" "$(on_screen 168 44 236 "$2")"
 }
 for top in 196 256 316; do
   d=$(plaque_diff "$work/screen.png" "$top")
-  [ "$d" -le 20 ] || { echo "the window does not show the plaque at $top ($d pixels off)"; exit 1; }
+  [ "$d" -le $((20 * area)) ] || { echo "the window does not show the plaque at $top ($d pixels off)"; exit 1; }
 done
 xdotool search --name "Varlo 2 Net" windowfocus --sync >/dev/null 2>&1 || true
 sleep 0.5
 hover=""
 for _ in 1 2; do xdotool mousemove_relative -- 80 55; sleep 0.3; done
-for _ in $(seq 10); do
+for _ in $(seq 40); do
   sleep 0.3
   import -window root "$work/hover.png"
   lit=$(plaque_diff "$work/hover.png" 196) other=$(plaque_diff "$work/hover.png" 256)
-  if [ "$lit" -gt 1000 ] && [ "$other" -le 20 ]; then hover=1; break; fi
+  if [ "$lit" -gt $((1000 * area)) ] && [ "$other" -le $((20 * area)) ]; then hover=1; break; fi
 done
 echo "hover: $lit pixels of InitBtn changed, $other of CreditBtn"
 if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/hover.png" "${VARLO_SMOKE_SHOT%.png}-hover.png"; fi
@@ -149,64 +188,112 @@ if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/hover.png" "${VARLO_SMOKE_SHOT
 for _ in 1 2; do xdotool mousemove_relative -- -80 -55; sleep 0.3; done
 
 # Enter on the title starts the game on the demo arena, whose stone plaza
-# fills the middle of the view; Alt+Enter switches to a window and back, and
-# the map is drawn in each mode.
+# fills the middle of the view; Alt+Enter switches to a window and back.
 press() {  # KEY...: held together for a moment, then released in reverse
   xdotool search --name "Varlo 2 Net" windowfocus --sync >/dev/null 2>&1 || true
   for k in "$@"; do xdotool keydown "$k"; done
   sleep 0.3
   for ((i = $#; i > 0; i--)); do xdotool keyup "${!i}"; done
 }
-plaza_shown() {  # the middle 100x100 pixels are grey and lit, the view has grass
+# The client area of the game's window: W H X Y on the screen. A window
+# manager busy with a switch may hide the window from the search for a
+# moment: asked again until it answers.
+client() {
+  local answer=""
+  for _ in $(seq 100); do
+    answer=$(xwininfo -name "Varlo 2 Net" 2>/dev/null | awk '/Absolute upper-left X/ { x = $NF }
+      /Absolute upper-left Y/ { y = $NF } /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF }
+      END { if (w != "") print w, h, x, y }')
+    [ -n "$answer" ] && break
+    sleep 0.1
+  done
+  echo "${answer:-0 0 0 0}"
+}
+plaza_shown() {  # the middle 100x100 pixels of the frame are grey and lit, the view has grass
   import -window root "$work/map.png"
-  local mid green
-  mid=$(convert "$work/map.png" -crop 100x100+270+190 +repage -scale 1x1 -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:)
-  green=$(convert "$work/map.png" -fx 'g>r+0.15 ? 1 : 0' -format '%[fx:mean]' info:)
+  local mid green cw ch cx cy rect
+  read -r cw ch cx cy <<<"$(client)"
+  rect=$(awk -v cw="$cw" -v ch="$ch" -v cx="$cx" -v cy="$cy" 'BEGIN {
+    s = cw / 640; if (ch / 480 < s) s = ch / 480; if (s >= 2) s = int(s)
+    printf "%dx%d+%d+%d\n", 100 * s, 100 * s, cx + (cw - 640 * s) / 2 + 270 * s, cy + (ch - 480 * s) / 2 + 190 * s }')
+  mid=$(convert "$work/map.png" -crop "$rect" +repage -scale 1x1 -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:)
+  green=$(convert "$work/map.png" -crop "${cw}x${ch}+${cx}+${cy}" +repage -fx 'g>r+0.15 ? 1 : 0' -format '%[fx:mean]' info:)
   echo "map view: middle $mid, green share $green"
   read -r mr mg mb <<<"$mid"
   [ $((mr - mg)) -lt 25 ] && [ $((mg - mr)) -lt 25 ] && [ $((mg - mb)) -lt 25 ] && [ $((mb - mg)) -lt 25 ] &&
     [ "$mg" -gt 100 ] && awk -v g="$green" 'BEGIN { exit !(g > 0.05) }'
 }
+wait_plaza() {  # WHAT
+  for _ in $(seq 240); do
+    if plaza_shown; then return 0; fi
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.5
+  done
+  echo "the map is not drawn $1"; exit 1
+}
 surface_inits() { grep -c "DirectDraw::GetSurfaceDesc()\.\.\." "$work/game/debug.txt" 2>/dev/null || true; }
 press Return
-ok=""
-for _ in $(seq 20); do sleep 0.5; if plaza_shown; then ok=1; break; fi; done
-[ -n "$ok" ] || { echo "Enter on the title did not show the arena"; exit 1; }
+wait_plaza "after Enter on the title"
 if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/map.png" "${VARLO_SMOKE_SHOT%.png}-game.png"; fi
-for mode in window "full screen"; do
+switches=0
+for mode in window "full screen" window "full screen" window "full screen" window; do
   press Alt_L Return
-  sleep 1
-  plaza_shown || { echo "the map is not drawn after switching to $mode"; exit 1; }
+  switches=$((switches + 1))
+  wait_plaza "after switching to $mode"
+  read -r cw ch cx cy <<<"$(client)"
+  if [ "$mode" = window ]; then
+    [ "$cw" = 640 ] && [ "$ch" = 480 ] || { echo "the window's client area is ${cw}x${ch}, not 640x480"; exit 1; }
+  else
+    [ "$cw" = "$screen_w" ] && [ "$ch" = "$screen_h" ] || { echo "full screen covers ${cw}x${ch} at $cx,$cy"; exit 1; }
+  fi
 done
-# The display is built afresh at start-up and at each switch; debug.txt is
-# written at the end, so it is counted below.
+# In the window the frame is shown 1:1: the arena as the headless build drew
+# it (its water moves, the rest stands still).
+read -r cw ch cx cy <<<"$(client)"
+off=$(differing "$work/map.png" "$work/arena.bmp" "640x480+${cx}+${cy}" "640x480+0+0")
+echo "window at $cx,$cy: $off pixels off the headless frame"
+[ "$off" -le $((640 * 480 / 10)) ] || { echo "the window does not show the frame 1:1"; exit 1; }
+if [ "$wm" != bare ]; then
+  extents=$(xprop -name "Varlo 2 Net" _NET_FRAME_EXTENTS 2>/dev/null || true)
+  echo "frame extents: $extents"
+  case "$extents" in
+    *"= 0, 0, 0, 0"*|*"not found"*|"") echo "the window has no frame after $switches switches"; exit 1 ;;
+  esac
+fi
 
 # Tab shows the minimap's walls (0xB620) over the view's top-left corner;
 # Scroll Lock then saves the map, minimap included, as the window shows it
 # less the cursor.
 minimap_walls() {
   import -window root "$work/tab.png"
-  count_colour "$work/tab.png" 200x200+1+1 "rgb(181,198,0)"
+  count_colour "$work/tab.png" "200x200+$((cx + 1))+$((cy + 1))" "rgb(181,198,0)"
 }
 walls_before=$(minimap_walls)
 press Tab
-sleep 1
-walls_after=$(minimap_walls)
+walls_after=0
+for _ in $(seq 40); do
+  sleep 0.25
+  walls_after=$(minimap_walls)
+  [ "$walls_after" -lt 200 ] || break
+done
 echo "minimap: $walls_before wall pixels before Tab, $walls_after after"
 if [ "$walls_before" -gt 20 ] || [ "$walls_after" -lt 200 ]; then
   echo "Tab does not show the minimap"; exit 1
 fi
 press Scroll_Lock
-for _ in $(seq 50); do [ -s "$work/game/snap/snap.bmp" ] && break; sleep 0.1; done
+for _ in $(seq 100); do [ -s "$work/game/snap/snap.bmp" ] && break; sleep 0.1; done
 [ -s "$work/game/snap/snap.bmp" ] || { echo "Scroll Lock saved no screenshot"; exit 1; }
 import -window root "$work/snapped.png"
 # A screenshot holds the map alone: the panels that are always shown (the
 # bottom bar across the foot, the column of bars above its left end) are
 # left out of the comparison.
-panels_off() { convert "$1" -fill black -draw "rectangle 0,420 639,479" -draw "rectangle 0,302 81,419" "$2"; }
-panels_off "$work/snapped.png" "$work/snapped-map.png"
-panels_off "$work/game/snap/snap.bmp" "$work/snap-map.png"
-snap_diff=$(number "screenshot pixels" "$(compare -metric AE -fuzz 6% "$work/snapped-map.png" "$work/snap-map.png" null: 2>&1 || true)")
+map_only() {  # IMAGE X Y OUT: the frame at (X, Y) of IMAGE with the panels blacked out
+  convert "$1" -fill black -draw "rectangle $2,$(($3 + 420)) $(($2 + 639)),$(($3 + 479))" \
+    -draw "rectangle $2,$(($3 + 302)) $(($2 + 81)),$(($3 + 419))" "$4"
+}
+map_only "$work/snapped.png" "$cx" "$cy" "$work/snapped-map.png"
+map_only "$work/game/snap/snap.bmp" 0 0 "$work/snap-map.png"
+snap_diff=$(differing "$work/snapped-map.png" "$work/snap-map.png" "640x480+${cx}+${cy}" "640x480+0+0")
 echo "screenshot: $snap_diff pixels off the window"
 # The map's flames, banners and items animate between the two, a few
 # thousand pixels; a wrong picture differs in far more.
@@ -216,15 +303,13 @@ echo "screenshot: $snap_diff pixels off the window"
 # the headless back buffer shows it (its cut corners let the map through);
 # F5 again closes it.
 panel_diff() {  # IMAGE
-  convert "$1" -crop 236x252+388+36 +repage "$work/panel-a.png"
-  convert "$work/back-goods.bmp" -crop 236x252+388+36 +repage "$work/panel-b.png"
-  number "panel pixels" "$(compare -metric AE -fuzz 6% "$work/panel-a.png" "$work/panel-b.png" null: 2>&1 || true)"
+  differing "$1" "$work/back-goods.bmp" "236x252+$((cx + 388))+$((cy + 36))" "236x252+388+36"
 }
 closed=$(panel_diff "$work/snapped.png")
 press F5
-opened=""
-for _ in $(seq 10); do
-  sleep 0.3
+opened="" goods_diff=""
+for _ in $(seq 40); do
+  sleep 0.25
   import -window root "$work/goods.png"
   goods_diff=$(panel_diff "$work/goods.png")
   if [ "$goods_diff" -le 200 ]; then opened=1; break; fi
@@ -235,7 +320,7 @@ if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/goods.png" "${VARLO_SMOKE_SHOT
 press F5
 
 "$xclose" close "Varlo 2 Net"
-for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 600); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$game_pid" 2>/dev/null; then
   echo "the game did not end on the close request"; exit 1
 fi
@@ -244,5 +329,5 @@ game_pid=""
 grep -q "nLogoCount 3" "$work/game/debug.txt" || { echo "debug.txt lacks the logo frames"; cat "$work/game/debug.txt"; exit 1; }
 grep -q 'Map::Load("arena.map")' "$work/game/debug.txt" || { echo "debug.txt lacks the map load"; exit 1; }
 inits=$(surface_inits)
-[ "$inits" -ge 3 ] || { echo "the display was built $inits times, not at start-up and at both switches"; exit 1; }
+[ "$inits" -ge $((1 + switches)) ] || { echo "the display was built $inits times, not at start-up and at each switch"; exit 1; }
 echo "smoke test passed"

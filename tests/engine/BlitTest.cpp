@@ -11,6 +11,7 @@
 #include "engine/Blit.h"
 #include "engine/DisplayFixture.h"
 #include "engine/DxDraw.h"
+#include "engine/RunCache.h"
 #include "engine/SpriteFrame.h"
 #include "gamedata/SpriteFrameWriter.h"
 
@@ -71,6 +72,7 @@ struct Scene {
   int x = 0, y = 0;
   WvRect clip;
   int level = 16;  // alpha level or fade level
+  bool emptyRuns = false;  // the frame holds empty runs (0x80, 0x00) too
 };
 
 std::string Describe(const Scene& s) {
@@ -134,7 +136,7 @@ std::vector<std::uint16_t> Reference(const World& w, Kind k, const Scene& s) {
       std::uint16_t p = d;
       switch (k) {
         case Kind::Sprite: p = w.palette[cell]; break;
-        case Kind::Alpha: p = s.level == 32 ? w.palette[cell] : s.level == 0 ? d : RefBlend(w.palette[cell], d, s.level, w.is565); break;
+        case Kind::Alpha: p = RefBlend(w.palette[cell], d, s.level, w.is565); break;
         case Kind::PixelAlpha: p = RefBlend(w.palette[cell], d, static_cast<int>(w.source[cell] >> 27), w.is565); break;
         case Kind::Lit: {
           const int m = w.mask[y * w.screenW + x] & 15;
@@ -187,9 +189,9 @@ void Encode(Kind k, const Scene& s, Drawn& d) {
   } else if (IsShadow(k)) {
     std::vector<bool> shadow(s.cells.size());
     for (std::size_t i = 0; i < s.cells.size(); ++i) shadow[i] = s.cells[i] >= 0;
-    d.bytes = gamedata::EncodeShadowFrame(s.width, s.height, shadow, s.xOffset, s.yOffset);
+    d.bytes = gamedata::EncodeShadowFrame(s.width, s.height, shadow, s.xOffset, s.yOffset, s.emptyRuns);
   } else if (!IsBitmap(k)) {
-    d.bytes = gamedata::EncodeSpriteFrame(s.width, s.height, s.cells, s.xOffset, s.yOffset);
+    d.bytes = gamedata::EncodeSpriteFrame(s.width, s.height, s.cells, s.xOffset, s.yOffset, s.emptyRuns);
   }
   if (!d.bytes.empty() && k != Kind::Glyph) {
     const auto* data = reinterpret_cast<const std::uint8_t*>(d.bytes.data());
@@ -227,7 +229,9 @@ class BlitCompare : public DisplayTest {
     w.screenW = kW;
     w.screenH = kH;
     w.is565 = is565;
-    std::uniform_int_distribution<int> pixel(0, 0xFFFF), byte(0, 255);
+    // Pixels of the display's format: a 5-5-5 pixel never holds the unused
+    // top bit.
+    std::uniform_int_distribution<int> pixel(0, is565 ? 0xFFFF : 0x7FFF), byte(0, 255);
     for (auto& p : w.palette) p = static_cast<std::uint16_t>(pixel(rng));
     for (auto& p : w.source) p = static_cast<std::uint32_t>(byte(rng)) << 24 | static_cast<std::uint32_t>(pixel(rng));
     w.source[0] &= 0x00FFFFFF;  // one fully transparent entry
@@ -261,6 +265,7 @@ class BlitCompare : public DisplayTest {
     s.clip = WvRect{edge(rng), edge(rng), edge(rng), edge(rng)};
     if (rng() % 4 == 0) s.clip = WvRect{0, 0, kW, kH};
     s.level = std::uniform_int_distribution<int>(0, 32)(rng);
+    s.emptyRuns = rng() % 3 == 0;
     return s;
   }
 
@@ -323,7 +328,117 @@ class BlitCompare : public DisplayTest {
       }
     }
   }
+
+  // The plain blitter through its pre-converted runs: scenes drawn again
+  // and again (from the cache), with a budget so small that frames are
+  // evicted and built again, with the palette changed in place (and the
+  // cache told), and across a switch of the pixel format.
+  void CompareCachedRuns() {
+    std::mt19937 rng(2024);
+    BlitRunCache().Clear();
+    const std::size_t budget = BlitRunCache().Budget();
+    BlitRunCache().SetBudget(96 * 1024);
+    for (bool is565 : {true, false, true}) {
+      SCOPED_TRACE(is565 ? "565" : "555");
+      Open(kDDModeFullScreen, kW, kH, is565 ? "565" : "555");
+      EXPECT_EQ(BlitRunCache().Entries(), 0u);  // a new display drops the runs
+      World w = MakeWorld(rng, is565);
+      Lock();
+      std::vector<Scene> scenes;
+      for (int i = 0; i < 40; ++i) {
+        scenes.push_back(RandomScene(rng, Kind::Sprite));
+        if (i % 2 == 0) {  // half of them on the screen, whole or in part
+          scenes.back().x = static_cast<int>(rng() % kW) - 10;
+          scenes.back().y = static_cast<int>(rng() % kH) - 10;
+        }
+      }
+      std::vector<Drawn> drawn(scenes.size());
+      for (std::size_t i = 0; i < scenes.size(); ++i) Encode(Kind::Sprite, scenes[i], drawn[i]);
+      std::uniform_int_distribution<int> pixel(0, is565 ? 0xFFFF : 0x7FFF);
+      for (int pass = 0; pass < 4; ++pass) {
+        if (pass == 2) {
+          // The palette changes in place, as a fade changes an image set's.
+          for (auto& p : w.palette) p = static_cast<std::uint16_t>(pixel(rng));
+          BlitPaletteChanged(w.palette.data());
+        }
+        for (std::size_t i = 0; i < scenes.size(); ++i) {
+          const Scene& sc = scenes[(i * 7 + pass * 3) % scenes.size()];
+          const Drawn& d = drawn[(i * 7 + pass * 3) % scenes.size()];
+          DDSetClipRect(sc.clip);
+          Scene clipped = sc;
+          DDGetClipRect(clipped.clip);
+          SetScreen(w.screen);
+          Draw(w, Kind::Sprite, clipped, d);
+          const auto want = Reference(w, Kind::Sprite, clipped);
+          const auto got = Screen();
+          if (got != want) {
+            std::size_t at = 0;
+            while (got[at] == want[at]) ++at;
+            ADD_FAILURE() << "pass " << pass << " " << Describe(clipped) << ": first difference at " << at % kW << ","
+                          << at / kW << " got " << got[at] << " want " << want[at];
+            return;
+          }
+          EXPECT_LE(BlitRunCache().Bytes(), BlitRunCache().Budget());
+        }
+      }
+    }
+    EXPECT_GT(BlitRunCache().Builds(), 0u);
+    BlitRunCache().SetBudget(budget);
+  }
 };
+
+TEST_F(BlitCompare, CachedRunsMatchTheReferenceThroughEvictionPaletteChangesAndAFormatSwitch) {
+  const std::uint64_t builds = BlitRunCache().Builds();
+  CompareCachedRuns();
+  // Far more draws than builds: the runs were taken from the cache, and
+  // rebuilt after eviction and after the palette changed.
+  EXPECT_GT(BlitRunCache().Builds() - builds, 40u);
+}
+
+TEST(RunCache, HitsEvictsLeastRecentlyUsedAndForgetsPalettes) {
+  std::vector<std::string> bytes;
+  std::vector<SpriteFrame> frames(5);
+  for (int i = 0; i < 5; ++i) {
+    bytes.push_back(gamedata::EncodeSpriteFrame(40, 40, std::vector<int>(1600, i)));
+    ASSERT_TRUE(frames[i].Load(reinterpret_cast<const std::uint8_t*>(bytes[i].data()), bytes[i].size(), FrameKind::Colour));
+  }
+  std::array<std::uint16_t, 256> a{}, b{};
+  for (int i = 0; i < 256; ++i) {
+    a[i] = static_cast<std::uint16_t>(i + 1);
+    b[i] = static_cast<std::uint16_t>(i + 1000);
+  }
+  TRunCache cache;
+  const TConvertedFrame* first = cache.Get(frames[1], a.data());
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->pixels[0], 2);
+  const std::size_t one = first->bytes;
+  const TConvertedFrame* again = cache.Get(frames[1], a.data());  // a hit
+  EXPECT_EQ(again->pixels[0], 2);
+  EXPECT_EQ(cache.Builds(), 1u);
+  EXPECT_EQ(cache.Get(frames[1], b.data())->pixels[0], 1001);  // another palette, other runs
+  EXPECT_EQ(cache.Builds(), 2u);
+
+  // Room for four and a half: 0, 1, 2, then 0 drawn again (it moves to the
+  // newest end), 3, 4: the least recently used, 1, went first.
+  cache.SetBudget(4 * one + one / 2);
+  for (int i : {0, 1, 2, 0, 3, 4}) cache.Get(frames[i], a.data());
+  const std::uint64_t builds = cache.Builds();
+  EXPECT_EQ(cache.Entries(), 4u);
+  EXPECT_LE(cache.Bytes(), cache.Budget());
+  for (int i : {2, 0, 3, 4}) EXPECT_EQ(cache.Get(frames[i], a.data())->pixels[0], i + 1) << i;
+  EXPECT_EQ(cache.Builds(), builds);
+  cache.Get(frames[1], a.data());
+  EXPECT_EQ(cache.Builds(), builds + 1);
+  // A palette changed in place: its runs are built again.
+  cache.ForgetPalette(a.data());
+  EXPECT_EQ(cache.Entries(), 0u);
+  EXPECT_EQ(cache.Bytes(), 0u);
+  cache.Get(frames[2], a.data());
+  EXPECT_EQ(cache.Builds(), builds + 2);
+  // A frame larger than the whole budget is not kept.
+  cache.SetBudget(one / 2);
+  EXPECT_EQ(cache.Get(frames[0], a.data()), nullptr);
+}
 
 TEST_F(BlitCompare, EveryBlitterMatchesTheReferenceIn565) { Compare(true); }
 TEST_F(BlitCompare, EveryBlitterMatchesTheReferenceIn555) { Compare(false); }

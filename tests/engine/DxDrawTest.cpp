@@ -292,8 +292,19 @@ TEST_F(DisplayTest, ALargerConfigurationBeforeInitCannotWidenTheClipBeyondTheBuf
   Lock();
   const DDSurface s = DDGetDrawSurface();
   EXPECT_EQ(s.clip, (WvRect{0, 0, 640, 480}));
+  // The buffer keeps its 640 x 480 pixels: count them by value.
+  const auto count = [&](std::uint16_t value) {
+    int n = 0;
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x < 640; ++x) n += s.pixels[static_cast<std::size_t>(y) * s.stride + x] == value;
+    }
+    return n;
+  };
+  for (int y = 0; y < 480; ++y) std::fill_n(s.pixels + static_cast<std::size_t>(y) * s.stride, 640, std::uint16_t{7});
   DDPutPixel(700, 500, 1);  // beyond the buffer: refused
-  DDClear(0);
+  EXPECT_EQ(count(7), 640 * 480);
+  DDClear(0);  // the buffer, within its own size
+  EXPECT_EQ(count(0), 640 * 480);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <utime.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/Files.h"
@@ -246,6 +247,20 @@ TEST_F(FileTest, CopyDirFilesCopiesNewAndChangedFilesOnly) {
   fs::last_write_time(target, fs::last_write_time(source));
   CopySaveSlot(2);
   EXPECT_EQ(dir_.Read("save/game/new.ini"), "edited");
+}
+
+TEST_F(FileTest, CopyDirFilesSkipsANameWithABackslash) {
+  // On disk "a\b.ini" is one file; to the path layer it names b.ini in a
+  // folder a, and folders inside a slot are not copied.
+  namespace fs = std::filesystem;
+  fs::create_directories(dir_.path() + "/save/rpg4");
+  fs::create_directories(dir_.path() + "/save/game");
+  { std::ofstream(dir_.path() + "/save/rpg4/a\\b.ini") << "inner"; }
+  dir_.Write("save/rpg4/plain.ini", "plain");
+  CopySaveSlot(4);
+  EXPECT_EQ(dir_.Read("save/game/plain.ini"), "plain");
+  EXPECT_FALSE(fs::exists(dir_.path() + "/save/game/a\\b.ini"));
+  EXPECT_FALSE(dir_.Exists("save/game/a"));
 }
 
 TEST_F(FileTest, CopyDirFilesWithoutTargetFolderCopiesNothing) {

@@ -5,6 +5,7 @@
 
 #include "engine/DataFile.h"
 #include "engine/Files.h"
+#include "engine/IniFile.h"
 #include "engine/MemIni.h"
 #include "engine/Memory.h"
 #include "engine/StrList.h"
@@ -103,6 +104,31 @@ TEST_F(MemIniTest, LoadReadsOnceByNameFromPackFirst) {
   EXPECT_EQ(ini.GetValue("Init", "From", value, sizeof value), 0);
   EXPECT_EQ(ini.Load(""), 0);
   EXPECT_EQ(TMemIni().GetValue("Init", "From", value, sizeof value), 0);
+}
+
+// A pack entry may declare up to 4 GB; INI text above the cap is refused
+// before anything is allocated for it, from the pack as from disk.
+TEST_F(MemIniTest, TextAboveTheCapIsRefused) {
+  const std::string big = "[Init]\r\nA=1\r\n" + std::string(static_cast<std::size_t>(kMaxIniFileSize), ' ');
+  const std::string fits = big.substr(0, static_cast<std::size_t>(kMaxIniFileSize));
+  std::string pack, error;
+  ASSERT_TRUE(gamedata::BuildPack({{"\\ini\\big.ini", big}, {"\\ini\\fits.ini", fits}}, pack, error));
+  dir_.Write("\\Data\\NetRes.dat", pack);
+  ASSERT_TRUE(DataFile.Open("\\Data\\NetRes.dat"));
+  dir_.Write("\\ini\\disk.ini", big);
+  SetDataDir("\\ini");
+  TMemIni mem;
+  EXPECT_EQ(mem.Load("big.ini"), 0);
+  EXPECT_EQ(mem.Load("disk.ini"), 0);
+  EXPECT_EQ(mem.Load("fits.ini"), 1);
+  TMyIniFile file;
+  EXPECT_EQ(file.Open("big.ini"), 0);
+  TMyIniFile fromDisk;
+  EXPECT_EQ(fromDisk.Open("disk.ini"), 0);
+  TMyIniFile fitting;
+  EXPECT_EQ(fitting.Open("fits.ini"), 1);
+  EXPECT_EQ(fitting.ReadInteger("Init", "A", 0), 1);
+  DataFile.Close();
 }
 
 TEST(StrList, HoldsOneHundredCopies) {

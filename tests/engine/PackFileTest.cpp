@@ -125,7 +125,9 @@ TEST_F(PackTest, WriterStoresIncompressibleBlocksRawAndShrinksTheRest) {
 }
 
 // The same file read from the pack and from disk answers every position
-// call alike, at the end and past it too.
+// call alike, at the end and past it too; only a seek before the start
+// (the pack clamps it to 0) and one of an unknown origin (the pack keeps
+// its position) differ, where the disk file refuses them.
 TEST_F(PackTest, SeekTellAndReadAgreeWithTheDiskFile) {
   const std::string data = Pattern(2 * kBlock + 10);
   ASSERT_TRUE(WriteAndOpen(Build({{"\\p\\x.bin", data}})));
@@ -135,18 +137,25 @@ TEST_F(PackTest, SeekTellAndReadAgreeWithTheDiskFile) {
     std::int64_t offset;
     int origin;
     std::uint32_t read;
+    std::int64_t packedAt = -2;  // where the pack alone goes; -2: as the disk file
   };
   const Step steps[] = {
-      {0, 2, 10},       {-100, 2, 200},  {10, 2, 5},         {-1, 0, 4},    {70000, 0, 100},
-      {-70000, 1, 10},  {65530, 0, 12},  {0, 1, 65536},      {-5, 1, 3},    {5, 7, 1},
-      {size, 0, 1},     {-size - 1, 2, 1}, {-size, 2, 131082}, {1, 0, 65536}, {INT64_MAX, 1, 1},
+      {0, 2, 10},       {-100, 2, 200},  {10, 2, 5},         {-1, 0, 4, 0},    {70000, 0, 100},
+      {-70000, 1, 10},  {65530, 0, 12},  {0, 1, 65536},      {-5, 1, 3},    {5, 7, 1, 65530 + 12 + 65536 - 5 + 3},
+      {size, 0, 1},     {-size - 1, 2, 1, 0}, {-size, 2, 131082}, {1, 0, 65536}, {INT64_MAX, 1, 1},
+      {-(INT64_MAX - 5), 1, 7, 0},
   };
   TPackFile packed, disk;
   ASSERT_TRUE(packed.Open("\\p\\x.bin", &pack_));
   ASSERT_TRUE(disk.Open("\\d\\x.bin", &pack_));
   for (const Step& s : steps) {
     SCOPED_TRACE(testing::Message() << "seek " << s.offset << "," << s.origin << " read " << s.read);
-    EXPECT_EQ(packed.Seek(s.offset, s.origin), disk.Seek(s.offset, s.origin));
+    if (s.packedAt != -2) {
+      EXPECT_EQ(packed.Seek(s.offset, s.origin), s.packedAt);
+      EXPECT_EQ(disk.Seek(s.packedAt, 0), s.packedAt);
+    } else {
+      EXPECT_EQ(packed.Seek(s.offset, s.origin), disk.Seek(s.offset, s.origin));
+    }
     EXPECT_EQ(packed.Tell(), disk.Tell());
     std::string a(s.read, '\0'), b(s.read, '\0');
     a.resize(packed.Read(a.data(), s.read));

@@ -30,6 +30,8 @@ struct Clip {
   int width = 160, height = 120, fps = 10;
   double seconds = 1.0;
   bool sound = true;
+  int soundRate = 22050;
+  int soundChannels = 2;
   std::string codec = "mpeg4";
   // Picture colour by time: the first half red, the second blue.
   gamedata::Rgb first = kRed, second = kBlue;
@@ -37,14 +39,13 @@ struct Clip {
   bool split = false;
 };
 
-// A 440 Hz tone at half scale, 22050 Hz stereo.
-inline std::vector<std::int16_t> Tone(double seconds, int rate = 22050) {
+// A 440 Hz tone at half scale, 22050 Hz stereo unless told otherwise.
+inline std::vector<std::int16_t> Tone(double seconds, int rate = 22050, int channels = 2) {
   std::vector<std::int16_t> out;
   const int frames = static_cast<int>(seconds * rate);
   for (int i = 0; i < frames; ++i) {
     const auto v = static_cast<std::int16_t>(std::lround(16000 * std::sin(2 * 3.14159265358979 * 440 * i / rate)));
-    out.push_back(v);
-    out.push_back(v);
+    for (int c = 0; c < channels; ++c) out.push_back(v);
   }
   return out;
 }
@@ -65,7 +66,11 @@ inline std::string MakeAvi(const Clip& c) {
       }
     }
   };
-  if (c.sound) desc.sound = Tone(c.seconds);
+  if (c.sound) {
+    desc.sound = Tone(c.seconds, c.soundRate, c.soundChannels);
+    desc.sampleRate = c.soundRate;
+    desc.channels = c.soundChannels;
+  }
   std::string bytes, error;
   EXPECT_TRUE(gamedata::EncodeAvi(desc, bytes, error)) << error;
   return bytes;

@@ -2,6 +2,8 @@
 // sound through its own device, and files it must refuse or survive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/VideoFixture.h"
@@ -125,6 +127,49 @@ TEST_F(VideoPlayerTest, TheSoundPlaysThroughTheMixerFromTheStart) {
   Step();
   videotest::Loudness(4410);
   EXPECT_LT(videotest::Loudness(2205), 10);
+}
+
+// Sound at another rate than the mixer's is resampled by one resampler for
+// the whole stream: the tone arrives whole and without a click.
+TEST_F(VideoPlayerTest, SoundAtOtherRatesArrivesWholeAndContinuous) {
+  for (int rate : {11025, 22050, 44100, 48000}) {
+    for (int channels : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << rate << " Hz, " << channels << " channels");
+      Clip clip;
+      clip.soundRate = rate;
+      clip.soundChannels = channels;
+      ASSERT_TRUE(Open(clip));
+      ASSERT_TRUE(player_.Play());
+      std::vector<std::int16_t> left;
+      for (int i = 0; i < 14; ++i) {
+        std::vector<std::int16_t> out(2 * 2205);
+        plat::headless::RenderAudio(out.data(), 2205);
+        for (std::size_t k = 0; k < out.size(); k += 2) left.push_back(out[k]);
+        clock_->AdvanceMs(100);
+        Step();
+      }
+      player_.Close();
+      // The tone's length: from its first to its last loud sample.
+      std::size_t first = left.size(), last = 0;
+      for (std::size_t k = 0; k < left.size(); ++k) {
+        if (std::abs(left[k]) > 4000) {
+          first = std::min(first, k);
+          last = k;
+        }
+      }
+      ASSERT_LT(first, last);
+      EXPECT_NEAR(static_cast<double>(last - first), 22050.0, 60.0);
+      // A 440 Hz sine of 16000 moves at most 2 pi 440 / 22050 * 16000, about
+      // 2000, from one sample to the next; a lost stretch jumps further.
+      int jumps = 0, worst = 0;
+      for (std::size_t k = first + 1; k <= last; ++k) {
+        const int step = std::abs(left[k] - left[k - 1]);
+        worst = std::max(worst, step);
+        if (step > 2400) ++jumps;
+      }
+      EXPECT_EQ(jumps, 0) << "largest step " << worst;
+    }
+  }
 }
 
 TEST_F(VideoPlayerTest, WithoutASoundDeviceTheVideoPlaysSilently) {

@@ -1,6 +1,8 @@
 // The 24-bit BMP reader and the 16-bit bitmap.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "engine/DisplayFixture.h"
 #include "engine/Files.h"
 #include "engine/WvBmp16.h"
@@ -86,13 +88,10 @@ TEST_F(BitmapTest, Bmp24RefusesWhatItCannotReadWithoutALogLine) {
       {"top-down", with(22, static_cast<std::uint32_t>(-4))},
       {"no rows", with(22, 0)},
       {"no columns", with(18, 0)},
-      {"taller than the file", with(22, 5)},
-      {"wider than the file", with(18, 0x7FFFFFFF)},
-      {"pixels past the end", with(10, static_cast<std::uint32_t>(good.size()))},
-      {"offset beyond the file", with(10, 0xFFFFFFF0)},
+      {"wider than a file may be", with(18, 0x7FFFFFFF)},
+      {"larger than a file may be", with(22, 0x01000000)},
       {"not a BMP", "PM" + good.substr(2)},
       {"cut inside the header", good.substr(0, 40)},
-      {"cut inside the pixels", good.substr(0, good.size() - 1)},
   };
   for (const Case& c : cases) {
     dir_.Write("\\bad.bmp", c.bytes);
@@ -108,6 +107,64 @@ TEST_F(BitmapTest, Bmp24RefusesWhatItCannotReadWithoutALogLine) {
   WvBmp24 missing;
   EXPECT_EQ(missing.Open("\\nothing.bmp"), 0);
   EXPECT_EQ(DebugLogText(), "WvBmp24::Open(\"\\nothing.bmp\") Failed\r\n");
+}
+
+// A file that ends inside its pixels is read as far as it goes; the
+// pixels it lacks are 0.
+TEST_F(BitmapTest, ShortFilesAreReadAsFarAsTheyGo) {
+  const auto picture = Picture(4, 4);
+  const std::string good = gamedata::EncodeBmp24(4, 4, picture);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int height;
+    int keptRows;  // rows from the bottom of the picture that the file holds
+  };
+  std::string taller = good;
+  SetU32(taller, 22, 5);
+  std::string pastEnd = good, beyond = good;
+  SetU32(pastEnd, 10, static_cast<std::uint32_t>(good.size()));
+  SetU32(beyond, 10, 0xFFFFFFF0);
+  const std::size_t stride = 12;
+  const Case cases[] = {
+      {"whole", good, 4, 4},
+      {"one byte short", good.substr(0, good.size() - 1), 4, 3},
+      {"one row and a half", good.substr(0, 54 + stride + 6), 4, 1},
+      {"taller than the file", taller, 5, 4},
+      {"pixels at the end", pastEnd, 4, 0},
+      {"pixels beyond the file", beyond, 4, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir_.Write("\\short.bmp", c.bytes);
+    WvBmp24 bmp;
+    ASSERT_EQ(bmp.Open("\\short.bmp"), 1);
+    ASSERT_EQ(bmp.Height(), c.height);
+    // Stored bottom-up: picture row y of a file of h rows is stored row h-1-y.
+    for (int stored = 0; stored < c.height; ++stored) {
+      const int y = c.height - 1 - stored;
+      std::uint8_t r = 1, g = 1, b = 1;
+      bmp.GetPixel(0, y, r, g, b);
+      if (stored < c.keptRows) {
+        const auto& want = picture[static_cast<std::size_t>((4 - 1 - stored) * 4)];
+        EXPECT_EQ((std::array<int, 3>{r, g, b}), (std::array<int, 3>{want.r, want.g, want.b})) << "row " << y;
+      } else if (stored > c.keptRows) {
+        EXPECT_EQ(r | g | b, 0) << "row " << y;
+      }
+    }
+  }
+
+  const std::vector<std::uint16_t> pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  const std::string b16 = gamedata::EncodeBm16(4, 3, 0xFFFF, pixels);
+  for (std::size_t cut : {std::size_t{2}, std::size_t{8}, std::size_t{24}}) {
+    SCOPED_TRACE(cut);
+    dir_.Write("\\short.b16", b16.substr(0, b16.size() - cut));
+    WvBmp16 bmp;
+    ASSERT_EQ(bmp.Load("\\short.b16"), 1);
+    const std::size_t kept = (24 - cut) / 2;
+    for (std::size_t i = 0; i < 12; ++i) EXPECT_EQ(bmp.Pixels()[i], i < kept ? pixels[i] : 0) << i;
+  }
+  EXPECT_EQ(DebugLogText(), "");
 }
 
 TEST_F(BitmapTest, Bm16IsConvertedOnlyWhenItsFormatDiffersFromTheDisplays) {
@@ -146,8 +203,6 @@ TEST_F(BitmapTest, Bm16WhoseSizesDoNotFitIsRefused) {
   };
   std::vector<Case> cases = {
       {"not BM16", "BM15" + good.substr(4)},
-      {"head only", good.substr(0, 16)},
-      {"one pixel short", good.substr(0, good.size() - 2)},
       {"short head", good.substr(0, 10)},
   };
   for (auto [at, v] : {std::pair{4, 0u}, std::pair{8, 0u}, std::pair{4, 0xFFFFFFFFu}, std::pair{8, 0x80000000u},

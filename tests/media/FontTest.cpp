@@ -3,6 +3,8 @@
 // draws of fixture fonts whose glyphs all differ.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "media/Font12.h"
 #include "media/Font16.h"
 #include "media/Fontfx.h"
+#include "engine/SpriteFrame.h"
 #include "media/SpriteFixture.h"
 
 namespace {
@@ -175,7 +178,7 @@ TEST_F(FontTest, Font12DrawsOneLineOfAsciiAndSkipsGb2312Bytes) {
   for (std::uint8_t code : {31, 128, 200}) EXPECT_EQ(Drawn([&] { font.DrawChar(0, 0, code, 0xFFFF); }), WvRect{});
 }
 
-TEST_F(FontTest, The16DotFontLoadsBothFilesAndRefusesAShortAsciiFile) {
+TEST_F(FontTest, The16DotFontLoadsBothFilesAndKeepsTheGlyphsOfAShortAsciiFile) {
   struct Case {
     const char* what;
     int ascSize, hzSize;  // -1: no file
@@ -184,7 +187,9 @@ TEST_F(FontTest, The16DotFontLoadsBothFilesAndRefusesAShortAsciiFile) {
   };
   const Case cases[] = {
       {"both", 4096, 87 * 94 * 32, 1, "ASC16 Font File Load Ok !\r\nHZK16 Font File Load Ok !\r\n"},
-      {"short ASCII file", 4095, 87 * 94 * 32, 0, "ASC16 Font File Load Fail !\r\nHZK16 Font File Load Ok !\r\n"},
+      {"short ASCII file", 4095, 87 * 94 * 32, 1, "ASC16 Font File Load Ok !\r\nHZK16 Font File Load Ok !\r\n"},
+      {"ASCII file of 'A' alone", 16 * 66, 87 * 94 * 32, 1, "ASC16 Font File Load Ok !\r\nHZK16 Font File Load Ok !\r\n"},
+      {"empty ASCII file", 0, 32, 0, "ASC16 Font File Load Fail !\r\nHZK16 Font File Load Ok !\r\n"},
       {"no ASCII file", -1, 32, 0, "ASC16 Font File Load Fail !\r\nHZK16 Font File Load Ok !\r\n"},
       {"no GB2312 file", 5000, -1, 0, "ASC16 Font File Load Ok !\r\nHZK16 Font File Load Fail !\r\n"},
       {"empty GB2312 file", 4096, 0, 0, "ASC16 Font File Load Ok !\r\nHZK16 Font File Load Fail !\r\n"},
@@ -201,9 +206,16 @@ TEST_F(FontTest, The16DotFontLoadsBothFilesAndRefusesAShortAsciiFile) {
     EXPECT_EQ(font.Load(), c.result);
     EXPECT_EQ(DebugLogText(), c.log);
     EXPECT_EQ(MakeDataPath("x"), "\\font\\x");
-    EXPECT_EQ(font.HasAscii(), c.ascSize >= 4096);
+    EXPECT_EQ(font.HasAscii(), c.ascSize > 0);
     if (!font.HasAscii()) {
       EXPECT_EQ(Drawn([&] { font.TextOut(0, 0, "ABC"); }), WvRect{});
+    }
+    // Glyphs the file holds are drawn; those past its end draw nothing.
+    if (c.ascSize > 0) {
+      EXPECT_NE(Drawn([&] { font.DrawAsc(0, 0, 'A', 0xFFFF); }), WvRect{});
+      const bool hasB = c.ascSize >= 16 * ('B' + 1), hasLast = c.ascSize >= 4096;
+      EXPECT_EQ(Drawn([&] { font.DrawAsc(0, 0, 'B', 0xFFFF); }) != WvRect{}, hasB);
+      EXPECT_EQ(Drawn([&] { font.DrawAsc(0, 0, 255, 0xFFFF); }) != WvRect{}, hasLast);
     }
     // A GB2312 table too short for a character draws nothing for it.
     if (c.hzSize == 32) {
@@ -231,6 +243,7 @@ TEST_F(FontTest, DamagedFontfxFilesAreRefusedWithTheirStepsLine) {
     const char* what;
     std::function<void(std::string&)> damage;
     const char* log;  // after "TFontfx::LoadFont() "
+    int badGlyph = -1;  // the font loads, this glyph drawn empty, with the log line
   };
   const std::size_t data = 64 + 4 * 8178;
   const Case cases[] = {
@@ -244,13 +257,13 @@ TEST_F(FontTest, DamagedFontfxFilesAreRefusedWithTheirStepsLine) {
       {"short offset table", [](std::string& b) { b.resize(64 + 100); }, "Read Offs Table Failed"},
       {"data size past the file", [](std::string& b) { SetU32(b, 32, 0xFFFFFFF0); }, "Read Font Data Failed"},
       {"data cut short", [](std::string& b) { b.pop_back(); }, "Read Font Data Failed"},
-      {"glyph past the data", [](std::string& b) { SetU32(b, 64 + 4 * 500, 0x7FFFFFFF); }, "Invalid Font Data"},
+      {"glyph past the data", [](std::string& b) { SetU32(b, 64 + 4 * 500, 0x7FFFFFFF); }, "Invalid Font Data", 500},
       {"glyph running past the data", [&](std::string& b) {
          SetU32(b, 32, LoadLe32(reinterpret_cast<const std::uint8_t*>(b.data()) + 32) - 1);
          b.pop_back();
-       }, "Invalid Font Data"},
+       }, "Invalid Font Data", 8177},
       // Glyph 0 follows the blank glyph, one run byte per row.
-      {"glyph run past its row", [&](std::string& b) { b[data + 20] = static_cast<char>(0x15); }, "Invalid Font Data"},
+      {"glyph run past its row", [&](std::string& b) { b[data + 20] = static_cast<char>(0x15); }, "Invalid Font Data", 0},
   };
   const std::string good = FxFile();
   for (const Case& c : cases) {
@@ -264,13 +277,43 @@ TEST_F(FontTest, DamagedFontfxFilesAreRefusedWithTheirStepsLine) {
     }
     auto font = std::make_unique<TFontfx>();
     DebugLogClear();
-    EXPECT_EQ(font->LoadFont("libian20.fon"), c.log ? 0 : 1);
+    const bool refused = c.log && c.badGlyph < 0;
+    EXPECT_EQ(font->LoadFont("libian20.fon"), refused ? 0 : 1);
     EXPECT_EQ(DebugLogText(), c.log ? std::string("TFontfx::LoadFont() ") + c.log + "\r\n" : "");
-    EXPECT_EQ(font->HasGlyphs(), !c.log);
-    if (c.log) {
+    EXPECT_EQ(font->HasGlyphs(), !refused);
+    if (refused) {
       EXPECT_EQ(Drawn([&] { font->TextOut(0, 0, "中文 ab"_gb); }), WvRect{});
     }
+    if (c.badGlyph >= 0) {
+      const auto lead = static_cast<std::uint8_t>(0xA1 + c.badGlyph / 94), second = static_cast<std::uint8_t>(0xA1 + c.badGlyph % 94);
+      const int other = c.badGlyph == 0 ? 1 : 0;
+      EXPECT_EQ(Drawn([&] { font->DrawGlyph(0, 0, lead, second, 0xFFFF); }), WvRect{});
+      EXPECT_NE(Drawn([&] {
+        font->DrawGlyph(0, 0, static_cast<std::uint8_t>(0xA1 + other / 94), static_cast<std::uint8_t>(0xA1 + other % 94), 0xFFFF);
+      }), WvRect{});
+    }
   }
+}
+
+TEST_F(FontTest, GlyphsSharingOneHugeGlyphAreCheckedOnce) {
+  // 8178 offsets naming one 8192 x 8192 glyph of full-length runs.
+  const int side = 8192;
+  std::string row;
+  for (int left = side; left > 0; left -= 31) row.push_back(static_cast<char>(std::min(left, 31)));
+  std::string glyph;
+  for (int y = 0; y < side; ++y) glyph += row;
+  std::string b(64 + 4 * 8178, '\0');
+  std::memcpy(b.data(), "Fontfx Ver 1.0", 15);
+  SetU32(b, 32, static_cast<std::uint32_t>(glyph.size()));
+  SetU32(b, 36, 8178);
+  SetU32(b, 40, side);
+  SetU32(b, 44, side);
+  dir_.Write("\\font\\huge.fon", b + glyph);
+  auto font = std::make_unique<TFontfx>();
+  const std::uint64_t before = FrameBytesChecked();
+  ASSERT_EQ(font->LoadFont("huge.fon"), 1);
+  EXPECT_LE(FrameBytesChecked() - before, glyph.size());
+  EXPECT_EQ(DebugLogText(), "");
 }
 
 TEST_F(FontTest, AFontfxLoadedAgainOverAGoodOneKeepsNothingOfIt) {

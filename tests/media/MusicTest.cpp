@@ -2,13 +2,16 @@
 // Update between pieces of output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 
 #include "engine/Files.h"
 #include "engine/WvDebug.h"
 #include "media/Music.h"
 #include "media/SoundFixture.h"
+#include "world/Option.h"
 #include "platform/System.h"
 
 namespace {
@@ -110,6 +113,46 @@ TEST_F(MusicTest, AFileEndingExactlyAtAHalfLoopsWithAWholeSilentHalf) {
   EXPECT_TRUE(Silent(heard, kSecond * 2, kSecond));
   EXPECT_TRUE(Plays(heard, kSecond * 3, 0, kSecond));
   EXPECT_TRUE(Silent(heard, kSecond * 4, kSecond));
+}
+
+// The options reach the game's music: switching it off stops BgMusic,
+// switching it on resumes it, and the volume goes to its stream.
+TEST_F(MusicTest, OptionChangesReachTheMusic) {
+  dir_.Write("\\music\\a.wav", Track(kSecond * 8));
+  const auto stream = [](std::size_t frames) {
+    std::vector<std::int16_t> left;
+    while (left.size() < frames) {
+      BgMusic.Update();
+      const auto piece = Listen(std::min<std::size_t>(1024, frames - left.size())).left;
+      left.insert(left.end(), piece.begin(), piece.end());
+    }
+    return left;
+  };
+  Option.MusicEffect = 1;
+  Option.MuiscVolume = 0;
+  ASSERT_EQ(BgMusic.Play("a.wav"), 1);
+  auto heard = stream(kSecond + 2000);
+  ASSERT_NE(heard.back(), 0);
+  Option.SetMusicEffect(0);
+  EXPECT_TRUE(Silent(stream(4000), 0, 4000));
+  Option.SetMusicEffect(1);
+  heard = stream(2000);
+  EXPECT_NE(heard[10], 0);
+  // -2000 hundredths of a dB: a tenth of the amplitude.
+  const int loud = std::abs(stream(1).front());
+  Option.SetMusicVolume(-2000);
+  const int quiet = std::abs(stream(1).front());
+  EXPECT_NEAR(quiet, loud / 10.0, loud / 50.0 + 2);
+  EXPECT_EQ(Option.MusicEffect, 1);
+  // Far down the scale the music goes off by itself, and back on.
+  Option.SetMusicVolume(-9000);
+  EXPECT_EQ(Option.MusicEffect, 0);
+  EXPECT_TRUE(Silent(stream(3000), 0, 3000));
+  Option.SetMusicVolume(0);
+  EXPECT_EQ(Option.MusicEffect, 1);
+  EXPECT_NE(stream(100).back(), 0);
+  BgMusic.Free();
+  Option = TOption{};
 }
 
 TEST_F(MusicTest, StopThenResumeGoesOnAtTheSameSample) {

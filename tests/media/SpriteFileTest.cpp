@@ -2,6 +2,7 @@
 // does not fit the file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -60,10 +61,11 @@ TEST(SpriteFile, TheHeadCountsAndEveryFrameMustFitTheFile) {
          SetU32(b, head::kColours, 256);
          b.insert(144, std::string(252 * 4, '\0'));
        }, false},
+      // Entries past 256 are never indexed, but the file may list them.
       {"257 colours", [](std::string& b) {
          SetU32(b, head::kColours, 257);
          b.insert(144, std::string(253 * 4, '\0'));
-       }, true},
+       }, false},
       {"negative colour count", [](std::string& b) { SetU32(b, head::kColours, 0xFFFFFFFF); }, true},
       {"colours past the end", [](std::string& b) { SetU32(b, head::kColours, 200); }, true},
       {"negative frame count", [](std::string& b) { SetU32(b, head::kFrames, 0x80000000); }, true},
@@ -72,7 +74,7 @@ TEST(SpriteFile, TheHeadCountsAndEveryFrameMustFitTheFile) {
          SetU32(b, head::kFrames, 0);
          SetU32(b, head::kDirections, 0);
        }, false},
-      {"more directions than frames", [](std::string& b) { SetU32(b, head::kDirections, 3); }, true},
+      {"more directions than frames", [](std::string& b) { SetU32(b, head::kDirections, 3); }, false},
       {"negative direction count", [](std::string& b) { SetU32(b, head::kDirections, 0xFFFFFFFF); }, true},
       {"frame position past the data", [](std::string& b) { SetU32(b, 148, 1000); }, true},
       {"frame position at the data's end", [](std::string& b) { SetU32(b, 148, static_cast<std::uint32_t>(b.size() - 152)); }, true},
@@ -122,6 +124,63 @@ TEST(SpriteFile, ShadowFilesAreCheckedTheSameWay) {
     c.apply(bytes);
     EXPECT_EQ(ParsesShd(bytes), !c.refused);
   }
+}
+
+// One frame of side x side pixels, every row in transparent runs of 127.
+std::string HugeClearFrame(int side) {
+  std::string f(20, '\0');
+  SetU32(f, 4, static_cast<std::uint32_t>(side));
+  SetU32(f, 8, static_cast<std::uint32_t>(side));
+  std::string row;
+  for (int left = side; left > 0; left -= 127) row.push_back(static_cast<char>(0x80 | std::min(left, 127)));
+  for (int y = 0; y < side; ++y) f += row;
+  return f;
+}
+
+// A sprite (or shadow) file whose frame table names one frame `count` times.
+std::string SharedFrameFile(const char* magic, int count, int side) {
+  std::string b(128, '\0');
+  std::memcpy(b.data(), magic, 3);
+  SetU32(b, head::kFrames, static_cast<std::uint32_t>(count));
+  SetU32(b, head::kDirections, 1);
+  b += std::string(4 * static_cast<std::size_t>(count), '\0');
+  return b + HugeClearFrame(side);
+}
+
+TEST(SpriteFile, AFrameNamedManyTimesIsCheckedOnce) {
+  // 10,000 entries naming one 8192 x 8192 frame (a file of about 570 KB):
+  // the check walks the frame once, not 10,000 times.
+  for (const char* magic : {"MPC", "SHD"}) {
+    SCOPED_TRACE(magic);
+    const std::string bytes = SharedFrameFile(magic, 10000, 8192);
+    const std::uint64_t before = FrameBytesChecked();
+    bool ok = false;
+    const SpriteFrame* first = nullptr;
+    const SpriteFrame* last = nullptr;
+    MpcFile mpc;
+    ShdFile shd;
+    if (magic[0] == 'M') {
+      ok = mpc.Parse(Block(bytes));
+      first = mpc.Frame(0), last = mpc.Frame(9999);
+    } else {
+      ok = shd.Parse(Block(bytes));
+      first = shd.Frame(0), last = shd.Frame(9999);
+    }
+    ASSERT_TRUE(ok);
+    EXPECT_LE(FrameBytesChecked() - before, bytes.size());
+    ASSERT_TRUE(first && last);
+    EXPECT_EQ(first->Rows(), last->Rows());
+    EXPECT_EQ(last->Width(), 8192);
+  }
+}
+
+TEST(SpriteFile, OneFrameOverEightDirectionsIsLegal) {
+  gamedata::MpcSpec desc = spritetest::BlockSet(1);
+  desc.directions = 8;
+  MpcFile file;
+  ASSERT_TRUE(file.Parse(Block(gamedata::EncodeMpc(desc))));
+  EXPECT_EQ(file.Header().directions, 8);
+  EXPECT_EQ(file.Header().frames, 1);
 }
 
 }  // namespace

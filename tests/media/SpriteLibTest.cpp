@@ -261,6 +261,36 @@ TEST_F(LibTest, DeferredSetsAnswerTheirGettersFromTheHeadAlone) {
   EXPECT_FALSE(mpc_->Set(mb)->IsLoaded());
 }
 
+TEST_F(LibTest, FramesPerDirectionOfFreedUnusedAndShortSets) {
+  // One frame over eight directions: 1 / 8 rounds to 0.
+  gamedata::MpcSpec one = BlockSet(1);
+  one.directions = 8;
+  dir_.Write("\\one.mpc", EncodeMpc(one));
+  gamedata::MpcSpec four = BlockSet(8);
+  four.directions = 4;
+  dir_.Write("\\four.mpc", EncodeMpc(four));
+  const int io = img_->Load("\\one.mpc"), mo = mpc_->Load("\\one.mpc");
+  ASSERT_GE(io, 1);
+  ASSERT_GE(mo, 1);
+  EXPECT_EQ(img_->GetFramesPerDirection(io), 0);
+  EXPECT_EQ(mpc_->GetFramesPerDirection(mo), 0);
+  EXPECT_NE(Drawn([&] { mpc_->Draw(mo, 100, 100, 0, 31); }), WvRect{});
+
+  // A freed set keeps its directions and has no frames: 0 / 4.
+  const int i4 = img_->Load("\\four.mpc"), m4 = mpc_->Load("\\four.mpc");
+  EXPECT_EQ(img_->GetFramesPerDirection(i4), 2);
+  EXPECT_EQ(mpc_->GetFramesPerDirection(m4), 2);
+  Drawn([&] { img_->Draw(i4, 0, 0, 0); mpc_->Draw(m4, 0, 0, 0, 31); });
+  img_->Free(i4);
+  mpc_->Free(m4);
+  EXPECT_EQ(img_->GetFramesPerDirection(i4), 0);
+  EXPECT_EQ(mpc_->GetFramesPerDirection(m4), 0);
+
+  // A valid slot never used: an empty set without directions answers 1.
+  EXPECT_EQ(img_->GetFramesPerDirection(150), 1);
+  EXPECT_EQ(mpc_->GetFramesPerDirection(150), 1);
+}
+
 TEST_F(LibTest, AnchoredDrawsCentreThePictureOnTheCellAndDropItsBottomEdge) {
   // The sprite library anchors by the drawn frame; a 96 x 80 frame on a
   // 64 x 32 tile with bottom offset 10, drawn at (100, 200).

@@ -8,6 +8,7 @@
 #include "engine/WvDebug.h"
 #include "media/SoundFixture.h"
 #include "media/WavLib.h"
+#include "world/Map.h"
 
 namespace {
 
@@ -91,6 +92,44 @@ TEST_F(WavLibTest, HandlesOutsideTheSlotsOrWithoutASoundDoNothing) {
     lib_->Free(h);
     EXPECT_EQ(lib_->Count(h), 0);
   }
+}
+
+// A sound object that keeps where it was placed.
+class PlacedSound final : public TWavList {
+ public:
+  void SetName(std::string_view) override {}
+  int Load() override { return 1; }
+  void Unload() override {}
+  int FreeChannel() override { return 0; }
+  int Play(int, std::int32_t, std::int32_t) override { return 0; }
+  void Stop(int) override {}
+  void SetVolume(int, std::int32_t) override {}
+  void SetPan(int, std::int32_t) override {}
+  int IsPlaying(int) override { return 0; }
+  void PlaceAt(int x, int y) override {
+    placedX = x;
+    placedY = y;
+  }
+  int placedX = -1, placedY = -1;
+};
+
+TEST_F(WavLibTest, PlaceAtHandsTheSoundTheScreenPositionOfTheMapCell) {
+  WriteFlat("\\sound\\drip.wav", 2000, 100);
+  const int h = lib_->Load("drip.wav");
+  ASSERT_GE(h, 1);
+  auto sound = std::make_unique<PlacedSound>();
+  PlacedSound* placed = sound.get();
+  lib_->SetSound(h, std::move(sound));
+  Map.SetViewRect(WvRect{8, 4, 648, 484});
+  Map.SetView(1000, 700);
+  int x = 0, y = 0;
+  Map.CellToScreen(21, 45, x, y);
+  ASSERT_NE(x, 21);  // the conversion is not the identity here
+  lib_->PlaceAt(h, 21, 45);
+  EXPECT_EQ(placed->placedX, x);
+  EXPECT_EQ(placed->placedY, y);
+  Map.SetView(0, 0);
+  Map.SetViewRect(WvRect{0, 0, 640, 480});
 }
 
 TEST_F(WavLibTest, ThreeCopiesSoundAtOnceAndAFourthIsRefused) {

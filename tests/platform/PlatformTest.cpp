@@ -2,7 +2,9 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include "platform/Clock.h"
 #include "platform/System.h"
+#include "platform/common/Internal.h"
 #include "platform/headless/Script.h"
 
 namespace {
@@ -25,6 +27,43 @@ TEST(System, UserNameIsTheEffectiveUsersLogin) {
   const passwd* pw = getpwuid(geteuid());
   ASSERT_NE(pw, nullptr);
   EXPECT_EQ(plat::UserName(), pw->pw_name);
+}
+
+}  // namespace
+
+// A present that returns at once is paced to the display's refresh on the
+// platform's clock; later presents, and ones the display held back, cost
+// nothing.
+namespace {
+
+TEST(PresentPacer, PresentsComeAtTheRefreshIntervalAndLateOnesDoNotWait) {
+  plat::ManualClock clock;
+  plat::SetClock(&clock);
+  plat::internal::PresentPacer pacer;
+  pacer.Pace(60);  // the first present starts the schedule
+  std::uint64_t start = clock.counter();
+  for (int i = 0; i < 60; ++i) pacer.Pace(60);
+  // Sixty presents take a second, within a millisecond.
+  EXPECT_NEAR(static_cast<double>(clock.counter() - start), 1000000.0, 1000.0);
+  // A present that comes a whole interval late does not wait; nor does one
+  // the display already held back.
+  const std::uint32_t sleeps = clock.sleepCalls();
+  clock.AdvanceMs(40);
+  pacer.Pace(60);
+  clock.AdvanceMs(5);
+  pacer.Pace(60, true);
+  EXPECT_EQ(clock.sleepCalls(), sleeps);
+  // 30 frames a second (the game state's own pace) never wait either.
+  for (int i = 0; i < 30; ++i) {
+    clock.AdvanceMs(34);
+    pacer.Pace(60);
+  }
+  EXPECT_EQ(clock.sleepCalls(), sleeps);
+  // An unknown refresh rate counts as 60.
+  start = clock.counter();
+  for (int i = 0; i < 61; ++i) pacer.Pace(0);
+  EXPECT_NEAR(static_cast<double>(clock.counter() - start), 1000000.0, 17000.0);
+  plat::SetClock(nullptr);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The display module in a real SDL window, run under Xvfb by the smoke
-// test: full screen and a 640x480 window, switched back and forth, each
-// showing exactly the back buffer. (Without a window manager X never
-// applies the full-screen state, so the smoke test's screen is 640x480,
-// where both modes cover the same pixels.)
+// test (a 1024x768 screen, with and without a window manager): full screen
+// and a 640x480 window, switched back and forth as the game does it (the
+// style first, then the display), each showing the whole back buffer:
+// scaled with its aspect kept in full screen, 1:1 in the window. The X
+// server's own idea of the window is checked, not only SDL's.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -11,15 +12,25 @@
 
 #include "engine/DxDraw.h"
 #include "engine/WvDebug.h"
+#include "platform/Display.h"
 #include "platform/Platform.h"
 #include "platform/sdl/SdlInternal.h"
 
 namespace {
 
+// Lets the window manager (if any) catch up with a switch: until the
+// frame extents are set on a decorated managed window, within a bound.
 void Settle() {
-  for (int i = 0; i < 20; ++i) {
+  SDL_Window* window = plat::sdl::MainWindow();
+  const bool managed = plat::sdl::X11HasWindowManager(window);
+  for (int i = 0; i < 300; ++i) {
     SDL_PumpEvents();
     SDL_Delay(10);
+    if (i < 20) continue;
+    int extents[4] = {};
+    const bool decorated = plat::sdl::X11FrameExtents(window, extents) && extents[2] > 0;
+    const bool wantFrame = !plat::DisplayIsFullScreen();
+    if (!managed || decorated == wantFrame) return;
   }
 }
 
@@ -63,26 +74,42 @@ TEST(SdlDisplay, SwitchesBetweenFullScreenAndWindowAtAnyTime) {
   SDL_Window* window = plat::sdl::MainWindow();
   SDL_DisplayMode desktop{};
   ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+  const bool managed = plat::sdl::X11HasWindowManager(window);
+  plat::SetPopupStyle();
   plat::ShowMainWindow(true);
   const int modes[] = {kDDModeFullScreen, kDDModeWindow, kDDModeFullScreen, kDDModeWindow, kDDModeWindow,
-                       kDDModeFullScreen};
+                       kDDModeFullScreen, kDDModeWindow, kDDModeFullScreen, kDDModeWindow};
   int round = 0;
   for (int mode : modes) {
-    SCOPED_TRACE(::testing::Message() << "switch " << round << " to mode " << mode);
+    SCOPED_TRACE(::testing::Message() << "switch " << round << " to mode " << mode << (managed ? " (managed)" : ""));
+    if (mode == kDDModeFullScreen) plat::SetPopupStyle();
+    else plat::SetWindowedStyle();
     DDSetDisplayConfig(mode, 640, 480);
     ASSERT_EQ(DDInit(plat::kFormWindow), 1) << DebugLogText();
+    plat::SetClientSize(640, 480);
     Settle();
     const Uint32 flags = SDL_GetWindowFlags(window);
-    int w = 0, h = 0;
+    int w = 0, h = 0, xw = 0, xh = 0;
     SDL_GetWindowSize(window, &w, &h);
+    ASSERT_TRUE(plat::sdl::X11WindowSize(window, xw, xh));
+    // What SDL believes is what X shows.
+    EXPECT_EQ(xw, w);
+    EXPECT_EQ(xh, h);
     if (mode == kDDModeFullScreen) {
-      EXPECT_EQ(flags & SDL_WINDOW_FULLSCREEN_DESKTOP, static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
-      EXPECT_EQ(w, desktop.w);
-      EXPECT_EQ(h, desktop.h);
+      EXPECT_TRUE(plat::DisplayIsFullScreen());
+      EXPECT_EQ(xw, desktop.w);
+      EXPECT_EQ(xh, desktop.h);
     } else {
+      EXPECT_FALSE(plat::DisplayIsFullScreen());
       EXPECT_EQ(flags & SDL_WINDOW_FULLSCREEN, 0u);
-      EXPECT_EQ(w, 640);
-      EXPECT_EQ(h, 480);
+      EXPECT_EQ(flags & SDL_WINDOW_BORDERLESS, 0u);  // the frame is back after every switch
+      EXPECT_EQ(xw, 640);
+      EXPECT_EQ(xh, 480);
+      int extents[4] = {};
+      if (managed) {
+        ASSERT_TRUE(plat::sdl::X11FrameExtents(window, extents));
+        EXPECT_GT(extents[2], 0) << "no title bar";
+      }
     }
     EXPECT_EQ(DDGetWidth(), 640);
     EXPECT_EQ(DDGetHeight(), 480);

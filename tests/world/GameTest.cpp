@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "engine/Message.h"
+#include "engine/Files.h"
+#include "media/Font16.h"
 #include "engine/WvDebug.h"
 #include "gamedata/IniText.h"
 #include "gamedata/MapWriter.h"
 #include "net/Records.h"
 #include "platform/Input.h"
 #include "script/Script.h"
+#include "engine/DisplayFixture.h"
 #include "support/TestSupport.h"
 #include "world/Game.h"
 #include "world/Map.h"
@@ -150,6 +153,114 @@ TEST(GameFrame, ALateFrameIsUpdatedButNotDrawn) {
   EXPECT_EQ(game.skipCounter, 0u);
 }
 
+// The frame with the display open: what Run and Draw do, and in which order.
+class GameFrameOnScreen : public testsupport::DisplayTest {
+ protected:
+  void SetUp() override {
+    DisplayTest::SetUp();
+    ASSERT_EQ(Map.Init(), 1);
+    gamedata::MapSpec desc;
+    desc.Resize(30, 60);
+    desc.tiles[1] = {"water.mpc", 1, 0};
+    desc.At(10, 20).groundTile = 1;
+    ASSERT_EQ(Map.LoadFromBytes(gamedata::WriteMapFile(desc)), 1);
+    Map.Tile(1).frames = 4;
+    Map.Tile(1).interval = 1;
+    Map.SetViewRect(WvRect{0, 0, 640, 480});
+    Map.SetView(0, 0);
+  }
+  void TearDown() override {
+    Map.Init();
+    DisplayTest::TearDown();
+  }
+  testsupport::ScopedManualClock clock_;
+};
+
+// With the cheat switch on, the frame carries the debug line (frames a
+// second and the network rates) at the view's top-left corner, and the
+// ping text under it at the right; off, neither.
+TEST_F(GameFrameOnScreen, TheDebugLineIsDrawnWhileTheCheatSwitchIsOn) {
+  testsupport::TempDir fonts;
+  fonts.Write("\\font\\ASC16.FNT", std::string(4096, '\xFF'));
+  fonts.Write("\\font\\HZK16.FNT", std::string(32, '\xFF'));
+  SetGameRoot(fonts.path());
+  ASSERT_EQ(Font16.Load(), 1);
+  TGame game;
+  game.viewRect = WvRect{0, 0, 640, 480};
+  const auto litInTopRows = [&] {
+    int lit = 0;
+    Lock();
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 320; ++x) lit += Px(x, y) != 0;
+    }
+    DDUnlockBackBuf();
+    return lit;
+  };
+  for (int cheat : {0, 1, 0}) {
+    SCOPED_TRACE(cheat);
+    Option.EnableCheat = cheat;
+    clock_->AdvanceMs(5);  // early for its slot: drawn
+    game.Draw();
+    // "FPS = ..." in solid 8x16 cells: dozens of glyphs lit.
+    if (cheat) {
+      EXPECT_GT(litInTopRows(), 16 * 8 * 20);
+    } else {
+      EXPECT_EQ(litInTopRows(), 0);
+    }
+  }
+  Option.EnableCheat = 0;
+  SetGameRoot("");
+  Font16.Load();  // nothing there: the font is empty again
+}
+
+TEST_F(GameFrameOnScreen, OneRunTicksTheTilesBeforeItUpdatesTheMap) {
+  TGame game;
+  game.viewRect = WvRect{0, 0, 640, 480};
+  clock_->AdvanceMs(50);
+  game.Run();
+  // The clock ticked the animated tile and the update moved its frame: in
+  // the other order (or without either step) the frame is still 0 here.
+  EXPECT_EQ(Map.GetCell(10, 20)->groundFrame, 1);
+  clock_->AdvanceMs(50);
+  game.Run();
+  EXPECT_EQ(Map.GetCell(10, 20)->groundFrame, 2);
+}
+
+TEST_F(GameFrameOnScreen, DrawLightsTheMapThenDarkensIt) {
+  TGame game;
+  game.viewRect = WvRect{0, 0, 640, 480};
+  game.MainLum = 31;
+  game.FadeLum = 20;
+  game.Draw();
+  // Reset to the main level, then the fade: 31 less 11. Darkening first
+  // would leave 31.
+  EXPECT_EQ(Map.GetLight(10, 20), 20);
+  EXPECT_EQ(Map.AmbientLight(), 31);
+}
+
+TEST_F(GameFrameOnScreen, AFailedLockStillFlipsAndALateFrameDoesNot) {
+  TGame game;
+  game.viewRect = WvRect{0, 0, 640, 480};
+  game.Draw();
+  std::uint64_t presents = plat::headless::PresentCount();
+  ASSERT_GT(presents, 0u);
+  clock_->AdvanceMs(5);  // early for the next slot
+  // The surface is lost: the lock fails (and restores it), the flip runs.
+  plat::headless::HandleDisplayCommand({"lose"});
+  game.Draw();
+  EXPECT_EQ(plat::headless::PresentCount(), presents + 1);
+  presents = plat::headless::PresentCount();
+  // Far behind its slot: updated, not drawn, not flipped.
+  clock_->AdvanceMs(500);
+  game.Draw();
+  EXPECT_EQ(game.skipCounter, 1u);
+  EXPECT_EQ(plat::headless::PresentCount(), presents);
+  clock_->AdvanceMs(1000);
+  game.Draw();
+  game.Draw();
+  EXPECT_GT(plat::headless::PresentCount(), presents);
+}
+
 class GameMaps : public testsupport::GameFolderTest {
  protected:
   void SetUp() override {
@@ -190,6 +301,23 @@ TEST_F(GameMaps, MapIniDefaults) {
   EXPECT_EQ(Map.minimapAllowed, 1);
   EXPECT_EQ(game.sectors, 0);
   EXPECT_EQ(Map.Columns(), 20);
+}
+
+TEST_F(GameMaps, MapIniMainIsTaken) {
+  dir_.Write("Net/Maps/arena/arena.ini", gamedata::IniText()
+                                             .Section("Main")
+                                             .Key("Map", "arena.map")
+                                             .Key("LoadSect", 5)
+                                             .Key("LittleMap", 0)
+                                             .Key("Lum", 12)
+                                             .Text());
+  Choose("arena");
+  TGame game;
+  Map.minimapAllowed = 1;
+  ASSERT_EQ(game.LoadNetMap(), 1);
+  EXPECT_EQ(game.sectors, 1);  // any other count than 0 is "sectors on"
+  EXPECT_EQ(Map.minimapAllowed, 0);
+  EXPECT_EQ(game.MainLum, 12);
 }
 
 TEST_F(GameMaps, OnlyMapsOfTheLocalListLoad) {

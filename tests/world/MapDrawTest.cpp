@@ -68,6 +68,34 @@ TEST_F(MapDrawing, PaintersOrderOfOneRow) {
   EXPECT_EQ(g_calls, expected);
 }
 
+// Two rows with content in both: the ground of every row first, then row by
+// row its second layer and what stands on it, then the top of every row.
+TEST_F(MapDrawing, PaintersOrderOfTwoRows) {
+  gamedata::MapSpec desc = EmptyMapSpec(20, 40);
+  desc.At(3, 4).groundTile = 1;
+  desc.At(3, 6).groundTile = 1;
+  desc.At(3, 4).secondTile = 2;
+  desc.At(3, 6).secondTile = 2;
+  desc.At(3, 6).secondFrame = 1;
+  desc.At(3, 4).topTile = 3;
+  desc.At(3, 6).topTile = 3;
+  desc.At(3, 6).topFrame = 1;
+  desc.At(3, 4).flags = 0x01;  // an object in the upper row
+  desc.At(3, 6).flags = 0x02;  // a character in the lower
+  ASSERT_EQ(map_->LoadFromBytes(gamedata::WriteMapFile(desc)), 1);
+  for (int t = 1; t <= 3; ++t) map_->Tile(t).handle = 10 * t;
+  map_->ResetLights(20);
+  g_calls.clear();
+  map_->Draw();
+  const std::vector<std::string> expected = {
+      "tile 10 f0 l20 s1", "tile 10 f0 l20 s1",  // ground of both rows
+      "tile 20 f0 l20 s1", "object 3,4",         // the upper row
+      "tile 20 f1 l20 s1", "npc 3,6",            // the lower row over it
+      "afterimages",       "tile 30 f0 l20 s1", "tile 30 f1 l20 s1", "hover", "trans",
+  };
+  EXPECT_EQ(g_calls, expected);
+}
+
 TEST_F(MapDrawing, WithoutTheMiddleLayerOnlyAfterimagesRemain) {
   map_->drawLayers = 5;
   map_->Draw();

@@ -9,6 +9,7 @@
 struct MapTestAccess {
   static void SetReborn(TMap& m, int index, int column, int row) { m.reborn_[index] = MapCellPos{column, row}; }
   static void SetRebornCount(TMap& m, int count) { m.rebornCount_ = count; }
+  static int RebornCount(const TMap& m) { return m.rebornCount_; }
   static void SetRed(TMap& m, int a, int b) {
     m.red_[0] = a;
     m.red_[1] = b;

@@ -69,6 +69,24 @@ TEST_F(Geometry, ScreenConversionsUseTheViewOriginAndRectangle) {
   EXPECT_FALSE(map_->InView(100, 19));
 }
 
+// GetDir splits at |dy / dx| of 0.207 and 1.207 (the tangents of 11.7 and
+// 50.4 degrees, in thousandths): from an even row, 41 half columns across
+// give 207 at 17 rows and 1207 at 99 rows, 58 give 206 at 24 and 1206 at 140.
+TEST_F(Geometry, DirectionThresholdsLieAt207And1207Thousandths) {
+  Load(50, 100);
+  struct Case {
+    int dc, dr, dir;
+  };
+  const Case cases[] = {
+      {20, 17, 7},  {29, 24, 6},  {20, 99, 0},  {29, 140, 7},    // 207, 206, 1207, 1206 down the screen
+      {20, -17, 5}, {29, -24, 6}, {20, -99, 4}, {29, -140, 5},   // and up
+      {-21, 17, 1}, {-29, 24, 2}, {-21, 99, 0}, {-29, 140, 1},   // to the left
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(map_->GetDir(100, 200, 100 + c.dc, 200 + c.dr), c.dir) << c.dc << ", " << c.dr;
+  }
+}
+
 TEST_F(Geometry, NeighboursDirectionsAndDistancesOnBothRowParities) {
   Load(50, 100);
   for (int row : {10, 11}) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 
 #include "support/TestSupport.h"
@@ -69,6 +71,25 @@ TEST_F(MapLight, WeakSourcesAndDarkening) {
     map_->ResetLights(20);
     map_->Darken(k.fade);
     EXPECT_EQ(map_->GetLight(15, 30), k.light) << k.fade;
+  }
+}
+
+// The ambient level comes from data files: it is kept on the palette scale,
+// so a source's rays end within 31 steps whatever the file said.
+TEST_F(MapLight, TheAmbientLevelIsClampedToThePaletteScale) {
+  struct Case {
+    int level, ambient;
+  };
+  for (const Case& k : {Case{-5, 0}, Case{-10000, 0}, Case{INT_MIN, 0}, Case{0, 0}, Case{17, 17}, Case{31, 31},
+                        Case{32, 31}, Case{INT_MAX, 31}}) {
+    SCOPED_TRACE(k.level);
+    map_->ResetLights(k.level);
+    EXPECT_EQ(map_->AmbientLight(), k.ambient);
+    EXPECT_EQ(map_->GetLight(15, 30), k.ambient);
+    map_->AddLight(15, 30, 31);
+    EXPECT_EQ(map_->GetLight(15, 30), 31);
+    // The ray loses one level a step down to the ambient level.
+    EXPECT_EQ(At(15, 30, 1, 5), std::max(27, k.ambient));
   }
 }
 

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <set>
 
 #include "gamedata/IniText.h"
 #include "gamedata/MapWriter.h"
+#include "gamedata/SpriteFileWriter.h"
+#include "media/SpriteFixture.h"
 #include "support/TestSupport.h"
 #include "engine/WvDebug.h"
 #include "world/MapFixture.h"
@@ -263,6 +266,40 @@ TEST_F(MapFiles, LoadReadsTheMapTrapsAndStartPositions) {
   map_->GetWhitePos(c, r);  // White1 missing (1) or White2 0 (taken as 1): position 1
   EXPECT_EQ(c, 5);
   EXPECT_NE(DebugLogText().find("Map::Load(\"arena.map\")..."), std::string::npos);
+}
+
+TEST_F(MapFiles, LoadTakesTheHeadOriginAndResetsMinimapShakeAndTileClocks) {
+  MapSpec desc = EmptyMapSpec(40, 80);
+  desc.originX = 256;
+  desc.originY = 128;
+  desc.tiles[1] = {"water.mpc", 1, 0};
+  dir_.Write("Net/Maps/arena/arena.map", WriteMapFile(desc));
+  gamedata::MpcSpec water = spritetest::BlockSet(3);
+  water.interval = 120;
+  dir_.Write("mpc/map/arena/water.mpc", gamedata::EncodeMpc(water));
+  map_->minimapShown = 1;
+  map_->Shake(1);
+  ASSERT_NE(map_->Shaking(), 0);
+  map_->SetViewRect(WvRect{0, 0, 640, 480});
+  ASSERT_EQ(map_->Load("arena.map"), 1);
+  EXPECT_EQ(map_->OriginX(), 256);
+  EXPECT_EQ(map_->OriginY(), 128);
+  EXPECT_EQ(map_->minimapShown, 0);
+  EXPECT_EQ(map_->Shaking(), 0);
+  EXPECT_EQ(map_->Tile(1).frames, 3);
+  EXPECT_EQ(map_->Tile(1).interval, 120u);
+  EXPECT_EQ(map_->Tile(1).animated, 1);
+}
+
+TEST_F(MapFiles, AMissingMexKeepsTheRebornCount) {
+  dir_.Write("Net/Maps/arena/arena.mex",
+             gamedata::IniText().Section("ReBornPos").Key("Count", 3).Key("Pos01", Le(4, 9)).Text());
+  ASSERT_EQ(map_->Load("arena.map"), 1);
+  EXPECT_EQ(MapTestAccess::RebornCount(*map_), 3);
+  std::remove((dir_.path() + "/Net/Maps/arena/arena.mex").c_str());
+  ASSERT_EQ(map_->Load("arena.map"), 1);
+  EXPECT_EQ(MapTestAccess::RebornCount(*map_), 3);
+  EXPECT_EQ(map_->RebornPos(0), (MapCellPos{0, 0}));  // the positions are cleared
 }
 
 TEST_F(MapFiles, SavedTrapsReadBackAndEmptyNamesAreNotWritten) {

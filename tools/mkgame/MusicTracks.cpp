@@ -6,8 +6,11 @@
 // Each is a seamless loop: the score is rendered twice in a row and the
 // second pass kept, so notes and reverb ringing past the end sound again at
 // the start. The game streams music in one-second halves and pads the last
-// half of a loop with silence, so each track is a whole number of seconds
-// less 10 ms: the pause between two loops is then 10 ms.
+// half of a loop with silence before it starts the file again, so each
+// track is a whole number of seconds less one sample frame: the pause
+// between two loops is that one frame (45 us, inside the loop's 4 ms fades).
+// A track of whole seconds would end on a full half, and the next half read
+// would then be a second of silence.
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -38,7 +41,7 @@ using Chord = std::array<int, 4>;
 
 struct Track {
   const char* name;
-  int seconds;      // the loop lasts this less 10 ms
+  int seconds;      // the loop lasts this less one sample frame
   int beatsPerBar;  // every bar has 4 here
   std::vector<Chord> chords;  // one per bar
   std::function<void(Buffer&, double at, double beat)> play;  // one pass of the score from `at`
@@ -56,7 +59,7 @@ void Melody(const std::vector<Note>& notes, double at, double unit, F&& play) {
 }
 
 Buffer Loop(const Track& track) {
-  const double loop = track.seconds - 0.01;
+  const double loop = (track.seconds * kRate - 1.0) / kRate;
   const double beat = loop / (track.chords.size() * track.beatsPerBar);
   Buffer twice(kRate, 2 * loop);
   track.play(twice, 0, beat);

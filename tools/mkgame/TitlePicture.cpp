@@ -178,10 +178,21 @@ void Paint(std::vector<Colour>& px) {
 bool MakeTitlePicture(const std::string& root) {
   std::vector<Colour> px(kW * kH);
   Paint(px);
+  // The game shows the picture in 16 bits, taking the top 5 or 6 bits of
+  // each channel: the smooth sky would show bands. The picture is dithered
+  // to those levels here (ordered, 4 x 4), so that the truncation keeps the
+  // dither; each level is written with its top bits repeated below.
+  static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
   std::vector<gamedata::Rgb> rgb(px.size());
   for (std::size_t i = 0; i < px.size(); ++i) {
-    const auto channel = [](double v) { return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L)); };
-    rgb[i] = {channel(px[i].r), channel(px[i].g), channel(px[i].b)};
+    const int x = static_cast<int>(i % kW), y = static_cast<int>(i / kW);
+    const double t = (kBayer[y & 3][x & 3] + 0.5) / 16.0;
+    const auto channel = [t](double v, int bits) {
+      const int levels = 1 << bits;
+      const int level = std::clamp(static_cast<int>(std::floor(std::clamp(v, 0.0, 255.0) * levels / 256.0 + t)), 0, levels - 1);
+      return static_cast<std::uint8_t>(level << (8 - bits) | level >> (2 * bits - 8));
+    };
+    rgb[i] = {channel(px[i].r, 5), channel(px[i].g, 6), channel(px[i].b, 5)};
   }
   if (!gamedata::WriteFile(root, "\\mpc\\ui\\title\\title.bmp", gamedata::EncodeBmp24(kW, kH, rgb))) {
     std::fprintf(stderr, "mkgame: cannot write the title picture\n");

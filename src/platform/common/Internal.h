@@ -35,4 +35,21 @@ inline void DesktopSize(int& width, int& height) {
   height = std::max(mode.height, 1);
 }
 
+// A DirectDraw flip waited for the display's vertical blank; a present that
+// returns at once would let a screen without a frame timer of its own (the
+// title) run as fast as it can. The pacer sleeps, on the platform's clock,
+// until one refresh interval after the previous present; a present that
+// comes later than that, or a renderer that already waited, costs nothing.
+class PresentPacer {
+ public:
+  // Called right after a present; refreshHz 0 means 60. `waited` tells that
+  // the present itself waited for the display.
+  void Pace(int refreshHz, bool waited = false);
+  void Reset() { started_ = false; }
+
+ private:
+  bool started_ = false;
+  std::uint64_t deadline_ = 0;  // counter value of the next refresh
+};
+
 }  // namespace plat::internal

@@ -8,6 +8,10 @@
 // looping voice of the player's own sound device.
 #include "platform/Video.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -23,6 +27,7 @@ extern "C" {
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/Audio.h"
@@ -86,8 +91,19 @@ struct Track {
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     av_dict_set(&options, "format_whitelist", "avi", 0);
-    const std::string url = "file:" + path;
+    // Only a regular file, checked without blocking (a FIFO would block the
+    // open for ever); libav then opens the very file checked, through the
+    // descriptor's name.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat fileInfo {};
+    if (fd < 0 || fstat(fd, &fileInfo) != 0 || !S_ISREG(fileInfo.st_mode)) {
+      if (fd >= 0) ::close(fd);
+      av_dict_free(&options);
+      return false;
+    }
+    const std::string url = "file:/proc/self/fd/" + std::to_string(fd);
     const int opened = avformat_open_input(&format, url.c_str(), avi, &options);
+    ::close(fd);
     av_dict_free(&options);
     if (opened < 0) {
       format = nullptr;
@@ -212,7 +228,8 @@ struct State {
   AVFrame* audioFrame = nullptr;
   SwrContext* resampler = nullptr;
   int inRate = 0, inFormat = -1;
-  AVChannelLayout inLayout{};
+  AVChannelLayout inLayout{};     // as given to the resampler
+  AVChannelLayout frameLayout{};  // as the frames carry it (maybe of unknown order)
   bool resamplerFlushed = false;
   std::vector<std::int16_t> fifo;  // interleaved stereo
   std::size_t fifoRead = 0;        // samples already taken from the front
@@ -235,6 +252,7 @@ struct State {
     sws_freeContext(scaler);
     swr_free(&resampler);
     av_channel_layout_uninit(&inLayout);
+    av_channel_layout_uninit(&frameLayout);
     av_frame_free(&pending);
     av_frame_free(&current);
     av_frame_free(&audioFrame);
@@ -351,12 +369,17 @@ struct State {
 
   bool ResamplerFits(const AVFrame* f) const {
     return resampler && f->sample_rate == inRate && f->format == inFormat &&
-           av_channel_layout_compare(&f->ch_layout, &inLayout) == 0;
+           av_channel_layout_compare(&f->ch_layout, &frameLayout) == 0;
   }
 
   bool SetUpResampler(const AVFrame* f) {
+    // One resampler serves the whole stream: it holds the filter's delay,
+    // which a new one per frame would drop (a click and lost samples at
+    // every frame). It is compared with the frames as they come, since an
+    // unknown channel order is given to it as the default one.
     swr_free(&resampler);
     av_channel_layout_uninit(&inLayout);
+    av_channel_layout_uninit(&frameLayout);
     if (f->sample_rate < 1 || f->sample_rate > kMaxSampleRate || f->ch_layout.nb_channels < 1 ||
         f->ch_layout.nb_channels > kMaxChannels || f->format < 0) {
       return false;
@@ -370,6 +393,10 @@ struct State {
     if (swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, kAudioRate, &inLayout,
                             static_cast<AVSampleFormat>(f->format), f->sample_rate, 0, nullptr) < 0 ||
         swr_init(resampler) < 0) {
+      swr_free(&resampler);
+      return false;
+    }
+    if (av_channel_layout_copy(&frameLayout, &f->ch_layout) < 0) {
       swr_free(&resampler);
       return false;
     }

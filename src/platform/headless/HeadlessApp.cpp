@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <sstream>
 
 #include "platform/Clock.h"
@@ -25,6 +26,8 @@ std::uint64_t g_idleCalls = 0;
 std::vector<headless::ScriptLine> g_script;
 std::size_t g_next = 0;
 std::string g_instance = "headless";
+std::string g_instanceScope;
+int g_throw = 0;  // 1: a std::exception, 2: something else, thrown after the line
 std::unique_ptr<ManualClock> g_manualClock;
 std::uint32_t g_msPerIdle = 0;
 std::mutex g_traceLock;
@@ -55,6 +58,8 @@ void RunCommand(const headless::ScriptLine& line) {
     if (!g_trace) Complain(line, "cannot write " + w[1]);
   } else if (cmd == "instance" && w.size() == 2) {
     g_instance = w[1];
+  } else if (cmd == "instance-scope" && w.size() == 2) {
+    g_instanceScope = w[1];
   } else if (cmd == "clock" && w.size() >= 2 && w[1] == "manual") {
     if (!g_manualClock) g_manualClock = std::make_unique<ManualClock>();
     g_msPerIdle = w.size() >= 3 ? static_cast<std::uint32_t>(std::stoul(w[2])) : 0;
@@ -70,6 +75,8 @@ void RunCommand(const headless::ScriptLine& line) {
     g_quit = true;
   } else if (cmd == "close") {
     g_closeRequest = true;
+  } else if (cmd == "throw" && w.size() == 2 && (w[1] == "exception" || w[1] == "other") && line.frame > 0) {
+    g_throw = w[1] == "exception" ? 1 : 2;
   } else if (cmd == "signal") {
     std::raise(SIGTERM);
   } else if (cmd == "screenshot" && w.size() == 2) {
@@ -93,6 +100,10 @@ void RunDue(std::uint64_t frame) {
     }
     ++g_next;
   }
+  const int kind = g_throw;
+  g_throw = 0;
+  if (kind == 1) throw std::runtime_error("an exception thrown by the test script");
+  if (kind == 2) throw 42;
 }
 
 }  // namespace
@@ -190,12 +201,16 @@ void ShowMainWindow(bool maximised) { TraceRaw(maximised ? "window shown maximis
 void SetClientSize(int w, int h) { TraceRaw("window client size " + std::to_string(w) + "x" + std::to_string(h)); }
 void HideSystemCursor() { TraceRaw("system cursor hidden"); }
 
+int ExitStatus() { return 0; }
+
 void MessageBox(WindowId, const char* text, const char* caption) {
   std::fprintf(stderr, "message box [%s]: %s\n", caption ? caption : "", text ? text : "");
   TraceRaw(std::string("message box \"") + (text ? text : "") + "\"");
 }
 
-bool AcquireInstanceLock() { return internal::AcquireNamedLock(g_instance); }
+bool AcquireInstanceLock() {
+  return internal::AcquireNamedLock(g_instanceScope.empty() ? g_instance : g_instanceScope + "/" + g_instance);
+}
 
 void Trace(const char* format, ...) {
   char line[1024];

@@ -7,6 +7,7 @@
 
 #include "platform/Display.h"
 #include "platform/Platform.h"
+#include "platform/common/Internal.h"
 #include "platform/headless/HeadlessInternal.h"
 
 namespace plat {
@@ -25,6 +26,11 @@ std::vector<std::uint16_t> g_frame;  // the surface's pixels, g_frameW x g_frame
 int g_frameW = 0;
 int g_frameH = 0;
 std::uint64_t g_presents = 0;
+// The memory display stands in for one whose present waits for the
+// refresh (nothing to add); "refresh none" makes it one that does not, and
+// the platform paces the presents itself, on the clock.
+bool g_presentWaits = true;
+internal::PresentPacer g_pacer;
 
 void PutLe(std::vector<unsigned char>& out, std::uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
@@ -55,6 +61,11 @@ bool HandleDisplayCommand(const std::vector<std::string>& w) {
     else g_format = PixelFormat{g_format.bitCount, 0x7C00, 0x03E0, 0x001F};
     return true;
   }
+  if (w[0] == "refresh" && w.size() == 2 && (w[1] == "wait" || w[1] == "none")) {
+    g_presentWaits = w[1] == "wait";
+    g_pacer.Reset();
+    return true;
+  }
   if (w[0] == "lose" && w.size() == 1) {
     if (g_surface) g_lost = true;
     Trace("display surface lost");
@@ -71,6 +82,8 @@ void ResetDisplay() {
   g_frame.clear();
   g_frameW = g_frameH = 0;
   g_presents = 0;
+  g_presentWaits = true;
+  g_pacer.Reset();
 }
 
 const std::vector<std::uint16_t>& PresentedFrame(int& width, int& height) {
@@ -184,6 +197,7 @@ bool DisplayPresent(const std::uint16_t* pixels, int pitchBytes, int width, int 
     std::copy(row + left, row + std::max(left, right), g_frame.begin() + static_cast<std::ptrdiff_t>(y) * g_frameW + left);
   }
   ++g_presents;
+  if (!g_presentWaits) g_pacer.Pace(60);
   return true;
 }
 

@@ -12,16 +12,24 @@
 //
 //     trace FILE            write trace lines (screen states, window changes) to FILE
 //     instance NAME         single-instance lock name (default "headless")
+//     instance-scope SCOPE  the lock name is SCOPE/NAME: games of one scope
+//                           meet, games of two scopes never do (each test
+//                           process of the end-to-end tests is a scope)
 //     clock manual [MS]     manual clock advanced MS ms per idle call (default 0)
 //     clock advance MS      move the manual clock
 //     mounts FILE           mount table for the CD-ROM lookup
 //     bpp N                 bit count the display reports (default 16)
 //     format 565|555        pixel layout the display reports (default 565)
 //     lose                  the display surface is lost (as after a device reset)
+//     refresh wait|none     a present waits for the display's refresh (default),
+//                           or returns at once and the platform paces presents
+//                           to 60 Hz on the clock
 //     trace-time            write the millisecond tick to the trace ("tick N")
 //     quit                  post a quit message
 //     close                 the main window's close request
 //     signal                send SIGTERM to the process itself
+//     throw exception|other throw a std::exception or an int out of the idle
+//                           call (an exception escaping a frame)
 //     screenshot FILE       write the last presented frame as a 24-bit BMP
 //     activate              the application regains the foreground
 //     paint                 the view is asked to repaint

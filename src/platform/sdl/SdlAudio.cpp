@@ -2,6 +2,8 @@
 // converts to whatever the sound card takes; its audio thread pulls the
 // mixer.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -9,6 +11,30 @@
 
 namespace plat {
 namespace {
+
+// Standard error sent to /dev/null for the life of the object.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, 2);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() { Restore(); }
+  void Restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, 2);
+    close(saved_);
+    saved_ = -1;
+  }
+
+ private:
+  int saved_ = -1;
+};
+
 
 class SdlAudioDevice final : public AudioDevice {
  public:
@@ -21,7 +47,12 @@ class SdlAudioDevice final : public AudioDevice {
 
   bool Open() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The sound library prints a page of lines on a machine without sound
+    // while SDL tries its drivers; SDL has no switch for them, so standard
+    // error goes nowhere meanwhile. Our own line says what failed.
+    QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      quiet.Restore();
       std::fprintf(stderr, "varlo2net: no sound: %s\n", SDL_GetError());
       return false;
     }
@@ -35,6 +66,7 @@ class SdlAudioDevice final : public AudioDevice {
     want.userdata = this;
     SDL_AudioSpec have{};
     id_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    quiet.Restore();
     if (!id_) std::fprintf(stderr, "varlo2net: no sound device: %s\n", SDL_GetError());
     return id_ != 0;
   }
