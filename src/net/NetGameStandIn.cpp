@@ -28,3 +28,38 @@ void NetStandInRecord(const char* name, std::vector<int> args) {
 
 void VNetPlayerSet::CountKill(int killer, int victim) { NetStandInRecord("CountKill", {killer, victim}); }
 void VNetPlayerSet::Leave() { joined_ = false; }
+
+NetStandInSession& NetStandIn() {
+  static NetStandInSession session;
+  return session;
+}
+
+std::string NetStandInText(const NetStandInCall& call) {
+  std::string text;
+  for (int byte : call.args) text += static_cast<char>(byte);
+  return text;
+}
+
+namespace {
+std::vector<int> Bytes(const char* text) {
+  std::vector<int> out;
+  for (const char* p = text; *p; ++p) out.push_back(static_cast<unsigned char>(*p));
+  return out;
+}
+}  // namespace
+
+// The rule of the network game: only the host, only while half the limit
+// is not below the best kills, and only above twice the best kills; the
+// new limit then goes to every player.
+int VNetPlayerSet::SetKillMax(std::int32_t n) {
+  NetStandInSession& s = NetStandIn();
+  if (!IsHost() || s.killLimit / 2 < s.bestKills || n <= 2 * s.bestKills) return 0;
+  s.killLimit = n;
+  NetStandInRecord("SetKillMax", {n});
+  SendControl(n);
+  return 1;
+}
+
+void VNetPlayerSet::KickByName(const char* name) {
+  if (name) NetStandInRecord("KickByName", Bytes(name));
+}

@@ -135,6 +135,13 @@ class VNetPlayerSet {
   void CountKill(int killer, int victim);
   void Leave();
 
+  // --- what the chat's commands ask for (stand-ins until network play) --
+  // The host changes the kill limit and tells every player; 1 when
+  // accepted.
+  int SetKillMax(std::int32_t n);
+  // The host drops the first player of that name.
+  void KickByName(const char* name);
+
  private:
   std::uint8_t hostInitBuffer_[5000] = {};
   std::atomic<std::uint32_t> hostDpid_{0};

@@ -210,7 +210,12 @@ void TGame::SetFadeLum(std::int32_t level) {
   if (level >= 0 && level <= 31) FadeLum = level;
 }
 
-int TGame::InitLocalPlayer() { return NetPlayerSet.CreateLocalPlayer(); }
+int TGame::InitLocalPlayer() {
+  // Stand-in until network play seats the local player: its figure in
+  // character 100 on a red start.
+  SeatLocalFigureStandIn();
+  return NetPlayerSet.CreateLocalPlayer();
+}
 
 int TGame::StartNetGame() {
   NetPlayerSet.ResetSession();
@@ -266,6 +271,8 @@ int TGame::LoadNetMap() {
     sectors = 1;
   }
   ObjSet.LoadFromMap(objFile);
+  // Stand-in until map scripts load the map's characters: its demo set.
+  LoadMapSetStandIn(mapName);
   BgMusic.Play(music);
   Panels.Refresh();
   return 1;

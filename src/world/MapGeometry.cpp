@@ -16,11 +16,16 @@ constexpr int kScrollY[8] = {1, 1, 0, -1, -1, -1, 0, 1};
 
 bool IsOdd(int row) { return (row & 1) != 0; }
 
+// |v| on 32 bits; the most negative value stays as it is.
+int WrapAbs(int v) { return v < 0 ? WrapSub(0, v) : v; }
+
 }  // namespace
 
 void TMap::CellToWorld(int column, int row, int& x, int& y) const {
-  x = column * tileWidth_ - (IsOdd(row) ? 0 : tileHeight_);
-  y = TruncDiv((row - 1) * tileHeight_, 2);
+  // Cells come from files and peers: the arithmetic wraps instead of
+  // overflowing for cells far off the map.
+  x = WrapSub(WrapMul(column, tileWidth_), IsOdd(row) ? 0 : tileHeight_);
+  y = TruncDiv(WrapMul(WrapSub(row, 1), tileHeight_), 2);
 }
 
 void TMap::WorldToCell(int x, int y, int& column, int& row) const {
@@ -33,13 +38,13 @@ void TMap::WorldToCell(int x, int y, int& column, int& row) const {
 }
 
 void TMap::WorldToScreen(int x, int y, int& sx, int& sy) const {
-  sx = x - originX_ + viewRect_.left;
-  sy = y - originY_ + viewRect_.top;
+  sx = WrapAdd(WrapSub(x, originX_), viewRect_.left);
+  sy = WrapAdd(WrapSub(y, originY_), viewRect_.top);
 }
 
 void TMap::ScreenToWorld(int sx, int sy, int& x, int& y) const {
-  x = sx + originX_ - viewRect_.left;
-  y = sy + originY_ - viewRect_.top;
+  x = WrapSub(WrapAdd(sx, originX_), viewRect_.left);
+  y = WrapSub(WrapAdd(sy, originY_), viewRect_.top);
 }
 
 void TMap::ScreenToCell(int sx, int sy, int& column, int& row) const {
@@ -66,8 +71,8 @@ void TMap::SetViewRect(const WvRect& rect) {
 
 void TMap::Neighbour(int& column, int& row, int direction) const {
   if (direction < 0 || direction > 7) return;
-  column += IsOdd(row) ? kColumnStepOdd[direction] : kColumnStepEven[direction];
-  row += kRowStep[direction];
+  column = WrapAdd(column, IsOdd(row) ? kColumnStepOdd[direction] : kColumnStepEven[direction]);
+  row = WrapAdd(row, kRowStep[direction]);
 }
 
 void TMap::StepDir(int& column, int& row, int direction, int n) const {
@@ -78,11 +83,11 @@ int TMap::GetDir(int c1, int r1, int c2, int r2) const {
   int x1, y1, x2, y2;
   CellToWorld(c1, r1, x1, y1);
   CellToWorld(c2, r2, x2, y2);
-  const int dx = x2 - x1;
-  const int dy = y2 - y1;
+  const int dx = WrapSub(x2, x1);
+  const int dy = WrapSub(y2, y1);
   if (dx == 0) return dy >= 0 ? 0 : 4;
   if (dy == 0) return dx >= 0 ? 6 : 2;
-  const int q = std::abs(TruncDiv(WrapMul(dy, 1000), dx));
+  const int q = WrapAbs(TruncDiv(WrapMul(dy, 1000), dx));
   if (q >= 1207) return dy > 0 ? 0 : 4;
   if (q >= 207) {
     if (dx > 0) return dy > 0 ? 7 : 5;
@@ -102,14 +107,14 @@ std::int32_t TMap::GetVolume(int column, int row) const {
   const int cy = originY_ + viewHeight_ / 2;
   int px, py;
   CellToWorld(column, row, px, py);
-  return -TruncDiv(TruncDiv(std::abs(px - cx), 2) + std::abs(py - cy), 2);
+  return WrapSub(0, TruncDiv(WrapAdd(TruncDiv(WrapAbs(WrapSub(px, cx)), 2), WrapAbs(WrapSub(py, cy))), 2));
 }
 
 std::int32_t TMap::GetPan(int column, int row) const {
   const int cx = originX_ + viewWidth_ / 2;
   int px, py;
   CellToWorld(column, row, px, py);
-  return (px - cx) * 5;
+  return WrapMul(WrapSub(px, cx), 5);
 }
 
 int TMap::CanWalk(int column, int row, int direction) const {

@@ -66,6 +66,17 @@ class TNpc {
   void RandomPatrolPoints(int column, int row);
   bool Taken() const { return index != 0; }
 
+  // --- map marks ---
+  // A character is registered (0x42 and its slot in the character grid)
+  // only on an in-map cell without a wall and without another character,
+  // and unregisters only a cell whose grid names it.
+  bool CanRegisterAt(int column, int row) const;
+  bool RegisterAt(int column, int row);
+  void UnregisterCell();
+  bool IsRegistered() const;
+  // The 0x40 mark this character put on the next cell of its step, if any.
+  void ReleaseReservation();
+
   // --- drawing ---
   void Draw();
   void DrawAlpha();
@@ -92,9 +103,13 @@ class TNpc {
   void SetMoveSpeed(int speed);
   void SetFastMode(int dodge);
   void ClearFastMode();
-  int PlaySpecial(char* spriteFile);
-  int LoadActionRes(int slot, char* spriteFile);
+  int PlaySpecial(const char* spriteFile);
+  int LoadActionRes(int slot, const char* spriteFile);
   void SetAction(int n);
+  // The jump's end step: every way out of a jump runs it.
+  void EndJump();
+  // The figure's screen position (its cell's corner plus the step offsets).
+  void ScreenPos(int& x, int& y) const;
 
   // --- combat, death and effects ---
   void Damage(int attacker, std::int32_t power, int attribute);
@@ -220,6 +235,69 @@ class TNpc {
   TStarPathFinder starPath;
   // The side a confused character had before its confusion (not saved).
   std::int32_t choasRelation = 0;
+
+  // Not saved: the cell this character reserved with 0x40 for its step
+  // (so it never clears a wall or another's mark) and the direction the
+  // step under way moves in.
+  std::int32_t reserved = 0;
+  std::int32_t reservedX = 0;
+  std::int32_t reservedY = 0;
+  std::int32_t stepDir = 0;
+
+ private:
+  void SanitizeLoaded();
+  void KeepOrDropStep();
+  void PlanFromStep();
+  void ResumeStep();
+  void DoStep(int factor, int& arrived);
+  void StandTick();
+  void Stand1Tick();
+  void WalkTick();
+  void RunTick();
+  void AttackTick();
+  void MagicTick();
+  void HurtTick();
+  void SpecialTick();
+  void JumpTick();
+  void JumpWayAhead();
+  void EndJumpState();
+  int StepDue();
+  void DrawLabel(int x, int y);
+  void DrawEffects(int x, int y, int brightness);
+  friend class TNpcSet;
 };
+
+// What the character drawing asks of the sector visibility and of the
+// network game: the program's own queries are installed from the start;
+// tests swap in their own.
+struct NpcDrawQueries {
+  int (*cellState)(int column, int row);  // 0 hidden, 1 visible, 2 through a portal
+  int (*pixelState)(int x, int y);        // 0 where a portal shows nothing
+  const char* (*playerName)(int slot);    // the name of a network player's character
+  int (*team)(int slot);
+  int (*gameMode)();
+};
+NpcDrawQueries& NpcDrawQueryTable();
+const NpcDrawQueries& NpcDefaultDrawQueries();
+
+// What the action machine calls in other parts of the world: the
+// program's own operations are installed from the start; tests swap in
+// recording ones.
+struct NpcActionCalls {
+  void (*ai)(int slot);
+  void (*launch)(int caster, const char* artFile, int level, int powerFlag);
+  void (*castCurrentMagic)();
+  void (*castMagicOf)(int caster, int entry);
+  int (*useThew)(std::int32_t n);
+  void (*playerWalkTo)(int column, int row);
+  int (*followed)();
+  void (*playSound)(TNpcRes& res, int loop, int pan, int volume);
+};
+NpcActionCalls& NpcActionCallTable();
+const NpcActionCalls& NpcDefaultActionCalls();
+
+// Pixel offsets of a movement step per direction 0..7.
+inline constexpr std::int32_t kNpcStepX[8] = {0, -2, -2, -2, 0, 2, 2, 2};
+inline constexpr std::int32_t kNpcStepY[8] = {1, 1, 0, -1, -1, -1, 0, 1};
 
 extern TNpc Npc[NpcSlots::kCount];

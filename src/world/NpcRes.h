@@ -19,7 +19,7 @@ class TNpcRes {
 
   int Load(const char* resourceFile);
   void Free();
-  int LoadAction(int slot, char* spriteFile);
+  int LoadAction(int slot, const char* spriteFile);
   void FreeAction(int slot);
   std::uint32_t HasAction(int slot) const;
   void SetAction(int slot);
@@ -40,6 +40,8 @@ class TNpcRes {
 
   // The frame number drawn for a direction.
   int FrameFor(int direction) const;
+  // Releases every handle held (each once) and zeroes it.
+  void ReleaseHandles();
 
   std::int32_t loaded = 0;
   Entry images[kSlots] = {};

@@ -1,5 +1,7 @@
-// The two path finders of a character: a line stepper that follows walls,
-// and a best-first search over the cells that runs once per command.
+// The two path finders of a character: a line stepper that heads for the
+// target and follows walls around obstacles one cell at a time, and a
+// best-first search over the cells that runs once per command, from the
+// target back to the start, and then hands out the path cell by cell.
 #pragma once
 
 #include <cstdint>
@@ -17,12 +19,17 @@ class TLinePathFinder {
   std::int32_t blocked = 0;
   std::int32_t blockedDir = 0;
   std::int32_t side = 1;
+
+ private:
+  int WallDirection();
+  int ChooseSide(int direction) const;
+  int Simulate(int direction, int side) const;
 };
 
 class TStarPathFinder {
  public:
   static constexpr std::int32_t kCostLimit = 50;
-  static constexpr int kMaxTaken = 600;
+  static constexpr int kMaxTaken = 12 * kCostLimit;
 
   constexpr TStarPathFinder() = default;
   ~TStarPathFinder();
@@ -36,8 +43,9 @@ class TStarPathFinder {
   std::int32_t costLimit = kCostLimit;
 
  private:
-  // The search's working state lives in a pool that the next search reuses;
-  // it is made on the first search.
-  struct Search;
-  Search* search_ = nullptr;
+  // The found path, from the start's neighbour to the target. The search
+  // itself runs in one work area shared by every finder (a search runs to
+  // its end before the next starts), whose nodes the next search reuses.
+  struct Path;
+  Path* path_ = nullptr;
 };

@@ -1,12 +1,48 @@
 // Stand-in bodies until the local player is built.
 #include "world/Player.h"
 
+#include "engine/DInput.h"
+#include "world/Map.h"
+#include "world/Npc.h"
+
 constinit TPlayer Player;
 
-void TPlayer::OnInput(WvMsg&) {}
-void TPlayer::GoTo(int, int) {}
-void TPlayer::WalkTo(int, int) {}
-void TPlayer::RunTo(int, int) {}
+// --- stand-in of the character developer until the player is built: a left
+// click in the map view walks (or, in run mode, runs) there; R toggles run
+// mode. ---
+void TPlayer::OnInput(WvMsg& message) {
+  if (!slot || !Npc[slot].Taken()) return;
+  if (message.code == WvMsgCode::KeyDown && message.p1 == DIKey::R) runMode = !runMode;
+  if (message.code == WvMsgCode::LButtonDown && Map.InView(message.p1, message.p2)) {
+    int column, row;
+    Map.ScreenToCell(message.p1, message.p2, column, row);
+    GoTo(column, row);
+  }
+}
+void TPlayer::GoTo(int column, int row) {
+  if (runMode) RunTo(column, row);
+  else WalkTo(column, row);
+}
+void TPlayer::WalkTo(int column, int row) {
+  if (!slot) return;
+  TNpc& npc = Npc[slot];
+  if (column == 0 && row == 0) {
+    column = npc.m_DesX;
+    row = npc.m_DesY;
+  }
+  npc.SetCommand(NpcAction::Walk, column, row);
+}
+void TPlayer::RunTo(int column, int row) {
+  if (!slot) return;
+  if (Npc[slot].Thew >= 1) Npc[slot].SetCommand(NpcAction::Run, column, row);
+  else WalkTo(column, row);
+}
+int TPlayer::UseThew(std::int32_t n) {
+  if (!slot || Npc[slot].Thew < n) return 0;
+  Npc[slot].Thew -= n;
+  return 1;
+}
+// --- end of the stand-in ---
 void TPlayer::CenterView() {}
 void TPlayer::CenterViewOn(int) {}
 void TPlayer::SetPos(int, int) {}
@@ -21,7 +57,6 @@ void TPlayer::UseMagic(int) {}
 void TPlayer::CastCurrentMagic() {}
 void TPlayer::CastMagicOf(int, int) {}
 int TPlayer::FindMagicByIndex(int) const { return 0; }
-int TPlayer::UseThew(std::int32_t) { return 0; }
 int TPlayer::UseMana(std::int32_t) { return 0; }
 void TPlayer::LearnMagic(const char*) {}
 void TPlayer::ForgetMagic(const char*) {}

@@ -52,18 +52,19 @@ TEST(GameState, TheArenaIsEnteredFromTheTitleAndDrawnAtThirtyFramesASecond) {
   EXPECT_GE(elapsed, 90 * 1000 / 31);
   EXPECT_LE(elapsed, 3050);
 
-  // The arena's stone plaza fills the middle of the view.
+  // The view is centred on the player's figure at its start; the arena's
+  // stone pen south of the start spans the view below the middle.
   const e2e::Frame frame = e2e::ReadShot(shot);
   ASSERT_EQ(frame.size(), 640u * 480u);
   long r = 0, g = 0, b = 0;
-  for (int y = 190; y < 290; ++y) {
-    for (int x = 270; x < 370; ++x) {
+  for (int y = 265; y < 325; ++y) {
+    for (int x = 200; x < 440; ++x) {
       r += frame[y * 640 + x].r;
       g += frame[y * 640 + x].g;
       b += frame[y * 640 + x].b;
     }
   }
-  r /= 10000, g /= 10000, b /= 10000;
+  r /= 240 * 60, g /= 240 * 60, b /= 240 * 60;
   EXPECT_LT(std::abs(r - g), 25) << r << " " << g << " " << b;
   EXPECT_LT(std::abs(g - b), 25) << r << " " << g << " " << b;
   EXPECT_GT(g, 100);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <queue>
 #include <string>
 #include <vector>
@@ -181,6 +182,9 @@ TEST(ArenaObjects, TheBraziersBurnAndFlicker) {
   testsupport::TempDir dir;
   const std::string game = dir.path() + "/game";
   ASSERT_TRUE(e2e::MakeGameFolder(game));
+  // Without a player figure to seat, the view stays where the map puts it,
+  // over the plaza and its braziers.
+  std::filesystem::remove(game + "/Net/Player/Player0.ini");
   const std::string a = dir.path() + "/a.bmp", b = dir.path() + "/b.bmp";
   ASSERT_EQ(e2e::RunGame(game, "0 instance e2e-objects\n0 clock manual 10\n600 key 28 down\n602 key 28 up\n"
                                "700 screenshot " + a + "\n712 screenshot " + b + "\n730 quit\n"),

@@ -187,8 +187,9 @@ if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/hover.png" "${VARLO_SMOKE_SHOT
 # Back to the corner, off the map view of the game to come.
 for _ in 1 2; do xdotool mousemove_relative -- -80 -55; sleep 0.3; done
 
-# Enter on the title starts the game on the demo arena, whose stone plaza
-# fills the middle of the view; Alt+Enter switches to a window and back.
+# Enter on the title starts the game on the demo arena, the view centred on
+# the player's figure with the stone pen below it; Alt+Enter switches to a
+# window and back.
 press() {  # KEY...: held together for a moment, then released in reverse
   xdotool search --name "Varlo 2 Net" windowfocus --sync >/dev/null 2>&1 || true
   for k in "$@"; do xdotool keydown "$k"; done
@@ -209,13 +210,13 @@ client() {
   done
   echo "${answer:-0 0 0 0}"
 }
-plaza_shown() {  # the middle 100x100 pixels of the frame are grey and lit, the view has grass
+plaza_shown() {  # the stone pen below the frame's middle is grey and lit, the view has grass
   import -window root "$work/map.png"
   local mid green cw ch cx cy rect
   read -r cw ch cx cy <<<"$(client)"
   rect=$(awk -v cw="$cw" -v ch="$ch" -v cx="$cx" -v cy="$cy" 'BEGIN {
     s = cw / 640; if (ch / 480 < s) s = ch / 480; if (s >= 2) s = int(s)
-    printf "%dx%d+%d+%d\n", 100 * s, 100 * s, cx + (cw - 640 * s) / 2 + 270 * s, cy + (ch - 480 * s) / 2 + 190 * s }')
+    printf "%dx%d+%d+%d\n", 240 * s, 60 * s, cx + (cw - 640 * s) / 2 + 200 * s, cy + (ch - 480 * s) / 2 + 265 * s }')
   mid=$(convert "$work/map.png" -crop "$rect" +repage -scale 1x1 -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:)
   green=$(convert "$work/map.png" -crop "${cw}x${ch}+${cx}+${cy}" +repage -fx 'g>r+0.15 ? 1 : 0' -format '%[fx:mean]' info:)
   echo "map view: middle $mid, green share $green"
@@ -318,6 +319,22 @@ echo "goods panel: $closed pixels off before F5, $goods_diff after"
 if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/goods.png" "${VARLO_SMOKE_SHOT%.png}-goods.png"; fi
 [ "$closed" -gt 20000 ] && [ -n "$opened" ] || { echo "F5 does not show the goods panel"; exit 1; }
 press F5
+# A click three cells east of the figure (the window shows the frame 1:1)
+# walks it there; the screenshot in the middle of the walk shows the view on
+# its way. The buttons are read once a frame: the press is held a while.
+read -r cw ch cx cy <<<"$(client)"
+import -window root "$work/standing.png"
+xdotool mousemove $((cx + 512)) $((cy + 240)) >/dev/null 2>&1 || true
+sleep 0.3
+xdotool mousedown 1 >/dev/null 2>&1 || true
+sleep 0.15
+xdotool mouseup 1 >/dev/null 2>&1 || true
+sleep 0.35
+import -window root "$work/walking.png"
+if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/walking.png" "${VARLO_SMOKE_SHOT%.png}-walk.png"; fi
+walked=$(differing "$work/standing.png" "$work/walking.png" "640x480+${cx}+${cy}")
+echo "walk: $walked pixels changed"
+[ "$walked" -ge 20000 ] || { echo "a click on the map does not walk the figure"; exit 1; }
 
 "$xclose" close "Varlo 2 Net"
 for _ in $(seq 600); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done

@@ -20,6 +20,9 @@ bool MakeSounds(const std::string& root);
 bool MakeMusic(const std::string& root);
 // "\video\logo.avi" and "\video\team.avi", painted and scored in code.
 bool MakeVideos(const std::string& root);
+// The characters: figures, shadows, sounds, resource files, templates and
+// the player figures.
+bool MakeFigures(const std::string& root);
 // Map objects: templates, resource files, sprites, shadows and sounds.
 bool MakeObjects(const std::string& root);
 // The lobby's skin in "\mpc\ui\lobby" and the layouts of the seven lobby
@@ -36,6 +39,10 @@ bool MakeBottomBar(const std::string& root);
 // The goods, martial-arts and state panels: "\ini\ui\goods", "magic" and
 // "state", with their pictures.
 bool MakePanelBoards(const std::string& root);
+// The pinyin dictionary "\Net\Winpy.doc", from the Rime pinyin dictionary.
+bool MakePinyinTable(const std::string& root);
+// The pinyin box and the chat's caret in "\mpc\ui\Common".
+bool MakeChineseInput(const std::string& root);
 // Last step: moves a part of the tree into "\Data\NetRes.dat".
 bool MakePack(const std::string& root);
 

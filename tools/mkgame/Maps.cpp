@@ -16,6 +16,7 @@
 #include "gamedata/IniText.h"
 #include "gamedata/MapWriter.h"
 #include "gamedata/SectorWriter.h"
+#include "mkgame/Figures.h"
 #include "mkgame/Generators.h"
 #include "mkgame/MapObjects.h"
 #include "mkgame/MapTileSet.h"
@@ -383,11 +384,15 @@ bool MakeMaps(const std::string& root) {
     const MapDef& m = kMaps[i];
     std::vector<Start> starts;
     Sectors sectors;
-    const MapSpec desc = m.build(starts, sectors);
+    MapSpec desc = m.build(starts, sectors);
     std::vector<std::pair<int, int>> startCells;
     for (const Start& s : starts) startCells.emplace_back(s.column, s.row);
+    // The characters' additions to the map and its demo set (Figures.h);
+    // the objects keep off the cells they take.
+    std::vector<std::pair<int, int>> keepClear = startCells;
+    if (!PlaceMapCharacters(root, m.name, desc, startCells, keepClear)) return false;
     if (!WriteMap(root, m.name, desc, SectorFile(desc, sectors), starts, m.lum, m.music) ||
-        !MakeMapTiles(root, m.name) || !MakeMapObjects(root, m.name, desc, startCells)) {
+        !MakeMapTiles(root, m.name) || !MakeMapObjects(root, m.name, desc, keepClear)) {
       std::fprintf(stderr, "mkgame: cannot write the map %s\n", m.name);
       return false;
     }

@@ -25,9 +25,10 @@ namespace fs = std::filesystem;
 // Folders whose files every reader takes through the pack (or, for INI
 // files, from the pack once no loose copy exists). Never packed: music and
 // videos (read from disk or CD-ROM only), and the folders the game writes
-// into or looks up on disk (save, snap, Net with its maps and character
-// list, script with its variables).
-const char* const kPackedFolders[] = {"font", "ini", "mpc", "sound"};
+// into or looks up on disk (snap, Net with its maps and character list,
+// script with its variables). The demo character sets of "save\game" are
+// packed: a set saved later goes to disk and is read before the pack's.
+const char* const kPackedFolders[] = {"font", "ini", "mpc", "sound", "save/game"};
 
 bool Collect(const std::string& root, std::vector<gamedata::PackEntry>& entries, std::vector<fs::path>& loose) {
   for (const char* folder : kPackedFolders) {

@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
       mkgame::MakeSounds,
       mkgame::MakeMusic,
       mkgame::MakeVideos,
+      mkgame::MakeFigures,
       mkgame::MakeObjects,
       mkgame::MakeMaps,
       mkgame::MakeMissiles,
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
       mkgame::MakePanelBoards,
       mkgame::MakeLobbySkin,
       mkgame::MakeLobbyLayouts,
+      mkgame::MakePinyinTable,
+      mkgame::MakeChineseInput,
       mkgame::MakePack,  // keep last: it packs what the steps above wrote
   };
   for (Step step : kSteps) {
