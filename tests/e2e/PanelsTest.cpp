@@ -107,6 +107,11 @@ TEST_F(DemoPanels, EveryWidgetFileLoadsAndKeepsToTheScreenAndTheBarsKeepThePages
     }
     EXPECT_FALSE(Overlap(state.Window.Rect, column.Window.Rect));
     EXPECT_FALSE(Overlap(column.Window.Rect, bottom.Window.Rect));
+    // The bars, always shown, leave the chat's input line (at most 64 bytes
+    // of 8 pixels at (0, 380)) and the pinyin box (600 x 90 at (0, 280))
+    // to be seen when they open.
+    EXPECT_FALSE(Overlap(column.Window.Rect, WvRect{0, 380, 512, 396}));
+    EXPECT_FALSE(Overlap(column.Window.Rect, WvRect{0, 280, 600, 370}));
     // The slots and the buttons of the bar keep apart.
     std::vector<WvRect> bar;
     for (TvWindow* b : {&bottom.BtnState, &bottom.BtnEquip, &bottom.BtnGoods, &bottom.BtnMagic, &bottom.BtnNotes,
@@ -196,10 +201,10 @@ TEST_F(DemoPanels, InTheGameTheBarsAreAlwaysShownAndTheHotKeysKeepThePanelsRules
   EXPECT_GT(Count(bars, WvRect{16, 8 + 420, 48, 40 + 420}, [](const e2e::Rgb8& p) { return p.r < 60 && p.g < 40; }),
             32 * 32 * 3 / 4);
   // The three tubes full, red, yellow and blue, since there is no character yet.
-  const auto tube = [&](int left) { return WvRect{6 + left, 302 + 20, 6 + left + 12, 302 + 100}; };
-  EXPECT_GT(Count(bars, tube(11), [](const e2e::Rgb8& p) { return p.r > p.g + 60 && p.r > p.b + 60; }), 12 * 80 / 2);
-  EXPECT_GT(Count(bars, tube(32), [](const e2e::Rgb8& p) { return p.r > p.b + 60 && p.g > p.b + 60; }), 12 * 80 / 2);
-  EXPECT_GT(Count(bars, tube(53), [](const e2e::Rgb8& p) { return p.b > p.r + 60; }), 12 * 80 / 2);
+  const auto tube = [&](int left) { return WvRect{600 + left, 302 + 20, 600 + left + 9, 302 + 100}; };
+  EXPECT_GT(Count(bars, tube(5), [](const e2e::Rgb8& p) { return p.r > p.g + 60 && p.r > p.b + 60; }), 9 * 80 / 2);
+  EXPECT_GT(Count(bars, tube(16), [](const e2e::Rgb8& p) { return p.r > p.b + 60 && p.g > p.b + 60; }), 9 * 80 / 2);
+  EXPECT_GT(Count(bars, tube(27), [](const e2e::Rgb8& p) { return p.b > p.r + 60; }), 9 * 80 / 2);
   // F5: the goods panel on the right, its grid of dark slots; the map there
   // before.
   const WvRect panel{388, 36, 624, 288};

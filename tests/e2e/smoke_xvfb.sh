@@ -286,11 +286,11 @@ for _ in $(seq 100); do [ -s "$work/game/snap/snap.bmp" ] && break; sleep 0.1; d
 [ -s "$work/game/snap/snap.bmp" ] || { echo "Scroll Lock saved no screenshot"; exit 1; }
 import -window root "$work/snapped.png"
 # A screenshot holds the map alone: the panels that are always shown (the
-# bottom bar across the foot, the column of bars above its left end) are
+# bottom bar across the foot, the column of bars above its right end) are
 # left out of the comparison.
 map_only() {  # IMAGE X Y OUT: the frame at (X, Y) of IMAGE with the panels blacked out
   convert "$1" -fill black -draw "rectangle $2,$(($3 + 420)) $(($2 + 639)),$(($3 + 479))" \
-    -draw "rectangle $2,$(($3 + 302)) $(($2 + 81)),$(($3 + 419))" "$4"
+    -draw "rectangle $(($2 + 600)),$(($3 + 302)) $(($2 + 639)),$(($3 + 419))" "$4"
 }
 map_only "$work/snapped.png" "$cx" "$cy" "$work/snapped-map.png"
 map_only "$work/game/snap/snap.bmp" 0 0 "$work/snap-map.png"

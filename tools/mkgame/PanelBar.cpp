@@ -7,9 +7,9 @@
 // slots engraved A S D F G on the right, and between them seven round
 // bronze buttons with gold pictograms (state, equipment, goods, arts, notes,
 // options, training), each in an up and a down frame. The column is a
-// small bronze-framed plaque with three glass tubes, over which the life
-// (red), stamina (yellow) and inner-force (blue) liquids rise and fall,
-// bubbling as they go.
+// narrow bronze-framed plaque at the right edge with three glass tubes, in
+// which the life (red), stamina (yellow) and inner-force (blue) liquids
+// rise and fall, bubbling as they go.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -43,9 +43,11 @@ constexpr int kButtonsLeft = 146, kButtonStep = 37;
 int SlotLeft(int k) { return k <= 3 ? kGoodsLeft + (k - 1) * kSlotStep : kArtsLeft + (k - 4) * kSlotStep; }
 
 // The column.
-constexpr int kColumnLeft = 6, kColumnTop = 302, kColumnW = 76, kColumnH = 116;
-constexpr int kTubeW = 12, kTubeTop = 12, kTubeH = 92;
-constexpr int kTubeLeft[] = {11, 32, 53};
+// It stands at the right edge above the bar, clear of the chat's input
+// line and pinyin box, which open over the left of the view's foot.
+constexpr int kColumnLeft = 600, kColumnTop = 302, kColumnW = 40, kColumnH = 116;
+constexpr int kTubeW = 9, kTubeTop = 12, kTubeH = 92;
+constexpr int kTubeLeft[] = {5, 16, 27};
 constexpr int kLiquidFrames = 8, kLiquidInterval = 100;
 
 bool Fail(const std::string& what) {
@@ -258,8 +260,16 @@ bool MakeBar(const std::string& root) {
 Canvas ColumnFrame() {
   Canvas c(kColumnW, kColumnH);
   c.Lacquer(0, 0, kColumnW, kColumnH);
-  c.Rim(0, 0, kColumnW, kColumnH, 4, 6);
-  c.Inlay(0, 0, kColumnW, kColumnH, 6, 6);
+  c.Rim(0, 0, kColumnW, kColumnH, 3, 4);
+  // Bronze bands above and below the tubes hold them.
+  for (int band : {kTubeTop - 6, kTubeTop + kTubeH}) {
+    for (int y = band; y < band + 6; ++y) {
+      for (int x = 3; x < kColumnW - 3; ++x) {
+        const double t = static_cast<double>(y - band) / 5;
+        c.Set(x, y, Mix(skin::kBronzeLit, skin::kBronzeDark, t * 0.8 + x / 80.0));
+      }
+    }
+  }
   for (int left : kTubeLeft) {
     // The glass: dark, with a faint sheen down its left side.
     for (int y = kTubeTop; y < kTubeTop + kTubeH; ++y) {
@@ -267,15 +277,6 @@ Canvas ColumnFrame() {
         const double u = (x + 0.5 - left) / kTubeW;
         const Colour glass = Mix(Colour{16, 14, 22}, Colour{70, 74, 92}, std::exp(-std::pow((u - 0.25) * 6, 2)) * 0.7);
         c.Set(x, y, x < left || x >= left + kTubeW ? Colour{10, 6, 6} : glass);
-      }
-    }
-    // Bronze caps above and below.
-    for (int cap : {kTubeTop - 6, kTubeTop + kTubeH}) {
-      for (int y = cap; y < cap + 6; ++y) {
-        for (int x = left - 3; x < left + kTubeW + 3; ++x) {
-          const double t = static_cast<double>(y - cap) / 5;
-          c.Set(x, y, Mix(skin::kBronzeLit, skin::kBronzeDark, t * 0.8 + (x - left + 3) / 40.0));
-        }
       }
     }
   }
@@ -291,7 +292,7 @@ Canvas Liquid(Colour base, Colour light, int frame) {
   struct Bubble {
     double x, y, r;
   };
-  const Bubble bubbles[] = {{3.5, 8, 1.3}, {8.0, 27, 1.0}, {5.5, 39, 1.6}, {9.0, 15, 0.9}};
+  const Bubble bubbles[] = {{2.5, 8, 1.1}, {6.0, 27, 0.9}, {4.5, 39, 1.3}, {6.8, 15, 0.8}};
   for (int y = 0; y < kTubeH; ++y) {
     for (int x = 0; x < kTubeW; ++x) {
       const double u = (x + 0.5) / kTubeW;
