@@ -37,12 +37,6 @@ void PostStateChanged(const TNpc& npc) {
   if (IsLocalPlayer(npc)) MessageQueue.Post(0, WvMsgCode::StateChanged, 0, 0, 0);
 }
 
-// A character leaves its cell's registration only where the cell's grid
-// still names it.
-void Unregister(TNpc& npc) {
-  if (Map.GetNpc(npc.MapX, npc.MapY) == npc.index) Map.LeaveCell(npc.MapX, npc.MapY);
-}
-
 // d + d * 0.2 in floating point with 0.2 in single precision, truncated
 // toward zero and held within 32 bits.
 std::int32_t CrazedDamage(std::int32_t d) {
@@ -307,7 +301,7 @@ void TNpc::DeathTick() {
   switch (Kind) {
     case NpcKind::Summoned:
       ClearStep();
-      Unregister(*this);
+      UnregisterCell();
       if (summonLevel != 0) {
         Attack_ = TruncDiv(Attack_, summonLevel);
         Defend = TruncDiv(Defend, summonLevel);
@@ -324,7 +318,7 @@ void TNpc::DeathTick() {
         Player.CenterView();
       }
       ClearStep();
-      Unregister(*this);
+      UnregisterCell();
       PeopleIdx = 0;
       ObjectIdx = 0;
       command = -1;

@@ -22,6 +22,8 @@
 #include "world/Map.h"
 #include "world/Npc.h"
 #include "world/NpcSet.h"
+#include "world/Obj.h"
+#include "world/ObjSet.h"
 #include "world/Option.h"
 
 namespace {
@@ -36,7 +38,8 @@ const std::vector<FigureDecl>& Figures() {
   static const std::vector<FigureDecl> figures = {
       {"langzi", 8, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12}},   {"nvxia", 8, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12}},
       {"jianke", 8, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12}},   {"shusheng", 8, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12}},
-      {"bandit", 8, {0, 1, 2}}, {"villager", 8, {0, 1, 2}}, {"wolf", 8, {0, 1, 2}}, {"dummy", 1, {0, 8, 9}},
+      {"bandit", 8, {0, 1, 2, 4, 8, 9}}, {"villager", 8, {0, 1, 2}}, {"wolf", 8, {0, 1, 2, 4, 8, 9}},
+      {"dummy", 1, {0, 8, 9}},
   };
   return figures;
 }
@@ -189,7 +192,7 @@ TEST_F(DemoFigures, PlayerFiguresAndMapSetsLoadWhole) {
     const char* map;
     int characters;
   };
-  for (const SetDecl& s : {SetDecl{"arena", 6}, SetDecl{"valley", 11}}) {
+  for (const SetDecl& s : {SetDecl{"arena", 6}, SetDecl{"valley", 12}}) {
     ASSERT_EQ(Map.Load((std::string(s.map) + ".map").c_str()), 1);
     ASSERT_EQ(NpcSet.Load((std::string(s.map) + ".npc").c_str()), 1) << s.map;
     EXPECT_EQ(NpcSet.Count(), s.characters) << s.map;
@@ -199,11 +202,49 @@ TEST_F(DemoFigures, PlayerFiguresAndMapSetsLoadWhole) {
     }
   }
   // The valley's villagers walk the road: patrol points near where they stand.
-  for (int slot = 1; slot <= 11; ++slot) {
+  for (int slot = 1; slot <= 12; ++slot) {
     if (std::string(Npc[slot].NpcIni) != "villager.ini") continue;
     EXPECT_EQ(Npc[slot].Action, 1);
     for (int k = 0; k < 4; ++k) EXPECT_LE(Map.GetDistance(Npc[slot].MapX, Npc[slot].MapY, Npc[slot].FixedPos[k][0], Npc[slot].FixedPos[k][1]), 8);
   }
+  const std::string log = DebugLogText();
+  EXPECT_EQ(log.find("ail"), std::string::npos) << log;
+}
+
+// Every character leaves a body it names: a map object drawn in its
+// directions, of kind 2 (it fades) for the living, 5 (it stays) for the
+// dummy's remains. The fighters attack with a missile of their own.
+TEST_F(DemoFigures, EveryCharacterNamesABodyAndEveryFighterAnAttack) {
+  ASSERT_EQ(Map.Init(), 1);
+  ASSERT_EQ(Map.Load("arena.map"), 1);
+  ObjSet.Clear();
+  struct Decl {
+    std::string file;  // in "\ini\npc" or "\Net\Player"
+    int bodyKind;
+  };
+  std::vector<Decl> decls = {{"\\ini\\npc\\wolf.ini", 2},   {"\\ini\\npc\\bandit.ini", 2},
+                             {"\\ini\\npc\\archer.ini", 2}, {"\\ini\\npc\\thief.ini", 2},
+                             {"\\ini\\npc\\chief.ini", 2},  {"\\ini\\npc\\villager.ini", 2},
+                             {"\\ini\\npc\\dummy.ini", 5}};
+  for (int figure = 0; figure < 4; ++figure) decls.push_back({"\\Net\\Player\\Player" + std::to_string(figure) + ".ini", 2});
+  int column = 4;
+  for (const Decl& d : decls) {
+    TMyIniFile ini;
+    ASSERT_EQ(ini.Open(d.file), 1) << d.file;
+    char body[32], fly[32], kind[8];
+    ini.ReadString(d.file.find("Player") != std::string::npos ? "Init" : "INIT", "BodyIni", "", body, sizeof body);
+    ini.ReadString(d.file.find("Player") != std::string::npos ? "Init" : "INIT", "FlyIni", "", fly, sizeof fly);
+    ini.ReadString(d.file.find("Player") != std::string::npos ? "Init" : "INIT", "Kind", "0", kind, sizeof kind);
+    const int slot = ObjSet.Add(column, 30, 3, body);
+    column += 2;
+    ASSERT_GT(slot, 0) << d.file << " " << body;
+    EXPECT_EQ(Obj[slot].Kind, d.bodyKind) << body;
+    EXPECT_GT(MpcLib.GetFrameCount(static_cast<int>(Obj[slot].res.image.handle)), 0) << body;
+    if (std::string(kind) == "1" || std::string(kind) == "2") {
+      EXPECT_NE(fly[0], 0) << d.file;
+    }
+  }
+  ObjSet.Clear();
   const std::string log = DebugLogText();
   EXPECT_EQ(log.find("ail"), std::string::npos) << log;
 }

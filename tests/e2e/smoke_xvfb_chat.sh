@@ -74,14 +74,14 @@ differing() {  # SCREEN BACK WxH+X+Y
 }
 
 # The logo video runs about 4 s; Enter on the title starts the game on the
-# arena, where the bottom bar's red lacquer runs across the foot of the view
-# (the title and the lobby have none there).
+# arena, with the player's figure in the middle and the stone pen below it.
 plaza_shown() {
   import -window root "$work/map.png"
-  local foot fr fg fb
-  foot=$(convert "$work/map.png" -crop 640x56+0+424 +repage -scale 1x1 -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:)
-  read -r fr fg fb <<<"$foot"
-  [ $((fr - fg)) -gt 40 ] && [ $((fr - fb)) -gt 40 ]
+  local mid mr mg mb
+  mid=$(convert "$work/map.png" -crop 240x60+200+265 +repage -scale 1x1 -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:)
+  read -r mr mg mb <<<"$mid"
+  [ $((mr - mg)) -lt 25 ] && [ $((mg - mr)) -lt 25 ] && [ $((mg - mb)) -lt 25 ] && [ $((mb - mg)) -lt 25 ] &&
+    [ "$mg" -gt 100 ]
 }
 sleep 5
 in_game=""

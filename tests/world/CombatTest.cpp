@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
+
+#include "engine/WvDebug.h"
+#include "gamedata/ObjWriter.h"
+#include "net/NetPlayerSet.h"
+#include "world/ObjSet.h"
 
 #include "world/CombatFixture.h"
 
@@ -313,6 +319,148 @@ TEST_F(CombatTest, DeathOfTheLocalPlayerEntersSpectatorAndEmptiesTheQueue) {
   EXPECT_EQ(me.stunMode, 0);
   EXPECT_EQ(Player.spectator, 1);
   EXPECT_EQ(MessageQueue.Count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Deaths run their animation to its end on a manual clock; the bodies come
+// from object templates written into the game folder.
+class DeathTest : public CombatTest {
+ protected:
+  void SetUp() override {
+    CombatTest::SetUp();
+    gamedata::ObjRecord body;
+    body.ObjName = "body";
+    body.Kind = ObjKind::PickUp;
+    dir_.Write("\\ini\\obj\\body.ini", gamedata::ObjTemplateText(body));
+    body.ObjName = "remains";
+    body.Kind = ObjKind::Still;
+    dir_.Write("\\ini\\obj\\remains.ini", gamedata::ObjTemplateText(body));
+    gamedata::ObjRecord trap;
+    trap.ObjName = "spikes";
+    trap.Kind = ObjKind::Trap;
+    dir_.Write("\\ini\\obj\\spikes.ini", gamedata::ObjTemplateText(trap));
+  }
+  void TearDown() override {
+    ObjSet.Clear();
+    CombatTest::TearDown();
+  }
+  // Runs the death action's updates until its animation has run once.
+  void RunDeath(TNpc& npc) {
+    for (int i = 0; i < 10 && npc.m_Doing == NpcAction::Death && npc.Taken(); ++i) {
+      clock_->AdvanceMs(50);
+      npc.Update();
+    }
+  }
+  testsupport::ScopedManualClock clock_;
+};
+
+TEST_F(DeathTest, AMapCharacterLeavesItsSlotAndABodyThatFades) {
+  TNpc& wolf = Place(3, 12, 20, NpcKind::Fighter, 1);
+  std::strcpy(wolf.BodyIni, "body.ini");
+  wolf.Dir = 5;
+  wolf.Death();
+  EXPECT_EQ(wolf.index, 3);  // the animation runs first
+  RunDeath(wolf);
+  EXPECT_FALSE(wolf.Taken());
+  EXPECT_NE(DebugLogText().find("TNpc::FreeDataRes(void)"), std::string::npos);
+  EXPECT_EQ(Map.GetNpc(12, 20), 0);
+  const int body = Map.GetObject(12, 20);
+  ASSERT_GT(body, 0);
+  EXPECT_EQ(Obj[body].Dir, 5);
+  EXPECT_EQ(Obj[body].state, ObjState::Taken);
+  EXPECT_EQ(Obj[body].firstDelay, 4000u);
+  // A body of kind 2 fades after its 4 s and goes.
+  clock_->AdvanceMs(3900);
+  ObjSet.Update();
+  EXPECT_EQ(Obj[body].state, ObjState::Taken);
+  clock_->AdvanceMs(200);
+  for (int i = 0; i < 40 && Obj[body].Taken(); ++i) ObjSet.Update();
+  EXPECT_FALSE(Obj[body].Taken());
+  EXPECT_EQ(Map.GetObject(12, 20), 0);
+}
+
+TEST_F(DeathTest, ABodyNeverCoversAnObjectAlreadyOnTheCell) {
+  const int trap = ObjSet.Add(12, 20, 0, "spikes.ini");
+  ASSERT_GT(trap, 0);
+  TNpc& wolf = Place(3, 12, 20, NpcKind::Fighter, 1);
+  std::strcpy(wolf.BodyIni, "body.ini");
+  wolf.Death();
+  RunDeath(wolf);
+  EXPECT_FALSE(wolf.Taken());
+  EXPECT_EQ(Map.GetObject(12, 20), trap);
+  EXPECT_EQ(ObjSet.Count(), 1);
+  EXPECT_EQ(Obj[trap].state, ObjState::OnMap);
+}
+
+TEST_F(DeathTest, ADeathWithoutADeathSpriteStillEnds) {
+  TNpc& dummy = Place(3, 12, 20, NpcKind::Ordinary, 1);
+  std::strcpy(dummy.BodyIni, "remains.ini");
+  ASSERT_EQ(dummy.res.HasAction(NpcAction::Death), 0u);
+  dummy.Death();
+  RunDeath(dummy);
+  EXPECT_FALSE(dummy.Taken());
+  const int body = Map.GetObject(12, 20);
+  ASSERT_GT(body, 0);
+  // A body of another kind stays.
+  clock_->AdvanceMs(10000);
+  for (int i = 0; i < 40; ++i) ObjSet.Update();
+  EXPECT_TRUE(Obj[body].Taken());
+}
+
+TEST_F(DeathTest, ASummonedCreatureGoesWithoutBodyOrScriptAndLosesItsLevel) {
+  TNpc& summon = Place(101, 12, 20, NpcKind::Summoned, 0);
+  std::strcpy(summon.BodyIni, "body.ini");
+  summon.summonLevel = 3;
+  summon.Attack_ = 90;
+  summon.Defend = 31;
+  summon.PeopleIdx = 4;
+  summon.Death();
+  RunDeath(summon);
+  EXPECT_FALSE(summon.Taken());
+  EXPECT_EQ(summon.Attack_, 30);
+  EXPECT_EQ(summon.Defend, 10);
+  EXPECT_EQ(summon.PeopleIdx, 0);
+  EXPECT_EQ(Map.GetNpc(12, 20), 0);
+  EXPECT_EQ(Map.GetObject(12, 20), 0);
+}
+
+TEST_F(DeathTest, ThePlayersCharacterWatchesItsBodyAndComesBackAtItsTeamStart) {
+  TNpc& me = PlaceLocalPlayer(100, 12, 20);
+  std::strcpy(me.BodyIni, "body.ini");
+  me.Life = 0;
+  me.LifeMax = 120;
+  me.Mana = 3;
+  me.PeopleIdx = 4;
+  me.Death();
+  RunDeath(me);
+  EXPECT_FALSE(me.Taken());
+  EXPECT_EQ(Player.spectator, 1);
+  EXPECT_EQ(me.MapX, 0);
+  EXPECT_EQ(me.PeopleIdx, 0);
+  EXPECT_EQ(me.Life, 0);  // no refill until the rebirth
+  EXPECT_EQ(Map.GetNpc(12, 20), 0);
+  EXPECT_GT(Map.GetObject(12, 20), 0);
+
+  NetStandInCalls().clear();
+  me.Rebirth(100);
+  EXPECT_TRUE(me.Taken());
+  EXPECT_EQ(me.Life, 120);
+  EXPECT_EQ(me.Mana, me.ManaMax);
+  EXPECT_EQ(me.MoveSpeed, 2);
+  std::int32_t column = 0, row = 0;
+  NetPlayerSet.GetTeamStartCell(NetPlayerSet.GetTeamOfNpc(100), column, row);
+  EXPECT_EQ(Map.GetNpc(me.MapX, me.MapY), 100);
+  EXPECT_LE(Map.GetDistance(me.MapX, me.MapY, column, row), 1);
+  EXPECT_EQ(Player.followed, 100);
+  ASSERT_EQ(Calls("SendRebornPos"), 1);
+  for (const NetStandInCall& c : NetStandInCalls()) {
+    if (c.name == "SendRebornPos") {
+      EXPECT_EQ(c.args, (std::vector<int>{100, me.MapX, me.MapY}));
+    }
+  }
 }
 
 }  // namespace

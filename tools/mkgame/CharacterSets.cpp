@@ -197,15 +197,33 @@ std::vector<Placed> ValleySet(const MapSpec& desc, const std::vector<std::pair<i
   // sector of the map's north-west corner.
   const int fort = SectorAt(desc, starts[0].first, starts[0].second);
   const int outside = SectorAt(desc, 2, 4);
-  // Bandits inside the ruined fort (its middle is at (896, 1120)).
-  const int banditDirs[] = {0, 6, 2, 4};
-  int k = 0;
-  for (const auto& [x, y] : {std::pair{896.0, 1040.0}, std::pair{760.0, 1150.0}, std::pair{1030.0, 1110.0},
-                             std::pair{900.0, 1230.0}}) {
-    out.push_back({"bandit", NearestFree(desc, taken, starts, x, y, fort), banditDirs[k++], {}});
+  // Bandits inside the ruined fort (its middle is at (896, 1120)): two
+  // patrolling its courtyard, an archer and their crazed chief; a thief
+  // lurks outside.
+  struct Bandit {
+    const char* kind;
+    double x, y;
+    int dir;
+    bool patrols;
+  };
+  const Bandit bandits[] = {{"bandit", 896.0, 1040.0, 0, true},
+                            {"bandit", 760.0, 1150.0, 6, true},
+                            {"archer", 1030.0, 1110.0, 2, false},
+                            {"chief", 900.0, 1230.0, 4, false}};
+  for (const Bandit& b : bandits) {
+    Placed p{b.kind, NearestFree(desc, taken, starts, b.x, b.y, fort), b.dir, {}};
+    if (b.patrols) {
+      std::vector<Cell> none;  // patrol points may lie beside others
+      for (const auto& [dx, dy] : {std::pair{-90.0, 40.0}, std::pair{90.0, 40.0}, std::pair{0.0, -50.0}}) {
+        p.patrol.push_back(NearestFree(desc, none, starts, b.x + dx, b.y + dy, fort));
+        none.clear();
+      }
+    }
+    out.push_back(p);
   }
+  out.push_back({"thief", NearestFree(desc, taken, starts, 1250.0, 1300.0, outside), 2, {}});
   // Wolves in the forest north of the road, east of the river.
-  k = 0;
+  int k = 0;
   const int wolfDirs[] = {1, 3, 5, 7};
   for (const auto& [x, y] : {std::pair{2900.0, 1500.0}, std::pair{3050.0, 1580.0}, std::pair{2800.0, 1620.0},
                              std::pair{3150.0, 1450.0}}) {

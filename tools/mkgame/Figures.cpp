@@ -18,6 +18,7 @@
 #include "gamedata/FigurePainter.h"
 #include "gamedata/GameTree.h"
 #include "gamedata/IniText.h"
+#include "gamedata/ObjWriter.h"
 #include "mkgame/Figures.h"
 #include "mkgame/Generators.h"
 #include "mkgame/Synth.h"
@@ -567,6 +568,35 @@ std::vector<Limb> DummyLimbs(double tilt, double broken) {
   return limbs;
 }
 
+// Every limb moved by an offset.
+std::vector<Limb> Shifted(std::vector<Limb> limbs, V3 by) {
+  for (Limb& l : limbs) {
+    l.a = l.a + by;
+    l.b = l.b + by;
+  }
+  return limbs;
+}
+
+// A lunge: the wolf springs forward with its head low and comes back.
+std::vector<Limb> WolfAttackLimbs(double t) {
+  const double u = std::sin(kPi * t);
+  return Shifted(WolfLimbs(0.8 * u, true, -0.6 * u, 0.3, 0), {0, 9 * u, -1.5 * u});
+}
+
+// The wolf falls onto its side and stays down.
+std::vector<Limb> WolfDeadLimbs(int f) {
+  const double fall[6] = {0.0, 0.25, 0.6, 1.05, 1.4, 1.5};
+  const double a = fall[f < 0 ? 0 : f > 5 ? 5 : f];
+  std::vector<Limb> limbs = WolfLimbs(0, false, -0.4 * a / 1.5, 0, 0);
+  // Roll about the line of the feet, then lift so that nothing sinks below
+  // the ground.
+  for (Limb& l : limbs) {
+    l.a = Roll(l.a, a) + V3{0, 0, 7 * std::sin(a)};
+    l.b = Roll(l.b, a) + V3{0, 0, 7 * std::sin(a)};
+  }
+  return limbs;
+}
+
 // --- sets and files -------------------------------------------------------------------
 
 struct ActionFile {
@@ -907,6 +937,7 @@ bool MakeFigureSounds(const std::string& root) {
       {"npc-death-f.wav", [] { return Voice1(290, 0.75, 0.55, 0.15); }},
       {"wolf-growl.wav", Growl},
       {"wolf-step.wav", [] { return Steps(4, 0.5, 160); }},
+      {"wolf-yelp.wav", [] { return Voice1(620, 0.35, 0.55, 0.1); }},
       {"dummy-hit.wav", [] { return Knock(700, 0.3, 2); }},
       {"dummy-break.wav", Break},
       {"fx-poison.wav", Bubbles},
@@ -977,9 +1008,29 @@ std::string NpcTemplate(const std::string& kind) {
 }
 
 void WriteNpcRecord(gamedata::IniText& ini, const std::string& kind) {
+  // Bandits: the plain fighter patrols, the archer keeps its range, the
+  // thief keeps away from anyone who has killed, the chief is crazed.
+  const auto bandit = [&](const char* name, int life, int attack, const char* fly) -> gamedata::IniText& {
+    return ini.Key("Name", name)
+        .Key("NpcIni", "bandit.ini")
+        .Key("BodyIni", "body-bandit.ini")
+        .Key("FlyIni", fly)
+        .Key("Kind", 1)
+        .Key("Relation", 1)
+        .Key("Life", life)
+        .Key("LifeMax", life)
+        .Key("Attack", attack)
+        .Key("Defend", 10)
+        .Key("StandSpeed", 40)
+        .Key("VisionRadius", 9)
+        .Key("PathFinder", 1)
+        .Key("AttackLevel", 1);
+  };
   if (kind == "wolf") {
     ini.Key("Name", "灰狼"_gb)
         .Key("NpcIni", "wolf.ini")
+        .Key("BodyIni", "body-wolf.ini")
+        .Key("FlyIni", "fly-claw.ini")
         .Key("Kind", 1)
         .Key("Relation", 1)
         .Key("Life", 60)
@@ -990,32 +1041,32 @@ void WriteNpcRecord(gamedata::IniText& ini, const std::string& kind) {
         .Key("StandSpeed", 20)
         .Key("WalkSpeed", 0)
         .Key("VisionRadius", 8)
+        .Key("AttackLevel", 1)
         .Key("PathFinder", 0);
   } else if (kind == "bandit") {
-    ini.Key("Name", "山贼"_gb)
-        .Key("NpcIni", "bandit.ini")
-        .Key("Kind", 1)
-        .Key("Relation", 1)
-        .Key("Life", 120)
-        .Key("LifeMax", 120)
-        .Key("Attack", 20)
-        .Key("Defend", 10)
-        .Key("StandSpeed", 40)
-        .Key("VisionRadius", 9)
-        .Key("PathFinder", 1);
+    bandit("山贼"_gb, 120, 20, "fly-sword.ini");
+  } else if (kind == "archer") {
+    bandit("山贼弓手"_gb, 90, 16, "fly-arrow.ini").Key("AI_TYPE", 2).Key("AttackRadius", 5).Key("VisionRadius", 10);
+  } else if (kind == "thief") {
+    bandit("小贼"_gb, 70, 12, "fly-sword.ini").Key("AI_TYPE", 1).Key("Evade", 30);
+  } else if (kind == "chief") {
+    bandit("山贼头目"_gb, 300, 30, "fly-sword.ini").Key("Craze", 1).Key("VisionRadius", 10);
   } else if (kind == "villager") {
     ini.Key("Name", "村民"_gb)
         .Key("NpcIni", "villager.ini")
+        .Key("BodyIni", "body-villager.ini")
         .Key("Kind", 4)
         .Key("Relation", 0)
         .Key("Life", 80)
         .Key("LifeMax", 80)
         .Key("StandSpeed", 25)
         .Key("WalkSpeed", 1)
+        .Key("DialogRadius", 2)
         .Key("PathFinder", 0);
-  } else {  // the training dummy
+  } else {  // the training dummy: its broken remains stay
     ini.Key("Name", "木人桩"_gb)
         .Key("NpcIni", "dummy.ini")
+        .Key("BodyIni", "remains-dummy.ini")
         .Key("Kind", 0)
         .Key("Relation", 1)
         .Key("Life", 500)
@@ -1037,12 +1088,15 @@ bool MakeFigures(const std::string& root) {
         std::vector<Rgb>(std::begin(h.build.colours), std::end(h.build.colours)), kOutline));
     const FigurePalette* palette = palettes.back().get();
     FigureDef fig{h.res, {}};
-    // The bandit and the villager stand, idle and walk; the player classes
-    // have every action.
+    // The villager stands, idles and walks; the bandit also fights, is hurt
+    // and dies; the player classes have every action.
     const bool full = h.res != "bandit" && h.res != "villager";
+    const bool fights = h.res == "bandit";
     for (const HumanAction& a : HumanActions(h.build.female)) {
       const std::string section = a.file.section;
-      if (!full && section != "Stand" && section != "Stand1" && section != "Walk") continue;
+      const bool basic = section == "Stand" || section == "Stand1" || section == "Walk";
+      const bool combat = section == "Attack" || section == "Hurt" || section == "Death";
+      if (!full && !basic && !(fights && combat)) continue;
       fig.actions.push_back(a.file);
       SpriteJob job;
       job.name = h.res + "-" + a.file.suffix;
@@ -1064,7 +1118,10 @@ bool MakeFigures(const std::string& root) {
     const FigurePalette* palette = palettes.back().get();
     const ActionFile actions[] = {{"Stand", "stand", 4, 170, ""},
                                   {"Stand1", "stand1", 6, 140, "wolf-growl.wav"},
-                                  {"Walk", "walk", 8, 65, "wolf-step.wav"}};
+                                  {"Walk", "walk", 8, 65, "wolf-step.wav"},
+                                  {"Attack", "attack", 6, 60, "wolf-growl.wav"},
+                                  {"Hurt", "hurt", 3, 80, "wolf-yelp.wav"},
+                                  {"Death", "death", 6, 110, "wolf-yelp.wav"}};
     FigureDef fig{"wolf", {}};
     for (const ActionFile& a : actions) {
       fig.actions.push_back(a);
@@ -1083,6 +1140,9 @@ bool MakeFigures(const std::string& root) {
           const double u = std::sin(kPi * f / (n - 1));
           return WolfLimbs(0, false, 1.2 * u, 0.1, 0);
         }
+        if (section == "Attack") return WolfAttackLimbs(t);
+        if (section == "Hurt") return Shifted(WolfLimbs(0, false, 0.5 * std::sin(kPi * t), -0.6, 0), {0, -4 * std::sin(kPi * t), 0});
+        if (section == "Death") return WolfDeadLimbs(f);
         return WolfLimbs(0, false, -0.1, 0.5 * std::sin(2 * kPi * t), -0.6 * std::sin(kPi * t));
       };
       jobs.push_back(std::move(job));
@@ -1150,10 +1210,43 @@ bool MakeFigures(const std::string& root) {
     effectJobs.push_back(std::move(job));
   }
 
+  // The bodies dead characters leave: map objects in "\mpc\object", the
+  // last frame of each figure's fall in its eight directions (the dummy's
+  // broken remains in one), without shadows: they lie on the ground.
+  std::vector<SpriteJob> bodyJobs;
+  std::size_t humanPalette = 0;
+  for (const HumanDef& h : Humans()) {
+    SpriteJob job;
+    job.name = "body-" + h.res;
+    job.canvas = kHumanCanvas;
+    job.palette = palettes[humanPalette++].get();
+    const Build build = h.build;
+    job.limbs = [build](int, int) { return HumanLimbs(build, DeathPose(build, 5, 6)); };
+    bodyJobs.push_back(std::move(job));
+  }
+  {
+    SpriteJob job;
+    job.name = "body-wolf";
+    job.canvas = kWolfCanvas;
+    job.palette = palettes[humanPalette].get();
+    job.limbs = [](int, int) { return WolfDeadLimbs(5); };
+    bodyJobs.push_back(std::move(job));
+  }
+  {
+    SpriteJob job;
+    job.name = "remains-dummy";
+    job.canvas = kDummyCanvas;
+    job.directions = 1;
+    job.palette = palettes[humanPalette + 1].get();
+    job.limbs = [](int, int) { return DummyLimbs(0.1, 1.0); };
+    bodyJobs.push_back(std::move(job));
+  }
+
   // Painting is the slow part: the sets are shared out among a few threads.
   std::vector<SpriteJob*> all;
   for (SpriteJob& j : jobs) all.push_back(&j);
   for (SpriteJob& j : effectJobs) all.push_back(&j);
+  for (SpriteJob& j : bodyJobs) all.push_back(&j);
   const unsigned workers = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
   std::vector<std::thread> threads;
   for (unsigned w = 0; w < workers; ++w) {
@@ -1170,7 +1263,18 @@ bool MakeFigures(const std::string& root) {
   }
   for (const SpriteJob& j : effectJobs) files.push_back({"\\mpc\\effect\\" + j.name + ".mpc", j.sprite});
   for (const FigureDef& fig : figures) files.push_back({"\\ini\\npcres\\" + fig.res + ".ini", ResourceFile(fig)});
-  for (const char* kind : {"wolf", "bandit", "villager", "dummy"}) {
+  for (const SpriteJob& j : bodyJobs) {
+    // Bodies of kind 2 fade away after a while; the remains (kind 5) stay.
+    const bool remains = j.name.rfind("remains-", 0) == 0;
+    gamedata::ObjRecord body;
+    body.ObjName = remains ? "残骸"_gb : "尸体"_gb;
+    body.ObjFile = j.name + ".ini";
+    body.Kind = remains ? 5 : 2;
+    files.push_back({"\\mpc\\object\\" + j.name + ".mpc", j.sprite});
+    files.push_back({"\\ini\\objres\\" + j.name + ".ini", gamedata::ObjResText(j.name + ".mpc", "")});
+    files.push_back({"\\ini\\obj\\" + j.name + ".ini", gamedata::ObjTemplateText(body)});
+  }
+  for (const char* kind : {"wolf", "bandit", "archer", "thief", "chief", "villager", "dummy"}) {
     files.push_back({std::string("\\ini\\npc\\") + kind + ".ini", NpcTemplate(kind)});
   }
   for (int figure = 0; figure < 4; ++figure) {
