@@ -29,6 +29,19 @@ struct TGoods {
   std::int32_t Attack, Defend, Evade;
 };
 
+// Told whenever goods come into or go out of a worn entry (91..97), by
+// whatever way they move: adding, swapping, releasing, clearing. The
+// player books the equipment bonus on these calls.
+class TGoodsWatcher {
+ public:
+  virtual void WornEntered(int entry) = 0;
+  virtual void WornLeft(int entry) = 0;
+
+ protected:
+  constexpr TGoodsWatcher() = default;
+  ~TGoodsWatcher() = default;
+};
+
 class TGoodsList {
  public:
   static constexpr int kEntries = 100;
@@ -38,9 +51,13 @@ class TGoodsList {
   static constexpr int kLastWorn = 97;
 
   constexpr TGoodsList() = default;
+  constexpr explicit TGoodsList(TGoodsWatcher* watcher) : watcher_(watcher) {}
   ~TGoodsList();
   TGoodsList(const TGoodsList&) = delete;
   TGoodsList& operator=(const TGoodsList&) = delete;
+
+  static constexpr bool IsEntry(int entry) { return entry >= 1 && entry < kEntries; }
+  static constexpr bool IsWorn(int entry) { return entry >= kFirstWorn && entry <= kLastWorn; }
 
   int Find(const char* fileName) const;
   int FindFree() const;
@@ -48,6 +65,7 @@ class TGoodsList {
   void Release(int entry);
   void ReleaseByName(const char* fileName);
   void Clear();
+  // Refused (nothing changes) unless both entries lie in 1..99.
   void Swap(int a, int b);
   int LoadItem(int entry);
   std::int32_t GetTotalCount() const;
@@ -56,5 +74,14 @@ class TGoodsList {
   const TGoods& operator[](int entry) const { return goods_[entry]; }
 
  private:
+  void Zero(int entry);
+  void Entered(int entry);
+  void Left(int entry);
+
   TGoods goods_[kEntries] = {};
+  TGoodsWatcher* watcher_ = nullptr;
 };
+
+// A goods or martial-art file name as the lists accept it: not empty, at
+// most 31 bytes, and a name in its folder only (no "\", "/", ":" or "..").
+bool IsPlainItemName(const char* name);

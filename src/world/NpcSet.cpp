@@ -193,27 +193,15 @@ int SeatLocalFigureStandIn() {
   const int figure = ChosenPlayer.type >= 0 && ChosenPlayer.type <= 3 ? ChosenPlayer.type : 0;
   char file[32];
   std::snprintf(file, sizeof file, "Player%d.ini", figure);
-  SetDataDir("\\Net\\Player");
-  TMyIniFile ini;
-  if (!ini.Open(file)) {
+  if (!Player.LoadNet(file, slot)) {
     DebugLog("SeatLocalFigureStandIn(%s) Failed", file);
     return 0;
   }
-  TNpc& npc = Npc[slot];
-  npc.FreeDataRes();
-  npc.Init(slot);
-  npc.Load(ini, "Init", 0);
-  npc.LoadDataRes();
   // The first start position (a red one on the demo maps), so that every
-  // run begins in the same place.
+  // run begins in the same place; the player's placement centres the view.
   std::int32_t column = Map.RebornPos(0).column, row = Map.RebornPos(0).row;
   if (column == 0 && row == 0) Map.GetRedPos(column, row);
-  npc.SetPos(column, row);
-  Player.slot = slot;
-  Player.followed = slot;
-  int x, y;
-  Map.CellToWorld(npc.MapX, npc.MapY, x, y);
-  Map.SetView(x + Map.TileHeight() - Map.ViewWidth() / 2, y + Map.TileHeight() / 2 - Map.ViewHeight() / 2);
+  Player.SetPos(column, row);
   return 1;
 }
 

@@ -1,89 +1,281 @@
-// Stand-in bodies until the local player is built.
+// The player's table of neighbours, its view, its placement and its files.
 #include "world/Player.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "engine/Files.h"
+#include "engine/IniFile.h"
+#include "engine/Keyboard.h"
 #include "engine/DInput.h"
+#include "engine/WvDebug.h"
+#include "interface/BottomBarStandIn.h"
+#include "interface/MessagePanelStandIn.h"
+#include "interface/Panels.h"
+#include "media/ImgLib.h"
+#include "media/WavLib.h"
+#include "net/Chat.h"
+#include "net/NetPlayerSet.h"
+#include "script/Script.h"
+#include "world/FlySet.h"
 #include "world/Map.h"
 #include "world/Npc.h"
+#include "world/Option.h"
 
 constinit TPlayer Player;
 
-// --- stand-in of the character developer until the player is built: a left
-// click in the map view walks (or, in run mode, runs) there; R toggles run
-// mode. ---
-void TPlayer::OnInput(WvMsg& message) {
-  if (!slot || !Npc[slot].Taken()) return;
-  if (message.code == WvMsgCode::KeyDown && message.p1 == DIKey::R) runMode = !runMode;
-  if (message.code == WvMsgCode::LButtonDown && Map.InView(message.p1, message.p2)) {
-    int column, row;
-    Map.ScreenToCell(message.p1, message.p2, column, row);
-    GoTo(column, row);
-  }
+namespace {
+
+constexpr PlayerWorld kDefaultWorld{
+    [] { return static_cast<int>(Script.State); },
+    [](int entry, const char* file) {
+      SetDataDir("\\script\\goods");
+      Script.SetGoods(entry);
+      Script.RunToEnd(file);
+    },
+    // Stand-in until the panel manager can tell: no panel covers the view.
+    [](int, int) { return 0; },
+    [] { return (Keyboard.Current()[DIKey::LeftCtrl] & 0x80) != 0 ? 1 : 0; },
+    [] { Chat.ToggleShiftKeys(); },
+    [](const char* text) { MessagePanel.Show(text); },
+    [](int caster, const char* file, int level, int flag) { FlySet.Launch(caster, file, level, flag); },
+    [](int handle) {
+      if (handle) WavLib.Play(handle, 0, 0, 0);
+    },
+    [] { Panels.Refresh(); },
+    [] { return NetPlayerSet.GameMode(); },
+    [](int slot) { return NetPlayerSet.GetTeamOfNpc(slot); },
+};
+constinit PlayerWorld g_world = kDefaultWorld;
+
+constexpr const char* kArtList = "\\Net\\magic.ini";
+constexpr const char* kSavedArtList = "\\save\\game\\magic.ini";
+
+// A file can take the place of the name: its folder is there and nothing
+// but a file stands in its place.
+bool Writable(const char* name) {
+  TFile probe;
+  if (!probe.Create(name)) return false;
+  probe.Discard();
+  return true;
 }
-void TPlayer::GoTo(int column, int row) {
-  if (runMode) RunTo(column, row);
-  else WalkTo(column, row);
+
+}  // namespace
+
+PlayerWorld& PlayerWorldTable() { return g_world; }
+const PlayerWorld& PlayerDefaultWorld() { return kDefaultWorld; }
+
+TNpc* TPlayer::Character() const {
+  if (slot < 1 || slot > NpcSlots::kLast) return nullptr;
+  return &Npc[slot];
 }
-void TPlayer::WalkTo(int column, int row) {
-  if (!slot) return;
-  TNpc& npc = Npc[slot];
-  if (column == 0 && row == 0) {
-    column = npc.m_DesX;
-    row = npc.m_DesY;
-  }
-  npc.SetCommand(NpcAction::Walk, column, row);
+
+// --- view and placement -------------------------------------------------------
+
+void TPlayer::CenterView() { CenterViewOn(followed); }
+
+void TPlayer::CenterViewOn(int s) {
+  if (s < 1 || s > NpcSlots::kLast) return;
+  int x = 0, y = 0;
+  Map.CellToWorld(Npc[s].MapX, Npc[s].MapY, x, y);
+  Map.SetView(x + Map.TileHeight() - Map.ViewWidth() / 2, y + Map.TileHeight() / 2 - Map.ViewHeight() / 2);
 }
-void TPlayer::RunTo(int column, int row) {
-  if (!slot) return;
-  if (Npc[slot].Thew >= 1) Npc[slot].SetCommand(NpcAction::Run, column, row);
-  else WalkTo(column, row);
+
+void TPlayer::SetPos(int column, int row) {
+  TNpc* npc = Character();
+  if (!npc) return;
+  npc->SetPos(column, row);
+  followed = slot;
+  CenterView();
 }
-int TPlayer::UseThew(std::int32_t n) {
-  if (!slot || Npc[slot].Thew < n) return 0;
-  Npc[slot].Thew -= n;
+
+int TPlayer::PlaceAt(int column, int row) {
+  TNpc* npc = Character();
+  if (!npc || !Map.InMap(column, row) || Map.GetFlags(column, row) != 0) return 0;
+  npc->SetMapPos(column, row);
+  CenterView();
   return 1;
 }
-// --- end of the stand-in ---
-void TPlayer::CenterView() {}
-void TPlayer::CenterViewOn(int) {}
-void TPlayer::SetPos(int, int) {}
-void TPlayer::PlaceAt(int, int) {}
-void TPlayer::SetDir(int) {}
-void TPlayer::TeleportToCursor() {}
-void TPlayer::Teleport(int, int) {}
-void TPlayer::DrawHover() {}
-void TPlayer::DrawTrans() {}
-void TPlayer::DrawSpectator() {}
-void TPlayer::UseMagic(int) {}
-void TPlayer::CastCurrentMagic() {}
-void TPlayer::CastMagicOf(int, int) {}
-int TPlayer::FindMagicByIndex(int) const { return 0; }
-int TPlayer::UseMana(std::int32_t) { return 0; }
-void TPlayer::LearnMagic(const char*) {}
-void TPlayer::ForgetMagic(const char*) {}
-void TPlayer::AddMagicExp(std::int32_t) {}
-void TPlayer::SetMagicLevel(const char*, std::int32_t) {}
-void TPlayer::UseGoods(int) {}
-void TPlayer::ThrowGoods(int) {}
-void TPlayer::DelGoods(const char*) {}
-void TPlayer::GetGoods(const char*) {}
-void TPlayer::TakeOff(int, int) {}
-void TPlayer::AddEquipBonus(int) {}
-void TPlayer::RemoveEquipBonus(int) {}
-void TPlayer::AddLife(std::int32_t, int) {}
-void TPlayer::AddThew(std::int32_t, int) {}
-void TPlayer::AddMana(std::int32_t, int) {}
-void TPlayer::AddLifeMax(std::int32_t) {}
-void TPlayer::AddThewMax(std::int32_t) {}
-void TPlayer::AddManaMax(std::int32_t) {}
-void TPlayer::AddMoney(std::int32_t) {}
-void TPlayer::AddExp(std::int32_t) {}
-void TPlayer::LevelUp() {}
-void TPlayer::ApplyLevel(std::int32_t) {}
-void TPlayer::SetFastMode(int) {}
-void TPlayer::Jump(int, int, int) {}
-void TPlayer::Summon(std::int32_t, int, int) {}
-int TPlayer::Load(const char*) { return 0; }
-int TPlayer::LoadNet(const char*, int) { return 0; }
-int TPlayer::Save(const char*) { return 0; }
-void TPlayer::Free() { slot = 0; }
-void TPlayer::LoadSounds() {}
+
+void TPlayer::SetDir(int direction) {
+  if (TNpc* npc = Character()) npc->SetDir(direction);
+}
+
+void TPlayer::Teleport(int column, int row) {
+  TNpc* npc = Character();
+  if (!npc) return;
+  SetPos(column, row);
+  npc->PeopleIdx = 0;
+  npc->ObjectIdx = 0;
+  npc->SetCommand(NpcAction::Stand, column, row);
+}
+
+// --- files ---------------------------------------------------------------------
+
+void TPlayer::ReadPlayerKeys(const TMyIniFile& ini) {
+  Level = ini.ReadInteger("Init", "Level", 1);
+  Exp = ini.ReadInteger("Init", "Exp", 0);
+  LevelUpExp = ini.ReadInteger("Init", "LevelUpExp", 100);
+  Fight = ini.ReadInteger("Init", "Fight", 1);
+  Money = ini.ReadInteger("Init", "Money", 100);
+  Magic = ini.ReadInteger("Init", "Magic", 0);
+  // An entry number from a file names an entry of the list or none.
+  if (Magic < 0 || Magic >= TMagicList::kEntries) Magic = 0;
+}
+
+void TPlayer::LoadArtList() {
+  // The chased side of a chase game, and everyone while the option gives
+  // every art, may cast what the list holds.
+  const bool chased = g_world.gameMode() == 2 && slot && g_world.teamOf(slot) == 0;
+  const int flag = chased || Option.AllMagic ? 1 : 0;
+  Magics.Load(kArtList, flag);
+  if (flag) Magic = TMagicList::kFirstQuick;
+  OptionLoadAllMagic = &PlayerReloadArtList;
+}
+
+void PlayerReloadArtList() { Player.LoadArtList(); }
+
+// A character mark left on the record's cell by no character standing there
+// now goes; walls, obstacles and object marks stay.
+void TPlayer::ClearStaleMark(int column, int row) {
+  if (!Map.InMap(column, row)) return;
+  const auto flags = static_cast<std::uint8_t>(Map.GetFlags(column, row));
+  if (!(flags & MapFlag::Npc)) return;
+  const int there = Map.GetNpc(column, row);
+  const bool live = there >= 1 && there <= NpcSlots::kLast && there != slot && Npc[there].Taken() &&
+                    Npc[there].MapX == column && Npc[there].MapY == row;
+  if (live) return;
+  Map.RemoveNpc(column, row);
+  Map.SetFlags(column, row, static_cast<std::uint8_t>(flags & ~(MapFlag::Npc | MapFlag::Obstacle)));
+}
+
+void TPlayer::Place(int column, int row) {
+  ClearStaleMark(column, row);
+  if (!PlaceAt(column, row)) SetPos(column, row);
+}
+
+int TPlayer::Load(const char* file) {
+  DebugLog("TPlayer::Load(\"%s\")...", file ? file : "");
+  Free();
+  SetDataDir("\\Save\\Game");
+  TMyIniFile ini;
+  if (!file || !ini.Open(file)) {
+    DebugLog("TPlayer::Load() Failed");
+    return 0;
+  }
+  int free = 0;
+  for (int s = 1; s <= NpcSlots::kLastPlaced && !free; ++s) {
+    if (!Npc[s].Taken()) free = s;
+  }
+  if (!free) {
+    DebugLog("TPlayer::Load() Failed");
+    return 0;
+  }
+  slot = free;
+  followed = free;
+  TNpc& npc = Npc[free];
+  npc.Init(free);
+  npc.Load(ini, "Init", 1);
+  npc.LoadDataRes();
+  ApplyBooked(1);
+  Place(npc.MapX, npc.MapY);
+  ReadPlayerKeys(ini);
+  LoadArtList();
+  return 1;
+}
+
+int TPlayer::LoadNet(const char* file, int s) {
+  Free();
+  SetDataDir("\\Net\\Player");
+  TMyIniFile ini;
+  if (s < 1 || s > NpcSlots::kLast || !IsPlainItemName(file) || !ini.Open(file)) {
+    DebugLog("TPlayer::Load() Failed");
+    return 0;
+  }
+  slot = s;
+  followed = s;
+  runMode = 1;
+  dragWalk = 0;
+  spectator = 0;
+  TNpc& npc = Npc[s];
+  // A summon or another occupant of the seat gives its cell back first.
+  if (npc.Taken()) npc.FreeDataRes();
+  npc.Init(s);
+  npc.Load(ini, "Init", 0);
+  npc.LoadDataRes();
+  ApplyBooked(1);
+  ClearStaleMark(npc.MapX, npc.MapY);
+  SetPos(npc.MapX, npc.MapY);
+  ReadPlayerKeys(ini);
+  LoadArtList();
+  std::memcpy(npc.MagicIni, Magics[Magic].fileName, sizeof npc.MagicIni);
+  SetDataDir("\\mpc\\ui\\Common");
+  spectatorImage = ImgLib.Load("InspectEye.mpc");
+  LoadSounds();
+  g_world.refreshPanels();
+  return 1;
+}
+
+int TPlayer::Save(const char* file) {
+  TNpc* npc = Character();
+  // Only a name in the save folder: the script that asks names the file.
+  if (!npc || !IsPlainItemName(file)) {
+    DebugLog("TPlayer::Save() Failed");
+    return 0;
+  }
+  // Both files must be writable before either is replaced, so that a
+  // failure leaves both as they were; then the art list first.
+  SetDataDir("\\Save\\Game");
+  if (!Writable(kSavedArtList) || !Writable(file) || !Magics.Save(kSavedArtList)) {
+    DebugLog("TPlayer::Save() Failed");
+    return 0;
+  }
+  TMyIniFile ini;
+  if (!ini.Create(file)) {
+    DebugLog("TPlayer::Save() Failed");
+    return 0;
+  }
+  // The record is written without the worn equipment, which is not saved;
+  // the bars are held within their maxima as written.
+  ApplyBooked(-1);
+  const std::int32_t life = npc->Life, thew = npc->Thew, mana = npc->Mana;
+  npc->Life = std::min(npc->Life, npc->LifeMax);
+  npc->Thew = std::min(npc->Thew, npc->ThewMax);
+  npc->Mana = std::min(npc->Mana, npc->ManaMax);
+  npc->Save(ini, "Init");
+  npc->Life = life;
+  npc->Thew = thew;
+  npc->Mana = mana;
+  ApplyBooked(1);
+  ini.WriteInteger("Init", "Level", Level);
+  ini.WriteInteger("Init", "Exp", Exp);
+  ini.WriteInteger("Init", "LevelUpExp", LevelUpExp);
+  ini.WriteInteger("Init", "Fight", Fight);
+  ini.WriteInteger("Init", "Money", Money);
+  ini.WriteInteger("Init", "Magic", Magic);
+  if (!ini.UpdateFile()) {
+    DebugLog("TPlayer::Save() Failed");
+    return 0;
+  }
+  return 1;
+}
+
+void TPlayer::Free() {
+  if (TNpc* npc = Character()) npc->FreeDataRes();
+  ImgLib.Free(spectatorImage);
+  spectatorImage = 0;
+  slot = 0;
+}
+
+void TPlayer::LoadSounds() {
+  // Loading again takes the place of the sounds held, not a second
+  // reference to each.
+  WavLib.Free(drinkSound);
+  WavLib.Free(getObjSound);
+  WavLib.Free(readBookSound);
+  SetDataDir("\\Sound");
+  drinkSound = WavLib.Load("Drink.wav");
+  getObjSound = WavLib.Load("GetObj.wav");
+  readBookSound = WavLib.Load("ReadBook.wav");
+}

@@ -1,16 +1,53 @@
 // The local player: ties the local user to the player character (kind 2)
 // of the character table, turns input into commands and network messages,
 // and keeps level, experience, money, modes, goods and martial arts.
+//
+// Worn equipment counts exactly while its goods lie in a worn entry
+// (91..97): the goods list tells the player when goods come or go, and the
+// player books each entry's bonus on the character as it was when the goods
+// came, and takes off what it booked when they go. The character's stats
+// are therefore always the level row (or the loaded record) plus the
+// booked set; a saved record holds them without it.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/Message.h"
+#include "engine/WvTypes.h"
 #include "world/GoodsList.h"
 #include "world/MagicList.h"
 
-class TPlayer {
+class TNpc;
+
+// What the player asks of the modules around it. The program's own are
+// installed from the start; tests swap in recording ones.
+struct PlayerWorld {
+  int (*scriptState)();
+  // Runs a script item's file from "\script\goods" with the goods context
+  // set; called only while the interpreter is idle.
+  void (*runGoodsScript)(int entry, const char* file);
+  // 1 when a visible panel lies under the screen point.
+  int (*panelAt)(int x, int y);
+  int (*leftCtrlHeld)();
+  void (*toggleChatShift)();
+  void (*showMessage)(const char* text);
+  // The missile set's launch of an art file at a level for a caster.
+  void (*launch)(int caster, const char* artFile, int level, int powerFlag);
+  void (*playSound)(int handle);
+  void (*refreshPanels)();
+  // The network game's mode (0 death match, 1 team battle, 2 chase) and
+  // the team of a character (0 red, also every character that is no
+  // network player's).
+  int (*gameMode)();
+  int (*teamOf)(int slot);
+};
+PlayerWorld& PlayerWorldTable();
+const PlayerWorld& PlayerDefaultWorld();
+
+class TPlayer : private TGoodsWatcher {
  public:
+  static constexpr std::uint32_t kRebirthDelayMs = 1000;
+
   constexpr TPlayer() = default;
 
   // --- input and view ---
@@ -21,7 +58,8 @@ class TPlayer {
   void CenterView();
   void CenterViewOn(int slot);
   void SetPos(int column, int row);
-  void PlaceAt(int column, int row);
+  // 1 when the cell held nothing and the character now stands there.
+  int PlaceAt(int column, int row);
   void SetDir(int direction);
   void TeleportToCursor();
   void Teleport(int column, int row);
@@ -49,6 +87,8 @@ class TPlayer {
   void DelGoods(const char* file);
   void GetGoods(const char* file);
   void TakeOff(int wornEntry, int freeEntry);
+  // Books the bonus of the goods in a worn entry on the character, once;
+  // RemoveEquipBonus takes off what was booked for the entry.
   void AddEquipBonus(int entry);
   void RemoveEquipBonus(int entry);
   void AddLife(std::int32_t n, int percent);
@@ -63,7 +103,7 @@ class TPlayer {
   void ApplyLevel(std::int32_t level);
   void SetFastMode(int on);
   void Jump(int column, int row, int dodge);
-  void Summon(std::int32_t level, int column, int row);
+  int Summon(std::int32_t level, int column, int row);
 
   // --- persistence ---
   int Load(const char* file);
@@ -71,6 +111,13 @@ class TPlayer {
   int Save(const char* file);
   void Free();
   void LoadSounds();
+
+  // The player's character, null while it has none.
+  TNpc* Character() const;
+  // The martial-arts list from "\Net\magic.ini", active for the chased side
+  // of a chase game and while the option gives every art (then `Magic` is
+  // the first quick entry).
+  void LoadArtList();
 
   // Fields, in order.
   std::int32_t slot = 0;
@@ -83,7 +130,7 @@ class TPlayer {
   std::int32_t Money = 0;
   std::int32_t Magic = 0;
   std::int32_t Fight = 1;
-  TGoodsList Goods;
+  TGoodsList Goods{this};
   TMagicList Magics;
   std::int32_t runMode = 0;
   std::int32_t dragWalk = 0;
@@ -93,6 +140,42 @@ class TPlayer {
   std::int32_t drinkSound = 0;
   std::int32_t getObjSound = 0;
   std::int32_t readBookSound = 0;
+
+ private:
+  // What a worn entry's goods added to the character.
+  struct Bonus {
+    std::int32_t booked = 0;
+    std::int32_t LifeMax = 0, ThewMax = 0, ManaMax = 0;
+    std::int32_t Attack = 0, Defend = 0, Evade = 0;
+  };
+
+  void WornEntered(int entry) override { AddEquipBonus(entry); }
+  void WornLeft(int entry) override { RemoveEquipBonus(entry); }
+
+  void OnKey(int key);
+  void LeftClick(int x, int y, int modifiers);
+  void Drag(int x, int y);
+  void RightClick(int x, int y);
+  void Hover(int x, int y);
+  void TryRebirth();
+  void TraceState(int code);
+  // The target cell of a cast: the hovered character's, else the cursor's.
+  void CastTarget(int& column, int& row) const;
+  int HoveredCharacter() const;
+
+  // Adds (sign 1) or takes off (sign -1) the whole booked set.
+  void ApplyBooked(int sign);
+  void ReadPlayerKeys(const class TMyIniFile& ini);
+  void ClearStaleMark(int column, int row);
+  void Place(int column, int row);
+
+  Bonus booked_[TGoodsList::kLastWorn - TGoodsList::kFirstWorn + 1] = {};
+  std::uint32_t tracedHash_ = 0;
+  std::int32_t tracedWatching_ = 0;
 };
 
 extern TPlayer Player;
+
+// Loads the local player's martial-arts list from "\Net\magic.ini" again,
+// with every art active while the option that gives every art is on.
+void PlayerReloadArtList();

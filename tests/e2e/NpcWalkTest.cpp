@@ -103,9 +103,11 @@ class NpcWalk : public ::testing::Test {
   }
 
   // Runs the game: Enter on the title at frame 600 seats the figure at
-  // 602; `input` follows, and screenshots are taken after the given frames.
-  std::vector<e2e::Frame> Run(const std::string& input, const std::vector<int>& frames) {
-    std::string script = "0 instance e2e-npc-walk\n0 clock manual 10\n600 key 28 down\n602 key 28 up\n" + input;
+  // 602, in run mode; R at 603 makes it walk unless `running`. `input`
+  // follows, and screenshots are taken after the given frames.
+  std::vector<e2e::Frame> Run(const std::string& input, const std::vector<int>& frames, bool running = false) {
+    std::string script = "0 instance e2e-npc-walk\n0 clock manual 10\n600 key 28 down\n602 key 28 up\n" +
+                         std::string(running ? "" : "603 key 19 down\n604 key 19 up\n") + input;
     std::vector<std::string> shots;
     for (int f : frames) {
       shots.push_back(dir_.path() + "/shot" + std::to_string(f) + ".bmp");
@@ -220,9 +222,9 @@ TEST_F(NpcWalk, AClickThreeCellsEastWalksThereAndRunningTakesHalfTheTime) {
   EXPECT_EQ(viewMove + figureMove, 192);
   EXPECT_EQ(end->originY, start->originY);
 
-  // In run mode (R) the same way takes half the updates: at the moment the
+  // In run mode the same way takes half the updates: at the moment the
   // walker is halfway, the runner has arrived.
-  const auto run = Run("604 key 19 down\n605 key 19 up\n" + click, {634});
+  const auto run = Run(click, {634}, true);
   const auto atRunMid = Look(run[0]);
   ASSERT_TRUE(atRunMid);
   EXPECT_EQ(atRunMid->World(), CellWorld(start_.c + 3, start_.r));

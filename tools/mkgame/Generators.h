@@ -43,6 +43,9 @@ bool MakePanelBoards(const std::string& root);
 bool MakePinyinTable(const std::string& root);
 // The pinyin box and the chat's caret in "\mpc\ui\Common".
 bool MakeChineseInput(const std::string& root);
+// The local player's goods, art icons and list, levels, spectator eye,
+// player keys and pick-up scripts.
+bool MakePlayerContent(const std::string& root);
 // Last step: moves a part of the tree into "\Data\NetRes.dat".
 bool MakePack(const std::string& root);
 

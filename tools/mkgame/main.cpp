@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
       mkgame::MakeLobbyLayouts,
       mkgame::MakePinyinTable,
       mkgame::MakeChineseInput,
+      mkgame::MakePlayerContent,
       mkgame::MakePack,  // keep last: it packs what the steps above wrote
   };
   for (Step step : kSteps) {
