@@ -12,7 +12,9 @@
 #   shows the frame 1:1 in a 640x480 client area, decorated by the window
 #   manager when there is one; Tab there shows the minimap and Scroll Lock
 #   saves what the window shows, the map less the panels; F5 there shows
-#   the goods panel as the headless build draws it;
+#   the goods panel as the headless build draws it, and the potion beside
+#   the start, taken by a click, shows in quick slot 1 and, dragged, in the
+#   goods panel, as in the headless build;
 # - a close request ends the program, which writes its debug log.
 # It also runs the display switch test and the lobby's widget trees in a
 # real window (LOBBYTEST) in the same X server. Every wait is for a
@@ -54,8 +56,15 @@ fi
 
 # The title frame and the arena's first frames from the headless build's
 # back buffer (a clock moved 10 ms a frame).
-printf '0 instance smoke-headless\n0 clock manual 10\n1000 screenshot %s\n1000 key 28 down\n1003 key 28 up\n1100 screenshot %s\n1101 key 63 down\n1102 key 63 up\n1110 screenshot %s\n1110 quit\n' \
-  "$work/back.bmp" "$work/arena.bmp" "$work/back-goods.bmp" >"$work/script.txt"
+# After F5 and F5 again, a click on the potion beside the start (the
+# player goes and takes it into quick slot 1), F5 and a drag of it from
+# quick slot 1 into the goods panel's first slot, the mouse then put aside.
+printf '%s\n' '0 instance smoke-headless' '0 clock manual 10' "1000 screenshot $work/back.bmp" '1000 key 28 down' \
+  '1003 key 28 up' "1100 screenshot $work/arena.bmp" '1101 key 63 down' '1102 key 63 up' \
+  "1110 screenshot $work/back-goods.bmp" '1111 key 63 down' '1112 key 63 up' '1120 mouse at 112 122' \
+  '1123 mouse left down' '1124 mouse left up' "1400 screenshot $work/back-taken.bmp" '1401 key 63 down' \
+  '1402 key 63 up' '1410 mouse at 16 222' '1412 mouse left down' '1414 mouse at 219 54' '1416 mouse left up' \
+  '1420 mouse at 150 150' "1430 screenshot $work/back-dragged.bmp" '1431 quit' >"$work/script.txt"
 (cd "$work/headless" && "$headless" --script "$work/script.txt") || { echo "the headless game failed"; exit 1; }
 
 # The frame as full screen shows it: scaled with its aspect kept, centred,
@@ -318,6 +327,46 @@ done
 echo "goods panel: $closed pixels off before F5, $goods_diff after"
 if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/goods.png" "${VARLO_SMOKE_SHOT%.png}-goods.png"; fi
 [ "$closed" -gt 20000 ] && [ -n "$opened" ] || { echo "F5 does not show the goods panel"; exit 1; }
+press F5
+
+# A click on the potion beside the start: the player takes it into quick
+# slot 1 (its icon there, as in the headless build). F5, and a drag of it
+# into the panel's first slot: the panel and the bar's slot show what the
+# headless build shows after the same drag.
+mouse_at() { xdotool mousemove $((cx + $1)) $((cy + $2)) >/dev/null 2>&1 || true; sleep 0.3; }
+quick_diff() {  # IMAGE REFERENCE: quick slot 1 (16, 428) 32x32
+  differing "$1" "$2" "32x32+$((cx + 16))+$((cy + 428))" "32x32+16+428"
+}
+mouse_at 224 244
+xdotool mousedown 1 >/dev/null 2>&1 || true; sleep 0.15; xdotool mouseup 1 >/dev/null 2>&1 || true
+taken=""
+for _ in $(seq 40); do
+  sleep 0.25
+  import -window root "$work/taken.png"
+  slot_off=$(quick_diff "$work/taken.png" "$work/back-taken.bmp")
+  if [ "$slot_off" -le 20 ]; then taken=1; break; fi
+done
+echo "potion: quick slot 1 $slot_off pixels off the headless build"
+[ -n "$taken" ] || { echo "the potion taken does not show in quick slot 1"; exit 1; }
+press F5
+mouse_at 32 444
+xdotool mousedown 1 >/dev/null 2>&1 || true
+sleep 0.3
+mouse_at 438 108
+xdotool mouseup 1 >/dev/null 2>&1 || true
+sleep 0.3
+mouse_at 300 300
+dragged=""
+for _ in $(seq 40); do
+  sleep 0.25
+  import -window root "$work/dragged.png"
+  panel_off=$(differing "$work/dragged.png" "$work/back-dragged.bmp" "236x252+$((cx + 388))+$((cy + 36))" "236x252+388+36")
+  slot_off=$(quick_diff "$work/dragged.png" "$work/back-dragged.bmp")
+  if [ "$panel_off" -le 200 ] && [ "$slot_off" -le 20 ]; then dragged=1; break; fi
+done
+echo "drag: the goods panel $panel_off pixels off the headless build, quick slot 1 $slot_off"
+if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/dragged.png" "${VARLO_SMOKE_SHOT%.png}-drag.png"; fi
+[ -n "$dragged" ] || { echo "the drag into the goods panel does not show as in the headless build"; exit 1; }
 press F5
 # A click three cells east of the figure (the window shows the frame 1:1)
 # walks it there; the screenshot in the middle of the walk shows the view on
