@@ -18,7 +18,9 @@
 #include "engine/DxDraw.h"
 #include "engine/Files.h"
 #include "engine/MouseCursor.h"
+#include "gamedata/GameTree.h"
 #include "platform/Platform.h"
+#include "script/Script.h"
 #include "world/Map.h"
 #include "world/Npc.h"
 #include "world/NpcAI.h"
@@ -276,6 +278,58 @@ void BM_AiFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AiFrame)->Unit(benchmark::kMicrosecond);
+
+// One frame's script step at the full statement budget: a loop of
+// assignments, conditions and jumps that never waits. Compared with
+// BM_MapFrame.
+void BM_ScriptContinue(benchmark::State& state) {
+  Fixture& f = Shared();
+  if (!f.ok || !gamedata::WriteFile(f.root, "\\script\\Common\\bench.txt",
+                                    "@a: $n = 1; If ($n == 1) @b; $m = 3; @b: $n = 2; Goto @a;")) {
+    state.SkipWithError("no game folder");
+    return;
+  }
+  Script.Reset();
+  SetDataDir("\\script\\Common");
+  if (!Script.Run("bench.txt")) {
+    state.SkipWithError("the script did not start");
+    return;
+  }
+  for (auto _ : state) {
+    // The loop is never stopped as a runaway here: each iteration stands
+    // for the first frames of one.
+    Script.sinceWait = 0;
+    Script.Continue();
+  }
+  if (Script.State != ScriptState::Running || Script.sinceWait != TScript::kStatementBudget) {
+    state.SkipWithError("the script did not run its budget");
+  }
+  state.counters["statements"] = TScript::kStatementBudget;
+  Script.Reset();
+}
+BENCHMARK(BM_ScriptContinue)->Unit(benchmark::kMicrosecond);
+
+// The end of a frame that changed a variable: the saved game's "game.ini"
+// read, updated and written through a temporary file and a rename (with
+// its flush to the disk). Real time: most of it is waiting for the disk.
+void BM_ScriptVarsWrite(benchmark::State& state) {
+  Fixture& f = Shared();
+  if (!f.ok) {
+    state.SkipWithError("no game folder");
+    return;
+  }
+  Script.ReloadVars();
+  std::int32_t n = 0;
+  const int writes = Script.vars.Writes();
+  for (auto _ : state) {
+    Script.SetVar("n", ++n);
+    Script.SaveVars();
+  }
+  if (Script.vars.Writes() - writes != state.iterations() || Script.vars.Dirty()) {
+    state.SkipWithError("a write failed");
+  }
+}
+BENCHMARK(BM_ScriptVarsWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_MemcpyFrame(benchmark::State& state) {
   std::vector<std::uint16_t> src(640 * 480, 0x1234), dst(640 * 480);

@@ -1,222 +1,290 @@
-// Stand-in bodies until the script interpreter is built.
+// The interpreter: starting, the frame step, statements, command look-up,
+// the argument readers, labels and variables.
 #include "script/Script.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "engine/Files.h"
-#include "engine/PackFile.h"
 #include "engine/WvDebug.h"
+#include "interface/Panels.h"
+#include "script/ScriptCommands.h"
 #include "world/Map.h"
-#include "world/Player.h"
 
-constinit TScript Script;
-
-// --- stand-in of the player's commands ------------------------------------------
-// Until the interpreter is built, a script is read whole and run at once,
-// statement by statement, and only the commands that give the player
-// something are carried out: AddGoods, AddMagic, AddExp and AddMoney. The
-// rest are skipped. The script developer replaces this block.
-
-int WvStrings::Load(const char* fileName) {
-  length = 0;
-  position = 0;
-  text.Free();
-  if (!fileName || !fileName[0]) return 0;
-  TPackFile file;
-  if (!file.Open(fileName)) return 0;
-  const std::int64_t size = file.Size();
-  if (size < 0 || size > (1 << 20)) return 0;
-  const auto n = static_cast<std::uint32_t>(size);
-  if (!text.Alloc(n + 16)) return 0;
-  if (file.Read(text.Data(), n) != n) {
-    text.Free();
-    return 0;
-  }
-  length = static_cast<std::int32_t>(n + 16);
-  return 1;
-}
-
-int WvStrings::ReadStatement(char* out, int size) {
-  if (!out || size < 2) return 0;
-  const auto at = [this](std::int32_t i) -> char {
-    return i >= 0 && i < length && text.Data() ? static_cast<char>(text.Data()[i]) : 0;
-  };
-  for (;;) {
-    while (at(position) >= 1 && static_cast<unsigned char>(at(position)) <= 32) ++position;
-    const char c = at(position);
-    if (c == 0) return 0;
-    if (c == ';') {
-      ++position;
-      continue;
-    }
-    if (c == '{' || c == '/' || c == '@') {
-      const char end = c == '{' ? '}' : c == '/' ? '\n' : ':';
-      while (at(position) != 0 && at(position) != end) ++position;
-      if (at(position) != 0) ++position;
-      continue;
-    }
-    int n = 0;
-    while (at(position) != 0 && n < size - 1) {
-      const char d = at(position++);
-      out[n++] = d;
-      if (d == ';') break;
-    }
-    out[n] = 0;
-    return 1;
-  }
-}
+TScript Script;
 
 namespace {
 
-void RunStatements(TScript& s) {
-  while (s.State == ScriptState::Running && s.NextStatement()) {
-    if (s.handler) s.handler();
+bool IsAlnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+bool IsNumberChar(char c) { return (c >= '0' && c <= '9') || c == '+' || c == '-'; }
+
+// The C library's decimal conversion of a run of sign and digit
+// characters (an optional sign, then the digits up to the first other
+// character), saturated to the 32-bit range instead of overflowing.
+std::int32_t ConvertRun(const char* run, int n) {
+  int i = 0;
+  bool negative = false;
+  if (i < n && (run[i] == '+' || run[i] == '-')) negative = run[i++] == '-';
+  std::int64_t value = 0;
+  for (; i < n && run[i] >= '0' && run[i] <= '9'; ++i) {
+    value = value * 10 + (run[i] - '0');
+    if (value > std::int64_t{INT32_MAX} + 1) value = std::int64_t{INT32_MAX} + 1;
   }
-  if (s.State == ScriptState::Running) s.Reset();
+  if (negative) value = -value;
+  if (value > INT32_MAX) value = INT32_MAX;
+  return static_cast<std::int32_t>(value);
 }
-
-void AddGoods() {
-  char name[32];
-  if (Script.GetString(name, sizeof name)) Player.GetGoods(name);
-}
-void AddMagic() {
-  char name[32];
-  if (Script.GetString(name, sizeof name)) Player.LearnMagic(name);
-}
-void AddExp() {
-  std::int32_t n = 0;
-  Script.GetInt(n);
-  Player.AddExp(n);
-}
-void AddMoney() {
-  std::int32_t n = 0;
-  Script.GetInt(n);
-  Player.AddMoney(n);
-}
-
-constexpr ScriptCommand kCommands[] = {
-    {"AddExp", AddExp},
-    {"AddGoods", AddGoods},
-    {"AddMagic", AddMagic},
-    {"AddMoney", AddMoney},
-};
 
 }  // namespace
 
-int TScript::Run(const char* fileName) {
+void ScriptDoNothing(TScript&) {}
+
+bool IsPlainScriptName(const char* name) {
+  if (!name) return false;
+  const std::string_view n(name);
+  return !n.empty() && n.size() <= 31 && n.find_first_of("\\/:") == std::string_view::npos &&
+         n.find("..") == std::string_view::npos;
+}
+
+// --- starting and running ----------------------------------------------------------
+
+int TScript::Start(const char* fileName, bool fallback, const char* failText) {
   if (State != ScriptState::Idle || !fileName || !fileName[0]) return 0;
+  if (!IsPlainScriptName(fileName)) {
+    DebugLog("Script: refused the file name \"%.40s\"", fileName);
+    Reset();
+    return 0;
+  }
   if (!reader.Load(fileName)) {
-    SetDataDir("\\script\\Common");
-    if (!reader.Load(fileName)) {
-      DebugLog("Script::Run(\"%s\") fail", fileName);
+    if (fallback) SetDataDir("\\script\\Common");
+    if (!fallback || !reader.Load(fileName)) {
+      DebugLog(failText, fileName);
+      // Nothing runs, so the starter's context goes too: a character whose
+      // talk failed would otherwise stay the script's own.
+      Reset();
       return 0;
     }
   }
+  reader.position = 0;
+  readPos = 0;
+  handler = ScriptDoNothing;
+  sinceWait = 0;
   State = ScriptState::Running;
+  return 1;
+}
+
+int TScript::Run(const char* fileName) {
+  if (!Start(fileName, true, "Script::Run(\"%s\") fail")) return 0;
+  Panels.CloseAll();
   return 1;
 }
 
 int TScript::RunToEnd(const char* fileName) {
-  if (State != ScriptState::Idle || !fileName || !fileName[0]) return 0;
-  if (!reader.Load(fileName)) {
-    DebugLog("Script::RunToEnd(\"%s\") Failed", fileName);
-    return 0;
-  }
-  State = ScriptState::Running;
-  RunStatements(*this);
+  if (!Start(fileName, false, "Script::RunToEnd(\"%s\") Failed")) return 0;
+  RunStatements();
   return 1;
 }
 
+void TScript::RunStatements() {
+  int used = 0;
+  while (used < kStatementBudget && State == ScriptState::Running) {
+    if (sinceWait >= kRunawayLimit) {
+      DebugLog("Script: stopped after %d statements without a wait", kRunawayLimit);
+      Reset();
+      return;
+    }
+    if (!NextStatement()) return;
+    used += handlerCost;
+    sinceWait += handlerCost;
+    handler(*this);
+    if (State == ScriptState::Waiting) sinceWait = 0;
+  }
+}
+
 void TScript::Continue() {
-  if (State == ScriptState::Running) RunStatements(*this);
+  if (State == ScriptState::Waiting) {
+    handler(*this);
+    if (State != ScriptState::Waiting) sinceWait = 0;
+  } else if (State == ScriptState::Running) {
+    RunStatements();
+  }
+}
+
+void TScript::Reset() {
+  State = ScriptState::Idle;
+  handler = ScriptDoNothing;
+  handlerCost = 1;
+  readPos = 0;
+  npc = 0;
+  obj = 0;
+  goods = 0;
+  sinceWait = 0;
 }
 
 void TScript::SetMapDir() {
   std::string name;
   Map.GetMapName(name);
-  if (name.size() >= 4) name.resize(name.size() - 4);
+  name.resize(name.size() >= 4 ? name.size() - 4 : 0);
   SetDataDir("\\Script\\Map\\" + name);
 }
 
+// --- statements and commands -------------------------------------------------------
+
 int TScript::NextStatement() {
   readPos = 0;
-  if (!reader.ReadStatement(statement, sizeof statement)) {
+  if (!reader.ReadStatement(statement, kStatementSize)) {
     Reset();
     return 0;
   }
   ParseCommand();
-  handler = FindHandler(commandName);
+  const ScriptCommand* row = FindRow(commandName);
+  handler = row ? row->handler : ScriptDoNothing;
+  handlerCost = row ? row->cost : 1;
   return 1;
 }
 
 void TScript::ParseCommand() {
+  if (statement[0] == '$') {
+    std::strcpy(commandName, "Assign");
+    return;
+  }
   int n = 0;
-  while (n < 31 && ((statement[n] >= 'A' && statement[n] <= 'Z') || (statement[n] >= 'a' && statement[n] <= 'z') ||
-                    (statement[n] >= '0' && statement[n] <= '9'))) {
+  while (n < 31 && IsAlnum(statement[n])) {
     commandName[n] = statement[n];
     ++n;
   }
-  commandName[n] = 0;
+  commandName[n] = '\0';
 }
 
-ScriptHandler TScript::FindHandler(const char* name) const {
-  for (const ScriptCommand& c : kCommands) {
-    if (std::strcmp(c.name, name) == 0) return c.handler;
+const ScriptCommand* TScript::FindRow(const char* name) const {
+  int lo = 0, hi = kScriptCommandCount - 1;
+  while (lo <= hi) {
+    const int mid = (lo + hi) / 2;
+    const int order = std::strcmp(name, ScriptCommands[mid].name);
+    if (order == 0) return &ScriptCommands[mid];
+    if (order < 0) hi = mid - 1;
+    else lo = mid + 1;
   }
   return nullptr;
 }
 
+ScriptHandler TScript::FindHandler(const char* name) const {
+  const ScriptCommand* row = FindRow(name);
+  return row ? row->handler : ScriptDoNothing;
+}
+
+// --- argument readers --------------------------------------------------------------
+
 int TScript::GetInt(std::int32_t& out) {
-  const auto digit = [](char c) { return (c >= '0' && c <= '9') || c == '+' || c == '-'; };
-  while (readPos < 2000 && statement[readPos] && !digit(statement[readPos])) ++readPos;
-  if (readPos >= 2000 || !statement[readPos]) return 0;
-  char run[32];
+  while (Peek() && !IsNumberChar(Peek())) ++readPos;
+  if (!Peek()) return 0;
+  char run[30];
   int n = 0;
-  while (readPos < 2000 && digit(statement[readPos])) {
+  while (IsNumberChar(Peek())) {
     if (n == 30) return 0;
-    run[n++] = statement[readPos++];
+    run[n++] = Peek();
+    ++readPos;
   }
-  run[n] = 0;
-  out = static_cast<std::int32_t>(std::strtol(run, nullptr, 10));
+  out = ConvertRun(run, n);
   return 1;
 }
 
-int TScript::GetString(char* buffer, int size) {
-  if (!buffer || size < 2) return 0;
-  buffer[0] = 0;
-  while (readPos < 2000 && statement[readPos] && statement[readPos] != '"') ++readPos;
-  if (readPos >= 2000 || !statement[readPos]) return 0;
+int TScript::GetText(char* buffer, int size, std::int32_t& length) {
+  length = 0;
+  if (!buffer || size < 1) return 0;
+  buffer[0] = '\0';
+  while (Peek() && Peek() != '"') ++readPos;
+  if (!Peek()) return 0;
   ++readPos;
   int n = 0;
-  int total = 0;
-  while (readPos < 2000 && statement[readPos] && statement[readPos] != '"') {
-    if (n < size - 1) buffer[n++] = statement[readPos];
-    ++total;
+  while (Peek() && Peek() != '"') {
+    if (n < size - 1) buffer[n++] = Peek();
+    ++length;
     ++readPos;
   }
-  buffer[n] = 0;
-  if (readPos < 2000 && statement[readPos] == '"') ++readPos;
-  return total <= size - 2 ? 1 : 0;
+  buffer[n] = '\0';
+  // An unclosed text stops on the statement's end.
+  if (Peek() == '"') ++readPos;
+  return length <= size - 2 ? 1 : 0;
 }
-// --- end of the stand-in of the player's commands ---------------------------------
 
-void TScript::Reset() {
-  State = ScriptState::Idle;
-  handler = nullptr;
-  readPos = 0;
-  npc = 0;
-  obj = 0;
-  goods = 0;
+int TScript::GetString(char* buffer, int size) {
+  std::int32_t length = 0;
+  return GetText(buffer, size, length);
 }
-void TScript::SortCommands() {}
-int TScript::GetVarName(char*, int) { return 0; }
-int TScript::GetCompare(char*) { return 0; }
-int TScript::GetLabel(char*, int) { return 0; }
-int TScript::Goto(const char*) { return 0; }
-int TScript::SetVar(const char*, std::int32_t) { return 0; }
-int TScript::GetVar(const char*, std::int32_t& value) {
-  value = 0;
-  return 0;
+
+int TScript::GetVarName(char* buffer, int size) {
+  if (!buffer || size < 1) return 0;
+  buffer[0] = '\0';
+  while (Peek() && Peek() != '$') ++readPos;
+  if (!Peek()) return 0;
+  ++readPos;
+  int n = 0, length = 0;
+  while (IsAlnum(Peek())) {
+    if (n < size - 1) buffer[n++] = Peek();
+    ++length;
+    ++readPos;
+  }
+  buffer[n] = '\0';
+  return length <= size - 2 ? 1 : 0;
+}
+
+int TScript::GetCompare(char* buffer) {
+  if (!buffer) return 0;
+  buffer[0] = '\0';
+  while (Peek() && Peek() != '<' && Peek() != '=' && Peek() != '>') ++readPos;
+  if (!Peek()) return 0;
+  buffer[0] = Peek();
+  ++readPos;
+  // The second character is whatever follows, but never the statement's
+  // end, which stays for the next reader.
+  buffer[1] = Peek();
+  if (buffer[1]) ++readPos;
+  buffer[2] = '\0';
+  return 1;
+}
+
+int TScript::GetLabel(char* buffer, int size) {
+  if (!buffer || size < 1) return 0;
+  buffer[0] = '\0';
+  while (Peek() && Peek() != '@') ++readPos;
+  if (!Peek()) return 0;
+  ++readPos;
+  int n = 0;
+  if (size > 1) buffer[n++] = '@';
+  int length = 0;
+  while (IsAlnum(Peek())) {
+    if (n < size - 1) buffer[n++] = Peek();
+    ++length;
+    ++readPos;
+  }
+  if (length > size - 4) {
+    buffer[n] = '\0';
+    return 0;
+  }
+  buffer[n++] = ':';
+  buffer[n] = '\0';
+  return 1;
+}
+
+// --- labels and variables ----------------------------------------------------------
+
+int TScript::Goto(const char* label) {
+  const std::int32_t at = reader.Find(label);
+  if (at < 0) return 0;
+  reader.position = at;
+  return 1;
+}
+
+int TScript::SetVar(const char* name, std::int32_t value) {
+  if (!name) return 0;
+  vars.Set(name, value);
+  return 1;
+}
+
+int TScript::GetVar(const char* name, std::int32_t& value) {
+  if (!name) return 0;
+  value = vars.Get(name);
+  return 1;
 }

@@ -19,6 +19,7 @@
 #include "net/Chat.h"
 #include "net/DPlay.h"
 #include "net/PinYin.h"
+#include "script/Script.h"
 #include "shell/Gvmain.h"
 #include "shell/Screen.h"
 #include "world/Game.h"
@@ -124,6 +125,8 @@ int GameInit() {
 }
 
 void GameDone() {
+  // Script variables changed since the last frame's write.
+  Script.vars.Flush(true);
   MciVideo.Destroy();
   DDRelease();
   DIRelease();

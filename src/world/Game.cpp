@@ -78,6 +78,8 @@ void TGame::Run() {
   Map.Update();
   BgMusic.Update();
   Draw();
+  // What the frame's scripts changed goes to the saved game once.
+  Script.SaveVars();
 }
 
 void TGame::HandleInput() {
@@ -271,8 +273,8 @@ int TGame::LoadNetMap() {
     sectors = 1;
   }
   ObjSet.LoadFromMap(objFile);
-  // Stand-in until map scripts load the map's characters: its demo set.
-  LoadMapSetStandIn(mapName);
+  // The map's characters come with its start script (a tile script on the
+  // start cells).
   BgMusic.Play(music);
   Panels.Refresh();
   return 1;
@@ -280,7 +282,12 @@ int TGame::LoadNetMap() {
 
 void TGame::LoadGame(int slot) {
   if (slot < 0 || slot > 6) return;
+  // The script variables live in the saved game's "game.ini": what is
+  // pending goes out before the slot is copied over it, and the copy's
+  // values are read afterwards.
+  Script.SaveVars();
   CopySaveSlot(slot);
+  Script.ReloadVars();
   Option.Load("\\save\\game\\option.ini");
   LoadState("\\save\\game\\game.ini");
   Panels.Refresh();

@@ -186,7 +186,7 @@ void TNpcSet::Delete(const char* name) {
 
 void TNpcSet::GetFileName(char out[80]) const { std::memcpy(out, fileName_, sizeof fileName_); }
 
-// --- stand-ins until network play and map scripts land ------------------------
+// --- stand-in until network play lands ------------------------------------------
 
 int SeatLocalFigureStandIn() {
   constexpr int slot = NpcSlots::kFirstNet;
@@ -203,11 +203,4 @@ int SeatLocalFigureStandIn() {
   if (column == 0 && row == 0) Map.GetRedPos(column, row);
   Player.SetPos(column, row);
   return 1;
-}
-
-int LoadMapSetStandIn(const char* mapStem) {
-  if (!mapStem || !mapStem[0]) return 0;
-  char name[48];
-  std::snprintf(name, sizeof name, "%.40s.npc", mapStem);
-  return NpcSet.Load(name);
 }

@@ -28,10 +28,7 @@ class TNpcSet {
 
 extern TNpcSet NpcSet;
 
-// Stand-ins, to be removed when network play seats the players and map
-// scripts load their characters:
-// loads "\Net\Player\Player%d.ini" of the chosen character's class into
-// character 100, places it on the first start and centres the view on it;
+// Stand-in, to be removed when network play seats the players: loads
+// "\Net\Player\Player%d.ini" of the chosen character's class into
+// character 100, places it on the first start and centres the view on it.
 int SeatLocalFigureStandIn();
-// loads the map's demo set "<map>.npc" from "\save\game".
-int LoadMapSetStandIn(const char* mapStem);

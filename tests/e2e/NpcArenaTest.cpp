@@ -77,6 +77,16 @@ std::string Replace(std::string text, const std::string& pattern, const std::str
   return std::regex_replace(text, std::regex(pattern), with);
 }
 
+// The cells of the characters the map's start script adds.
+std::vector<std::pair<int, int>> ScriptCells(const std::string& text) {
+  std::vector<std::pair<int, int>> cells;
+  const std::regex add("AddNpc\\(([0-9]+), ([0-9]+)");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), add); it != std::sregex_iterator(); ++it) {
+    cells.push_back({std::stoi((*it)[1]), std::stoi((*it)[2])});
+  }
+  return cells;
+}
+
 class NpcArena : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -84,19 +94,20 @@ class NpcArena : public ::testing::Test {
     ASSERT_TRUE(e2e::MakeGameFolder(game_));
     FirstStart(game_, startC_, startR_);
     view_ = CentredOn(startC_, startR_);
-    setText_ = e2e::ReadGameFile(game_, "\\save\\game\\arena.npc");
+    // The map's characters come with its start script.
+    startText_ = e2e::ReadFile(game_ + "/script/Map/arena/start.txt");
     playerText_ = e2e::ReadFile(game_ + "/Net/Player/Player0.ini");
-    ASSERT_FALSE(setText_.empty());
+    ASSERT_FALSE(startText_.empty());
     ASSERT_FALSE(playerText_.empty());
   }
 
-  // Enter on the title starts the arena at frame 602; two screenshots 9
-  // frames (300 ms) apart follow soon after, while every figure is still
-  // in its first run of the Stand animation.
+  // Enter on the title starts the arena at frame 602; the start script adds
+  // the dummies at the figure's first decision point, a few frames later;
+  // two screenshots 9 frames (300 ms) apart follow.
   std::pair<e2e::Frame, e2e::Frame> Run(const std::string& name) {
     const std::string a = dir_.path() + "/" + name + "-1.bmp", b = dir_.path() + "/" + name + "-2.bmp";
     EXPECT_EQ(e2e::RunGame(game_, "0 instance e2e-npc-arena\n0 clock manual 10\n600 key 28 down\n602 key 28 up\n"
-                                  "606 screenshot " + a + "\n615 screenshot " + b + "\n616 quit\n"),
+                                  "626 screenshot " + a + "\n635 screenshot " + b + "\n636 quit\n"),
               0);
     return {e2e::ReadShot(a), e2e::ReadShot(b)};
   }
@@ -126,7 +137,7 @@ class NpcArena : public ::testing::Test {
   }
 
   testsupport::TempDir dir_;
-  std::string game_, setText_, playerText_;
+  std::string game_, startText_, playerText_;
   int startC_ = 0, startR_ = 0;
   View view_;
 };
@@ -142,7 +153,7 @@ TEST_F(NpcArena, ThePlayerAndTheDummiesStandCentredWithShadowsAndOnlyTheyMove) {
   view_.CellToScreen(startC_, startR_, x, y);
   centres.push_back({x + 32, y + 16});
   EXPECT_EQ(centres[0], (std::pair{320, 240}));
-  for (const auto& [c, r] : SetCells(setText_)) {
+  for (const auto& [c, r] : ScriptCells(startText_)) {
     view_.CellToScreen(c, r, x, y);
     if (x + 32 >= 0 && x + 32 < 640 && y + 16 >= 0 && y + 16 < 480 + 60) centres.push_back({x + 32, y + 16});
   }
@@ -153,7 +164,9 @@ TEST_F(NpcArena, ThePlayerAndTheDummiesStandCentredWithShadowsAndOnlyTheyMove) {
   WriteRes("noshadow.ini", "langzi.ini", "Shade=[^\\r\\n]*", "Shade=");
   WriteRes("dummy-noshadow.ini", "dummy.ini", "Shade=[^\\r\\n]*", "Shade=");
   WriteLoose("Net/Player/Player0.ini", Replace(playerText_, "NpcIni=[^\\r\\n]*", "NpcIni=noshadow.ini"));
-  WriteLoose("save/game/arena.npc", Replace(setText_, "NpcIni=dummy.ini", "NpcIni=dummy-noshadow.ini"));
+  WriteLoose("ini/npc/dummy-noshadow.ini", Replace(e2e::ReadGameFile(game_, "\\ini\\npc\\dummy.ini"),
+                                                   "NpcIni=dummy.ini", "NpcIni=dummy-noshadow.ini"));
+  WriteLoose("script/Map/arena/start.txt", Replace(startText_, "\"dummy.ini\"", "\"dummy-noshadow.ini\""));
   const auto [unshaded, unshadedLater] = Run("unshaded");
   std::vector<int> shadowPixels;
   Differences(shipped, unshaded, &shadowPixels);
@@ -185,7 +198,7 @@ TEST_F(NpcArena, ThePlayerAndTheDummiesStandCentredWithShadowsAndOnlyTheyMove) {
   // the dummies.
   WriteRes("none.ini", "langzi.ini", "(Image|Shade)=[^\\r\\n]*", "$1=");
   WriteLoose("Net/Player/Player0.ini", Replace(playerText_, "NpcIni=[^\\r\\n]*", "NpcIni=none.ini"));
-  WriteLoose("save/game/arena.npc", "[Head]\r\nCount=0\r\n");
+  WriteLoose("script/Map/arena/start.txt", "$ArenaWolves = 0;\r\n");
   const auto [empty, emptyLater] = Run("empty");
   std::vector<int> figurePixels;
   Differences(shipped, empty, &figurePixels);

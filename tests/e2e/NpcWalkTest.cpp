@@ -1,7 +1,7 @@
 // Walking and running in the arena from clicks, with the view following.
 // Loose files take the place of the packed ones: the player's figure
-// becomes a small magenta probe, and the map's set a few green beacons on
-// cells around the start. A screenshot then tells where the figure stands
+// becomes a small magenta probe, and the map's start script adds a few
+// green beacons on cells around the start. A screenshot then tells where the figure stands
 // on the screen and, through the beacons whose cells are known, where the
 // view is: so where the figure is in the world.
 #include <gtest/gtest.h>
@@ -67,7 +67,7 @@ class NpcWalk : public ::testing::Test {
 
     // Beacons on free cells around the start, clear of the way east and of
     // the pen south of the start.
-    gamedata::IniText set;
+    std::string start;
     std::vector<Cell> beacons;
     for (const auto& [dc, dr] :
          {std::pair{-3, -6}, std::pair{3, -6}, std::pair{0, -12}, std::pair{-4, 3}, std::pair{5, 3}, std::pair{6, -8},
@@ -82,12 +82,12 @@ class NpcWalk : public ::testing::Test {
       }
     }
     ASSERT_GE(beacons.size(), 8u);
-    set.Section("Head").Key("Count", static_cast<long long>(beacons.size()));
-    for (std::size_t i = 0; i < beacons.size(); ++i) {
-      set.Section("NPC00" + std::to_string(i)).Key("NpcIni", "beacon.ini").Key("MapX", beacons[i].c).Key("MapY", beacons[i].r);
+    for (const Cell& b : beacons) {
+      start += "AddNpc(" + std::to_string(b.c) + ", " + std::to_string(b.r) + ", 0, \"beacon.ini\");\r\n";
     }
     beacons_ = beacons;
-    Write("save/game/arena.npc", set.Text());
+    Write("ini/npc/beacon.ini", gamedata::IniText().Section("INIT").Key("NpcIni", "beacon.ini").Text());
+    Write("script/Map/arena/start.txt", start);
   }
 
   bool ObjectOn(int c, int r) const {
@@ -103,8 +103,11 @@ class NpcWalk : public ::testing::Test {
   }
 
   // Runs the game: Enter on the title at frame 600 seats the figure at
-  // 602, in run mode; R at 603 makes it walk unless `running`. `input`
-  // follows, and screenshots are taken after the given frames.
+  // 602, in run mode; R at 603 makes it walk unless `running`. The start
+  // script adds the beacons at the figure's first decision point a few
+  // frames later (a click before would be undone by the tile script's
+  // stop). `input` follows, and screenshots are taken after the given
+  // frames.
   std::vector<e2e::Frame> Run(const std::string& input, const std::vector<int>& frames, bool running = false) {
     std::string script = "0 instance e2e-npc-walk\n0 clock manual 10\n600 key 28 down\n602 key 28 up\n" +
                          std::string(running ? "" : "603 key 19 down\n604 key 19 up\n") + input;
@@ -203,8 +206,8 @@ class NpcWalk : public ::testing::Test {
 TEST_F(NpcWalk, AClickThreeCellsEastWalksThereAndRunningTakesHalfTheTime) {
   // The cursor moves twice the mouse's motion: (256, 120) puts it on the
   // cell three to the east of the centred figure, (512, 240).
-  const std::string click = "606 mouse at 256 120\n607 mouse left down\n608 mouse left up\n";
-  const auto walk = Run(click, {606, 634, 690});
+  const std::string click = "626 mouse at 256 120\n627 mouse left down\n628 mouse left up\n";
+  const auto walk = Run(click, {626, 654, 710});
   const auto start = Look(walk[0]);
   ASSERT_TRUE(start);
 
@@ -224,7 +227,7 @@ TEST_F(NpcWalk, AClickThreeCellsEastWalksThereAndRunningTakesHalfTheTime) {
 
   // In run mode the same way takes half the updates: at the moment the
   // walker is halfway, the runner has arrived.
-  const auto run = Run(click, {634}, true);
+  const auto run = Run(click, {654}, true);
   const auto atRunMid = Look(run[0]);
   ASSERT_TRUE(atRunMid);
   EXPECT_EQ(atRunMid->World(), CellWorld(start_.c + 3, start_.r));
@@ -240,8 +243,8 @@ TEST_F(NpcWalk, AClickBehindThePenWalksAroundIt) {
   // the start lies inside it, at (320, 400) on the screen.
   const Cell target{start_.c, start_.r + 10};
   ASSERT_EQ(map_->GetFlags(target.c, target.r), 0);
-  const auto shots = Run("606 mouse at 160 200\n607 mouse left down\n608 mouse left up\n",
-                         {700, 760, 820, 880, 940, 1200});
+  const auto shots = Run("626 mouse at 160 200\n627 mouse left down\n628 mouse left up\n",
+                         {720, 780, 840, 900, 960, 1220});
   int left, top;
   map_->CellToWorld(start_.c - 2, start_.r + 5, left, top);  // the pen's top-left wall (odd row)
   const int right = left + 3 * 64;

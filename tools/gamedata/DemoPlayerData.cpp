@@ -181,7 +181,7 @@ const std::vector<LevelRow>& DemoLevels() {
 }
 
 const std::vector<DemoScript>& DemoGoodsScripts() {
-  static const std::vector<DemoScript> list = {{"manual.txt", "AddExp(150);\r\n"}};
+  static const std::vector<DemoScript> list = {{"manual.txt", "AddRandMoney(10, 60);\r\nAddExp(150);\r\n"}};
   return list;
 }
 

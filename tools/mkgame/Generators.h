@@ -31,6 +31,9 @@ bool MakeLobbySkin(const std::string& root);
 bool MakeLobbyLayouts(const std::string& root);
 // The network maps, their tiles, start positions and the map list.
 bool MakeMaps(const std::string& root);
+// The scripts of "\script\Common" and "\script\goods" (the maps' own
+// come with the maps, Scripts.h).
+bool MakeScripts(const std::string& root);
 // Missiles and martial-art effects: pictures, sounds and art files.
 bool MakeMissiles(const std::string& root);
 // The bottom bar "\ini\ui\bottom" and the column of life, stamina and

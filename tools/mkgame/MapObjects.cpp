@@ -241,30 +241,6 @@ const std::vector<Placement>& ValleyObjects() {
   return k;
 }
 
-struct Script {
-  const char* name;
-  std::string text;
-};
-
-std::string Say(const char* gbText) { return std::string("Say(\"") + gbText + "\");\r\n"; }
-
-std::vector<Script> Scripts(const std::string& mapName) {
-  std::vector<Script> s = {
-      {"chest.txt", "PlaySound(\"chest.wav\");\r\nAddRandMoney(20, 80);\r\nSetObjScript(\"empty.txt\");\r\n"},
-      {"door.txt", "PlaySound(\"door.wav\");\r\n"},
-      {"well.txt", Say("一口古井，井水清凉甘甜。"_gb)},
-  };
-  if (mapName == "arena") {
-    s.push_back({"sign-north.txt", Say("往北走是大殿和内殿。"_gb)});
-    s.push_back({"sign-pond.txt", Say("池塘边有尖刺和毒沼，小心脚下！"_gb)});
-  } else {
-    s.push_back({"sign-fort.txt", Say("往西北走是古堡废墟。"_gb)});
-    s.push_back({"sign-bridge.txt", Say("过了桥往东是密林。"_gb)});
-    s.push_back({"sign-bog.txt", Say("河边有毒沼，小心脚下！"_gb)});
-  }
-  return s;
-}
-
 const ObjDesign* FindDesign(const char* name) {
   for (const ObjDesign& d : DemoObjects()) {
     if (std::string(d.name) == name) return &d;
@@ -317,13 +293,6 @@ bool MakeMapObjects(const std::string& root, const std::string& mapName, const M
   if (!gamedata::WriteFile(root, file, gamedata::ObjSetText(records))) {
     std::fprintf(stderr, "mkgame: cannot write %s\n", file.c_str());
     return false;
-  }
-  for (const Script& s : Scripts(mapName)) {
-    const std::string name = "\\script\\Map\\" + mapName + "\\" + s.name;
-    if (!gamedata::WriteFile(root, name, s.text)) {
-      std::fprintf(stderr, "mkgame: cannot write %s\n", name.c_str());
-      return false;
-    }
   }
   return true;
 }

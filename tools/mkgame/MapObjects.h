@@ -26,7 +26,8 @@ std::string MapObjectFile(const std::string& mapName);
 
 // Places the map's objects on free cells near where they belong (never on
 // a start cell, in a doorway or next to another standing object) and
-// writes the map's object file and the scripts its objects run.
+// writes the map's object file (the scripts its objects run come with the
+// map's other scripts, Scripts.h).
 bool MakeMapObjects(const std::string& root, const std::string& mapName, const gamedata::MapSpec& desc,
                     const std::vector<std::pair<int, int>>& startCells);
 

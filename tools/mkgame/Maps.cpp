@@ -20,6 +20,7 @@
 #include "mkgame/Generators.h"
 #include "mkgame/MapObjects.h"
 #include "mkgame/MapTileSet.h"
+#include "mkgame/Scripts.h"
 
 namespace mkgame {
 namespace {
@@ -391,6 +392,10 @@ bool MakeMaps(const std::string& root) {
     // the objects keep off the cells they take.
     std::vector<std::pair<int, int>> keepClear = startCells;
     if (!PlaceMapCharacters(root, m.name, desc, startCells, keepClear)) return false;
+    // The tile scripts' traps and the map's scripts (Scripts.h), which add
+    // the characters to the map.
+    traps.Section(m.name);
+    if (!PlaceMapScripts(root, m.name, desc, startCells, keepClear, traps)) return false;
     if (!WriteMap(root, m.name, desc, SectorFile(desc, sectors), starts, m.lum, m.music) ||
         !MakeMapTiles(root, m.name) || !MakeMapObjects(root, m.name, desc, keepClear)) {
       std::fprintf(stderr, "mkgame: cannot write the map %s\n", m.name);
@@ -399,7 +404,6 @@ bool MakeMaps(const std::string& root) {
     char section[16];
     std::snprintf(section, sizeof section, "Map%03d", static_cast<int>(i));
     list.Section(section).Key("Name", m.name).Key("Comment", m.comment);
-    traps.Section(m.name);
   }
   if (!gamedata::WriteFile(root, "\\Net\\Maps\\MapInfo.ini", list.Text()) ||
       !gamedata::WriteFile(root, "\\Net\\Traps.ini", traps.Text())) {

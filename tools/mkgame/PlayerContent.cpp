@@ -1,8 +1,9 @@
 // What the demo gives the local player: goods files and their icons in
-// "\ini\goods" and "\mpc\goods", the script of the script item, the icons of
-// the martial arts in "\mpc\magic", the network game's art list
-// "\Net\magic.ini", the level table, the spectator's eye, the six player
-// keys of each class's record and the scripts of the pick-up objects.
+// "\ini\goods" and "\mpc\goods", the icons of the martial arts in
+// "\mpc\magic", the network game's art list "\Net\magic.ini", the level
+// table, the spectator's eye and the six player keys of each class's record.
+// The scripts of the script item and of the pick-up objects are written with
+// the demo's other scripts (Scripts.h).
 // Icons are painted in code: shapes shaded from the upper left with a dark
 // outline, 32 by 32.
 #include <algorithm>
@@ -343,9 +344,6 @@ bool MakePlayerContent(const std::string& root) {
       return false;
     }
   }
-  for (const gamedata::DemoScript& s : gamedata::DemoGoodsScripts()) {
-    if (!Write(root, "\\script\\goods\\" + s.file, s.text)) return false;
-  }
   for (const gamedata::DemoArtKeys& a : gamedata::DemoArtListKeys()) {
     if (!Write(root, "\\mpc\\magic\\" + a.keys.Icon, ArtIcon(a.file))) return false;
   }
@@ -353,11 +351,6 @@ bool MakePlayerContent(const std::string& root) {
       !Write(root, "\\ini\\level\\level.ini", gamedata::LevelTableText(gamedata::DemoLevels())) ||
       !Write(root, "\\mpc\\ui\\Common\\InspectEye.mpc", InspectEye())) {
     return false;
-  }
-  for (const char* map : {"arena", "valley"}) {
-    for (const gamedata::DemoScript& s : gamedata::DemoPickUpScripts()) {
-      if (!Write(root, std::string("\\script\\Map\\") + map + "\\" + s.file, s.text)) return false;
-    }
   }
   return AddPlayerKeys(root);
 }

@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
       mkgame::MakeFigures,
       mkgame::MakeObjects,
       mkgame::MakeMaps,
+      mkgame::MakeScripts,
       mkgame::MakeMissiles,
       mkgame::MakeBottomBar,
       mkgame::MakePanelBoards,

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# A script's dialogue in the real program's window under Xvfb: the arena's
+# start script, given a Say at its end, shows its text at the foot of the
+# view as the headless build's back buffer has it, and Space closes it. The
+# screen has the game's own size, so that full screen shows the frame 1:1.
+# Usage: smoke_xvfb_dialog.sh GAME DEMO_FOLDER XCLOSE HEADLESS
+set -euo pipefail
+# The game holds one instance lock per network namespace: as root the test
+# runs in a namespace of its own, so that other real-window tests or a
+# developer's game never meet it.
+if [ -z "${VARLO_SMOKE_NETNS:-}" ] && unshare --net true 2>/dev/null; then
+  VARLO_SMOKE_NETNS=1 exec unshare --net "$0" "$@"
+fi
+game=$1 demo=$2 xclose=$3 headless=$4
+work=$(mktemp -d)
+trap 'kill "${game_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+cp -r "$demo" "$work/game"
+# The start script says a line of GB2312 text ("比武大会开始了！") last.
+for folder in "$work/game"; do
+  printf 'Say("\xb1\xc8\xce\xe4\xb4\xf3\xbb\xe1\xbf\xaa\xca\xbc\xc1\xcb\xa3\xa1");\r\n' >>"$folder/script/Map/arena/start.txt"
+done
+cp -r "$work/game" "$work/headless"
+
+# The headless reference: Enter on the title after the logo video; the
+# start script runs at the figure's first decision point.
+printf '0 instance dialog-smoke-headless\n0 clock manual 10\n600 key 28 down\n602 key 28 up\n640 screenshot %s\n641 quit\n' \
+  "$work/back-say.bmp" >"$work/script.txt"
+(cd "$work/headless" && "$headless" --script "$work/script.txt") || { echo "the headless game failed"; exit 1; }
+
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
+display=":$(head -1 "$work/display")"
+[ "$display" != ":" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=$display
+export SDL_AUDIODRIVER=dummy
+
+(cd "$work/game" && exec "$game") >"$work/game.log" 2>&1 &
+game_pid=$!
+found=""
+for _ in $(seq 600); do
+  if "$xclose" find "Varlo 2 Net" >/dev/null 2>&1; then found=1; break; fi
+  kill -0 "$game_pid" 2>/dev/null || break
+  sleep 0.1
+done
+[ -n "$found" ] || { echo "the game's window did not appear"; cat "$work/game.log"; exit 1; }
+
+press() {  # KEY: pressed for a moment
+  xdotool search --name "Varlo 2 Net" windowfocus --sync >/dev/null 2>&1 || true
+  xdotool keydown "$1"
+  sleep 0.15
+  xdotool keyup "$1"
+  sleep 0.15
+}
+number() {  # WHAT VALUE
+  case "$2" in
+    ''|*[!0-9]*) echo "cannot count $1: $2"; exit 1 ;;
+  esac
+  echo "$2"
+}
+# Pixels of a part of the screen off the same part of the back buffer.
+differing() {  # SCREEN BACK WxH+X+Y
+  convert "$1" -crop "$3" +repage "$work/crop-a.png"
+  convert "$2" -crop "$3" +repage "$work/crop-b.png"
+  number "pixels of $3" "$(compare -metric AE -fuzz 6% "$work/crop-a.png" "$work/crop-b.png" null: 2>&1 || true)"
+}
+
+# The logo video runs about 4 s; Enter on the title starts the game on the
+# arena, and the start script's text shows in the band at the foot of the
+# view, lit (white text on dark).
+said=""
+sleep 5
+for _ in $(seq 60); do
+  import -window root "$work/say.png"
+  d=$(differing "$work/say.png" "$work/back-say.bmp" 600x60+20+410)
+  if [ "$d" -le 60 ]; then said=1; break; fi
+  press Return
+  sleep 1
+done
+echo "dialogue: $d pixels off the back buffer"
+if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/say.png" "${VARLO_SMOKE_SHOT%.png}-dialog.png"; fi
+[ -n "$said" ] || { echo "the window does not show the script's dialogue"; exit 1; }
+white=$(convert "$work/say.png" -crop 600x40+20+410 +repage -fx 'r>0.97&&g>0.97&&b>0.97 ? 1 : 0' -format '%[fx:int(mean*24000+0.5)]' info:)
+echo "dialogue text: $white white pixels"
+[ "$(number "white pixels" "$white")" -ge 300 ] || { echo "the dialogue shows no text"; exit 1; }
+
+# Space closes it: the band goes and the map shows there again.
+press space
+closed=""
+for _ in $(seq 20); do
+  sleep 0.3
+  import -window root "$work/closed.png"
+  d=$(differing "$work/closed.png" "$work/back-say.bmp" 600x60+20+410)
+  if [ "$d" -ge 20000 ]; then closed=1; break; fi
+done
+echo "after Space: $d pixels of the band changed"
+[ -n "$closed" ] || { echo "Space does not close the dialogue"; exit 1; }
+
+"$xclose" close "Varlo 2 Net"
+for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$game_pid" 2>/dev/null; then echo "the game did not end on the close request"; exit 1; fi
+wait "$game_pid" || { echo "the game ended with an error"; cat "$work/game.log"; exit 1; }
+game_pid=""
+echo "dialogue smoke test passed"

@@ -1,0 +1,89 @@
+// A fresh game folder for the script tests, with the interpreter, the
+// dialogue stand-in and the recording network stand-in reset.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "engine/Files.h"
+#include "engine/IniFile.h"
+#include "engine/WvDebug.h"
+#include "gamedata/MapWriter.h"
+#include "interface/Talk.h"
+#include "net/NetGameStandIn.h"
+#include "script/Script.h"
+#include "support/TestSupport.h"
+
+namespace scripttest {
+
+// An open map of 40 x 80 cells.
+inline gamedata::MapSpec EmptySpec() {
+  gamedata::MapSpec spec;
+  spec.Resize(40, 80);
+  return spec;
+}
+
+inline void ResetInterpreter() {
+  Script.Reset();
+  Script.ReloadVars();
+  Script.waits = ScriptWaits{};
+  Script.reader.folder.clear();
+  Talk.CloseIfOpen();
+}
+
+class ScriptTest : public testsupport::GameFolderTest {
+ protected:
+  void SetUp() override {
+    GameFolderTest::SetUp();
+    ResetInterpreter();
+    NetStandInCalls().clear();
+    dir_.Write("save/game/.keep", "");
+  }
+  void TearDown() override {
+    ResetInterpreter();
+    GameFolderTest::TearDown();
+  }
+
+  // A script file in "\script\Common".
+  void WriteScript(const std::string& name, const std::string& text) { dir_.Write("script/Common/" + name, text); }
+  // Writes the text as "\script\Common\t.txt" and starts it from there.
+  int Start(const std::string& text) {
+    WriteScript("t.txt", text);
+    SetDataDir("\\script\\Common");
+    return Script.Run("t.txt");
+  }
+  // Frames of the game's script work: the step, and at the frame's end the
+  // write of the variables.
+  static void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      Script.Continue();
+      Script.SaveVars();
+    }
+  }
+  // Starts the text and runs frames until the script is idle (at most n).
+  int RunText(const std::string& text, int n = 10) {
+    if (!Start(text)) return -1;
+    int frames = 0;
+    while (Script.State != ScriptState::Idle && frames < n) {
+      Frames(1);
+      ++frames;
+    }
+    return frames;
+  }
+  // One statement for the readers, read from its start.
+  static void SetStatement(const std::string& text) {
+    std::snprintf(Script.statement, sizeof Script.statement, "%s", text.c_str());
+    Script.readPos = 0;
+  }
+  // A variable as the file on disk holds it, or "" when it has none.
+  static std::string VarOnDisk(const std::string& name) {
+    TMyIniFile ini;
+    if (!ini.Open("\\Save\\Game\\Game.ini")) return "";
+    return ini.ReadString("Var", name, "");
+  }
+  static bool Logged(const std::string& text) { return DebugLogText().find(text) != std::string::npos; }
+};
+
+}  // namespace scripttest

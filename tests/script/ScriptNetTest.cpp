@@ -1,0 +1,80 @@
+// The one command that tells the network, and the return to the title.
+#include <string>
+#include <vector>
+
+#include "net/NetPlayerSet.h"
+#include "script/ScriptFixture.h"
+#include "shell/Screen.h"
+#include "world/Map.h"
+#include "world/Npc.h"
+#include "world/Player.h"
+
+namespace scripttest {
+namespace {
+
+std::vector<int> g_entered;
+
+class NetTest : public ScriptTest {
+ protected:
+  void SetUp() override {
+    ScriptTest::SetUp();
+    ASSERT_EQ(Map.Init(), 1);
+    ASSERT_EQ(Map.LoadFromBytes(gamedata::WriteMapFile(EmptySpec())), 1);
+    Map.SetViewRect(WvRect{0, 0, 640, 480});
+    savedSteps_ = ScreenStepTable();
+    g_entered.clear();
+    ScreenSteps& steps = ScreenStepTable();
+    steps.enter[ScreenId::Title] = [] { g_entered.push_back(ScreenId::Title); };
+    steps.refreshTimer = [](bool) {};
+    TNpc& me = Npc[NpcSlots::kFirstNet];
+    me.Init(NpcSlots::kFirstNet);
+    me.Kind = NpcKind::Player;
+    me.MapX = 10;
+    me.MapY = 20;
+    Player.slot = NpcSlots::kFirstNet;
+  }
+  void TearDown() override {
+    ScreenStepTable() = savedSteps_;
+    Npc[NpcSlots::kFirstNet].FreeDataRes();
+    Npc[NpcSlots::kFirstNet].index = 0;
+    Player.slot = 0;
+    ScriptTest::TearDown();
+  }
+  ScreenSteps savedSteps_{};
+};
+
+TEST_F(NetTest, SetPlayerPosSendsTheCellsOfTheStatement) {
+  // The cell is taken: the search may place the character elsewhere, but the
+  // message names the statement's cell.
+  RunText("SetPlayerPos(12, 30);");
+  EXPECT_EQ(NetStandInCalls(), (std::vector<NetStandInCall>{{"SendTransfer", {12, 30}}}));
+  NetStandInCalls().clear();
+  RunText("SetPlayerPos(40, 30); SetPlayerPos(-1, 3); SetPlayerPos(5);");
+  EXPECT_TRUE(NetStandInCalls().empty()) << "nothing sent for a cell off the map or a missing row";
+}
+
+TEST_F(NetTest, WalksAndStatsSendNothing) {
+  RunText(
+      "PlayerGotoEx(11, 21); AddLife(10); AddLifeMax(5); AddMoney(3); AddExp(1); SetPlayerDir(2); "
+      "EnableFight; DisableFight; SetPlayerScn; FullLife;");
+  EXPECT_TRUE(NetStandInCalls().empty());
+}
+
+TEST_F(NetTest, ReturnToTitleLeavesTheSessionAndEndsTheScript) {
+  NetPlayerSet.CreateLocalPlayer();
+  ASSERT_TRUE(NetPlayerSet.IsJoined());
+  // A dialogue left open (by the chat, a panel) closes with the session.
+  Talk.ShowText("open");
+  ASSERT_EQ(Start("ReturnToTitle; $after = 1;"), 1);
+  Frames(1);
+  EXPECT_EQ(Script.State, ScriptState::Idle);
+  EXPECT_EQ(Talk.Closed, 1);
+  EXPECT_FALSE(NetPlayerSet.IsJoined());
+  EXPECT_EQ(ScreenState, ScreenId::Title);
+  EXPECT_EQ(g_entered, std::vector<int>{ScreenId::Title});
+  Frames(2);
+  EXPECT_EQ(VarOnDisk("after"), "") << "nothing after the return runs";
+}
+
+}  // namespace
+}  // namespace scripttest
