@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "e2e/Headless.h"
+#include "e2e/Lobby.h"
 #include "e2e/TitleFrame.h"
 #include "gamedata/GameTree.h"
 #include "support/TestSupport.h"
@@ -59,7 +60,9 @@ class CombatGame : public ::testing::Test {
     ASSERT_TRUE(gamedata::WriteFile(Game(), "\\script\\Map\\arena\\start.txt",
                                     "AddNpc(" + std::to_string(wolf_.c) + ", " + std::to_string(wolf_.r) +
                                         ", 2, \"wolf.ini\");\r\n"));
-    script_ = "0 trace " + Trace() + "\n0 instance e2e-combat\n0 clock manual 10\n600 key 28 down\n602 key 28 up\n";
+    // The lobby road starts the arena, as if at frame 602: the script's
+    // frames after it, and the trace's as Run reads them, count so.
+    head_ = "0 trace " + Trace() + "\n0 instance e2e-combat\n" + e2e::EnterGame(Game());
   }
   std::string Game() const { return dir_.path() + "/game"; }
   std::string Trace() const { return dir_.path() + "/trace.txt"; }
@@ -110,8 +113,9 @@ class CombatGame : public ::testing::Test {
   }
   void Run(int last) {
     At(last, "quit");
-    ASSERT_EQ(e2e::RunGame(Game(), script_, 180000), 0);
+    ASSERT_EQ(e2e::RunGame(Game(), head_ + e2e::ShiftFrames(script_, -kEntered), 180000), 0);
     lines_ = e2e::Lines(e2e::ReadFile(Trace()));
+    e2e::AsIfEnteredAt(lines_, kEntered);
   }
   // The first trace line matching a pattern, with its groups; empty if none.
   std::smatch Find(const std::string& pattern) const {
@@ -123,9 +127,10 @@ class CombatGame : public ::testing::Test {
     return {};
   }
 
+  static constexpr long kEntered = 602;
   testsupport::TempDir dir_;
   Cell start_, wolf_;
-  std::string script_;
+  std::string head_, script_;
   std::vector<std::string> lines_;
 };
 

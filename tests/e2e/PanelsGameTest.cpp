@@ -110,7 +110,8 @@ class PanelsGame : public e2e::ArenaRun {
 
 TEST_F(PanelsGame, GoodsMoveByDragAndDropTheQuickKeyDrinksAndTheTubesLetClicksThrough) {
   const std::string heard = dir_->path() + "/heard.wav";
-  Append("0 sound record " + heard + "\n");
+  // Set up before start-up, so that the recording begins with the clock.
+  script_.insert(0, "0 sound record " + heard + "\n");
   ASSERT_TRUE(Centre()) << e2e::ReadFile(Game() + "/debug.txt");
 
   // The potion goes into the first quick entry, and its icon into slot 1.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "e2e/Headless.h"
+#include "e2e/Lobby.h"
 #include "e2e/TitleFrame.h"
 #include "engine/DataFile.h"
 #include "engine/DxDraw.h"
@@ -173,25 +174,30 @@ TEST_F(DemoPanels, InTheGameTheBarsAreAlwaysShownAndTheHotKeysKeepThePanelsRules
     return std::to_string(frame) + " key " + std::to_string(code) + " down\n" + std::to_string(frame + 1) + " key " +
            std::to_string(code) + " up\n";
   };
-  constexpr int F1 = 59, F5 = 63, F6 = 64, Esc = 1, Space = 57, Enter = 28;
-  const std::string script = "0 instance e2e-panels\n0 trace " + trace + "\n0 clock manual 10\n" + key(600, Enter) +
-                             "640 screenshot " + shown + "\n" + key(650, F5) + "660 screenshot " + goodsShot + "\n" +
-                             key(670, F6) + key(680, F1) + key(690, Esc) + key(700, Space) + key(710, Esc) +
-                             key(720, F1) + key(730, Space) + "750 quit\n";
+  constexpr int F1 = 59, F5 = 63, F6 = 64, Esc = 1, Space = 57;
+  // The lobby road hosts the arena; the lines after it count from the
+  // game's first frame.
+  const std::string script = "0 instance e2e-panels\n0 trace " + trace + "\n" + e2e::EnterGame(game_) + "38 screenshot " +
+                             shown + "\n" + key(48, F5) + "58 screenshot " + goodsShot + "\n" + key(68, F6) +
+                             key(78, F1) + key(88, Esc) + key(98, Space) + key(108, Esc) + key(118, F1) +
+                             key(128, Space) + "148 quit\n";
   ASSERT_EQ(e2e::RunGame(game_, script), 0) << e2e::ReadFile(game_ + "/.e2e-stderr.txt");
   const auto lines = e2e::Lines(e2e::ReadFile(trace));
+  const long start = e2e::FrameOf(lines, "state 1");
+  ASSERT_GT(start, 0) << e2e::ReadFile(trace);
+  const auto at = [&](int frame, const std::string& text) { return std::to_string(start + frame) + " " + text; };
   const std::string none = "panels state 0 goods 0 magic 0 option 0 system 0 message 0 tooltip 0";
-  EXPECT_TRUE(e2e::InOrder(lines, {"602 state 1",
-                                   "651 panels state 0 goods 1 magic 0 option 0 system 0 message 0 tooltip 0",
-                                   "671 panels state 0 goods 0 magic 1 option 0 system 0 message 0 tooltip 0",
-                                   "681 panels state 1 goods 0 magic 1 option 0 system 0 message 0 tooltip 0",
-                                   "691 panels state 0 goods 0 magic 0 option 0 system 1 message 0 tooltip 0",
-                                   "711 " + none,
-                                   "721 panels state 1 goods 0 magic 0 option 0 system 0 message 0 tooltip 0",
-                                   "731 " + none}))
+  EXPECT_TRUE(e2e::InOrder(lines, {at(0, "state 1"),
+                                   at(49, "panels state 0 goods 1 magic 0 option 0 system 0 message 0 tooltip 0"),
+                                   at(69, "panels state 0 goods 0 magic 1 option 0 system 0 message 0 tooltip 0"),
+                                   at(79, "panels state 1 goods 0 magic 1 option 0 system 0 message 0 tooltip 0"),
+                                   at(89, "panels state 0 goods 0 magic 0 option 0 system 1 message 0 tooltip 0"),
+                                   at(109, none),
+                                   at(119, "panels state 1 goods 0 magic 0 option 0 system 0 message 0 tooltip 0"),
+                                   at(129, none)}))
       << e2e::ReadFile(trace);
   // Space with the system menu open keeps it: no change is traced then.
-  for (const std::string& l : lines) EXPECT_NE(l.rfind("701 panels", 0), 0u) << l;
+  for (const std::string& l : lines) EXPECT_NE(l.rfind(at(99, "panels"), 0), 0u) << l;
 
   const e2e::Frame bars = e2e::ReadShot(shown), goods = e2e::ReadShot(goodsShot);
   ASSERT_EQ(bars.size(), 640u * 480u);
@@ -200,7 +206,7 @@ TEST_F(DemoPanels, InTheGameTheBarsAreAlwaysShownAndTheHotKeysKeepThePanelsRules
   EXPECT_GT(Count(bars, WvRect{0, 420, 640, 480}, Lacquer), 640 * 60 / 3);
   EXPECT_GT(Count(bars, WvRect{16, 8 + 420, 48, 40 + 420}, [](const e2e::Rgb8& p) { return p.r < 60 && p.g < 40; }),
             32 * 32 * 3 / 4);
-  // The three tubes full, red, yellow and blue, since there is no character yet.
+  // The three tubes full, red, yellow and blue: the player starts unhurt.
   const auto tube = [&](int left) { return WvRect{600 + left, 302 + 20, 600 + left + 9, 302 + 100}; };
   EXPECT_GT(Count(bars, tube(5), [](const e2e::Rgb8& p) { return p.r > p.g + 60 && p.r > p.b + 60; }), 9 * 80 / 2);
   EXPECT_GT(Count(bars, tube(16), [](const e2e::Rgb8& p) { return p.r > p.b + 60 && p.g > p.b + 60; }), 9 * 80 / 2);

@@ -21,6 +21,7 @@
 
 #include "e2e/ArenaRun.h"
 #include "e2e/Headless.h"
+#include "e2e/Lobby.h"
 #include "e2e/TitleFrame.h"
 #include "support/TestSupport.h"
 #include "world/Map.h"

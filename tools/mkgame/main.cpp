@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
       mkgame::MakePanelBoards,
       mkgame::MakeLobbySkin,
       mkgame::MakeLobbyLayouts,
+      mkgame::MakePortraits,
       mkgame::MakePinyinTable,
       mkgame::MakeChineseInput,
       mkgame::MakePlayerContent,
