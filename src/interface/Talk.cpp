@@ -12,6 +12,9 @@
 
 constinit TWvTalk Talk;
 
+void TWvTalk::Init() {}
+void TWvTalk::Layout(const WvRect&) {}
+
 namespace {
 
 void CopyText(char* to, std::size_t size, const char* from) {
@@ -76,10 +79,12 @@ void TWvTalk::HandleMessage(WvMsg& message) {
 void TWvTalk::Draw() {
   if (Closed) return;
   const WvRect view = Map.GetViewRect();
-  // A dark band over the foot of the view with the text in white.
-  const int top = view.bottom - 80;
+  // A dark band at the foot of the view, above the bottom bar (which the
+  // panel manager draws over the dialogue), with the text in white.
+  constexpr int kBar = 60;
+  const int bottom = view.bottom - kBar, top = bottom - 80;
   const std::uint16_t band = DDRGB16(24, 20, 16);
-  for (int y = top; y < view.bottom; ++y) DDHLine(view.left, view.right - 1, y, band);
+  for (int y = top; y < bottom; ++y) DDHLine(view.left, view.right - 1, y, band);
   DDHLine(view.left, view.right - 1, top, DDRGB16(200, 170, 90));
   Font16.SetColor(0xFFFF);
   Font16.SetTextArea(view.Width() - 40, 20);

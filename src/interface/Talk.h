@@ -9,10 +9,14 @@
 #include <cstdint>
 
 #include "engine/Message.h"
+#include "engine/WvTypes.h"
 
 class TWvTalk {
  public:
   constexpr TWvTalk() = default;
+  // The panel manager's calls; the stand-in has nothing to load or place.
+  void Init();
+  void Layout(const WvRect& view);
   void ShowText(const char* text);
   void StartTalk(const char* name);
   void HandleMessage(WvMsg& message);
