@@ -5,8 +5,10 @@
 #include <new>
 
 TRunCache& BlitRunCache() {
-  static TRunCache cache;
-  return cache;
+  // Never destroyed: globals that release their images in their own
+  // destructors (the lobby's widgets) still reach it after main.
+  static TRunCache* const cache = new TRunCache;
+  return *cache;
 }
 
 void BlitPaletteChanged(const std::uint16_t* palette) { BlitRunCache().ForgetPalette(palette); }

@@ -1,14 +1,83 @@
-// Screen state of the lobby; its screen is built with the lobby widgets.
+// The character list (state 5): create a new character, play under the
+// login name, or play a saved character; Delete removes a saved one, Back
+// returns to the connection screen. The saved characters are the file
+// "PlayerInfo.ini" in "\Net\Player":
+//
+//     [Init]       Count=N
+//     [Player000]  Name=...  Type=0..3      (0-based positions, in list order)
+//
+// The file is outside input: of its first Count sections (at most 32) the
+// entries whose name keeps the name rule (PlayerName.h) are taken, a class
+// outside 0..3 reads as 0, and the count is the number taken. The list is
+// written afresh (through a temporary file) when a character is created or
+// deleted, and at Back and at shut-down only when it changed in this run
+// and is not yet saved, so a run that changed nothing leaves the file as it
+// was.
 #pragma once
 
-class TWvSelectPlayer {
- public:
-  constexpr TWvSelectPlayer() = default;
-  void Init();
-  void Enter();
-  void Run();
-  void Draw();
+#include <cstdint>
 
+#include "frontend/LobbyScreen.h"
+#include "frontend/NkButton.h"
+#include "frontend/NkListBox.h"
+#include "frontend/NkPicture.h"
+#include "net/Records.h"
+
+class TWvSelectPlayer : public TWvLobbyScreen {
+ public:
+  static constexpr std::int32_t kMaxPlayers = 32;
+  // A login name longer than this is not taken.
+  static constexpr std::size_t kMaxUserName = 14;
+
+  TWvSelectPlayer();
+  // Data directory "\ini\ui\SelectPlayer": the window, the fires, the
+  // portrait, the list and the three buttons.
+  void Init();
+  // The login name, the list rows, then the saved characters from the file.
+  void Enter();
+  // Writes the whole list; 1, or 0 (and the old file kept) when the write
+  // failed.
+  int SavePlayerInfo();
+  // Saves when the list changed in this run and is not yet saved (Back and
+  // the shut-down).
+  int SaveIfChanged();
+  // The rows from memory, and the portrait of the selected row.
+  void RebuildList();
+  // The creation screen's new character, at the end of the list; 0 when
+  // the list is full.
+  int AddPlayer(const PlayerRecord& player);
+
+  std::int32_t Count() const { return count_; }
+  const PlayerRecord& Saved(std::int32_t i) const { return players_[i & 31]; }
+  const char* UserName() const { return userName_; }
+  bool Changed() const { return changed_; }
+
+  NkPicture IntroHeader;
+  NkListBox PlayerList;
+  NkButton OkBtn;
+  NkButton DeleteBtn;
+  NkButton BackBtn;
+
+ protected:
+  void OnMessage(WvMsg& message) override;
+  void DrawTexts() override;
+
+ private:
+  void TakeUserName();
+  void LoadPlayerInfo();
+  void FillRows();
+  void ShowPortrait(std::int32_t row);
+  void Ok();
+  void Delete();
+
+  PlayerRecord players_[kMaxPlayers];
+  std::int32_t count_ = 0;
+  char userName_[32] = {};
+  bool changed_ = false;
 };
 
+// Built at program start (its widgets take ids), so not constinit.
 extern TWvSelectPlayer SelectPlayer;
+
+// The portrait of a class 0..3 (class 0 for any other).
+void PortraitName(std::int32_t type, char* out, std::size_t size);

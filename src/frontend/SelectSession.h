@@ -1,8 +1,29 @@
-// Screen state of the lobby; its screen is built with the lobby widgets.
+// The session list (state 7): row 0 creates a new game, the other rows are
+// the sessions the session layer has heard of, listed afresh every 500 ms
+// (the window timer 100) while the state is current, with the details of
+// the selected one. OK on row 0 goes on to the map choice; OK on a session
+// joins it and, when the character's name is free there, goes on to the
+// game (state 0). Back returns to the character list.
+//
+// A join runs on a worker thread (the session layer's calls block for
+// seconds) while the screen's frames draw the waiting screen and poll the
+// devices; the messages they post wait in the queue, and neither the list
+// nor the records are touched until the worker is done.
+//
+// A session's name, "host&map&mode&limit", comes from a peer: its texts are
+// cut to 31 bytes, its numbers saturate at the 32-bit range, and a session
+// whose map is not in the local map list is not joined.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <thread>
 
+#include "frontend/LobbyScreen.h"
+#include "frontend/NkButton.h"
+#include "frontend/NkImage.h"
+#include "frontend/NkListBox.h"
 #include "net/Records.h"
 #include "platform/Platform.h"
 
@@ -12,29 +33,77 @@ struct TSessionTable {
   SessionRecord rows[kRows];
 };
 
-class TWvSelectSession {
+class TWvSelectSession : public TWvLobbyScreen {
  public:
-  constexpr TWvSelectSession() = default;
+  static constexpr std::uint32_t kTimerId = 100;
+  static constexpr std::uint32_t kTimerMs = 500;
+
+  TWvSelectSession();
+  // Waits for a join still running.
+  ~TWvSelectSession() override;
+
+  // Data directory "\ini\ui\SelectSession": the window, the fires, the
+  // details frame, the list and the three buttons.
   void Init();
-  void Run();
-  void Draw();
+  void Run() override;
   void SetWindowHandle(plat::WindowId window) { window_ = window; }
-  void EnableRefreshTimer(bool on) { refreshTimer_ = on; }
+  // The refresh timer on the main window: on only in state 7.
+  void EnableRefreshTimer(bool on);
   bool RefreshTimerEnabled() const { return refreshTimer_; }
   void ClearMessage();
+  // The list afresh from the session layer; the selection follows the
+  // selected session (row 0 when it is gone).
   void Refresh();
+  // The timer's procedure: Refresh on id 100, unless a join is running.
+  void OnTimer(std::uint32_t id);
 
-  // Stand-ins until the session list screen is built: its table and the
-  // parser of a session name "host&map&mode&limit" (texts cut to 31
-  // bytes; a missing part leaves its field empty or 0).
-  TSessionTable& Sessions() { return sessions_; }
+  // The enumeration's parser: the name into the table row at the current
+  // count (the enumeration raises the count); returns the name.
   const char* AddSession(const char* name);
   static void ParseSessionName(const char* name, SessionRecord& row);
 
+  TSessionTable& Sessions() { return sessions_; }
+  const char* Message() const { return message_; }
+  bool Joining() const { return joinThread_ != nullptr; }
+  // Blocks until a running join has ended and takes its result (the
+  // shut-down waits here).
+  void WaitForJoin();
+
+  NkImage SessionInfo;
+  NkListBox SessionList;
+  NkButton OkBtn;
+  NkButton RefreshBtn;
+  NkButton BackBtn;
+
+ protected:
+  void OnMessage(WvMsg& message) override;
+  bool HoldsMessages() const override { return Joining(); }
+  void DrawTexts() override;
+
  private:
+  enum JoinResult : std::int32_t { kJoinRunning = 0, kJoinFailed = 1, kNameTaken = 2, kJoined = 3 };
+
+  void ApplySelection();
+  void Select(std::int32_t row);
+  void Ok();
+  void StartJoin();
+  void FinishJoin();
+  void SetMessage(const char* text);
+  void DrawDetails();
+
   plat::WindowId window_ = plat::kNoWindow;
   bool refreshTimer_ = false;
+  char message_[80] = {};
+  std::unique_ptr<std::thread> joinThread_;
+  std::atomic<std::int32_t> joinResult_{kJoinRunning};
   TSessionTable sessions_;
+  // The session the user selected, followed across refreshes.
+  bool followed_ = false;
+  std::uint8_t followedGuid_[16] = {};
 };
 
+// Built at program start (its widgets take ids), so not constinit.
 extern TWvSelectSession SelectSession;
+
+// The name of a game mode 0..2, "" for any other.
+const char* GameModeName(std::int32_t mode);

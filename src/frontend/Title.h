@@ -1,8 +1,9 @@
-// The title screen (state 2). For now a stand-in: the title picture in its
-// window with the three buttons over it, laid out, fed with every message
-// and painted as the screen's tree; a line of text in each font and the
-// mouse cursor over it all; Enter goes into a game. The buttons' fade and
-// actions come with the title screen itself.
+// The title screen (state 2): the title picture with three buttons over it.
+// InitBtn leads into the lobby (the connection screen), CreditBtn plays the
+// credits video, ExitBtn quits. A pressed button fades the whole screen out
+// over 31 frames, during which no message is taken out of the queue; its
+// action runs on the 32nd frame after the press, and again each frame while
+// the title stays current.
 #pragma once
 
 #include <cstdint>
@@ -13,28 +14,38 @@
 
 class TWvTitle {
  public:
+  static constexpr std::int32_t kFadeTop = 31;
+
   TWvTitle() = default;
   // Data directory "\ini\ui\title": the window and its three buttons from
   // their layout files, the buttons as the window's children.
   void Init();
+  // The entry step of state 2: the music stops, the picture is loaded, the
+  // fade stands at 31 and no fade runs.
   void Enter();
   void Run();
+  // Also the paint step of state 2.
   void Draw();
-  // The picture's alpha and the buttons' palettes at the fade level.
+  // The picture's alpha (32 opaque) and the buttons' palettes at the level.
   void SetFade(std::int32_t level);
-  // The stand-in's lines of text, one in each font, into the locked back
-  // buffer.
-  static void DrawFontSamples();
-  // The stand-in's way into a game: the first map of the map list becomes
-  // the chosen session's map.
-  static bool ChooseFirstMap();
+
+  std::int32_t Pressed() const { return pressed_; }
+  std::int32_t FadeLevel() const { return fade_; }
+  bool Fading() const { return fading_ != 0; }
 
   WvRect rect_;
   TvBitmap Window;
   TvTrackBtn InitBtn;
   TvTrackBtn CreditBtn;
   TvTrackBtn ExitBtn;
-  std::int32_t fade_ = 31;
+
+ private:
+  void FadeStep();
+  void Act();
+
+  std::int32_t pressed_ = 0;
+  std::int32_t fade_ = kFadeTop;
+  std::int32_t fading_ = 0;
 };
 
 // Built at program start (its widgets take ids), so not constinit.

@@ -6,7 +6,7 @@
 #include "net/NetGameStandIn.h"
 #include "world/Map.h"
 
-int VNetPlayerSet::GameMode() const { return 0; }
+int VNetPlayerSet::GameMode() const { return mode_; }
 int VNetPlayerSet::GetTeamOfNpc(int) const { return 0; }
 const char* VNetPlayerSet::GetNameOfNpc(int) const { return nullptr; }
 int VNetPlayerSet::NextPlayerNpc(int) const { return 0; }

@@ -56,9 +56,10 @@ void VNetPlayerSet::GetTraffic(std::uint32_t& receiveRate, std::uint32_t& sendRa
 const char* VNetPlayerSet::GetPingText() const { return ""; }
 void VNetPlayerSet::ShowScore(int) {}
 
-// Until seating exists, the local player hosts a session of one: seated at
-// once and joined at once.
+// Until seating exists, the local player enters the session (so that the
+// session is listed and the name is taken there) and is joined at once.
 int VNetPlayerSet::CreateLocalPlayer() {
+  if (dplay_) localDpid_.store(dplay_->CreateGamePlayer(), std::memory_order_release);
   joined_ = 1;
   return 1;
 }

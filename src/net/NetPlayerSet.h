@@ -125,6 +125,14 @@ class VNetPlayerSet {
   // The sender of the slot whose queue overflowed, 0 for none.
   std::uint32_t KickPending(int slot) const { return kick_[slot & 7].load(std::memory_order_acquire); }
 
+  // The mode and kill limit the mode screen chose, on the creator before
+  // its game; a joiner takes them from the session-init message.
+  void SetGameRules(std::int32_t mode, std::int32_t killLimit) {
+    mode_ = mode;
+    killLimit_ = killLimit;
+  }
+  std::int32_t KillLimit() const { return killLimit_; }
+
   // --- what the game world asks (stand-ins until network play) ---------
   int GameMode() const;
   int GetTeamOfNpc(int npc) const;

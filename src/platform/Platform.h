@@ -48,6 +48,20 @@ void WaitForEvent(int timeoutMs);
 // Number of idle calls made so far.
 std::uint64_t IdleCount();
 
+// --- window timers --------------------------------------------------------
+
+// A timer of a window: proc(context, id) runs on the main thread between two
+// idle calls, once periodMs have passed on the clock since the timer was set
+// or last ran; a timer that is late runs once, not once per period missed.
+using TimerProc = void (*)(void* context, std::uint32_t id);
+// Sets the timer (window, id), or starts it afresh with the new period and
+// procedure; false when every slot of the small timer table is in use.
+bool SetTimer(WindowId window, std::uint32_t id, std::uint32_t periodMs, TimerProc proc, void* context);
+void KillTimer(WindowId window, std::uint32_t id);
+bool TimerIsSet(WindowId window, std::uint32_t id);
+// Runs every due timer; the application loop calls it before each idle call.
+void RunDueTimers();
+
 // --- main window ----------------------------------------------------------
 
 bool CreateMainWindow(const char* title, int clientWidth, int clientHeight);

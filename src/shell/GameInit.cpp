@@ -10,6 +10,7 @@
 #include "engine/MciVideo.h"
 #include "engine/MouseCursor.h"
 #include "engine/WvDebug.h"
+#include "frontend/SelectPlayer.h"
 #include "frontend/SelectSession.h"
 #include "interface/Panels.h"
 #include "media/DxSound.h"
@@ -125,6 +126,10 @@ int GameInit() {
 }
 
 void GameDone() {
+  // A join still running uses the session layer: it ends first. The
+  // character list is written only when this run changed it.
+  SelectSession.WaitForJoin();
+  SelectPlayer.SaveIfChanged();
   // Script variables changed since the last frame's write.
   Script.vars.Flush(true);
   MciVideo.Destroy();

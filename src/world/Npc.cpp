@@ -82,6 +82,9 @@ void TNpc::Init(int slot) {
   m_SucX = m_SucY = 0;
   reserved = 0;
   stepDir = 0;
+  // A command left by the slot's last occupant is not the new one's.
+  command = -1;
+  choasRelation = 0;
 }
 
 int TNpc::Load(TMyIniFile& ini, const char* section, int playerFlag) {

@@ -10,6 +10,7 @@
 #include "interface/Panels.h"
 #include "net/NetPlayerSet.h"
 #include "platform/Clock.h"
+#include "platform/Platform.h"
 #include "script/Script.h"
 #include "world/Map.h"
 #include "world/MagicList.h"
@@ -290,6 +291,7 @@ void TNpc::Death() {
   }
   res.SetAction(NpcAction::Death);
   res.PlaySound(0, Map.GetPan(MapX, MapY), Map.GetVolume(MapX, MapY));
+  plat::Trace("npc %d dying at %d %d", index, MapX, MapY);
   DeathTick();
 }
 
@@ -327,7 +329,9 @@ void TNpc::DeathTick() {
         RebirthReset(*this, false);
       }
       index = 0;
-      StartCorpseRemoval(AddCorpse(column, row, Dir, BodyIni));
+      const int corpse = AddCorpse(column, row, Dir, BodyIni);
+      StartCorpseRemoval(corpse);
+      plat::Trace("npc %d dead body %d now %u", self, corpse, plat::GetTickCount());
       MapX = 0;
       MapY = 0;
       break;
@@ -337,12 +341,14 @@ void TNpc::DeathTick() {
       std::memcpy(script, DeathScript, sizeof script);
       script[sizeof script - 1] = 0;
       const int direction = Dir;
+      const int self = index;
       FreeDataRes();
       // The body of a character lying on an object would hide that object
       // from the object grid: no body then.
       const int corpse = AddCorpse(column, row, direction, BodyIni);
       StartScript(0, script);
       StartCorpseRemoval(corpse);
+      plat::Trace("npc %d dead body %d now %u", self, corpse, plat::GetTickCount());
       break;
     }
   }

@@ -1,5 +1,7 @@
 #include "world/Obj.h"
 
+#include "platform/Platform.h"
+
 #include <cstring>
 #include <string>
 
@@ -241,7 +243,10 @@ void TObj::UpdatePickUp() {
       break;
     case ObjState::FadingOut:
       ScriptFile[0] = 0;
-      if (--fadeLevel < 1) Free();
+      if (--fadeLevel < 1) {
+        plat::Trace("object %d faded out now %u", index, plat::GetTickCount());
+        Free();
+      }
       break;
     case ObjState::FadingIn:
       ++fadeLevel;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "e2e/Headless.h"
+#include "e2e/Lobby.h"
 #include "e2e/TitleFrame.h"
 #include "support/TestSupport.h"
 
@@ -62,7 +63,7 @@ TEST(ChatGame, EnglishAndPinyinGoOutAsOneLineAndTheKeywordStaysHere) {
   ASSERT_TRUE(e2e::MakeGameFolder(game));
   const std::string trace = dir.path() + "/trace.txt";
   const std::string boxShot = dir.path() + "/box.bmp", lineShot = dir.path() + "/line.bmp";
-  Keys keys(620);
+  Keys keys(18);
   keys.Press(kF11).Press(kH).Press(kI).Press(kShift).Press(kN).Press(kI);
   keys.Line("screenshot " + boxShot);
   keys.Press(kH).Press(kA).Press(kO).Press(kSpace).Press(kEnter).Press(kShift).Press(kEnter);
@@ -70,7 +71,7 @@ TEST(ChatGame, EnglishAndPinyinGoOutAsOneLineAndTheKeywordStaysHere) {
   for (int k : {kL, kA, kN, kY, kU, kE, kEnter}) keys.Press(k);
   keys.Line("quit");
   ASSERT_EQ(e2e::RunGame(game, "0 instance e2e-chat\n0 trace " + trace +
-                                   "\n0 clock manual 10\n600 key 28 down\n602 key 28 up\n" + keys.Script()),
+                                   "\n" + e2e::EnterGame(game) + keys.Script()),
             0)
       << e2e::ReadFile(game + "/.e2e-stderr.txt");
   const auto lines = Texts(e2e::ReadFile(trace));

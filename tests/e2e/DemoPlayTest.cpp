@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "e2e/Headless.h"
+#include "e2e/Lobby.h"
 #include "e2e/TitleFrame.h"
 #include "support/TestSupport.h"
 #include "world/Map.h"
@@ -22,26 +23,31 @@ namespace {
 
 class DemoPlay : public ::testing::Test {
  protected:
+  static constexpr long kEntered = 602;
+
   void SetUp() override {
     game_ = dir_.path() + "/game";
     ASSERT_TRUE(e2e::MakeGameFolder(game_));
   }
 
-  // Enter on the title at frame 600 starts the first map of the list at
-  // 602; the start script runs at the figure's first decision point a few
-  // frames later. `input` follows; screenshots after the given frames.
+  // The lobby road starts the first map of the list, as if at frame 602
+  // (the frames of `input` and of the trace count so); the start script
+  // runs at the figure's first decision point a few frames later. `input`
+  // follows; screenshots after the given frames.
   std::vector<e2e::Frame> Run(const std::string& name, const std::string& input, const std::vector<int>& frames,
                               const std::string& extra = "") {
-    std::string script = "0 instance e2e-demo-play\n0 clock manual 10\n" + extra + "600 key 28 down\n602 key 28 up\n" + input;
+    std::string script = "0 instance e2e-demo-play\n" + extra + e2e::EnterGame(game_);
+    std::string tail = input;
     std::vector<std::string> shots;
     for (int f : frames) {
       shots.push_back(dir_.path() + "/" + name + std::to_string(f) + ".bmp");
-      script += std::to_string(f) + " screenshot " + shots.back() + "\n";
+      tail += std::to_string(f) + " screenshot " + shots.back() + "\n";
     }
     // The quit follows the last screenshot and the last input.
     int last = frames.back();
     for (const std::string& line : e2e::Lines(input)) last = std::max(last, std::atoi(line.c_str()));
-    script += std::to_string(last + 2) + " quit\n";
+    tail += std::to_string(last + 2) + " quit\n";
+    script += e2e::ShiftFrames(tail, -kEntered);
     EXPECT_EQ(e2e::RunGame(game_, script, 60000), 0);
     std::vector<e2e::Frame> out;
     for (const std::string& s : shots) out.push_back(e2e::ReadShot(s));
@@ -53,10 +59,12 @@ class DemoPlay : public ::testing::Test {
     const std::string trace = dir_.path() + "/" + name + ".trace";
     const auto taken = Run(name, input, frames, "0 trace " + trace + "\n");
     if (shots) *shots = taken;
-    return e2e::Lines(e2e::ReadFile(trace));
+    std::vector<std::string> lines = e2e::Lines(e2e::ReadFile(trace));
+    e2e::AsIfEnteredAt(lines, kEntered);
+    return lines;
   }
   void Write(const std::string& relative, const std::string& bytes) { dir_.Write("game/" + relative, bytes); }
-  // The valley first in the map list: Enter on the title starts it.
+  // The valley first in the map list: the lobby road starts it.
   void ValleyFirst() {
     Write("Net/Maps/MapInfo.ini",
           "[Counts]\r\nCount=2\r\n\r\n[Map000]\r\nName=valley\r\n\r\n[Map001]\r\nName=arena\r\n\r\n");

@@ -7,13 +7,14 @@
 #include <string>
 
 #include "e2e/Headless.h"
+#include "e2e/Lobby.h"
 #include "e2e/TitleFrame.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 // The tick of a "tick N" trace line written after the given frame.
-long TickAt(const std::vector<std::string>& lines, int frame) {
+long TickAt(const std::vector<std::string>& lines, long frame) {
   const std::string prefix = std::to_string(frame) + " tick ";
   for (const auto& line : lines) {
     if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
@@ -27,22 +28,25 @@ TEST(GameState, TheArenaIsEnteredFromTheTitleAndDrawnAtThirtyFramesASecond) {
   ASSERT_TRUE(e2e::MakeGameFolder(game));
   const std::string trace = dir.path() + "/trace.txt";
   const std::string shot = dir.path() + "/shot.bmp";
-  // The logo video runs 4 s of the manual clock; Enter on the title starts
-  // the game on the first map of the list, the arena.
-  ASSERT_EQ(e2e::RunGame(game, "0 instance e2e-game\n0 trace " + trace +
-                                   "\n0 clock manual 10\n600 key 28 down\n602 key 28 up\n610 trace-time\n"
-                                   "700 trace-time\n700 screenshot " + shot + "\n"
-                                   "720 key 56 down\n721 key 28 down\n722 key 28 up\n723 key 56 up\n"
-                                   "740 key 56 down\n741 key 28 down\n742 key 28 up\n743 key 56 up\n760 quit\n"),
+  // The lobby road hosts a game on the first map of the list, the arena;
+  // the lines after it count from the game's first frame.
+  ASSERT_EQ(e2e::RunGame(game, "0 instance e2e-game\n0 trace " + trace + "\n" + e2e::EnterGame(game) +
+                                   "8 trace-time\n"
+                                   "98 trace-time\n98 screenshot " + shot + "\n"
+                                   "118 key 56 down\n119 key 28 down\n120 key 28 up\n121 key 56 up\n"
+                                   "138 key 56 down\n139 key 28 down\n140 key 28 up\n141 key 56 up\n158 quit\n"),
             0);
   const auto lines = e2e::Lines(e2e::ReadFile(trace));
-  ASSERT_TRUE(e2e::InOrder(lines, {"601 state 0", "602 state 1"})) << e2e::ReadFile(trace);
+  const long start = e2e::FrameOf(lines, "state 1");
+  ASSERT_GT(start, 0) << e2e::ReadFile(trace);
+  ASSERT_TRUE(e2e::InOrder(lines, {std::to_string(start - 1) + " state 0", std::to_string(start) + " state 1"}))
+      << e2e::ReadFile(trace);
   EXPECT_NE(e2e::ReadFile(game + "/debug.txt").find("Map::Load(\"arena.map\")..."), std::string::npos);
 
   // 90 game frames take three seconds: each sleeps to its due time. The
   // timer starts every second afresh, and the frame that closes a second
   // comes on top of its 30, so a second may hold 31 frames.
-  const long elapsed = TickAt(lines, 700) - TickAt(lines, 610);
+  const long elapsed = TickAt(lines, start + 98) - TickAt(lines, start + 8);
   EXPECT_GE(elapsed, 90 * 1000 / 31);
   EXPECT_LE(elapsed, 3050);
 
@@ -67,8 +71,10 @@ TEST(GameState, TheArenaIsEnteredFromTheTitleAndDrawnAtThirtyFramesASecond) {
   EXPECT_GT(green, 20000);
 
   // Alt+Enter to a window and back to full screen.
-  EXPECT_TRUE(e2e::InOrder(lines, {"722 window caption style", "722 display window", "722 window client size 640x480",
-                                   "742 window popup style", "742 display full screen 640x480"}))
+  const std::string window = std::to_string(start + 120) + " ", full = std::to_string(start + 140) + " ";
+  EXPECT_TRUE(e2e::InOrder(lines, {window + "window caption style", window + "display window",
+                                   window + "window client size 640x480", full + "window popup style",
+                                   full + "display full screen 640x480"}))
       << e2e::ReadFile(trace);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/Headless.h"
+#include "e2e/Lobby.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -35,18 +36,18 @@ TEST(Input, ScriptedInputCommandsAreTaken) {
   EXPECT_EQ(complaints.find("headless script"), std::string::npos) << complaints;
 }
 
-// The keys reach the program itself: Enter on the title of the demo folder
-// starts the game, also after the devices were lost for a moment; Escape
-// ends the logo video at once.
+// The keys and the mouse reach the program itself: Escape ends the logo
+// video at once; a click on the title's InitBtn leads into the lobby, also
+// after the devices were lost for a moment.
 TEST(Input, ScriptedKeysReachTheScreens) {
   testsupport::TempDir dir;
   const std::string game = dir.path() + "/game";
   ASSERT_TRUE(e2e::MakeGameFolder(game));
   const std::string trace = dir.path() + "/trace.txt";
-  ASSERT_EQ(e2e::RunGame(game, "0 instance e2e-keys\n0 trace " + trace +
-                                   "\n0 clock manual 10\n20 key 1 down\n22 key 1 up\n"
-                                   "60 input fail\n61 key 28 down\n64 key 28 up\n80 quit\n"),
-            0);
+  e2e::LobbyScript script(game);
+  script.Raw("0 instance e2e-keys\n0 trace " + trace + "\n0 clock manual 10\n20 key 1 down\n22 key 1 up\n");
+  script.Raw("60 input fail\n").At(61).ClickWidget("\\ini\\ui\\title", "InitBtn.ini").At(120).Command("quit");
+  ASSERT_EQ(e2e::RunGame(game, script.Text()), 0);
   const auto states = Lines(ReadFile(trace));
   // The video (12) ends on Escape long before its four seconds (400 frames).
   int videoEnd = -1, started = -1;
@@ -56,13 +57,14 @@ TEST(Input, ScriptedKeysReachTheScreens) {
     const int frame = std::stoi(l.substr(0, at));
     const std::string state = l.substr(at + 7);
     if (state == "2" && frame > 3 && videoEnd < 0) videoEnd = frame;
-    if (state == "1" && started < 0) started = frame;
+    if (state == "4" && started < 0) started = frame;
   }
   EXPECT_GE(videoEnd, 20);
   EXPECT_LE(videoEnd, 24);
-  // The first poll after the loss fails; Enter is seen on the next ones.
-  EXPECT_GE(started, 61);
-  EXPECT_LE(started, 66);
+  // The first poll after the loss fails; the press (from call 63) is seen
+  // on the next ones, and the lobby comes 32 frames after it.
+  EXPECT_GE(started, 64 + 32);
+  EXPECT_LE(started, 66 + 32);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "e2e/Headless.h"
+#include "e2e/Lobby.h"
 #include "e2e/TitleFrame.h"
 #include "support/TestSupport.h"
 
@@ -101,13 +102,13 @@ class NpcArena : public ::testing::Test {
     ASSERT_FALSE(playerText_.empty());
   }
 
-  // Enter on the title starts the arena at frame 602; the start script adds
-  // the dummies at the figure's first decision point, a few frames later;
-  // two screenshots 9 frames (300 ms) apart follow.
+  // The lobby road starts the arena; the start script adds the dummies at
+  // the figure's first decision point, a few frames later; two screenshots
+  // 9 frames (300 ms) apart follow.
   std::pair<e2e::Frame, e2e::Frame> Run(const std::string& name) {
     const std::string a = dir_.path() + "/" + name + "-1.bmp", b = dir_.path() + "/" + name + "-2.bmp";
-    EXPECT_EQ(e2e::RunGame(game_, "0 instance e2e-npc-arena\n0 clock manual 10\n600 key 28 down\n602 key 28 up\n"
-                                  "626 screenshot " + a + "\n635 screenshot " + b + "\n636 quit\n"),
+    EXPECT_EQ(e2e::RunGame(game_, "0 instance e2e-npc-arena\n" + e2e::EnterGame(game_) +
+                                  "24 screenshot " + a + "\n33 screenshot " + b + "\n34 quit\n"),
               0);
     return {e2e::ReadShot(a), e2e::ReadShot(b)};
   }

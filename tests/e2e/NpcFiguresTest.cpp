@@ -245,6 +245,13 @@ TEST_F(DemoFigures, EveryCharacterNamesABodyAndEveryFighterAnAttack) {
     }
   }
   ObjSet.Clear();
+  // The chief's death runs the valley's script of its fall.
+  TMyIniFile chief;
+  ASSERT_EQ(chief.Open("\\ini\\npc\\chief.ini"), 1);
+  char script[32];
+  chief.ReadString("INIT", "DeathScript", "", script, sizeof script);
+  EXPECT_STREQ(script, "chief-dead.txt");
+  EXPECT_FALSE(e2e::ReadGameFile(folder_, std::string("\\Script\\Map\\valley\\") + script).empty());
   const std::string log = DebugLogText();
   EXPECT_EQ(log.find("ail"), std::string::npos) << log;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "e2e/Headless.h"
+#include "e2e/Lobby.h"
 #include "e2e/TitleFrame.h"
 #include "gamedata/IniText.h"
 #include "gamedata/SpriteFileWriter.h"
@@ -102,15 +103,15 @@ class NpcWalk : public ::testing::Test {
     dir_.Write("game/" + relative, bytes);
   }
 
-  // Runs the game: Enter on the title at frame 600 seats the figure at
-  // 602, in run mode; R at 603 makes it walk unless `running`. The start
-  // script adds the beacons at the figure's first decision point a few
-  // frames later (a click before would be undone by the tile script's
-  // stop). `input` follows, and screenshots are taken after the given
-  // frames.
+  // Runs the game: the lobby road seats the figure, in run mode; R on the
+  // game's first frame makes it walk unless `running`. The start script
+  // adds the beacons at the figure's first decision point a few frames
+  // later (a click before would be undone by the tile script's stop).
+  // `input` follows, its frames counted from the game's first, and
+  // screenshots are taken after the given frames.
   std::vector<e2e::Frame> Run(const std::string& input, const std::vector<int>& frames, bool running = false) {
-    std::string script = "0 instance e2e-npc-walk\n0 clock manual 10\n600 key 28 down\n602 key 28 up\n" +
-                         std::string(running ? "" : "603 key 19 down\n604 key 19 up\n") + input;
+    std::string script = "0 instance e2e-npc-walk\n" + e2e::EnterGame(game_) +
+                         std::string(running ? "" : "1 key 19 down\n2 key 19 up\n") + input;
     std::vector<std::string> shots;
     for (int f : frames) {
       shots.push_back(dir_.path() + "/shot" + std::to_string(f) + ".bmp");
@@ -206,8 +207,8 @@ class NpcWalk : public ::testing::Test {
 TEST_F(NpcWalk, AClickThreeCellsEastWalksThereAndRunningTakesHalfTheTime) {
   // The cursor moves twice the mouse's motion: (256, 120) puts it on the
   // cell three to the east of the centred figure, (512, 240).
-  const std::string click = "626 mouse at 256 120\n627 mouse left down\n628 mouse left up\n";
-  const auto walk = Run(click, {626, 654, 710});
+  const std::string click = "24 mouse at 256 120\n25 mouse left down\n26 mouse left up\n";
+  const auto walk = Run(click, {24, 52, 108});
   const auto start = Look(walk[0]);
   ASSERT_TRUE(start);
 
@@ -227,7 +228,7 @@ TEST_F(NpcWalk, AClickThreeCellsEastWalksThereAndRunningTakesHalfTheTime) {
 
   // In run mode the same way takes half the updates: at the moment the
   // walker is halfway, the runner has arrived.
-  const auto run = Run(click, {654}, true);
+  const auto run = Run(click, {52}, true);
   const auto atRunMid = Look(run[0]);
   ASSERT_TRUE(atRunMid);
   EXPECT_EQ(atRunMid->World(), CellWorld(start_.c + 3, start_.r));
@@ -243,8 +244,8 @@ TEST_F(NpcWalk, AClickBehindThePenWalksAroundIt) {
   // the start lies inside it, at (320, 400) on the screen.
   const Cell target{start_.c, start_.r + 10};
   ASSERT_EQ(map_->GetFlags(target.c, target.r), 0);
-  const auto shots = Run("626 mouse at 160 200\n627 mouse left down\n628 mouse left up\n",
-                         {720, 780, 840, 900, 960, 1220});
+  const auto shots = Run("24 mouse at 160 200\n25 mouse left down\n26 mouse left up\n",
+                         {118, 178, 238, 298, 358, 618});
   int left, top;
   map_->CellToWorld(start_.c - 2, start_.r + 5, left, top);  // the pen's top-left wall (odd row)
   const int right = left + 3 * 64;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "e2e/Headless.h"
+#include "e2e/Lobby.h"
 #include "e2e/TitleFrame.h"
 #include "engine/DataFile.h"
 #include "engine/Files.h"
@@ -186,8 +187,8 @@ TEST(ArenaObjects, TheBraziersBurnAndFlicker) {
   // over the plaza and its braziers.
   std::filesystem::remove(game + "/Net/Player/Player0.ini");
   const std::string a = dir.path() + "/a.bmp", b = dir.path() + "/b.bmp";
-  ASSERT_EQ(e2e::RunGame(game, "0 instance e2e-objects\n0 clock manual 10\n600 key 28 down\n602 key 28 up\n"
-                               "700 screenshot " + a + "\n712 screenshot " + b + "\n730 quit\n"),
+  ASSERT_EQ(e2e::RunGame(game, "0 instance e2e-objects\n" + e2e::EnterGame(game) +
+                               "98 screenshot " + a + "\n110 screenshot " + b + "\n128 quit\n"),
             0);
   const e2e::Frame first = e2e::ReadShot(a), second = e2e::ReadShot(b);
   ASSERT_EQ(first.size(), 640u * 480u);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "e2e/Headless.h"
+#include "e2e/Lobby.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -27,8 +28,9 @@ struct FifoCase {
 
 TEST(OddFiles, AFifoInPlaceOfADataFileIsRefusedWithoutBlocking) {
   const FifoCase cases[] = {
-      {"Data/NetRes.dat", "Can't Open Data File : Varlo2.dat", " state 1", nullptr},
-      {"Net/Maps/MapInfo.ini", nullptr, " state 2", " state 1"},  // no map to start a game on
+      // Without the pack there are no layouts: the title shows no button.
+      {"Data/NetRes.dat", "Can't Open Data File : Varlo2.dat", " state 2", " state 4"},
+      {"Net/Maps/MapInfo.ini", nullptr, " state 8", " state 1"},  // no map to start a game on
       {"Net/Maps/arena/arena.map", "Map::Load(\"arena.map\")...", " state 1", nullptr},
       {"music/ZbNet01.wav", "TMusic::Play(ZbNet01.wav) Fail", " state 1", nullptr},
       {"video/logo.avi", nullptr, "\n3 state 2", " state 12"},  // the title after the third logo frame
@@ -41,9 +43,10 @@ TEST(OddFiles, AFifoInPlaceOfADataFileIsRefusedWithoutBlocking) {
     fs::remove(game + "/" + c.file);
     ASSERT_EQ(mkfifo((game + "/" + c.file).c_str(), 0644), 0);
     const std::string trace = dir.path() + "/trace.txt";
-    // Enter on the title starts the game on the first map of the list.
-    ASSERT_EQ(e2e::RunGame(game, "0 instance e2e-fifo\n0 trace " + trace +
-                                     "\n0 clock manual 10\n600 key 28 down\n603 key 28 up\n700 quit\n"),
+    // The lobby road hosts a game on the first map of the list; a road
+    // that cannot go on ends at the deadline.
+    ASSERT_EQ(e2e::RunGame(game, "0 instance e2e-fifo\n0 trace " + trace + "\n0 deadline 3000\n" +
+                                     e2e::EnterGame(game) + "98 quit\n"),
               0);
     const std::string log = ReadFile(game + "/debug.txt");
     if (c.logLine) {

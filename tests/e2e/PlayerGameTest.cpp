@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "e2e/Headless.h"
+#include "e2e/Lobby.h"
 #include "e2e/TitleFrame.h"
 #include "support/TestSupport.h"
 #include "world/Map.h"
@@ -72,9 +73,10 @@ class PlayerGame : public ::testing::Test {
     for (auto it = std::sregex_iterator(objects_.begin(), objects_.end(), object); it != std::sregex_iterator(); ++it) {
       map_.SetFlags(std::stoi((*it)[2]), std::stoi((*it)[3]), (*it)[1] == "0" ? 0x80 : 0x40);
     }
-    // Enter on the title at frame 600 starts the arena at 602.
-    script_ = "0 instance e2e-player\n0 clock manual 10\n600 key 28 down\n602 key 28 up\n";
-    frame_ = 610;
+    // The lobby road starts the arena; the script's frames after it, and
+    // the trace's as Run reads them, count from the game's first frame.
+    script_ = "0 instance e2e-player\n" + e2e::EnterGame(Game());
+    frame_ = 8;
   }
 
   // Runs the script so far with the given tail, quits after `last`, and
@@ -84,6 +86,12 @@ class PlayerGame : public ::testing::Test {
     const std::string script = "0 trace " + trace + "\n" + script_ + tail + std::to_string(last + 1) + " quit\n";
     EXPECT_EQ(e2e::RunGame(Game(), script, 120000), 0);
     lines_ = e2e::Lines(e2e::ReadFile(trace));
+    const long start = e2e::FrameOf(lines_, "state 1");
+    for (std::string& line : lines_) {
+      const std::size_t space = line.find(' ');
+      if (space == std::string::npos || space == 0) continue;
+      line = std::to_string(std::stol(line.substr(0, space)) - start) + line.substr(space);
+    }
     return lines_;
   }
   void Append(const std::string& lines) { script_ += lines; }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "e2e/Headless.h"
+#include "e2e/Lobby.h"
 #include "e2e/TitleFrame.h"
 #include "engine/Files.h"
 #include "engine/IniFile.h"
@@ -222,11 +223,9 @@ class SnapGame : public DemoFolder {
     std::sort(names.begin(), names.end());
     return names;
   }
-  // Into the game on the arena at frame 602 (the logo runs 4 s of a clock
-  // moved 10 ms a frame).
-  static std::string Enter(const std::string& name) {
-    return "0 instance e2e-" + name + "\n0 clock manual 10\n600 key 28 down\n602 key 28 up\n";
-  }
+  // Into the game on the arena by the lobby road; the lines after it count
+  // from the game's first frame.
+  static std::string Enter(const std::string& name) { return "0 instance e2e-" + name + "\n" + e2e::EnterGame(game_); }
   static std::string Press(int frame, int code) { return std::to_string(frame) + " key " + std::to_string(code) + " down\n"; }
   static std::string Release(int frame, int code) { return std::to_string(frame) + " key " + std::to_string(code) + " up\n"; }
   static std::string Key(int frame, int code) {
@@ -239,9 +238,9 @@ constexpr int kScrollLock = 70, kAlt = 56, kTab = 15;
 
 TEST_F(SnapGame, ScrollLockKeepsEveryShotAndAltScrollLockTakesTheWholeMap) {
   const std::string shown = dir_->path() + "/shown.bmp";
-  ASSERT_EQ(e2e::RunGame(game_, Enter("snap") + "650 screenshot " + shown + "\n" + Key(651, kScrollLock) +
-                                    Key(660, kScrollLock) + Press(670, kAlt) + Key(671, kScrollLock) +
-                                    Release(674, kAlt) + "700 quit\n"),
+  ASSERT_EQ(e2e::RunGame(game_, Enter("snap") + "48 screenshot " + shown + "\n" + Key(49, kScrollLock) +
+                                    Key(58, kScrollLock) + Press(68, kAlt) + Key(69, kScrollLock) +
+                                    Release(72, kAlt) + "98 quit\n"),
             0)
       << e2e::ReadFile(game_ + "/.e2e-stderr.txt");
   EXPECT_EQ(SnapFiles(), (std::vector<std::string>{"snap-001.bmp", "snap.bmp", "snap00-00.bmp", "snap00-01.bmp",
@@ -275,8 +274,8 @@ TEST_F(SnapGame, ScrollLockKeepsEveryShotAndAltScrollLockTakesTheWholeMap) {
 
 TEST_F(SnapGame, TabShowsTheWallsOfTheMinimap) {
   const std::string before = dir_->path() + "/before.bmp", after = dir_->path() + "/tab.bmp";
-  ASSERT_EQ(e2e::RunGame(game_, Enter("tab") + "650 screenshot " + before + "\n" + Key(651, kTab) + "660 screenshot " +
-                                    after + "\n700 quit\n"),
+  ASSERT_EQ(e2e::RunGame(game_, Enter("tab") + "48 screenshot " + before + "\n" + Key(49, kTab) + "58 screenshot " +
+                                    after + "\n98 quit\n"),
             0);
   // The wall colour 0xB620 as the screenshot spreads it to 8 bits.
   const auto walls = [](const e2e::Frame& f) {
@@ -314,8 +313,8 @@ TEST_F(SnapGame, OnAFullDiskTheGameRunsOnAndLeavesNoFile) {
     // 64 KB hold no 640 x 480 shot.
     if (mount("tmpfs", Snap().c_str(), "tmpfs", 0, "size=64k") != 0)
       report(std::string("no tmpfs: ") + std::strerror(errno), 77);
-    const int code = e2e::RunGame(game_, Enter("full") + Key(651, kScrollLock) + Press(660, kAlt) +
-                                             Key(661, kScrollLock) + Release(663, kAlt) + "700 quit\n");
+    const int code = e2e::RunGame(game_, Enter("full") + Key(49, kScrollLock) + Press(58, kAlt) +
+                                             Key(59, kScrollLock) + Release(61, kAlt) + "98 quit\n");
     std::error_code ec;
     const bool empty = std::filesystem::is_empty(Snap(), ec);
     report(empty ? "" : "files left in the snap folder", code == 0 && empty ? 0 : 1);

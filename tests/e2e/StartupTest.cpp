@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "e2e/Headless.h"
+#include "e2e/Lobby.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -107,13 +108,14 @@ TEST(Startup, FlipsArePacedToTheRefreshAndTheGameKeepsThirty) {
   const std::string game = dir.path() + "/game";
   ASSERT_TRUE(e2e::MakeGameFolder(game));
   const std::string trace = dir.path() + "/trace.txt";
-  // Escape ends the logo video; the title from idle call 10 on; Enter at
-  // 200 starts the game.
-  ASSERT_EQ(e2e::RunGame(game, "0 instance e2e-pace\n0 trace " + trace +
-                                   "\n0 clock manual 0\n0 refresh none\n3 key 1 down\n5 key 1 up\n"
-                                   "100 trace-time\n160 trace-time\n200 key 28 down\n203 key 28 up\n"
-                                   "300 trace-time\n330 trace-time\n340 quit\n"),
-            0);
+  // Escape ends the logo video; the title from idle call 10 on; from 200
+  // the lobby road (its screens paced as the title) starts the game.
+  e2e::LobbyScript road(game);
+  road.Raw("0 instance e2e-pace\n0 trace " + trace + "\n0 clock manual 0\n0 refresh none\n");
+  road.Raw("3 key 1 down\n5 key 1 up\n100 trace-time\n160 trace-time\n").At(200).WaitState(2);
+  e2e::HostFromTitle(road, {});
+  road.At(98).Command("trace-time").At(128).Command("trace-time").Command("quit");
+  ASSERT_EQ(e2e::RunGame(game, road.Text()), 0);
   std::vector<long> ticks;
   std::string states;
   for (const std::string& l : Lines(ReadFile(trace))) {

@@ -1,6 +1,8 @@
 // The title's three buttons in the headless game: the mouse over InitBtn
-// lights its plaque and plays the hover sound once, a press sinks it, every
-// layout file is found, and Enter still starts the arena.
+// lights its plaque and plays the hover sound once, a press sinks it and
+// fades the title out, the release waits for the end of the fade, every
+// layout file is found, and the connection screen comes on the 32nd frame
+// after the press.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -35,7 +37,6 @@ std::vector<std::int16_t> Samples(const std::string& wave) {
 // screenshot, or -1.
 int Matching(const std::string& game, const std::string& shot, e2e::TitleOverlay overlay) {
   const e2e::Frame frame = e2e::ReadShot(shot);
-  overlay.fontSamples = true;
   for (int f = 0; f < e2e::CursorFrames(game); ++f) {
     overlay.cursorFrame = f;
     if (e2e::RenderTitle(game, "565", overlay) == frame) return f;
@@ -54,14 +55,18 @@ TEST(TitleButtons, ThePlaqueUnderTheMouseLightsUpWithItsSoundAndSinksWhenPressed
   ASSERT_EQ(e2e::RunGame(game, "0 instance e2e-buttons\n0 trace " + trace + "\n0 clock manual 10\n0 sound record " +
                                    sound + "\n1000 screenshot " + shot + "0.bmp\n1001 mouse move 160 109\n" +
                                    "1003 screenshot " + shot + "1.bmp\n1004 mouse left down\n1006 screenshot " + shot +
-                                   "2.bmp\n1007 mouse left up\n1009 screenshot " + shot + "3.bmp\n" +
-                                   "1040 key 28 down\n1042 key 28 up\n1060 quit\n"),
+                                   "2.bmp\n1007 mouse left up\n1009 screenshot " + shot + "3.bmp\n1040 quit\n"),
             0);
   EXPECT_GE(Matching(game, shot + "0.bmp", {}), 0) << "the plaques, all up";
   EXPECT_GE(Matching(game, shot + "1.bmp", {.cursorX = 320, .cursorY = 218, .hovered = 0}), 0) << "InitBtn lit";
-  EXPECT_GE(Matching(game, shot + "2.bmp", {.cursorX = 320, .cursorY = 218, .hovered = 0, .pressed = 0}), 0)
+  // The press (seen in call 1005) starts the fade, one level a frame; the
+  // release is not read while it runs.
+  EXPECT_GE(Matching(game, shot + "2.bmp", {.cursorX = 320, .cursorY = 218, .hovered = 0, .pressed = 0, .fade = 30}),
+            0)
       << "InitBtn pressed";
-  EXPECT_GE(Matching(game, shot + "3.bmp", {.cursorX = 320, .cursorY = 218, .hovered = 0}), 0) << "released";
+  EXPECT_GE(Matching(game, shot + "3.bmp", {.cursorX = 320, .cursorY = 218, .hovered = 0, .pressed = 0, .fade = 27}),
+            0)
+      << "still down while fading";
   // The lit and the pressed plaque differ from the plain one.
   EXPECT_NE(e2e::RenderTitle(game, "565", {.hovered = 0}), e2e::RenderTitle(game, "565", {}));
   EXPECT_NE(e2e::RenderTitle(game, "565", {.pressed = 0}), e2e::RenderTitle(game, "565", {.hovered = 0}));
@@ -103,9 +108,8 @@ TEST(TitleButtons, ThePlaqueUnderTheMouseLightsUpWithItsSoundAndSinksWhenPressed
   const std::string log = e2e::ReadFile(game + "/debug.txt");
   EXPECT_EQ(log.find("Open Error"), std::string::npos) << log;
   EXPECT_EQ(log.find("Fail"), std::string::npos) << log;
-  // Enter on the title still starts the game on the arena.
-  EXPECT_TRUE(e2e::InOrder(e2e::Lines(e2e::ReadFile(trace)), {"1041 state 0", "1042 state 1"}))
-      << e2e::ReadFile(trace);
+  // The press leads into the connection screen 32 frames later.
+  EXPECT_TRUE(e2e::InOrder(e2e::Lines(e2e::ReadFile(trace)), {"1037 state 4"})) << e2e::ReadFile(trace);
 }
 
 }  // namespace

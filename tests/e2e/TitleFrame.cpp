@@ -8,11 +8,7 @@
 #include "engine/Files.h"
 #include "engine/WvBmp16.h"
 #include "engine/WvBmp24.h"
-#include "frontend/Title.h"
 #include "interface/TvTrackBtn.h"
-#include "media/Font12.h"
-#include "media/Font16.h"
-#include "media/Fontfx.h"
 #include "media/ImgLib.h"
 #include "media/WavLib.h"
 #include "platform/Platform.h"
@@ -54,30 +50,24 @@ Frame RenderTitle(const std::string& game, const std::string& format, const Titl
   DDSetClipRect(WvRect{0, 0, kW, kH});
   WvBmp16 title;
   title.LoadBmp("\\mpc\\ui\\title\\title.bmp");
-  title.SetAlpha(31);
+  title.SetAlpha(overlay.fade);
   // The buttons through the widgets, from the title's layout files.
   TvTrackBtn buttons[3];
   if (overlay.plaques) {
     SetDataDir("\\ini\\ui\\title");
     for (int i = 0; i < 3; ++i) {
       buttons[i].Init((std::string(kTitleButtons[i]) + ".ini").c_str());
-      buttons[i].SetFade(31);
+      buttons[i].SetFade(overlay.fade);
       buttons[i].Layout(0, 0);
       buttons[i].Hovered = overlay.hovered == i;
       buttons[i].ShownDown = overlay.pressed == i;
     }
   }
   const int cursor = overlay.cursorFrame >= 0 ? ImgLib.Load(kCursor) : 0;
-  if (overlay.fontSamples) {
-    Font12.Load("ASC12.FNT");
-    Font16.Load();
-    Fontfx.LoadFont("libian20.fon");
-  }
   if (DDLockBackBuf()) {
     DDClear(0);
     title.Draw(0, 0);
     for (TvTrackBtn& b : buttons) b.Paint();
-    if (overlay.fontSamples) TWvTitle::DrawFontSamples();
     ImgLib.Draw(cursor, overlay.cursorX, overlay.cursorY, overlay.cursorFrame);
     const DDSurface s = DDGetDrawSurface();
     const std::uint32_t red = format == "565" ? 0xF800 : 0x7C00, green = format == "565" ? 0x07E0 : 0x03E0;

@@ -17,12 +17,12 @@ struct Rgb8 {
 using Frame = std::vector<Rgb8>;
 
 struct TitleOverlay {
-  bool fontSamples = false;
   int cursorFrame = -1;  // -1: no cursor
   int cursorX = 0, cursorY = 0;
   bool plaques = true;  // the three buttons over the picture
   int hovered = -1;     // the button (0 InitBtn, 1 CreditBtn, 2 ExitBtn) under the mouse
   int pressed = -1;     // the button shown down
+  int fade = 31;        // the title's fade level
 };
 
 // The title's buttons in the order of TitleOverlay's indexes.

@@ -1,5 +1,4 @@
-// The title stand-in draws a line in each of the three fonts made from the
-// system's fonts, and the program's own animated cursor over everything,
+// The title draws the program's own animated cursor over everything,
 // following the mouse.
 #include <gtest/gtest.h>
 
@@ -13,14 +12,14 @@ namespace {
 // screenshot, or -1.
 int MatchingCursorFrame(const std::string& game, const e2e::Frame& shot, int frames, int x, int y) {
   for (int f = 0; f < frames; ++f) {
-    if (e2e::RenderTitle(game, "565", {.fontSamples = true, .cursorFrame = f, .cursorX = x, .cursorY = y}) == shot) {
+    if (e2e::RenderTitle(game, "565", {.cursorFrame = f, .cursorX = x, .cursorY = y}) == shot) {
       return f;
     }
   }
   return -1;
 }
 
-TEST(TitleOverlay, TextInEveryFontAndTheAnimatedCursorFollowingTheMouse) {
+TEST(TitleOverlay, TheAnimatedCursorFollowsTheMouse) {
   testsupport::TempDir dir;
   const std::string game = dir.path() + "/game";
   ASSERT_TRUE(e2e::MakeGameFolder(game));
@@ -48,17 +47,6 @@ TEST(TitleOverlay, TextInEveryFontAndTheAnimatedCursorFollowingTheMouse) {
   ASSERT_GE(fb, 0) << "the title frame with the cursor moved";
   ASSERT_GE(fc, 0);
   EXPECT_EQ(fc, (fb + 2) % frames);
-
-  // The text is there: the samples change the picture in each line.
-  const e2e::Frame bare = e2e::RenderTitle(game, "565", {});
-  const e2e::Frame text = e2e::RenderTitle(game, "565", {.fontSamples = true});
-  for (const auto& [top, bottom] : {std::pair{36, 56}, std::pair{68, 84}, std::pair{92, 104}}) {
-    int changed = 0;
-    for (int y = top; y < bottom; ++y) {
-      for (int x = 0; x < 640; ++x) changed += text[y * 640 + x] != bare[y * 640 + x];
-    }
-    EXPECT_GT(changed, 200) << "rows " << top << " to " << bottom;
-  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The title screen shows the demo folder's title picture, drawn through the
 // display module, in both pixel formats of the back buffer; only its three
-// buttons, the stand-in text and the mouse cursor lie over it.
+// buttons and the mouse cursor lie over it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,8 +58,8 @@ TEST(TitlePicture, TheTitleScreenShowsTheTitlePictureInEitherPixelFormat) {
     ASSERT_TRUE(Parse(e2e::ReadFile(shot), screen));
     ASSERT_EQ(screen.Width(), 640);
     ASSERT_EQ(screen.Height(), 480);
-    // The pixels the text or any frame of the cursor (at its start, the
-    // top-left corner) may cover, and those of the buttons.
+    // The pixels any frame of the cursor (at its start, the top-left
+    // corner) may cover, and those of the buttons.
     const e2e::Frame bare = e2e::RenderTitle(game, format, {.plaques = false});
     std::vector<bool> covered(bare.size()), plaque(bare.size());
     const auto cover = [&](const e2e::TitleOverlay& overlay, std::vector<bool>& mask) {
@@ -67,7 +67,6 @@ TEST(TitlePicture, TheTitleScreenShowsTheTitlePictureInEitherPixelFormat) {
       ASSERT_EQ(over.size(), bare.size());
       for (std::size_t i = 0; i < bare.size(); ++i) mask[i] = mask[i] || over[i] != bare[i];
     };
-    cover({.fontSamples = true, .plaques = false}, covered);
     for (int f = 0; f < e2e::CursorFrames(game); ++f) cover({.cursorFrame = f, .plaques = false}, covered);
     cover({}, plaque);
     // The buttons show their up frames, as their files place them.

@@ -5,9 +5,10 @@
 # - the logo video, then the title picture as the headless build's back
 #   buffer holds it, scaled into the whole screen with its aspect kept (all
 #   four corners of the frame inside the screen), with its three button
-#   plaques, the lines of text in the three fonts and the program's own
-#   cursor over it, and the mouse over the first plaque lights it up;
-# - Enter starts the game on the demo arena; Alt+Enter switches between
+#   plaques and the program's own cursor over it, and the mouse over the
+#   first plaque lights it up;
+# - the lobby road (lobby_walk.sh, each screen against the headless build's)
+#   starts the game on the demo arena; Alt+Enter switches between
 #   full screen and a window three times and back to the window, which then
 #   shows the frame 1:1 in a 640x480 client area, decorated by the window
 #   manager when there is one; Tab there shows the minimap and Scroll Lock
@@ -16,7 +17,7 @@
 # It also runs the display switch test and the lobby's widget trees in a
 # real window (LOBBYTEST) in the same X server. Every wait is for a
 # condition, with a deadline far above what a sanitizer build needs.
-# Usage: smoke_xvfb.sh GAME DEMO_FOLDER XCLOSE HEADLESS DISPLAYTEST LOBBYTEST [WM]
+# Usage: smoke_xvfb.sh GAME DEMO_FOLDER XCLOSE HEADLESS DISPLAYTEST LOBBYTEST WM LOBBYROAD
 set -euo pipefail
 # The game holds one instance lock per network namespace: each smoke test
 # runs in a namespace of its own where it can make one (as root), so that
@@ -24,7 +25,12 @@ set -euo pipefail
 if [ -z "${VARLO_SMOKE_NETNS:-}" ] && unshare --net true 2>/dev/null; then
   VARLO_SMOKE_NETNS=1 exec unshare --net "$0" "$@"
 fi
-game=$1 demo=$2 xclose=$3 headless=$4 displaytest=$5 lobbytest=$6 wm=${7:-bare}
+# The game hosts a session on the way in: its loopback is up.
+if [ -n "${VARLO_SMOKE_NETNS:-}" ]; then ip link set lo up 2>/dev/null || true; fi
+game=$1 demo=$2 xclose=$3 headless=$4 displaytest=$5 lobbytest=$6 wm=${7:-bare} lobbyroad=$8
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=lobby_walk.sh
+. "$here/lobby_walk.sh"
 screen_w=1024 screen_h=768
 work=$(mktemp -d)
 trap 'kill "${game_pid:-}" "${wm_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -51,11 +57,16 @@ fi
 # The lobby trees of the demo folder, drawn in a real window.
 "$lobbytest" "$work/game" || { echo "the lobby window test failed"; exit 1; }
 
-# The title frame and the arena's first frames from the headless build's
-# back buffer (a clock moved 10 ms a frame).
-printf '0 instance smoke-headless\n0 clock manual 10\n1000 screenshot %s\n1000 key 28 down\n1003 key 28 up\n1100 screenshot %s\n1100 quit\n' \
-  "$work/back.bmp" "$work/arena.bmp" >"$work/script.txt"
+# The title frame, every lobby screen on the road and the arena's first
+# frames from the headless build's back buffer (a clock moved 10 ms a frame).
+printf '0 instance smoke-headless\n0 clock manual 10\n1000 screenshot %s\n1000 quit\n' "$work/back.bmp" >"$work/script.txt"
 (cd "$work/headless" && "$headless" --script "$work/script.txt") || { echo "the headless game failed"; exit 1; }
+refs=$work/refs
+mkdir -p "$refs"
+"$lobbyroad" "$work/game" refs "$refs" >"$work/road.txt"
+"$lobbyroad" "$work/game" walk >"$work/steps.txt"
+(cd "$work/headless" && "$headless" --script "$work/road.txt") || { echo "the headless lobby road failed"; exit 1; }
+cp "$refs/game.bmp" "$work/arena.bmp"
 
 # The frame as full screen shows it: scaled with its aspect kept, centred,
 # black around. Nearest-pixel scaling, integer where the screen holds the
@@ -142,16 +153,7 @@ for corner in "16 8 16 0" "16 16 0 24" "32 32 608 0" "32 32 0 448" "32 32 608 44
   off=$(differing "$work/screen.png" "$work/back-shown.png" "$rect")
   [ "$off" -le 40 ] || { echo "the corner $corner of the frame is not on the screen ($off pixels off at $rect)"; exit 1; }
 done
-# The text lines: the same as the back buffer's, and lit in their colours
-# (white 16-dot text, yellow 6x12 text).
 area=$(awk -v s="$scale" 'BEGIN { printf "%d", s * s }')
-text_diff=$(differing "$work/screen.png" "$work/back-shown.png" "$(on_screen 560 80 30 30)")
-white=$(count_colour "$work/screen.png" "$(on_screen 560 18 30 66)" "rgb(255,255,255)")
-yellow=$(count_colour "$work/screen.png" "$(on_screen 560 14 30 90)" "rgb(255,255,0)")
-echo "text: $text_diff pixels off the back buffer, $white white, $yellow yellow"
-if [ "$text_diff" -gt $((20 * area)) ] || [ "$white" -lt $((300 * area)) ] || [ "$yellow" -lt $((200 * area)) ]; then
-  echo "the window does not show the lines of text"; exit 1
-fi
 # The cursor stands at its start, the top-left corner, its dark rim drawn.
 rim=$(count_colour "$work/screen.png" "$(on_screen 16 24 0 0)" "rgb(24,12,0)")
 echo "cursor: $rim rim pixels"
@@ -186,8 +188,8 @@ if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/hover.png" "${VARLO_SMOKE_SHOT
 # Back to the corner, off the map view of the game to come.
 for _ in 1 2; do xdotool mousemove_relative -- -80 -55; sleep 0.3; done
 
-# Enter on the title starts the game on the demo arena, the view centred on
-# the player's figure with the stone pen below it; Alt+Enter switches to a
+# The lobby road starts the game on the demo arena, the view centred on the
+# player's figure with the stone pen below it; Alt+Enter switches to a
 # window and back.
 press() {  # KEY...: held together for a moment, then released in reverse
   xdotool search --name "Varlo 2 Net" windowfocus --sync >/dev/null 2>&1 || true
@@ -232,8 +234,11 @@ wait_plaza() {  # WHAT
   echo "the map is not drawn $1"; exit 1
 }
 surface_inits() { grep -c "DirectDraw::GetSurfaceDesc()\.\.\." "$work/game/debug.txt" 2>/dev/null || true; }
-press Return
-wait_plaza "after Enter on the title"
+# Scaled pictures differ at their edges where the two scalings sample
+# apart: about 1% of the screen, as for the title.
+lobby_tolerance=3000
+lobby_walk "$work/steps.txt"
+wait_plaza "at the end of the lobby road"
 if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/map.png" "${VARLO_SMOKE_SHOT%.png}-game.png"; fi
 switches=0
 for mode in window "full screen" window "full screen" window "full screen" window; do

@@ -4,7 +4,7 @@
 # Enter put the white line 你 at the top of the view. Each is compared with
 # the headless build's back buffer after the same keys. The screen has the
 # game's own size, so that full screen shows the frame 1:1.
-# Usage: smoke_xvfb_chat.sh GAME DEMO_FOLDER XCLOSE HEADLESS
+# Usage: smoke_xvfb_chat.sh GAME DEMO_FOLDER XCLOSE HEADLESS LOBBYROAD
 set -euo pipefail
 # The game holds one instance lock per network namespace: as root the test
 # runs in a namespace of its own, so that other real-window tests or a
@@ -12,19 +12,27 @@ set -euo pipefail
 if [ -z "${VARLO_SMOKE_NETNS:-}" ] && unshare --net true 2>/dev/null; then
   VARLO_SMOKE_NETNS=1 exec unshare --net "$0" "$@"
 fi
-game=$1 demo=$2 xclose=$3 headless=$4
+# The game hosts a session on the way in: its loopback is up.
+if [ -n "${VARLO_SMOKE_NETNS:-}" ]; then ip link set lo up 2>/dev/null || true; fi
+game=$1 demo=$2 xclose=$3 headless=$4 lobbyroad=$5
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=lobby_walk.sh
+. "$here/lobby_walk.sh"
 work=$(mktemp -d)
 trap 'kill "${game_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 cp -r "$demo" "$work/game"
 cp -r "$demo" "$work/headless"
 
-# The headless reference: Enter on the title after the logo video, then the
-# same keys, one every other frame.
+# The headless reference: the lobby road into the arena (its screens' own
+# pictures for the walk below), then the same keys, one every other frame.
 keys=(87 42 49 23 shot:box 57 28 28 shot:line)
-frame=620
+frame=18
+refs=$work/refs
+mkdir -p "$refs"
+"$lobbyroad" "$work/game" walk >"$work/steps.txt"
 {
-  printf '0 instance chat-smoke-headless\n0 clock manual 10\n600 key 28 down\n602 key 28 up\n'
+  "$lobbyroad" "$work/game" road "$refs"
   for k in "${keys[@]}"; do
     case "$k" in
       shot:*) printf '%d screenshot %s\n' "$frame" "$work/back-${k#shot:}.bmp" ;;
@@ -73,7 +81,7 @@ differing() {  # SCREEN BACK WxH+X+Y
   number "pixels of $3" "$(compare -metric AE -fuzz 6% "$work/crop-a.png" "$work/crop-b.png" null: 2>&1 || true)"
 }
 
-# The logo video runs about 4 s; Enter on the title starts the game on the
+# The logo video runs about 4 s; the lobby road starts the game on the
 # arena, with the player's figure in the middle and the stone pen below it.
 plaza_shown() {
   import -window root "$work/map.png"
@@ -83,12 +91,12 @@ plaza_shown() {
   [ $((mr - mg)) -lt 25 ] && [ $((mg - mr)) -lt 25 ] && [ $((mg - mb)) -lt 25 ] && [ $((mb - mg)) -lt 25 ] &&
     [ "$mg" -gt 100 ]
 }
-sleep 5
+scale=1 off_x=0 off_y=0
+lobby_walk "$work/steps.txt"
 in_game=""
 for _ in $(seq 60); do
   if plaza_shown; then in_game=1; break; fi
-  press Return
-  sleep 1
+  sleep 0.5
 done
 [ -n "$in_game" ] || { echo "the game did not start on the arena"; exit 1; }
 sleep 0.5

@@ -3,7 +3,7 @@
 # start script, given a Say at its end, shows its text at the foot of the
 # view as the headless build's back buffer has it, and Space closes it. The
 # screen has the game's own size, so that full screen shows the frame 1:1.
-# Usage: smoke_xvfb_dialog.sh GAME DEMO_FOLDER XCLOSE HEADLESS
+# Usage: smoke_xvfb_dialog.sh GAME DEMO_FOLDER XCLOSE HEADLESS LOBBYROAD
 set -euo pipefail
 # The game holds one instance lock per network namespace: as root the test
 # runs in a namespace of its own, so that other real-window tests or a
@@ -11,7 +11,12 @@ set -euo pipefail
 if [ -z "${VARLO_SMOKE_NETNS:-}" ] && unshare --net true 2>/dev/null; then
   VARLO_SMOKE_NETNS=1 exec unshare --net "$0" "$@"
 fi
-game=$1 demo=$2 xclose=$3 headless=$4
+# The game hosts a session on the way in: its loopback is up.
+if [ -n "${VARLO_SMOKE_NETNS:-}" ]; then ip link set lo up 2>/dev/null || true; fi
+game=$1 demo=$2 xclose=$3 headless=$4 lobbyroad=$5
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=lobby_walk.sh
+. "$here/lobby_walk.sh"
 work=$(mktemp -d)
 trap 'kill "${game_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 
@@ -22,10 +27,16 @@ for folder in "$work/game"; do
 done
 cp -r "$work/game" "$work/headless"
 
-# The headless reference: Enter on the title after the logo video; the
-# start script runs at the figure's first decision point.
-printf '0 instance dialog-smoke-headless\n0 clock manual 10\n600 key 28 down\n602 key 28 up\n640 screenshot %s\n641 quit\n' \
-  "$work/back-say.bmp" >"$work/script.txt"
+# The headless reference: the lobby road into the arena (its screens' own
+# pictures for the walk below); the start script runs at the figure's first
+# decision point.
+refs=$work/refs
+mkdir -p "$refs"
+"$lobbyroad" "$work/game" walk >"$work/steps.txt"
+{
+  "$lobbyroad" "$work/game" road "$refs"
+  printf '38 screenshot %s\n39 quit\n' "$work/back-say.bmp"
+} >"$work/script.txt"
 (cd "$work/headless" && "$headless" --script "$work/script.txt") || { echo "the headless game failed"; exit 1; }
 
 Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
@@ -66,17 +77,17 @@ differing() {  # SCREEN BACK WxH+X+Y
   number "pixels of $3" "$(compare -metric AE -fuzz 6% "$work/crop-a.png" "$work/crop-b.png" null: 2>&1 || true)"
 }
 
-# The logo video runs about 4 s; Enter on the title starts the game on the
+# The logo video runs about 4 s; the lobby road starts the game on the
 # arena, and the start script's text shows in the band at the foot of the
 # view, lit (white text on dark).
+scale=1 off_x=0 off_y=0
+lobby_walk "$work/steps.txt"
 said=""
-sleep 5
 for _ in $(seq 60); do
   import -window root "$work/say.png"
   d=$(differing "$work/say.png" "$work/back-say.bmp" 600x60+20+410)
   if [ "$d" -le 60 ]; then said=1; break; fi
-  press Return
-  sleep 1
+  sleep 0.5
 done
 echo "dialogue: $d pixels off the back buffer"
 if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/say.png" "${VARLO_SMOKE_SHOT%.png}-dialog.png"; fi

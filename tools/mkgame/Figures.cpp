@@ -1050,7 +1050,9 @@ void WriteNpcRecord(gamedata::IniText& ini, const std::string& kind) {
   } else if (kind == "thief") {
     bandit("小贼"_gb, 70, 12, "fly-sword.ini").Key("AI_TYPE", 1).Key("Evade", 30);
   } else if (kind == "chief") {
-    bandit("山贼头目"_gb, 300, 30, "fly-sword.ini").Key("Craze", 1).Key("VisionRadius", 10);
+    // Its death is the valley's one story beat; other deaths run no script,
+    // since every machine runs the death scripts of every map character.
+    bandit("山贼头目"_gb, 300, 30, "fly-sword.ini").Key("Craze", 1).Key("VisionRadius", 10).Key("DeathScript", "chief-dead.txt");
   } else if (kind == "villager") {
     ini.Key("Name", "村民"_gb)
         .Key("NpcIni", "villager.ini")

@@ -29,6 +29,8 @@ bool MakeObjects(const std::string& root);
 // screens, "\ini\ui\SelectConnect" to "\ini\ui\SessionEnd".
 bool MakeLobbySkin(const std::string& root);
 bool MakeLobbyLayouts(const std::string& root);
+// The portraits of the four classes, "\mpc\ui\common\IntroHeader0..3.mpc".
+bool MakePortraits(const std::string& root);
 // The network maps, their tiles, start positions and the map list.
 bool MakeMaps(const std::string& root);
 // The scripts of "\script\Common" and "\script\goods" (the maps' own

@@ -113,7 +113,7 @@ class Folder {
 constexpr int kTwoLeft = 200, kTwoRight = 344;
 constexpr int kThreeLeft = 128, kThreeMiddle = 272, kThreeRight = 416;
 // A list in the middle of the screen, under the heading plaque.
-constexpr int kMiddleListX = 180, kListY = 165;
+constexpr int kMiddleListX = (kScreenW - kListW) / 2, kListY = 165;
 
 }  // namespace
 
@@ -157,9 +157,9 @@ bool MakeLobbyLayouts(const std::string& root) {
   // The session details are written inside SessionInfo, 20 pixels in.
   Folder session("\\ini\\ui\\SelectSession");
   session.AddFrame();
-  session.Add("SessionInfo.ini", Widget("Image", "SessionInfo", 350, 160, kSessionInfoW, kSessionInfoH)
+  session.Add("SessionInfo.ini", Widget("Image", "SessionInfo", 322, 160, kSessionInfoW, kSessionInfoH)
                                      .Key("Image", Skin("sessioninfo.mpc")));
-  session.AddList("SessionList.ini", "SessionList", 50, kListY, false);
+  session.AddList("SessionList.ini", "SessionList", 20, kListY, false);
   session.AddButton("OkBtn.ini", ok, kThreeLeft);
   session.AddButton("RefreshBtn.ini", "刷新"_gb, kThreeMiddle);
   session.AddButton("BackBtn.ini", back, kThreeRight);

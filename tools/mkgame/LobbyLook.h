@@ -19,16 +19,20 @@ inline constexpr int kFireTop = 50, kLeftFireX = 110, kRightFireX = kScreenW - k
 
 inline constexpr int kButtonW = 96, kButtonH = 32, kButtonTop = 410;
 
-// Lists: a frame with the rows' area and the bar inside it.
-inline constexpr int kListW = 280, kListH = 190, kSmallListH = 100;
-inline constexpr int kRowsLeft = 12, kRowsWidth = 236, kItemHeight = 20;
+// Lists: a frame with the rows' area and the bar inside it. A row holds a
+// name of 31 bytes in the 16-dot font on one line (8 pixels a byte, and
+// the text area wraps once the next character would reach its edge).
+inline constexpr int kListW = 300, kListH = 190, kSmallListH = 100;
+inline constexpr int kRowsLeft = 12, kRowsWidth = 260, kItemHeight = 20;
 inline constexpr int kRowsTop = 15, kRowsHeight = 160;            // 8 rows
 inline constexpr int kSmallRowsTop = 10, kSmallRowsHeight = 80;   // 4 rows
-inline constexpr int kBarLeft = 256, kBarTop = 8;
-inline constexpr int kBarThick = 16, kBarLong = 174, kSmallBarLong = 84, kHBarLong = 280, kSliderLong = 24;
+inline constexpr int kBarLeft = 276, kBarTop = 8;
+inline constexpr int kBarThick = 16, kBarLong = 174, kSmallBarLong = 84, kHBarLong = kListW, kSliderLong = 24;
 
 inline constexpr int kNameFieldW = 280, kNameFieldH = 26, kCaretW = 2, kCaretH = 16;
-inline constexpr int kSessionInfoW = 240, kSessionInfoH = 200;
+// The session details are written 20 pixels inside: a map name of 31 bytes
+// on one line.
+inline constexpr int kSessionInfoW = 300, kSessionInfoH = 200;
 inline constexpr int kPortraitFrameW = 120, kPortraitFrameH = 124, kPortraitInset = 8;
 
 }  // namespace mkgame::lobbylook

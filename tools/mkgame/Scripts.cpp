@@ -293,6 +293,11 @@ bool Valley(const std::string& root, MapSpec& desc, Places& places, MapScripts& 
                                            .Line(Say("王伯：门已经能开了，小心那些山贼。"_gb))
                                            .Str()});
   out.files.push_back({"elder.txt", Text().Line("Talk(\"elder\");").Str()});
+  out.files.push_back({"chief-dead.txt", Text()
+                                             .Line("{ 山贼头目倒下时在每台机器上运行 }"_gb)
+                                             .Line("$ChiefDown = 1;")
+                                             .Line(Say("山贼头目：好……好厉害的身手……"_gb))
+                                             .Str()});
   out.files.push_back({"door.txt", Text()
                                        .Line("{ 古堡的门：王伯给了钥匙才打得开 }"_gb)
                                        .Line("If ($VillagerHelped == 1) @open;")

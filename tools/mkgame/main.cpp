@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
       mkgame::MakeMissiles,
       mkgame::MakeLobbySkin,
       mkgame::MakeLobbyLayouts,
+      mkgame::MakePortraits,
       mkgame::MakePinyinTable,
       mkgame::MakeChineseInput,
       mkgame::MakePlayerContent,

@@ -20,6 +20,10 @@ void ClearQuitSignal();
 // namespace, so separate namespaces run separate instances.
 bool AcquireNamedLock(const std::string& suffix);
 
+// The login name UserName reports from now on instead of the system's
+// (the headless build's "user" command); set false returns to the system's.
+void SetUserName(bool set, const std::string& name);
+
 // Summed mouse motion handed out as one 32-bit value.
 inline std::int32_t SaturateInt32(std::int64_t v) {
   return static_cast<std::int32_t>(

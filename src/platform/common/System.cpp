@@ -11,12 +11,16 @@
 #include <sstream>
 
 #include "platform/Platform.h"
+#include "platform/common/Internal.h"
 
 namespace plat {
 namespace {
 
 std::mutex g_mountsLock;
 std::string g_mountTable = "/proc/mounts";
+std::mutex g_userLock;
+bool g_userSet = false;
+std::string g_user;
 
 // Mount tables escape blanks and backslashes in paths as octal (\040).
 std::string UnescapeMountField(const std::string& field) {
@@ -38,6 +42,10 @@ std::string UnescapeMountField(const std::string& field) {
 }  // namespace
 
 std::string UserName() {
+  {
+    std::lock_guard<std::mutex> lock(g_userLock);
+    if (g_userSet) return g_user;
+  }
   const uid_t uid = geteuid();
   long size = sysconf(_SC_GETPW_R_SIZE_MAX);
   if (size <= 0) size = 16384;
@@ -78,6 +86,12 @@ std::string FindCdRomMount() {
   std::ostringstream text;
   text << in.rdbuf();
   return FindCdRomMountIn(text.str());
+}
+
+void internal::SetUserName(bool set, const std::string& name) {
+  std::lock_guard<std::mutex> lock(g_userLock);
+  g_userSet = set;
+  g_user = set ? name : std::string();
 }
 
 void RaiseThreadPriority() {

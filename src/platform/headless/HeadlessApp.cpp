@@ -2,6 +2,7 @@
 // come from the script (Script.h); nothing is shown.
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <cstdarg>
 #include <cstdio>
 #include <fstream>
@@ -37,8 +38,24 @@ bool g_activateRequest = false;
 bool g_paintRequest = false;
 int g_lastWaitMs = -1;
 
+// The script runs in segments that end at a "wait" line: a segment's frame
+// numbers count from the idle call at which the wait before it was met.
+std::uint64_t g_base = 0;
+std::uint64_t g_deadline = 0;  // 0: none
+enum class Wait { None, State, Trace };
+Wait g_wait = Wait::None;
+int g_waitState = 0;
+// Under g_traceLock: the screen state of the last "state N" trace line, the
+// text the segment's closing "wait trace" looks for (empty for none), and
+// whether a trace line of the segment held it.
+int g_lastState = -1;
+std::string g_watchText;
+bool g_watchSeen = false;
+
 void TraceRaw(const std::string& text) {
   std::lock_guard<std::mutex> lock(g_traceLock);
+  if (text.rfind("state ", 0) == 0) g_lastState = std::atoi(text.c_str() + 6);
+  if (!g_watchSeen && !g_watchText.empty() && text.find(g_watchText) != std::string::npos) g_watchSeen = true;
   if (!g_trace) return;
   std::fprintf(g_trace, "%llu %s\n", static_cast<unsigned long long>(g_idleCalls), text.c_str());
   std::fflush(g_trace);
@@ -67,6 +84,10 @@ void RunCommand(const headless::ScriptLine& line) {
   } else if (cmd == "clock" && w.size() == 3 && w[1] == "advance") {
     if (g_manualClock) g_manualClock->AdvanceMs(static_cast<std::uint32_t>(std::stoul(w[2])));
     else Complain(line, "clock advance needs a manual clock");
+  } else if (cmd == "deadline" && w.size() == 2) {
+    g_deadline = std::stoull(w[1]);
+  } else if (cmd == "user" && w.size() <= 2) {
+    internal::SetUserName(true, w.size() == 2 ? w[1] : std::string());
   } else if (cmd == "mounts" && w.size() == 2) {
     SetMountTable(w[1]);
   } else if (cmd == "trace-time") {
@@ -90,15 +111,77 @@ void RunCommand(const headless::ScriptLine& line) {
   }
 }
 
+bool IsWait(const headless::ScriptLine& line) { return line.words[0] == "wait"; }
+
+// The text of a "wait trace" line, "" for any other line.
+std::string TraceWaitText(const headless::ScriptLine& line) {
+  const auto& w = line.words;
+  if (w.size() < 3 || w[0] != "wait" || w[1] != "trace") return {};
+  std::string text = w[2];
+  for (std::size_t i = 3; i < w.size(); ++i) text += " " + w[i];
+  return text;
+}
+
+// From the start of a segment on, the trace lines are watched for the text
+// of the wait that ends it.
+void WatchSegment() {
+  std::string text;
+  for (std::size_t i = g_next; i < g_script.size(); ++i) {
+    if (IsWait(g_script[i])) {
+      text = TraceWaitText(g_script[i]);
+      break;
+    }
+  }
+  std::lock_guard<std::mutex> lock(g_traceLock);
+  g_watchText = text;
+  g_watchSeen = false;
+}
+
+bool WaitMet() {
+  std::lock_guard<std::mutex> lock(g_traceLock);
+  if (g_wait == Wait::State) return g_lastState == g_waitState;
+  return g_watchSeen;
+}
+
+void StartSegment(std::uint64_t frame) {
+  g_base = frame;
+  g_wait = Wait::None;
+  WatchSegment();
+}
+
+// A wait line: the script holds until its condition is met.
+void BeginWait(const headless::ScriptLine& line) {
+  const auto& w = line.words;
+  if (w.size() == 3 && w[1] == "state") {
+    g_wait = Wait::State;
+    g_waitState = std::stoi(w[2]);
+  } else if (w.size() >= 3 && w[1] == "trace") {
+    g_wait = Wait::Trace;
+  } else {
+    Complain(line, "expected \"wait state N\" or \"wait trace TEXT\"");
+  }
+}
+
 // Runs every script line due after the given number of idle calls.
 void RunDue(std::uint64_t frame) {
-  while (g_next < g_script.size() && g_script[g_next].frame <= frame) {
-    try {
-      RunCommand(g_script[g_next]);
-    } catch (const std::exception&) {
-      Complain(g_script[g_next], "bad number");
+  if (g_deadline && frame >= g_deadline && !g_quit) {
+    TraceRaw("deadline");
+    g_quit = true;
+  }
+  for (;;) {
+    if (g_wait != Wait::None) {
+      if (!WaitMet()) break;
+      StartSegment(frame);
     }
-    ++g_next;
+    if (g_next >= g_script.size() || g_base + g_script[g_next].frame > frame) break;
+    const headless::ScriptLine& line = g_script[g_next++];
+    try {
+      if (IsWait(line)) BeginWait(line);
+      else RunCommand(line);
+    } catch (const std::exception&) {
+      Complain(line, "bad number");
+      g_wait = Wait::None;
+    }
   }
   const int kind = g_throw;
   g_throw = 0;
@@ -106,9 +189,22 @@ void RunDue(std::uint64_t frame) {
   if (kind == 2) throw 42;
 }
 
+// Orders each segment's lines by frame, in file order within a frame; a
+// wait line stays where it stands, after the lines before it.
+void SortSegments(std::vector<headless::ScriptLine>& script) {
+  auto begin = script.begin();
+  while (begin != script.end()) {
+    auto end = std::find_if(begin, script.end(), IsWait);
+    std::stable_sort(begin, end, [](const auto& a, const auto& b) { return a.frame < b.frame; });
+    begin = end == script.end() ? end : end + 1;
+  }
+}
+
 }  // namespace
 
 namespace headless {
+void ClearQuit() { g_quit = false; }
+
 int TakeLastWait() {
   const int ms = g_lastWaitMs;
   g_lastWaitMs = -1;
@@ -136,8 +232,8 @@ void Startup(int argc, char** argv) {
       std::vector<std::string> errors;
       g_script = headless::ParseScript(text.str(), errors);
       for (const auto& e : errors) std::fprintf(stderr, "headless script: %s\n", e.c_str());
-      std::stable_sort(g_script.begin(), g_script.end(),
-                       [](const auto& a, const auto& b) { return a.frame < b.frame; });
+      SortSegments(g_script);
+      WatchSegment();
     } else {
       std::fprintf(stderr, "headless: unknown argument %s\n", arg.c_str());
     }
@@ -167,6 +263,7 @@ void RunMessageLoop(const AppHandlers& h) {
       if (h.paint) h.paint();
       continue;
     }
+    RunDueTimers();
     ++g_idleCalls;
     if (h.idle) h.idle();
     if (g_manualClock && g_msPerIdle) g_manualClock->AdvanceMs(g_msPerIdle);

@@ -15,6 +15,9 @@ bool HandleInputCommand(const std::vector<std::string>& words);
 bool HandleAudioCommand(const std::vector<std::string>& words);
 bool HandleNetCommand(const std::vector<std::string>& words);
 
+// Forgets a posted quit message (tests that run a quitting step).
+void ClearQuit();
+
 // The timeout of the last WaitForEvent since the last call, -1 for none.
 int TakeLastWait();
 

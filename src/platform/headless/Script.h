@@ -48,6 +48,19 @@
 //     sound record FILE     keep the mixed sound, as time passes on the
 //                           clock, in a 22050 Hz 16-bit stereo WAVE file
 //     net loss PCT          drop PCT percent of the network datagrams received
+//     user [NAME]           the login name the program is given (none: no name)
+//     deadline N            post a quit after idle call N (counted from the
+//                           start), whatever the script waits for
+//     wait state N          hold the script until screen state N is current (the
+//                           last "state" trace line names it)
+//     wait trace TEXT       hold the script until a trace line holding TEXT (the
+//                           rest of the line) was written since the last wait
+//                           was met (or the start)
+//
+// A wait line ends a segment of the script: the lines after it count their
+// frames from the idle call at which its condition was met (0: that call),
+// and it begins once every line before it ran and its own frame came. The
+// lines of a segment run in frame order, in file order within a frame.
 //
 // Keys and buttons stay as set until changed; the program sees them when it
 // polls. Motion adds up until the next read of the mouse. The cursor stays

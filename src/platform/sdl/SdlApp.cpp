@@ -97,6 +97,7 @@ void RunMessageLoop(const AppHandlers& h) {
       HandleEvent(e, h);
       continue;
     }
+    RunDueTimers();
     ++g_idleCalls;
     if (h.idle) h.idle();
   }

@@ -1,0 +1,41 @@
+// The character list file "\Net\Player\PlayerInfo.ini" as the character
+// screen reads it: at most 32 entries, each with a name that keeps the name
+// rule and a class 0..3; what it took is written back and read again the
+// same.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "FuzzGame.h"
+#include "frontend/PlayerName.h"
+#include "frontend/SelectPlayer.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const fuzzgame::Game& game = fuzzgame::TheGame();
+  static const bool ready = [&] {
+    std::error_code ec;
+    std::filesystem::create_directories(game.root + "/Net/Player", ec);
+    return !ec;
+  }();
+  if (!ready) return 0;
+  game.Write("Net/Player/PlayerInfo.ini", data, size);
+  TWvSelectPlayer first;
+  first.Enter();
+  if (first.Count() < 0 || first.Count() > TWvSelectPlayer::kMaxPlayers) std::abort();
+  if (first.PlayerList.Rows().Count != first.Count() + 2) std::abort();
+  for (int i = 0; i < first.Count(); ++i) {
+    const PlayerRecord& p = first.Saved(i);
+    if (p.name[31] != 0 || !IsValidPlayerName(p.name) || p.type < 0 || p.type > 3) std::abort();
+  }
+  if (first.SavePlayerInfo() != 1) std::abort();
+  TWvSelectPlayer second;
+  second.Enter();
+  if (second.Count() != first.Count()) std::abort();
+  for (int i = 0; i < first.Count(); ++i) {
+    if (std::memcmp(&first.Saved(i), &second.Saved(i), sizeof(PlayerRecord)) != 0) std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,36 @@
+// What the lobby screens ask of the session layer and of the network game,
+// through one table of steps: the program's own table goes to DPlay and
+// NetPlayerSet; tests swap in steps of their own and put the table back (as
+// with ScreenSteps).
+//
+// The join steps (join, isNameFree, closeSession) run on the join's worker
+// thread while the main thread draws the waiting screen.
+#pragma once
+
+#include <cstdint>
+
+struct PlayerRecord;
+struct SessionRecord;
+struct TConnectionTable;
+struct TSessionTable;
+
+struct LobbyNetSteps {
+  int (*recreate)();
+  void (*enumConnections)(TConnectionTable& table);
+  int (*initConnection)(const void* data, std::uint32_t size);
+  void (*enumSessions)(TSessionTable& table);
+  int (*createSession)(const SessionRecord& session);
+  int (*joinSession)(const SessionRecord& session);
+  int (*isNameFree)(const PlayerRecord& player);
+  int (*closeSession)();
+  // The mode screen's choice for the network game on the creator.
+  void (*setGameRules)(std::int32_t mode, std::int32_t killLimit);
+  // The network game's mode now (the session end screen's winner line).
+  int (*gameMode)();
+  // True when the local map list holds the name (a session's map comes
+  // from a peer).
+  bool (*isLocalMap)(const char* name);
+};
+
+LobbyNetSteps& LobbyNetTable();
+const LobbyNetSteps& LobbyNetDefaults();

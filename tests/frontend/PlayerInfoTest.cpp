@@ -1,0 +1,495 @@
+// The character list and its file "PlayerInfo.ini", the name rule, the
+// login name's row and the creation screen.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/Gb2312.h"
+#include "engine/IniFile.h"
+#include "frontend/CreatePlayer.h"
+#include "frontend/PlayerName.h"
+#include "frontend/ScreenFixture.h"
+#include "frontend/SelectPlayer.h"
+#include "net/Chat.h"
+#include "net/PinYin.h"
+#include "platform/common/Internal.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+constexpr char kFile[] = "\\Net\\Player\\PlayerInfo.ini";
+
+TEST(PlayerName, OneRuleForTypedSavedAndLoginNames) {
+  struct Case {
+    std::string name;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"Wolf", true},
+      {" a b ", true},
+      {"浪子"_gb, true},
+      {std::string(31, 'x'), true},
+      {std::string(15, 'x') + "剑客"_gb + std::string(12, 'y'), true},
+      {"", false},
+      {std::string(32, 'x'), false},
+      {"   ", false},
+      {"a\tb", false},
+      {"a\x01", false},
+      {"a\x7F", false},
+      {"a&b", false},
+      {"\x80\xA1", false},
+      {"\xA1\x80", false},
+      {"\xFF\xA1", false},
+      {"ab\xA1", false},
+      {"\xA1" "A", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsValidPlayerName(c.name), c.valid) << c.name;
+}
+
+class PlayerListTest : public screentest::ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    plat::internal::SetUserName(true, "tester");
+    ScreenState = ScreenId::SelectPlayer;
+    std::filesystem::create_directories(dir_.path() + "/Net/Player");
+  }
+  void TearDown() override {
+    plat::internal::SetUserName(false, "");
+    ScreenTest::TearDown();
+  }
+
+  std::string FileText() const { return dir_.Read("Net/Player/PlayerInfo.ini"); }
+  bool FileExists() const { return dir_.Exists("Net/Player/PlayerInfo.ini"); }
+  // A list written as the program writes it.
+  void WriteList(const std::vector<std::pair<std::string, int>>& players) {
+    gamedata::IniText ini;
+    ini.Section("Init").Key("Count", static_cast<long long>(players.size()));
+    for (std::size_t i = 0; i < players.size(); ++i) {
+      char section[24];
+      std::snprintf(section, sizeof section, "Player%03d", static_cast<int>(i));
+      ini.Section(section).Key("Name", players[i].first).Key("Type", players[i].second);
+    }
+    dir_.Write(kFile, ini.Text());
+  }
+  static Strings Saved(const TWvSelectPlayer& s) {
+    Strings out;
+    for (int i = 0; i < s.Count(); ++i) out.push_back(std::string(s.Saved(i).name) + "/" + std::to_string(s.Saved(i).type));
+    return out;
+  }
+  static PlayerRecord Record(const std::string& name, int type) {
+    PlayerRecord p;
+    std::memcpy(p.name, name.data(), std::min<std::size_t>(name.size(), 31));
+    p.type = type;
+    return p;
+  }
+};
+
+TEST_F(PlayerListTest, TheListIsReadBackAsItWasSaved) {
+  const std::string longName = std::string(29, 'z') + "侠"_gb;
+  TWvSelectPlayer first;
+  first.Init();
+  first.Enter();
+  for (const auto& [name, type] : std::vector<std::pair<std::string, int>>{
+           {"Wolf", 0}, {"女侠"_gb, 1}, {"a=b;[c]", 2}, {" lead", 3}, {longName, 1}}) {
+    ASSERT_EQ(first.AddPlayer(Record(name, type)), 1);
+  }
+  ASSERT_EQ(first.SavePlayerInfo(), 1);
+  EXPECT_FALSE(first.Changed());
+  DebugLogClear();
+
+  TWvSelectPlayer second;
+  second.Init();
+  second.Enter();
+  EXPECT_EQ(Saved(second), (Strings{"Wolf/0", "女侠/1"_gb, "a=b;[c]/2", " lead/3", longName + "/1"}));
+  EXPECT_EQ(Rows(second.PlayerList), "创建一个新的角色|tester|Wolf|女侠|a=b;[c]| lead|"_gb + longName);
+  EXPECT_EQ(DebugLogText(), "");
+}
+
+TEST_F(PlayerListTest, DeletingTheSecondOfThreeLeavesTwoSectionsInOrder) {
+  WriteList({{"Ant", 0}, {"Bee", 1}, {"Cat", 2}});
+  TWvSelectPlayer screen;
+  screen.Init();
+  screen.Enter();
+  screen.PlayerList.SetSelected(3);
+  Click(screen.DeleteBtn);
+  screen.Step();
+  EXPECT_EQ(Saved(screen), (Strings{"Ant/0", "Cat/2"}));
+  EXPECT_EQ(Rows(screen.PlayerList), "创建一个新的角色|tester|Ant|Cat"_gb);
+  EXPECT_EQ(screen.PlayerList.Selected(), 3);
+  TMyIniFile ini;
+  ASSERT_EQ(ini.Open(kFile), 1);
+  EXPECT_EQ(ini.ReadInteger("Init", "Count", -1), 2);
+  EXPECT_EQ(ini.ReadString("Player000", "Name", ""), "Ant");
+  EXPECT_EQ(ini.ReadString("Player001", "Name", ""), "Cat");
+  EXPECT_EQ(ini.ReadInteger("Player001", "Type", -1), 2);
+  EXPECT_EQ(ini.ReadString("Player002", "Name", "none"), "none");
+  // Rows 0 and 1 are no saved characters: Delete does nothing there.
+  for (const int row : {0, 1, 4}) {
+    screen.PlayerList.SetSelected(row);
+    Click(screen.DeleteBtn);
+    screen.Step();
+    EXPECT_EQ(screen.Count(), 2) << row;
+  }
+}
+
+TEST_F(PlayerListTest, TheCountIsWhatWasTakenFromTheFirstCountSectionsAtMost32) {
+  struct Case {
+    const char* what;
+    std::string count;
+    std::vector<int> sections;  // the sections present, each named after its number
+    Strings saved;
+  };
+  std::vector<int> all(40);
+  for (int i = 0; i < 40; ++i) all[i] = i;
+  Strings first32;
+  for (int i = 0; i < 32; ++i) first32.push_back("P" + std::to_string(i) + "/" + std::to_string(i % 4));
+  const Case cases[] = {
+      {"Count 1000", "1000", {0, 1, 2}, {"P0/0", "P1/1", "P2/2"}},
+      {"Count -5", "-5", {0, 1, 2}, {}},
+      {"no number", "many", {0, 1}, {}},
+      {"gaps", "4", {0, 2, 3}, {"P0/0", "P2/2", "P3/3"}},
+      {"fewer than present", "2", {0, 1, 2}, {"P0/0", "P1/1"}},
+      {"40 present", "40", all, first32},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gamedata::IniText ini;
+    ini.Section("Init").Key("Count", c.count);
+    for (const int i : c.sections) {
+      char section[24];
+      std::snprintf(section, sizeof section, "Player%03d", i);
+      ini.Section(section).Key("Name", "P" + std::to_string(i)).Key("Type", i % 4);
+    }
+    dir_.Write(kFile, ini.Text());
+    TWvSelectPlayer screen;
+    screen.Init();
+    screen.Enter();
+    EXPECT_EQ(Saved(screen), c.saved);
+    EXPECT_EQ(screen.PlayerList.Rows().Count, 2 + static_cast<int>(c.saved.size()));
+    // A full list creates no more; a short one takes one more, saved as
+    // sections 0 to Count - 1.
+    screen.PlayerList.SetSelected(0);
+    Click(screen.OkBtn);
+    ScreenState = ScreenId::SelectPlayer;
+    screen.Step();
+    EXPECT_EQ(ScreenState, c.saved.size() < 32 ? ScreenId::CreatePlayer : ScreenId::SelectPlayer);
+    if (!c.saved.empty()) {
+      screen.PlayerList.SetSelected(2);
+      Click(screen.DeleteBtn);
+      screen.Step();
+      TMyIniFile saved;
+      ASSERT_EQ(saved.Open(kFile), 1);
+      EXPECT_EQ(saved.ReadInteger("Init", "Count", -1), static_cast<int>(c.saved.size()) - 1);
+      char last[32];
+      std::snprintf(last, sizeof last, "Player%03d", static_cast<int>(c.saved.size()) - 1);
+      EXPECT_EQ(saved.ReadString(last, "Name", "none"), "none");
+    }
+  }
+}
+
+TEST_F(PlayerListTest, EntriesThatBreakTheNameRuleAreLeftOutAndOddClassesReadAsZero) {
+  const std::string names[] = {"", "   ", "a&b", "a\x01z", "a\x7Fz", std::string(32, 'x'), "\x80\xA1", "ab\xA1"};
+  gamedata::IniText ini;
+  ini.Section("Init").Key("Count", 12);
+  int i = 0;
+  for (const std::string& name : names) {
+    char section[24];
+    std::snprintf(section, sizeof section, "Player%03d", i++);
+    ini.Section(section).Key("Name", name).Key("Type", 1);
+  }
+  ini.Section("Player008").Key("Name", "Good").Key("Type", 7);
+  ini.Section("Player009").Key("Name", "Fair").Key("Type", -1);
+  ini.Section("Player010").Key("Name", "Kept").Key("Type", 3);
+  ini.Section("Player011").Key("Name", "NoType");
+  dir_.Write(kFile, ini.Text());
+  TWvSelectPlayer screen;
+  screen.Init();
+  screen.Enter();
+  EXPECT_EQ(Saved(screen), (Strings{"Good/0", "Fair/0", "Kept/3", "NoType/0"}));
+  // One log line for each entry left out.
+  const std::string log = DebugLogText();
+  std::size_t lines = 0;
+  for (std::size_t at = 0; (at = log.find("left out", at)) != std::string::npos; ++at) ++lines;
+  EXPECT_EQ(lines, 8u) << log;
+}
+
+TEST_F(PlayerListTest, AMissingFileListsRowsZeroAndOneAndKeepsWhatIsInMemory) {
+  TWvSelectPlayer screen;
+  screen.Init();
+  screen.Enter();
+  EXPECT_EQ(Rows(screen.PlayerList), "创建一个新的角色|tester"_gb);
+  EXPECT_NE(DebugLogText().find("Cant Load PlayerInfo.ini"), std::string::npos);
+  EXPECT_FALSE(FileExists());
+  // The first save makes the file.
+  screen.AddPlayer(Record("Wolf", 2));
+  ASSERT_EQ(screen.SaveIfChanged(), 1);
+  ASSERT_TRUE(FileExists());
+  std::remove((dir_.path() + "/Net/Player/PlayerInfo.ini").c_str());
+  screen.Enter();
+  EXPECT_EQ(Rows(screen.PlayerList), "创建一个新的角色|tester|Wolf"_gb);
+}
+
+TEST_F(PlayerListTest, OkChoosesByRow) {
+  WriteList({{"Ant", 3}, {"Bee", 1}});
+  TWvSelectPlayer screen;
+  screen.Init();
+  screen.Enter();
+  struct Case {
+    std::int32_t row;
+    std::int8_t state;
+    std::string name;
+    int type;
+  };
+  const Case cases[] = {
+      {1, ScreenId::SelectSession, "tester", 0},
+      {3, ScreenId::SelectSession, "Bee", 1},
+      {2, ScreenId::SelectSession, "Ant", 3},
+      {4, ScreenId::SelectPlayer, "unchanged", 2},  // past the count
+      {0, ScreenId::CreatePlayer, "unchanged", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    ScreenState = ScreenId::SelectPlayer;
+    ChosenPlayer = Record("unchanged", 2);
+    screen.PlayerList.SetSelected(c.row);
+    Click(screen.OkBtn);
+    screen.Step();
+    EXPECT_EQ(ScreenState, c.state);
+    EXPECT_EQ(std::string(ChosenPlayer.name), c.name);
+    EXPECT_EQ(ChosenPlayer.type, c.type);
+  }
+}
+
+TEST_F(PlayerListTest, TheLoginNameTakesRowOneWhenItKeepsTheRuleIn14Bytes) {
+  struct Case {
+    std::string login, row;
+  };
+  const Case cases[] = {
+      {"abcdefghijklmn", "abcdefghijklmn"},
+      {"abcdefghijklmno", "Dondon"},
+      {"", "Dondon"},
+      {"a&b", "Dondon"},
+      {"\xE4\xB8\xAD", "Dondon"},  // UTF-8, not GB2312
+  };
+  for (const Case& c : cases) {
+    plat::internal::SetUserName(true, c.login);
+    TWvSelectPlayer screen;
+    screen.Init();
+    screen.Enter();
+    EXPECT_STREQ(screen.UserName(), c.row.c_str()) << c.login;
+    EXPECT_EQ(std::string(screen.PlayerList.Rows()[1]), c.row);
+  }
+}
+
+TEST_F(PlayerListTest, BackSavesOnlyAChangedList) {
+  // A file the program did not write, with an entry it leaves out.
+  const std::string odd = "[Init]\r\nCount=3\r\n\r\n[Player000]\r\nName=Ant\r\n\r\n[Player002]\r\nName=a&b\r\n";
+  dir_.Write(kFile, odd);
+  TWvSelectPlayer screen;
+  screen.Init();
+  screen.Enter();
+  Click(screen.BackBtn);
+  screen.Step();
+  EXPECT_EQ(ScreenState, ScreenId::SelectConnect);
+  EXPECT_EQ(FileText(), odd);
+  EXPECT_EQ(screen.SaveIfChanged(), 1);
+  EXPECT_EQ(FileText(), odd);
+  screen.AddPlayer(Record("Bee", 1));
+  ScreenState = ScreenId::SelectPlayer;
+  Click(screen.BackBtn);
+  screen.Step();
+  EXPECT_NE(FileText(), odd);
+  TWvSelectPlayer again;
+  again.Init();
+  again.Enter();
+  EXPECT_EQ(Saved(again), (Strings{"Ant/0", "Bee/1"}));
+}
+
+TEST_F(PlayerListTest, AFailedWriteKeepsTheOldFileAndTheChange) {
+  WriteList({{"Ant", 0}});
+  const std::string before = FileText();
+  TWvSelectPlayer screen;
+  screen.Init();
+  screen.Enter();
+  screen.AddPlayer(Record("Bee", 1));
+  // Files may grow to 16 bytes: the list does not fit.
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 16;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const int saved = screen.SavePlayerInfo();
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(saved, 0);
+  EXPECT_EQ(FileText(), before);
+  EXPECT_TRUE(screen.Changed());
+  // The change is written at the next chance.
+  EXPECT_EQ(screen.SaveIfChanged(), 1);
+  EXPECT_NE(FileText(), before);
+}
+
+class CreateTest : public PlayerListTest {
+ protected:
+  void SetUp() override {
+    PlayerListTest::SetUp();
+    // The creation screen adds to the program's own list (its widgets are
+    // not needed here).
+    SelectPlayer.Enter();
+    screen_.Init();
+    ScreenState = ScreenId::CreatePlayer;
+    DebugLogClear();
+  }
+  void TearDown() override {
+    while (SelectPlayer.Count() > 0) {
+      SelectPlayer.PlayerList.SetSelected(2);
+      Click(SelectPlayer.DeleteBtn);
+      SelectPlayer.Step();
+    }
+    PlayerListTest::TearDown();
+  }
+  void Erase() {
+    for (int i = 0; i < 20; ++i) Key(14);
+    screen_.Step();
+  }
+  TWvCreatePlayer screen_;
+};
+
+TEST_F(CreateTest, OkSavesTheNewCharacterWithItsNameAndClass) {
+  struct Case {
+    std::vector<std::int32_t> keys;
+    std::int32_t row;
+    std::string name;
+    int type;
+  };
+  const Case cases[] = {
+      {{}, 2, "Dondon", 2},                 // an empty field
+      {{57, 57}, 1, "Dondon", 1},           // blanks alone
+      {{17, 24, 38, 33}, 3, "wolf", 3},     // w o l f
+      {{17, 24}, 4, "wo", 0},               // a row outside the four
+      {{17}, -1, "w", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenState = ScreenId::CreatePlayer;
+    Erase();
+    for (const std::int32_t k : c.keys) Key(k);
+    screen_.CharactorList.SetSelected(c.row);
+    Click(screen_.OkBtn);
+    screen_.Step();
+    EXPECT_EQ(ScreenState, ScreenId::SelectSession);
+    EXPECT_EQ(std::string(ChosenPlayer.name), c.name);
+    EXPECT_EQ(ChosenPlayer.type, c.type);
+    ASSERT_GT(SelectPlayer.Count(), 0);
+    const PlayerRecord& last = SelectPlayer.Saved(SelectPlayer.Count() - 1);
+    EXPECT_EQ(std::string(last.name), c.name);
+    EXPECT_FALSE(SelectPlayer.Changed()) << "saved";
+  }
+  TWvSelectPlayer reread;
+  reread.Init();
+  reread.Enter();
+  EXPECT_EQ(reread.Count(), 5);
+}
+
+TEST_F(CreateTest, WithThirtyTwoSavedOkGoesOnWithoutAddingOne) {
+  for (int i = 0; i < 32; ++i) ASSERT_EQ(SelectPlayer.AddPlayer(Record("P" + std::to_string(i), 0)), 1);
+  EXPECT_EQ(SelectPlayer.AddPlayer(Record("more", 0)), 0);
+  ChosenPlayer = Record("before", 1);
+  Click(screen_.OkBtn);
+  screen_.Step();
+  EXPECT_EQ(ScreenState, ScreenId::SelectSession);
+  EXPECT_EQ(SelectPlayer.Count(), 32);
+  EXPECT_STREQ(ChosenPlayer.name, "before");
+  Click(screen_.BackBtn);
+  screen_.Step();
+  EXPECT_EQ(ScreenState, ScreenId::SelectPlayer);
+}
+
+TEST_F(CreateTest, CapsLockShiftsTheKeysAndShiftOpensThePinYinBoxConsumingTheKey) {
+  Erase();
+  Key(17);
+  Key(TWvCreatePlayer::kCapsLock);
+  Key(17);
+  screen_.Step();
+  EXPECT_EQ(Chat.ShiftKeys(), 1);
+  EXPECT_STREQ(screen_.PlayerName.Text(), "wW");
+  Key(TWvCreatePlayer::kCapsLock);
+  screen_.Step();
+  EXPECT_EQ(Chat.ShiftKeys(), 0);
+
+  // Shift with any key switches the box on (at the screen's place, writing
+  // into the screen's result) and the key types nothing; again, off.
+  Key(42, WvModifier::Shift);
+  screen_.Step();
+  EXPECT_TRUE(screen_.PinYinOn());
+  EXPECT_EQ(PinYin.X(), 75);
+  EXPECT_EQ(PinYin.Y(), 285);
+  EXPECT_STREQ(screen_.PlayerName.Text(), "wW");
+  // While it is on the box takes its keys first: a letter goes to it, the
+  // Shift key itself switches it off.
+  Key(30, WvModifier::Shift);
+  screen_.Step();
+  EXPECT_TRUE(screen_.PinYinOn());
+  EXPECT_STREQ(PinYin.Typed(), "a");
+  Key(42, WvModifier::Shift);
+  screen_.Step();
+  EXPECT_FALSE(screen_.PinYinOn());
+  EXPECT_STREQ(screen_.PlayerName.Text(), "wW");
+  // What the box hands over joins the name at the next draw, then the
+  // result is empty again.
+  std::strcpy(screen_.PinYinResult(), "剑客"_gb);
+  screen_.Draw();
+  EXPECT_EQ(std::string(screen_.PlayerName.Text()), "wW剑客"_gb);
+  EXPECT_STREQ(screen_.PinYinResult(), "");
+  // A box another owner left on is not this screen's.
+  char other[50] = {};
+  PinYin.SetOutput(other, 50);
+  PinYin.SetActive(true);
+  EXPECT_FALSE(screen_.PinYinOn());
+}
+
+TEST_F(CreateTest, ThePinyinBoxsWordsJoinTheNameOnlyOnceEnterHandsThemOver) {
+  ASSERT_EQ(PinYin.LoadTable("2\r\nni" + std::string("你"_gb) + "\r\nni" + "尼"_gb + "\r\n"), 1);
+  Erase();
+  Key(17);  // w
+  Key(42, WvModifier::Shift);
+  Key(49);  // n
+  Key(23);  // i
+  Key(57);  // Space: the first word
+  screen_.Step();
+  screen_.Draw();
+  EXPECT_TRUE(screen_.PinYinOn());
+  EXPECT_STREQ(PinYin.Composed(), "你"_gb);
+  EXPECT_STREQ(screen_.PlayerName.Text(), "w") << "not before Enter";
+  Key(28);  // Enter hands the words over
+  screen_.Step();
+  screen_.Draw();
+  EXPECT_EQ(std::string(screen_.PlayerName.Text()), "w" + std::string("你"_gb));
+  EXPECT_STREQ(screen_.PinYinResult(), "");
+  PinYin.LoadTable("0\r\n");
+}
+
+TEST_F(CreateTest, AClassRowShowsItsPortrait) {
+  for (int type = 0; type < 4; ++type) {
+    WriteSolid("\\mpc\\ui\\Common\\IntroHeader" + std::to_string(type) + ".mpc", 104, 108, 1 + type % 3);
+  }
+  for (const int row : {2, 0, 7}) {
+    Select(screen_.CharactorList, row);
+    screen_.Step();
+    char expected[64];
+    PortraitName(row, expected, sizeof expected);
+    EXPECT_EQ(screen_.IntroHeader.Image(), ImgLib.Load(expected)) << row;
+    ImgLib.Free(screen_.IntroHeader.Image());
+  }
+  EXPECT_EQ(DebugLogText(), "");
+}
+
+}  // namespace
