@@ -7,7 +7,8 @@
 #include "engine/Gb2312.h"
 #include "engine/IniFile.h"
 #include "engine/WvTypes.h"
-#include "interface/BottomBarStandIn.h"
+#include "interface/GuiBottom.h"
+#include "interface/GuiGoods.h"
 #include "media/ImgLib.h"
 
 namespace {
@@ -61,7 +62,8 @@ int TGoodsList::Add(const char* fileName) {
     LoadItem(e);
     Entered(e);
   }
-  BottomBarStandIn::RefreshGoods();
+  BottomPanel.RefreshGoods();
+  GoodsPanel.Refresh();
   return e;
 }
 

@@ -10,7 +10,8 @@
 #include "engine/Message.h"
 #include "engine/WvDebug.h"
 #include "engine/WvTypes.h"
-#include "interface/BottomBarStandIn.h"
+#include "interface/GuiBottom.h"
+#include "interface/GuiMagic.h"
 #include "interface/MessagePanelStandIn.h"
 #include "media/ImgLib.h"
 #include "world/GoodsList.h"
@@ -106,7 +107,8 @@ void TMagicList::Select(int& entry, int flag) {
     entry = free;
   }
   magic_[entry].active = flag;
-  BottomBarStandIn::RefreshMagic();
+  BottomPanel.RefreshMagic();
+  MagicPanel.Refresh();
 }
 
 void TMagicList::SelectAll(int flag) {

@@ -10,7 +10,6 @@
 #include "engine/Keyboard.h"
 #include "engine/DInput.h"
 #include "engine/WvDebug.h"
-#include "interface/BottomBarStandIn.h"
 #include "interface/MessagePanelStandIn.h"
 #include "interface/Panels.h"
 #include "media/ImgLib.h"
@@ -34,8 +33,7 @@ constexpr PlayerWorld kDefaultWorld{
       Script.SetGoods(entry);
       Script.RunToEnd(file);
     },
-    // Stand-in until the panel manager can tell: no panel covers the view.
-    [](int, int) { return 0; },
+    [](int x, int y) { return Panels.HitTest(x, y); },
     [] { return (Keyboard.Current()[DIKey::LeftCtrl] & 0x80) != 0 ? 1 : 0; },
     [] { Chat.ToggleShiftKeys(); },
     [](const char* text) { MessagePanel.Show(text); },

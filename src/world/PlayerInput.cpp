@@ -7,7 +7,6 @@
 #include "engine/DxDraw.h"
 #include "engine/Gb2312.h"
 #include "engine/MouseCursor.h"
-#include "interface/BottomBarStandIn.h"
 #include "interface/MessagePanelStandIn.h"
 #include "media/Fontfx.h"
 #include "media/ImgLib.h"
@@ -35,9 +34,6 @@ constexpr int kProbeStep = 16;
 }  // namespace
 
 void TPlayer::OnInput(WvMsg& message) {
-  // Stand-in until the panels are built: the bottom bar's quick keys see
-  // every key press before the player, as the panel manager would offer it.
-  BottomBarStandIn::OnKey(message);
   const int code = message.code;
   if (code >= WvMsgCode::GoodsChanged && code <= WvMsgCode::MoneyChanged) {
     TraceState(code);

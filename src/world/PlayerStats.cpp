@@ -8,7 +8,9 @@
 #include "engine/IniFile.h"
 #include "engine/Message.h"
 #include "engine/WvDebug.h"
-#include "interface/BottomBarStandIn.h"
+#include "interface/GuiBottom.h"
+#include "interface/GuiColumn.h"
+#include "interface/GuiGoods.h"
 #include "net/NetPlayerSet.h"
 #include "script/Script.h"
 #include "world/Map.h"
@@ -92,7 +94,8 @@ void TPlayer::GetGoods(const char* file) {
   std::snprintf(text, sizeof text, "得到—%s。"_gb, Goods[entry].Name);
   PlayerWorldTable().showMessage(text);
   Post(WvMsgCode::GoodsChanged);
-  BottomBarStandIn::RefreshGoods();
+  BottomPanel.RefreshGoods();
+  GoodsPanel.Refresh();
 }
 
 void TPlayer::TakeOff(int wornEntry, int freeEntry) {
@@ -158,7 +161,7 @@ void TPlayer::AddLife(std::int32_t n, int percent) {
   if (!npc) return;
   npc->Life = std::min(Gain(npc->Life, npc->LifeMax, n, percent), npc->LifeMax);
   PlayerWorldTable().playSound(drinkSound);
-  BottomBarStandIn::UpdateBars();
+  ColumnPanel.Update();
 }
 
 void TPlayer::AddThew(std::int32_t n, int percent) {
@@ -166,7 +169,7 @@ void TPlayer::AddThew(std::int32_t n, int percent) {
   if (!npc) return;
   npc->Thew = std::min(Gain(npc->Thew, npc->ThewMax, n, percent), npc->ThewMax);
   PlayerWorldTable().playSound(drinkSound);
-  BottomBarStandIn::UpdateBars();
+  ColumnPanel.Update();
 }
 
 void TPlayer::AddMana(std::int32_t n, int percent) {
@@ -174,7 +177,7 @@ void TPlayer::AddMana(std::int32_t n, int percent) {
   if (!npc) return;
   npc->Mana = std::min(Gain(npc->Mana, npc->ManaMax, n, percent), npc->ManaMax);
   PlayerWorldTable().playSound(drinkSound);
-  BottomBarStandIn::UpdateBars();
+  ColumnPanel.Update();
 }
 
 // A raise of 0 is no raise: the bar stays as it is.
@@ -183,7 +186,7 @@ void TPlayer::AddLifeMax(std::int32_t n) {
   if (!npc || n == 0) return;
   npc->LifeMax = WrapAdd(npc->LifeMax, n);
   npc->Life = npc->LifeMax;
-  BottomBarStandIn::UpdateBars();
+  ColumnPanel.Update();
 }
 
 void TPlayer::AddThewMax(std::int32_t n) {
@@ -191,7 +194,7 @@ void TPlayer::AddThewMax(std::int32_t n) {
   if (!npc || n == 0) return;
   npc->ThewMax = WrapAdd(npc->ThewMax, n);
   npc->Thew = npc->ThewMax;
-  BottomBarStandIn::UpdateBars();
+  ColumnPanel.Update();
 }
 
 void TPlayer::AddManaMax(std::int32_t n) {
@@ -199,7 +202,7 @@ void TPlayer::AddManaMax(std::int32_t n) {
   if (!npc || n == 0) return;
   npc->ManaMax = WrapAdd(npc->ManaMax, n);
   npc->Mana = npc->ManaMax;
-  BottomBarStandIn::UpdateBars();
+  ColumnPanel.Update();
 }
 
 void TPlayer::AddMoney(std::int32_t n) {

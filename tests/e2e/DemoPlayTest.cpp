@@ -111,14 +111,14 @@ class DemoPlay : public ::testing::Test {
     }
     return {-1, -1};
   }
-  // The dialogue's band at the foot of the view: a golden line along its top
-  // (row 400) over the dark band.
+  // The dialogue's band at the foot of the view, above the bottom bar: a
+  // golden line along its top (row 340) over the dark band.
   static bool DialogueShown(const e2e::Frame& f) {
     int gold = 0, dark = 0;
     for (int x = 0; x < 640; ++x) {
-      const e2e::Rgb8& p = f[400 * 640 + x];
+      const e2e::Rgb8& p = f[340 * 640 + x];
       gold += p.r > 170 && p.g > 140 && p.b > 60 && p.b < 120;
-      const e2e::Rgb8& q = f[470 * 640 + x];
+      const e2e::Rgb8& q = f[410 * 640 + x];
       dark += q.r < 40 && q.g < 40 && q.b < 30;
     }
     return gold > 600 && dark > 560;
@@ -133,10 +133,18 @@ class DemoPlay : public ::testing::Test {
     }
     return n;
   }
+  // The map's: the panels that are always shown (the bottom bar across the
+  // foot, the column of bars above its right end) do not fade with it.
   static double Brightness(const e2e::Frame& f) {
     double sum = 0;
-    for (const e2e::Rgb8& p : f) sum += p.r + p.g + p.b;
-    return sum / (3.0 * static_cast<double>(f.size()));
+    long n = 0;
+    for (std::size_t i = 0; i < f.size(); ++i) {
+      const int x = static_cast<int>(i % 640), y = static_cast<int>(i / 640);
+      if (y >= 420 || (x >= 600 && y >= 302)) continue;
+      sum += f[i].r + f[i].g + f[i].b;
+      ++n;
+    }
+    return n ? sum / (3.0 * static_cast<double>(n)) : 0.0;
   }
 
   testsupport::TempDir dir_;

@@ -1,5 +1,6 @@
 // The game state on the demo arena: entered from the title, paced to 30
-// frames a second, drawing the map, and switching the display with Alt+Enter.
+// frames a second with the panels open, drawing the map, and switching the
+// display with Alt+Enter.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,7 +32,8 @@ TEST(GameState, TheArenaIsEnteredFromTheTitleAndDrawnAtThirtyFramesASecond) {
   // The lobby road hosts a game on the first map of the list, the arena;
   // the lines after it count from the game's first frame.
   ASSERT_EQ(e2e::RunGame(game, "0 instance e2e-game\n0 trace " + trace + "\n" + e2e::EnterGame(game) +
-                                   "8 trace-time\n"
+                                   // Every panel that opens with the others: state, goods.
+                                   "2 key 59 down\n3 key 59 up\n4 key 63 down\n5 key 63 up\n8 trace-time\n"
                                    "98 trace-time\n98 screenshot " + shot + "\n"
                                    "118 key 56 down\n119 key 28 down\n120 key 28 up\n121 key 56 up\n"
                                    "138 key 56 down\n139 key 28 down\n140 key 28 up\n141 key 56 up\n158 quit\n"),
@@ -40,6 +42,10 @@ TEST(GameState, TheArenaIsEnteredFromTheTitleAndDrawnAtThirtyFramesASecond) {
   const long start = e2e::FrameOf(lines, "state 1");
   ASSERT_GT(start, 0) << e2e::ReadFile(trace);
   ASSERT_TRUE(e2e::InOrder(lines, {std::to_string(start - 1) + " state 0", std::to_string(start) + " state 1"}))
+      << e2e::ReadFile(trace);
+  EXPECT_TRUE(e2e::InOrder(
+      lines, {std::to_string(start + 3) + " panels state 1 goods 0 magic 0 option 0 system 0 message 0 tooltip 0",
+              std::to_string(start + 5) + " panels state 1 goods 1 magic 0 option 0 system 0 message 0 tooltip 0"}))
       << e2e::ReadFile(trace);
   EXPECT_NE(e2e::ReadFile(game + "/debug.txt").find("Map::Load(\"arena.map\")..."), std::string::npos);
 

@@ -225,7 +225,7 @@ TEST_F(NpcArena, ThePlayerAndTheDummiesStandCentredWithShadowsAndOnlyTheyMove) {
   // 300 ms later only the figures have moved, and the map's animated
   // objects (flames): nothing changes away from them (the arena's start
   // holds no animated tile in sight; the cursor sits in the top-left
-  // corner).
+  // corner; the column of bars bubbles at the right edge).
   std::vector<std::pair<int, int>> objects;
   for (const auto& [c, r] : SetCells(e2e::ReadFile(game_ + "/Net/Maps/arena/arena.obj"))) {
     view_.CellToScreen(c, r, x, y);
@@ -236,6 +236,7 @@ TEST_F(NpcArena, ThePlayerAndTheDummiesStandCentredWithShadowsAndOnlyTheyMove) {
   for (int i : moved) {
     const int px = i % 640, py = i / 640;
     if (px < 40 && py < 40) continue;  // the cursor
+    if (px >= 600 && py >= 302 && py < 420) continue;  // the bubbling liquid of the bars
     bool onFigure = false;
     for (const auto& [cx, cy] : centres) onFigure |= px >= cx - 64 && px < cx + 64 && py >= cy - 104 && py < cy + 18;
     for (const auto& [ox, oy] : objects) onFigure |= px >= ox - 64 && px < ox + 128 && py >= oy - 128 && py < oy + 40;

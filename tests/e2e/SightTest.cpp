@@ -246,7 +246,9 @@ TEST_F(SnapGame, ScrollLockKeepsEveryShotAndAltScrollLockTakesTheWholeMap) {
   EXPECT_EQ(SnapFiles(), (std::vector<std::string>{"snap-001.bmp", "snap.bmp", "snap00-00.bmp", "snap00-01.bmp",
                                                    "snap00-02.bmp", "snap01-00.bmp", "snap01-01.bmp", "snap01-02.bmp"}));
   // The shot is the presented frame at 5-6-5 precision, except where the
-  // cursor stands.
+  // cursor stands and where the panels that are always shown lie (the
+  // bottom bar across the foot, the column of bars above its right end):
+  // a screenshot holds the map alone.
   const e2e::Frame frame = e2e::ReadShot(shown), snap = e2e::ReadShot(Snap() + "/snap.bmp");
   ASSERT_EQ(frame.size(), 640u * 480u);
   ASSERT_EQ(snap.size(), 640u * 480u);
@@ -255,6 +257,7 @@ TEST_F(SnapGame, ScrollLockKeepsEveryShotAndAltScrollLockTakesTheWholeMap) {
     for (int x = 0; x < 640; ++x) {
       const e2e::Rgb8 a = frame[y * 640 + x], b = snap[y * 640 + x];
       lit += b.g > 0;
+      if (y >= 420 || (x >= 600 && y >= 302)) continue;
       if (a.r >> 3 == b.r >> 3 && a.g >> 2 == b.g >> 2 && a.b >> 3 == b.b >> 3) continue;
       left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
     }

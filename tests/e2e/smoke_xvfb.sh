@@ -12,7 +12,10 @@
 #   full screen and a window three times and back to the window, which then
 #   shows the frame 1:1 in a 640x480 client area, decorated by the window
 #   manager when there is one; Tab there shows the minimap and Scroll Lock
-#   saves what the window shows;
+#   saves what the window shows, the map less the panels; F5 there shows
+#   the goods panel as the headless build draws it, and the potion beside
+#   the start, taken by a click, shows in quick slot 1 and, dragged, in the
+#   goods panel, as in the headless build;
 # - a close request ends the program, which writes its debug log.
 # It also runs the display switch test and the lobby's widget trees in a
 # real window (LOBBYTEST) in the same X server. Every wait is for a
@@ -67,6 +70,21 @@ mkdir -p "$refs"
 "$lobbyroad" "$work/game" walk >"$work/steps.txt"
 (cd "$work/headless" && "$headless" --script "$work/road.txt") || { echo "the headless lobby road failed"; exit 1; }
 cp "$refs/game.bmp" "$work/arena.bmp"
+# The panels in the headless build, the lines after the road counting from
+# the game's first frame: F5 and F5 again, a click on the potion beside the
+# start (the player goes and takes it into quick slot 1), F5 and a drag of
+# it from quick slot 1 into the goods panel's first slot, the mouse then
+# put aside.
+mkdir -p "$work/refs-panels"
+{
+  "$lobbyroad" "$work/game" road "$work/refs-panels"
+  printf '%s\n' '98 key 63 down' '99 key 63 up' "107 screenshot $work/back-goods.bmp" '108 key 63 down' \
+    '109 key 63 up' '117 mouse at 112 122' '120 mouse left down' '121 mouse left up' \
+    "397 screenshot $work/back-taken.bmp" '398 key 63 down' '399 key 63 up' '407 mouse at 16 222' \
+    '409 mouse left down' '411 mouse at 219 54' '413 mouse left up' '417 mouse at 150 150' \
+    "427 screenshot $work/back-dragged.bmp" '428 quit'
+} >"$work/panels.txt"
+(cd "$work/headless" && "$headless" --script "$work/panels.txt") || { echo "the headless panels run failed"; exit 1; }
 
 # The frame as full screen shows it: scaled with its aspect kept, centred,
 # black around. Nearest-pixel scaling, integer where the screen holds the
@@ -289,12 +307,80 @@ press Scroll_Lock
 for _ in $(seq 100); do [ -s "$work/game/snap/snap.bmp" ] && break; sleep 0.1; done
 [ -s "$work/game/snap/snap.bmp" ] || { echo "Scroll Lock saved no screenshot"; exit 1; }
 import -window root "$work/snapped.png"
-snap_diff=$(differing "$work/snapped.png" "$work/game/snap/snap.bmp" "640x480+${cx}+${cy}" "640x480+0+0")
+# A screenshot holds the map alone: the panels that are always shown (the
+# bottom bar across the foot, the column of bars above its right end) are
+# left out of the comparison.
+map_only() {  # IMAGE X Y OUT: the frame at (X, Y) of IMAGE with the panels blacked out
+  convert "$1" -fill black -draw "rectangle $2,$(($3 + 420)) $(($2 + 639)),$(($3 + 479))" \
+    -draw "rectangle $(($2 + 600)),$(($3 + 302)) $(($2 + 639)),$(($3 + 419))" "$4"
+}
+map_only "$work/snapped.png" "$cx" "$cy" "$work/snapped-map.png"
+map_only "$work/game/snap/snap.bmp" 0 0 "$work/snap-map.png"
+snap_diff=$(differing "$work/snapped-map.png" "$work/snap-map.png" "640x480+${cx}+${cy}" "640x480+0+0")
 echo "screenshot: $snap_diff pixels off the window"
 # The map's flames, banners and items animate between the two, a few
 # thousand pixels; a wrong picture differs in far more.
 [ "$snap_diff" -le 5000 ] || { echo "the screenshot does not match the window"; exit 1; }
 
+# F5 opens the goods panel, (388, 36) 236x252 on the right of the view, as
+# the headless back buffer shows it (its cut corners let the map through);
+# F5 again closes it.
+panel_diff() {  # IMAGE
+  differing "$1" "$work/back-goods.bmp" "236x252+$((cx + 388))+$((cy + 36))" "236x252+388+36"
+}
+closed=$(panel_diff "$work/snapped.png")
+press F5
+opened="" goods_diff=""
+for _ in $(seq 40); do
+  sleep 0.25
+  import -window root "$work/goods.png"
+  goods_diff=$(panel_diff "$work/goods.png")
+  if [ "$goods_diff" -le 200 ]; then opened=1; break; fi
+done
+echo "goods panel: $closed pixels off before F5, $goods_diff after"
+if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/goods.png" "${VARLO_SMOKE_SHOT%.png}-goods.png"; fi
+[ "$closed" -gt 20000 ] && [ -n "$opened" ] || { echo "F5 does not show the goods panel"; exit 1; }
+press F5
+
+# A click on the potion beside the start: the player takes it into quick
+# slot 1 (its icon there, as in the headless build). F5, and a drag of it
+# into the panel's first slot: the panel and the bar's slot show what the
+# headless build shows after the same drag.
+mouse_at() { xdotool mousemove $((cx + $1)) $((cy + $2)) >/dev/null 2>&1 || true; sleep 0.3; }
+quick_diff() {  # IMAGE REFERENCE: quick slot 1 (16, 428) 32x32
+  differing "$1" "$2" "32x32+$((cx + 16))+$((cy + 428))" "32x32+16+428"
+}
+mouse_at 224 244
+xdotool mousedown 1 >/dev/null 2>&1 || true; sleep 0.15; xdotool mouseup 1 >/dev/null 2>&1 || true
+taken=""
+for _ in $(seq 40); do
+  sleep 0.25
+  import -window root "$work/taken.png"
+  slot_off=$(quick_diff "$work/taken.png" "$work/back-taken.bmp")
+  if [ "$slot_off" -le 20 ]; then taken=1; break; fi
+done
+echo "potion: quick slot 1 $slot_off pixels off the headless build"
+[ -n "$taken" ] || { echo "the potion taken does not show in quick slot 1"; exit 1; }
+press F5
+mouse_at 32 444
+xdotool mousedown 1 >/dev/null 2>&1 || true
+sleep 0.3
+mouse_at 438 108
+xdotool mouseup 1 >/dev/null 2>&1 || true
+sleep 0.3
+mouse_at 300 300
+dragged=""
+for _ in $(seq 40); do
+  sleep 0.25
+  import -window root "$work/dragged.png"
+  panel_off=$(differing "$work/dragged.png" "$work/back-dragged.bmp" "236x252+$((cx + 388))+$((cy + 36))" "236x252+388+36")
+  slot_off=$(quick_diff "$work/dragged.png" "$work/back-dragged.bmp")
+  if [ "$panel_off" -le 200 ] && [ "$slot_off" -le 20 ]; then dragged=1; break; fi
+done
+echo "drag: the goods panel $panel_off pixels off the headless build, quick slot 1 $slot_off"
+if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/dragged.png" "${VARLO_SMOKE_SHOT%.png}-drag.png"; fi
+[ -n "$dragged" ] || { echo "the drag into the goods panel does not show as in the headless build"; exit 1; }
+press F5
 # A click three cells east of the figure (the window shows the frame 1:1)
 # walks it there; the screenshot in the middle of the walk shows the view on
 # its way. The buttons are read once a frame: the press is held a while.

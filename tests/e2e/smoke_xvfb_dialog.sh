@@ -79,20 +79,20 @@ differing() {  # SCREEN BACK WxH+X+Y
 
 # The logo video runs about 4 s; the lobby road starts the game on the
 # arena, and the start script's text shows in the band at the foot of the
-# view, lit (white text on dark).
+# view above the bottom bar, lit (white text on dark).
 scale=1 off_x=0 off_y=0
 lobby_walk "$work/steps.txt"
 said=""
 for _ in $(seq 60); do
   import -window root "$work/say.png"
-  d=$(differing "$work/say.png" "$work/back-say.bmp" 600x60+20+410)
+  d=$(differing "$work/say.png" "$work/back-say.bmp" 600x60+20+350)
   if [ "$d" -le 60 ]; then said=1; break; fi
   sleep 0.5
 done
 echo "dialogue: $d pixels off the back buffer"
 if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/say.png" "${VARLO_SMOKE_SHOT%.png}-dialog.png"; fi
 [ -n "$said" ] || { echo "the window does not show the script's dialogue"; exit 1; }
-white=$(convert "$work/say.png" -crop 600x40+20+410 +repage -fx 'r>0.97&&g>0.97&&b>0.97 ? 1 : 0' -format '%[fx:int(mean*24000+0.5)]' info:)
+white=$(convert "$work/say.png" -crop 600x40+20+350 +repage -fx 'r>0.97&&g>0.97&&b>0.97 ? 1 : 0' -format '%[fx:int(mean*24000+0.5)]' info:)
 echo "dialogue text: $white white pixels"
 [ "$(number "white pixels" "$white")" -ge 300 ] || { echo "the dialogue shows no text"; exit 1; }
 
@@ -102,7 +102,7 @@ closed=""
 for _ in $(seq 20); do
   sleep 0.3
   import -window root "$work/closed.png"
-  d=$(differing "$work/closed.png" "$work/back-say.bmp" 600x60+20+410)
+  d=$(differing "$work/closed.png" "$work/back-say.bmp" 600x60+20+350)
   if [ "$d" -ge 20000 ]; then closed=1; break; fi
 done
 echo "after Space: $d pixels of the band changed"

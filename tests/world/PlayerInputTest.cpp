@@ -5,6 +5,7 @@
 
 #include "engine/DInput.h"
 #include "engine/MouseCursor.h"
+#include "interface/GuiBottom.h"
 #include "platform/Clock.h"
 #include "world/PlayerFixture.h"
 
@@ -270,6 +271,13 @@ TEST_F(PlayerInputTest, TeleportClearsTheTargetsAndStandsAtTheCell) {
 }
 
 TEST_F(PlayerInputTest, TheQuickKeysCastAndUseTheBottomBarsEntries) {
+  // The quick keys are the bottom bar's: it sees each key before the
+  // player, as the game frame offers it, and does not consume it.
+  const auto key = [](int code, int p1) {
+    WvMsg m{0, code, p1, 0, 0};
+    BottomPanel.OnMessage(m);
+    Player.OnInput(m);
+  };
   TNpc& me = PlaceMe(100, 10, 20);
   WriteArt("a2.ini", "Second", 5);
   gamedata::GoodsSpec potion;
@@ -280,21 +288,20 @@ TEST_F(PlayerInputTest, TheQuickKeysCastAndUseTheBottomBarsEntries) {
   Player.GetGoods("potion.ini");    // 82
   me.Life = 10;
   Posted();
-  Send(WvMsgCode::KeyDown, DIKey::S);
+  key(WvMsgCode::KeyDown, DIKey::S);
   EXPECT_EQ(me.command, NpcAction::Magic);
   EXPECT_EQ(Player.Magic, 41);
-  Send(WvMsgCode::KeyDown, DIKey::Z);
+  key(WvMsgCode::KeyDown, DIKey::Z);
   EXPECT_EQ(me.Life, 40);
   EXPECT_EQ(Player.Goods[82].count, 0);
   // X uses entry 83 through the bar whatever the cheat switch says.
   Player.GetGoods("potion.ini");
   Player.Goods.Swap(82, 83);
-  Send(WvMsgCode::KeyDown, DIKey::X);
+  key(WvMsgCode::KeyDown, DIKey::X);
   EXPECT_EQ(me.Life, 70);
   // A key the chat consumed arrives with code 0.
   Player.GetGoods("potion.ini");
-  WvMsg consumed{0, 0, DIKey::Z, 0, 0};
-  Player.OnInput(consumed);
+  key(WvMsgCode::None, DIKey::Z);
   EXPECT_EQ(Player.Goods[82].count, 1);
 }
 

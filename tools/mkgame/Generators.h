@@ -38,6 +38,12 @@ bool MakeMaps(const std::string& root);
 bool MakeScripts(const std::string& root);
 // Missiles and martial-art effects: pictures, sounds and art files.
 bool MakeMissiles(const std::string& root);
+// The bottom bar "\ini\ui\bottom" and the column of life, stamina and
+// inner-force bars "\ini\ui\column", with their pictures.
+bool MakeBottomBar(const std::string& root);
+// The goods, martial-arts and state panels: "\ini\ui\goods", "magic" and
+// "state", with their pictures.
+bool MakePanelBoards(const std::string& root);
 // The pinyin dictionary "\Net\Winpy.doc", from the Rime pinyin dictionary.
 bool MakePinyinTable(const std::string& root);
 // The pinyin box and the chat's caret in "\mpc\ui\Common".

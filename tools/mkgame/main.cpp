@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
       mkgame::MakeMaps,
       mkgame::MakeScripts,
       mkgame::MakeMissiles,
+      mkgame::MakeBottomBar,
+      mkgame::MakePanelBoards,
       mkgame::MakeLobbySkin,
       mkgame::MakeLobbyLayouts,
       mkgame::MakePortraits,

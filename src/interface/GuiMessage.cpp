@@ -1,0 +1,5 @@
+#include "interface/GuiMessage.h"
+
+GuiMessage BareMessagePanel;
+
+GuiMessage::~GuiMessage() = default;

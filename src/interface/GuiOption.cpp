@@ -1,0 +1,5 @@
+#include "interface/GuiOption.h"
+
+GuiOption OptionPanel;
+
+GuiOption::~GuiOption() = default;

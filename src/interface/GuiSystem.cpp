@@ -1,0 +1,5 @@
+#include "interface/GuiSystem.h"
+
+GuiSystem SystemPanel;
+
+GuiSystem::~GuiSystem() = default;

@@ -1,0 +1,103 @@
+#include "interface/PanelSlots.h"
+
+#include "engine/Message.h"
+#include "engine/MouseCursor.h"
+#include "engine/WvTypes.h"
+#include "script/Script.h"
+#include "world/GoodsList.h"
+#include "world/MagicList.h"
+#include "world/Npc.h"
+#include "world/Player.h"
+
+namespace {
+
+constexpr PanelPlayer kDefaultPlayer{
+    [] {
+      const bool character = Player.slot >= 1 && Player.slot < NpcSlots::kCount;
+      return character && !Player.spectator && Script.State == ScriptState::Idle ? 1 : 0;
+    },
+    [](int entry) { Player.UseGoods(entry); },
+    [](int entry) { Player.UseMagic(entry); },
+    [](int worn, int free) { Player.TakeOff(worn, free); },
+    [](int a, int b) { Player.Goods.Swap(a, b); },
+    [](int a, int b) { Player.Magics.Swap(a, b); },
+};
+constinit PanelPlayer g_player = kDefaultPlayer;
+
+bool GoodsEntry(std::int32_t e) { return e >= 1 && e < TGoodsList::kEntries; }
+bool ArtEntry(std::int32_t e) { return e >= 1 && e < TMagicList::kEntries; }
+
+void Carry(std::int32_t icon, std::int32_t index, std::int32_t kind) {
+  MouseCursor.dragIcon_ = static_cast<std::uint32_t>(icon);
+  MouseCursor.dragIndex_ = index;
+  MouseCursor.dragKind_ = kind;
+}
+
+}  // namespace
+
+PanelPlayer& PanelPlayerTable() { return g_player; }
+const PanelPlayer& PanelDefaultPlayer() { return kDefaultPlayer; }
+
+namespace PanelSlots {
+
+const TNpc* Character() {
+  return Player.slot >= 1 && Player.slot < NpcSlots::kCount ? &Npc[Player.slot] : nullptr;
+}
+
+bool GoodsShown(std::int32_t entry) { return GoodsEntry(entry) && Player.Goods[entry].fileName[0] != 0; }
+
+bool ArtShown(std::int32_t entry) { return ArtEntry(entry) && Player.Magics[entry].active != 0; }
+
+bool IsWorn(std::int32_t entry) { return entry >= TGoodsList::kFirstWorn && entry <= TGoodsList::kLastWorn; }
+
+std::int32_t EntryOf(std::int32_t base, int k) { return WrapAdd(base, k); }
+
+void StartGoodsDrag(std::int32_t entry, std::int32_t icon) {
+  if (GoodsShown(entry)) {
+    Carry(icon, entry, kGoodsKind);
+  } else {
+    Carry(0, 0, 0);
+  }
+}
+
+void StartArtDrag(std::int32_t entry, std::int32_t icon) {
+  if (ArtShown(entry)) {
+    Carry(icon, entry, kArtKind);
+  } else {
+    Carry(0, 0, 0);
+  }
+}
+
+void DropGoods(std::int32_t dragged, std::int32_t target) {
+  if (!GoodsEntry(dragged) || !GoodsEntry(target)) return;
+  if (dragged != target && GoodsShown(dragged)) {
+    if (IsWorn(dragged)) {
+      // Taking off: only into an empty place among the carried goods.
+      if (!IsWorn(target) && !GoodsShown(target)) g_player.takeOff(dragged, target);
+    } else if (!IsWorn(target) || Player.Goods[dragged].Kind == GoodsKind::Equipment) {
+      g_player.swapGoods(dragged, target);
+    }
+  }
+  MessageQueue.Post(0, WvMsgCode::GoodsChanged, 0, 0, 0);
+}
+
+void DropArt(std::int32_t dragged, std::int32_t target) {
+  if (!ArtEntry(dragged) || !ArtEntry(target)) return;
+  if (dragged != target && ArtShown(dragged)) {
+    g_player.swapArts(dragged, target);
+    // A cast under way pays and launches the current art when it ends: it
+    // must stay the art the peers were told of.
+    if (Player.Magic == dragged) {
+      Player.Magic = target;
+    } else if (Player.Magic == target) {
+      Player.Magic = dragged;
+    }
+  }
+  MessageQueue.Post(0, WvMsgCode::MagicChanged, 0, 0, 0);
+}
+
+void UseGoods(std::int32_t entry) {
+  if (GoodsEntry(entry) && g_player.inputLive()) g_player.useGoods(entry);
+}
+
+}  // namespace PanelSlots

@@ -1,0 +1,183 @@
+// What the panels show: slots, counts and money of the goods panel, the
+// arts of the martial-arts panel, the quick slots, the bars and the state
+// figures, and when each is brought up to date.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "interface/PanelFixture.h"
+
+namespace {
+
+namespace C = WvMsgCode;
+using widgettest::Msg;
+
+class PanelContent : public paneltest::PanelTest {
+ protected:
+  void SetUp() override {
+    PanelTest::SetUp();
+    Start();
+  }
+};
+
+TEST_F(PanelContent, AGoodsSlotShowsItsIconAndCountAndAnEmptyEntryNeither) {
+  PutGoods(1, "potion", 3);
+  PutGoods(9, "sword", 12, GoodsKind::Equipment, icon2_);
+  Panels.ToggleGoods();
+  EXPECT_EQ(goods.Item[1].Image, icon_);
+  EXPECT_STREQ(goods.Item[1].Caption, "3");
+  EXPECT_EQ(goods.Item[2].Image, 0);
+  EXPECT_STREQ(goods.Item[2].Caption, "");
+  EXPECT_EQ(goods.Item[9].Image, icon2_);
+  EXPECT_STREQ(goods.Item[9].Caption, "12");
+  // Painted: slot 1's icon, nothing in slot 2.
+  DDClear(0);
+  goods.Paint();
+  EXPECT_EQ(Px(330, 100), Colour(1));
+  for (int y = 70; y < 110; ++y) {
+    for (int x = 360; x < 400; ++x) ASSERT_EQ(Px(x, y), 0) << x << "," << y;
+  }
+}
+
+TEST_F(PanelContent, AnInactiveArtShowsAnEmptySlot) {
+  PutArt(1, "fist");
+  PutArt(2, "palm", 0);
+  Panels.ToggleMagic();
+  EXPECT_EQ(magic.Item[1].Image, icon_);
+  EXPECT_EQ(magic.Item[2].Image, 0);
+  EXPECT_EQ(magic.Item[3].Image, 0);
+  EXPECT_STREQ(magic.Item[1].Caption, "");
+}
+
+TEST_F(PanelContent, TheMoneyFigureChangesOnlyWhenThePanelRefreshes) {
+  Player.Money = 50;
+  Panels.ToggleGoods();
+  EXPECT_STREQ(goods.Money.Text, "50");
+  Player.Money = 80;
+  Pump(Msg(C::MoneyChanged));
+  EXPECT_STREQ(goods.Money.Text, "50");
+  Pump(Msg(C::GoodsChanged));
+  EXPECT_STREQ(goods.Money.Text, "80");
+}
+
+TEST_F(PanelContent, ScrollingRefreshesTheSlotsAndTheMoney) {
+  PutGoods(1, "potion");
+  PutGoods(10, "sword", 2, GoodsKind::Equipment, icon2_);
+  Panels.ToggleGoods();
+  Player.Money = 7;
+  // A press on the track below the slide pages down by 9.
+  const auto posted = Pump(Msg(C::LButtonDown, 480, 200));
+  ASSERT_EQ(Codes(posted), std::vector<std::int32_t>{C::ScrollChanged});
+  EXPECT_EQ(goods.ScrollBar.Position, 9);
+  EXPECT_EQ(goods.EntryOf(1), 10);
+  EXPECT_EQ(goods.Item[1].Image, icon2_);
+  EXPECT_STREQ(goods.Item[1].Caption, "2");
+  EXPECT_STREQ(goods.Money.Text, "7");
+  // A 301 of another sender refreshes nothing.
+  Player.Money = 9;
+  Pump(WvMsg{goods.Item[1].Id, C::ScrollChanged, 0, 0, 0});
+  EXPECT_STREQ(goods.Money.Text, "7");
+  // The layout's bar stops the last page at entry 99.
+  for (int i = 0; i < 12; ++i) Pump(Msg(C::LButtonDown, 480, 215));
+  EXPECT_EQ(goods.ScrollBar.Position, 90);
+}
+
+TEST_F(PanelContent, AClosedPanelIsBroughtUpToDateWhenItOpens) {
+  Panels.ToggleGoods();
+  Panels.ToggleGoods();
+  PutGoods(1, "potion");
+  PutArt(1, "fist");
+  Pump(Msg(C::GoodsChanged));
+  Pump(Msg(C::MagicChanged));
+  EXPECT_EQ(goods.Item[1].Image, 0);
+  EXPECT_EQ(magic.Item[1].Image, 0);
+  Panels.ToggleGoods();
+  EXPECT_EQ(goods.Item[1].Image, icon_);
+  Panels.ToggleMagic();
+  EXPECT_EQ(magic.Item[1].Image, icon_);
+}
+
+TEST_F(PanelContent, TheQuickSlotsShowGoods82To84AndActiveArts40To44) {
+  PutGoods(82, "pill", 4);
+  PutGoods(84, "potion", 1, GoodsKind::Consumable, icon2_);
+  PutArt(40, "blade");
+  PutArt(42, "palm", 0);
+  PutArt(44, "fist", 1, icon2_);
+  Panels.Refresh();
+  EXPECT_EQ(bottom.Item[1].Image, icon_);
+  EXPECT_STREQ(bottom.Item[1].Caption, "4");
+  EXPECT_EQ(bottom.Item[2].Image, 0);
+  EXPECT_EQ(bottom.Item[3].Image, icon2_);
+  EXPECT_EQ(bottom.Item[4].Image, icon_);
+  EXPECT_EQ(bottom.Item[5].Image, 0);
+  EXPECT_EQ(bottom.Item[6].Image, 0);
+  EXPECT_EQ(bottom.Item[8].Image, icon2_);
+  EXPECT_EQ(bottom.FirstFreeGoodsSlot(), 83);
+  EXPECT_EQ(bottom.FirstFreeMagicSlot(), 41);
+  PutGoods(83, "x");
+  for (int e = 40; e <= 44; ++e) PutArt(e, "y");
+  EXPECT_EQ(bottom.FirstFreeGoodsSlot(), 0);
+  EXPECT_EQ(bottom.FirstFreeMagicSlot(), 0);
+  // Messages 1000 and 1001 reach the bar, which is always shown.
+  Player.Goods[82] = TGoods{};
+  Player.Magics[44].active = 0;
+  Pump(Msg(C::GoodsChanged));
+  Pump(Msg(C::MagicChanged));
+  EXPECT_EQ(bottom.Item[1].Image, 0);
+  EXPECT_EQ(bottom.Item[8].Image, 0);
+}
+
+TEST_F(PanelContent, TheBarsShowTheirFractionAndKeepTheirValuesWithoutACharacterOrAMaximum) {
+  Stats(50, 200, 30, 120, 7, 0);
+  Panels.Refresh();
+  EXPECT_EQ(column.ColLife.Fill, 25);  // a quarter of 100 pixels
+  EXPECT_EQ(column.ColThew.Fill, 25);
+  EXPECT_EQ(column.ColMana.Fill, 100) << "a maximum of 0 leaves the bar as it was";
+  Player.slot = 0;
+  Stats(200, 200, 120, 120, 10, 10);
+  Panels.Refresh();
+  EXPECT_EQ(column.ColLife.Fill, 25);
+  EXPECT_EQ(column.ColThew.Fill, 25);
+  // The column's bar is vertical: its lower quarter is drawn.
+  Player.slot = paneltest::kPlayerSlot;
+  Stats(50, 200, 0, 1, 0, 1);
+  column.Update();
+  EXPECT_EQ(column.ColMana.Fill, 0);
+}
+
+TEST_F(PanelContent, StateChangesReachAHiddenColumnButNotAHiddenStatePanel) {
+  Stats(50, 200, 60, 120, 10, 40, 33, 12, 5);
+  column.Hide();
+  Pump(Msg(C::StateChanged));
+  EXPECT_EQ(column.ColLife.Fill, 25);
+  EXPECT_EQ(column.ColThew.Fill, 50);
+  EXPECT_EQ(column.ColMana.Fill, 25);
+  EXPECT_STREQ(state.LabLife.Text, "");
+  Panels.ToggleState();
+  EXPECT_STREQ(state.LabLife.Text, "50/200");
+  EXPECT_STREQ(state.LabThew.Text, "60/120");
+  EXPECT_STREQ(state.LabMana.Text, "10/40");
+  EXPECT_STREQ(state.LabAttack.Text, "33");
+  EXPECT_STREQ(state.LabDefend.Text, "12");
+  EXPECT_STREQ(state.LabEvade.Text, "5");
+  Stats(40, 200, 60, 120, 10, 40, 33, 12, 5);
+  Pump(Msg(C::StateChanged));
+  EXPECT_STREQ(state.LabLife.Text, "40/200");
+  // Without a character the figures stay.
+  Player.slot = 0;
+  Stats(1, 2, 3, 4, 5, 6, 7, 8, 9);
+  Pump(Msg(C::StateChanged));
+  EXPECT_STREQ(state.LabLife.Text, "40/200");
+  EXPECT_EQ(column.ColLife.Fill, 20);
+}
+
+TEST_F(PanelContent, TheColumnNeverCoversTheMapAndItsWidgetsSeeNoMessages) {
+  column.ColLife.Image = icon_;
+  EXPECT_EQ(Panels.HitTest(10, 350), 0);
+  EXPECT_EQ(column.HitTest(10, 350), 1);  // its own root covers the point
+  // A message of any other kind reaches no widget of the column.
+  column.HandleMessage(Msg(C::LButtonDown, 10, 350));
+  EXPECT_TRUE(Drain().empty());
+}
+
+}  // namespace

@@ -1,0 +1,250 @@
+// Drag and drop between the goods panel, the martial-arts panel and the
+// bottom bar's quick slots: one table of sources and targets, and what a
+// drag left open does when its panel closes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/DInput.h"
+#include "interface/PanelFixture.h"
+
+namespace {
+
+namespace C = WvMsgCode;
+using paneltest::Acts;
+using widgettest::Msg;
+
+class PanelDrag : public paneltest::PanelTest {
+ protected:
+  void SetUp() override {
+    PanelTest::SetUp();
+    PutGoods(1, "potion");
+    PutGoods(2, "sword", 1, GoodsKind::Equipment, icon2_);
+    PutGoods(82, "pill", 3);
+    PutGoods(84, "ring", 1, GoodsKind::Equipment);
+    PutGoods(91, "helm", 1, GoodsKind::Equipment);
+    PutArt(1, "fist");
+    PutArt(2, "palm", 0);
+    PutArt(40, "blade", 1, icon2_);
+    Start();
+    Panels.Refresh();
+  }
+
+  // The entries that hold something, as "entry:file".
+  static std::string List(bool arts) {
+    std::string s;
+    const int n = arts ? TMagicList::kEntries : TGoodsList::kEntries;
+    for (int e = 1; e < n; ++e) {
+      const std::string f = arts ? ArtAt(e) : GoodsAt(e);
+      if (f.empty()) continue;
+      if (!s.empty()) s += ' ';
+      s += std::to_string(e) + ":" + f;
+    }
+    return s;
+  }
+};
+
+struct Point {
+  int x, y;
+};
+
+enum Open { kNone, kGoods, kArts };
+
+struct DragCase {
+  const char* what;
+  Open open;
+  int position;  // of the open panel's scroll bar
+  Point from, to;
+  int index, kind;  // on the cursor after the press
+  bool pickUp;
+  std::vector<std::int32_t> released;  // posted by the release
+  std::string goods, arts;
+  std::vector<std::string> acts;
+};
+
+std::vector<DragCase> DragCases() {
+  using T = paneltest::PanelTest;
+  const std::string goods0 = "1:potion 2:sword 82:pill 84:ring 91:helm";
+  const std::string arts0 = "1:fist 2:palm 40:blade";
+  const auto G = [](int k) { return Point{T::GoodsX(k), T::GoodsY(k)}; };
+  const auto B = [](int k) { return Point{T::BottomX(k), T::kBottomY}; };
+  const Point screen{320, 300};
+  const std::vector<std::int32_t> ended = {C::DragEnd}, ignored = {C::DragDrop, C::DragEnd},
+                                  goodsMoved = {C::DragDrop, C::DragEnd, C::GoodsChanged},
+                                  artsMoved = {C::DragDrop, C::DragEnd, C::MagicChanged};
+  return {
+      {"goods onto their own slot", kGoods, 0, G(1), G(1), 1, 0, true, ended, goods0, arts0, {}},
+      {"goods onto an empty slot", kGoods, 0, G(1), G(3), 1, 0, true, goodsMoved,
+       "2:sword 3:potion 82:pill 84:ring 91:helm", arts0, {"swap goods 1 3"}},
+      {"goods onto other goods", kGoods, 0, G(1), G(2), 1, 0, true, goodsMoved,
+       "1:sword 2:potion 82:pill 84:ring 91:helm", arts0, {"swap goods 1 2"}},
+      {"goods onto the empty screen", kGoods, 0, G(1), screen, 1, 0, true, ended, goods0, arts0, {}},
+      {"goods onto a quick art", kGoods, 0, G(1), B(4), 1, 0, true, ignored, goods0, arts0, {}},
+      {"goods onto an empty quick slot", kGoods, 0, G(1), B(2), 1, 0, true, goodsMoved,
+       "2:sword 82:pill 83:potion 84:ring 91:helm", arts0, {"swap goods 1 83"}},
+      {"an empty goods slot", kGoods, 0, G(3), G(1), 0, 0, false, ignored, goods0, arts0, {}},
+      {"equipment into an empty worn entry", kGoods, 90, B(3), G(2), 84, 0, true, goodsMoved,
+       "1:potion 2:sword 82:pill 91:helm 92:ring", arts0, {"swap goods 84 92"}},
+      {"a potion is not worn", kGoods, 90, B(1), G(2), 82, 0, true, goodsMoved, goods0, arts0, {}},
+      {"worn goods onto another worn entry", kGoods, 90, G(1), G(3), 91, 0, true, goodsMoved, goods0, arts0, {}},
+      {"worn goods off into an empty quick slot", kGoods, 90, G(1), B(2), 91, 0, true, goodsMoved,
+       "1:potion 2:sword 82:pill 83:helm 84:ring", arts0, {"take off 91 83", "swap goods 91 83"}},
+      {"worn goods onto filled quick goods", kGoods, 90, G(1), B(1), 91, 0, true, goodsMoved, goods0, arts0, {}},
+      {"worn goods off into an empty entry past the worn ones", kGoods, 90, G(1), G(8), 91, 0, true, goodsMoved,
+       "1:potion 2:sword 82:pill 84:ring 98:helm", arts0, {"take off 91 98", "swap goods 91 98"}},
+      {"goods onto a slot past the list", kGoods, 95, B(1), G(5), 82, 0, true, ignored, goods0, arts0, {}},
+      {"a slot past the list", kGoods, 95, G(6), B(2), 0, 0, false, ignored, goods0, arts0, {}},
+      {"an art onto an empty slot", kArts, 0, G(1), G(3), 1, 1, true, artsMoved, goods0, "2:palm 3:fist 40:blade",
+       {"swap arts 1 3"}},
+      {"an inactive art", kArts, 0, G(2), G(1), 0, 0, false, ignored, goods0, arts0, {}},
+      {"an art onto an empty quick art", kArts, 0, G(1), B(5), 1, 1, true, artsMoved, goods0,
+       "2:palm 40:blade 41:fist", {"swap arts 1 41"}},
+      {"an art onto quick goods", kArts, 0, G(1), B(1), 1, 1, true, ignored, goods0, arts0, {}},
+      {"a quick art onto an inactive art", kArts, 0, B(4), G(2), 40, 1, true, artsMoved, goods0,
+       "1:fist 2:blade 40:palm", {"swap arts 40 2"}},
+      {"a quick art onto a slot past the list", kArts, 45, B(4), G(5), 40, 1, true, ignored, goods0, arts0, {}},
+      {"quick goods onto an art", kArts, 0, B(1), G(3), 82, 0, true, ignored, goods0, arts0, {}},
+      {"quick goods onto an empty quick slot", kNone, 0, B(1), B(2), 82, 0, true, goodsMoved,
+       "1:potion 2:sword 83:pill 84:ring 91:helm", arts0, {"swap goods 82 83"}},
+      {"quick goods onto their own slot", kNone, 0, B(1), B(1), 82, 0, true, ended, goods0, arts0, {}},
+      {"a quick art onto another quick art", kNone, 0, B(4), B(6), 40, 1, true, artsMoved, goods0,
+       "1:fist 2:palm 42:blade", {"swap arts 40 42"}},
+      {"an empty quick art", kNone, 0, B(5), B(4), 0, 0, false, ignored, goods0, arts0, {}},
+  };
+}
+
+class DragTable : public PanelDrag, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DragTable, SourceAndTargetDecideWhatMovesWhatIsPostedAndWhatSounds) {
+  const DragCase c = DragCases()[static_cast<std::size_t>(GetParam())];
+  SCOPED_TRACE(c.what);
+  if (c.open == kGoods) {
+    Panels.ToggleGoods();
+    goods.ScrollBar.Position = c.position;
+    goods.Refresh();
+  } else if (c.open == kArts) {
+    Panels.ToggleMagic();
+    magic.ScrollBar.Position = c.position;
+    magic.Refresh();
+  }
+  Drain();
+  Acts().clear();
+  WavLib.Stop(UiSound.PopUp, 0);
+
+  const auto pressed = Pump(Msg(C::LButtonDown, c.from.x, c.from.y));
+  ASSERT_EQ(Codes(pressed), std::vector<std::int32_t>{C::DragStart});
+  EXPECT_EQ(MouseCursor.dragIndex_, c.index);
+  EXPECT_EQ(MouseCursor.dragKind_, c.kind);
+  EXPECT_EQ(MouseCursor.dragIcon_ != 0, c.index != 0);
+  EXPECT_EQ(Playing(UiSound.PickUp), c.pickUp ? 1 : 0);
+  EXPECT_EQ(Playing(UiSound.Drop), 0);
+
+  const auto released = Pump(Msg(C::LButtonUp, c.to.x, c.to.y));
+  // The source's 105 and the target's 101 come in the panels' order of
+  // delivery; what the drop posts comes after both.
+  std::vector<std::int32_t> codes = Codes(released);
+  std::sort(codes.begin(), codes.end());
+  EXPECT_EQ(codes, c.released);
+  for (const WvMsg& m : released) {
+    if (m.code == C::DragDrop) {
+      EXPECT_EQ(m.p1, c.index) << "the drop carries the dragged entry";
+    }
+  }
+  EXPECT_EQ(MouseCursor.dragIndex_, 0);
+  EXPECT_EQ(MouseCursor.dragKind_, 0);
+  EXPECT_EQ(MouseCursor.dragIcon_, 0u);
+  EXPECT_EQ(Playing(UiSound.Drop), 1);
+  EXPECT_EQ(List(false), c.goods);
+  EXPECT_EQ(List(true), c.arts);
+  EXPECT_EQ(Acts(), c.acts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DragTable, ::testing::Range(0, static_cast<int>(DragCases().size())));
+
+TEST_F(PanelDrag, TheSlotsShowTheirNewEntriesAfterADrop) {
+  Panels.ToggleGoods();
+  EXPECT_EQ(goods.Item[1].Image, icon_);
+  EXPECT_EQ(goods.Item[2].Image, icon2_);
+  Pump(Msg(C::LButtonDown, GoodsX(2), GoodsY(2)));
+  Pump(Msg(C::LButtonUp, GoodsX(5), GoodsY(5)));
+  EXPECT_EQ(goods.Item[2].Image, 0);
+  EXPECT_EQ(goods.Item[5].Image, icon2_);
+  // The quick goods follow the same message.
+  Pump(Msg(C::LButtonDown, GoodsX(1), GoodsY(1)));
+  Pump(Msg(C::LButtonUp, BottomX(2), kBottomY));
+  EXPECT_EQ(bottom.Item[2].Image, icon_);
+  EXPECT_STREQ(bottom.Item[2].Caption, "1");
+  EXPECT_EQ(goods.Item[1].Image, 0);
+}
+
+class DragCut : public PanelDrag, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DragCut, ClosingThePanelMidDragEndsTheDragSoALaterReleaseMovesNothing) {
+  Panels.ToggleGoods();
+  Drain();
+  Pump(Msg(C::LButtonDown, GoodsX(1), GoodsY(1)));
+  ASSERT_EQ(MouseCursor.dragIndex_, 1);
+  Pump(Msg(C::KeyDown, GetParam()));
+  EXPECT_EQ(goods.Visible, 0);
+  EXPECT_EQ(goods.Item[1].Dragging, 0);
+  EXPECT_EQ(MouseCursor.dragIndex_, 0);
+  EXPECT_EQ(MouseCursor.dragIcon_, 0u);
+  Acts().clear();
+  const auto released = Pump(Msg(C::LButtonUp, BottomX(2), kBottomY));
+  ASSERT_EQ(Codes(released), std::vector<std::int32_t>{C::DragDrop});
+  EXPECT_EQ(released[0].p1, 0);
+  EXPECT_EQ(List(false), "1:potion 2:sword 82:pill 84:ring 91:helm");
+  EXPECT_TRUE(Acts().empty());
+  // A script that starts closes the panels the same way.
+  Panels.ToggleGoods();
+  Pump(Msg(C::LButtonDown, GoodsX(1), GoodsY(1)));
+  ASSERT_EQ(MouseCursor.dragIndex_, 1);
+  EXPECT_EQ(Panels.CloseAll(), 1);
+  EXPECT_EQ(MouseCursor.dragIndex_, 0);
+  // Opened again, the slot shows its goods and starts drags afresh.
+  Panels.ToggleGoods();
+  EXPECT_EQ(goods.Item[1].Dragging, 0);
+  EXPECT_EQ(Codes(Pump(Msg(C::LButtonDown, GoodsX(1), GoodsY(1)))), std::vector<std::int32_t>{C::DragStart});
+  EXPECT_EQ(MouseCursor.dragIndex_, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, DragCut, ::testing::Values(DIKey::F5, DIKey::F6, DIKey::Space, DIKey::Escape));
+
+TEST_F(PanelDrag, ClosingAListPanelEndsItsHoversAndTakesItsTooltip) {
+  Panels.ToggleGoods();
+  Pump(Msg(C::MouseRest, GoodsX(2), GoodsY(2)));
+  ASSERT_EQ(toolTip.Visible, 1);
+  EXPECT_EQ(toolTip.entry, 2);
+  EXPECT_EQ(toolTip.kind, 0);
+  Pump(Msg(C::KeyDown, DIKey::F6));
+  EXPECT_EQ(toolTip.Visible, 0);
+  EXPECT_EQ(goods.Item[2].Hovering, 0);
+  // Resting on an art of the open martial-arts panel shows it.
+  Pump(Msg(C::MouseRest, GoodsX(1), GoodsY(1)));
+  EXPECT_EQ(toolTip.Visible, 1);
+  EXPECT_EQ(toolTip.kind, 1);
+  // Leaving the slot hides it; an inactive art shows none.
+  Pump(Msg(C::MouseMove, 10, 10));
+  EXPECT_EQ(toolTip.Visible, 0);
+  Pump(Msg(C::MouseRest, GoodsX(2), GoodsY(2)));
+  EXPECT_EQ(toolTip.Visible, 0);
+}
+
+class CurrentArt : public PanelDrag, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+// Quick art 40 (blade) dragged onto entry 1 (fist) of the open panel.
+TEST_P(CurrentArt, StaysOnItsArtWhenItsEntryIsExchanged) {
+  Panels.ToggleMagic();
+  Player.Magic = GetParam().first;
+  Pump(Msg(C::LButtonDown, BottomX(4), kBottomY));
+  Pump(Msg(C::LButtonUp, GoodsX(1), GoodsY(1)));
+  EXPECT_EQ(ArtAt(1), "blade");
+  EXPECT_EQ(Player.Magic, GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Before, CurrentArt,
+                         ::testing::Values(std::pair{40, 1}, std::pair{1, 40}, std::pair{2, 2}, std::pair{0, 0}));
+
+}  // namespace
