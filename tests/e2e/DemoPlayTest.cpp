@@ -98,6 +98,10 @@ class DemoPlay : public ::testing::Test {
     return std::to_string(frame) + " mouse at " + std::to_string(p.first / 2) + " " + std::to_string(p.second / 2) +
            "\n" + std::to_string(frame + 2) + " mouse left down\n" + std::to_string(frame + 3) + " mouse left up\n";
   }
+  // A click where the mouse already is: a move would turn a dialogue on.
+  static std::string Click(int frame) {
+    return std::to_string(frame) + " mouse left down\n" + std::to_string(frame + 1) + " mouse left up\n";
+  }
   static std::string Enter(int frame) {
     return std::to_string(frame) + " key 28 down\n" + std::to_string(frame + 1) + " key 28 up\n";
   }
@@ -113,15 +117,14 @@ class DemoPlay : public ::testing::Test {
   }
   // The dialogue's band at the foot of the view, above the bottom bar: a
   // golden line along its top (row 340) over the dark band.
+  // The dialogue's frame: light silk across row 300, above its first line.
   static bool DialogueShown(const e2e::Frame& f) {
-    int gold = 0, dark = 0;
-    for (int x = 0; x < 640; ++x) {
-      const e2e::Rgb8& p = f[340 * 640 + x];
-      gold += p.r > 170 && p.g > 140 && p.b > 60 && p.b < 120;
-      const e2e::Rgb8& q = f[410 * 640 + x];
-      dark += q.r < 40 && q.g < 40 && q.b < 30;
+    int silk = 0;
+    for (int x = 104; x < 536; ++x) {
+      const e2e::Rgb8& p = f[300 * 640 + x];
+      silk += p.r > 170 && p.g > 150 && p.b > 110 && p.r > p.b + 20;
     }
-    return gold > 600 && dark > 560;
+    return silk > 350;
   }
   std::string Read(const std::string& relative) const { return e2e::ReadFile(game_ + "/" + relative); }
 
@@ -230,8 +233,11 @@ TEST_F(DemoPlay, WhileSayWaitsAClickDoesNotWalkThePlayer) {
   // Three cells east of the centred figure: (512, 240) on the screen.
   const std::pair<int, int> east{512, 240};
   std::vector<e2e::Frame> shots;
+  // The mouse rests there before the Say opens: moving it would turn the
+  // dialogue on as a click does.
+  const std::string moved = "603 mouse at " + std::to_string(east.first / 2) + " " + std::to_string(east.second / 2) + "\n";
   const auto lines =
-      Traced("say", ClickAt(626, east) + Enter(660) + ClickAt(670, east) + Enter(760), {624, 640}, &shots);
+      Traced("say", moved + Click(626) + Enter(660) + ClickAt(670, east) + Enter(760), {624, 640}, &shots);
   EXPECT_TRUE(DialogueShown(shots[0]));
   EXPECT_FALSE(DialogueShown(shots[1])) << "the click closed it";
   EXPECT_EQ(CentredOn(lines, 660), (std::pair{sc, sr})) << "the click did not walk";
@@ -308,8 +314,9 @@ TEST_F(DemoPlay, TheFortDoorOpensOnceTheVillagerHasHelped) {
   const auto wangAt = OnScreen(*map, me.first, me.second, wang.first, wang.second);
   // Enter centres the view on the player at its new cell; the door while
   // locked, a click; the villager's two lines, a click each; the door.
-  const std::string input = Enter(620) + ClickAt(630, doorAt) + ClickAt(680, {320, 100}) + ClickAt(700, wangAt) +
-                            ClickAt(750, {320, 100}) + ClickAt(770, {320, 100}) + ClickAt(800, doorAt);
+  // Clicks on the lines do not move the mouse, which would turn them too.
+  const std::string input = Enter(620) + ClickAt(630, doorAt) + Click(680) + ClickAt(700, wangAt) + Click(750) +
+                            Click(770) + ClickAt(800, doorAt);
   std::vector<e2e::Frame> shots;
   const auto lines = Traced("door", input, {629, 670, 740, 765, 790, 840}, &shots);
   EXPECT_EQ(CentredOn(lines, 620), me);
