@@ -2,7 +2,7 @@
 // adds its characters and resets its variables, which are in "Game.ini"
 // after the quit; while a Say waits a click does not walk the player; the
 // valley's cave trap darkens the view and brings the player to the far
-// bank.
+// bank; the elder's talk pages with its portraits and colours.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -392,3 +392,68 @@ TEST_F(DemoPlay, APillGivesExperienceAndAPotionGoods) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dialogue's places on the screen (its layouts in mkgame): the
+// portraits' frames and the first two lines of the text area.
+constexpr WvRect kHead1{96, 176, 200, 288}, kHead2{440, 176, 544, 288};
+constexpr WvRect kLine1{120, 303, 520, 323}, kLine2{120, 323, 520, 343};
+
+template <class Test>
+int Count(const e2e::Frame& f, const WvRect& r, Test test) {
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y) {
+    for (int x = r.left; x < r.right; ++x) n += test(f[static_cast<std::size_t>(y) * 640 + x]) ? 1 : 0;
+  }
+  return n;
+}
+int Changed(const e2e::Frame& a, const e2e::Frame& b, const WvRect& r) {
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y) {
+    for (int x = r.left; x < r.right; ++x) n += !(a[y * 640 + x] == b[y * 640 + x]);
+  }
+  return n;
+}
+bool Yellow(const e2e::Rgb8& p) { return p.r > 200 && p.g > 200 && p.b < 90; }
+bool Black(const e2e::Rgb8& p) { return p.r < 60 && p.g < 60 && p.b < 60; }
+bool RedInk(const e2e::Rgb8& p) { return p.r > 200 && p.g < 80 && p.b < 80; }
+
+}  // namespace
+
+TEST_F(DemoPlay, TheEldersTalkPagesWithPortraitsAndColoursAndTheScriptGoesOn) {
+  ValleyFirst();
+  // The elder's conversation at the start, and a line after it.
+  Write("script/Map/valley/start.txt",
+        Read("script/Map/valley/start.txt") + "Talk(\"elder\");\r\nSay(\"\xC4\xE3\xBA\xC3\");\r\n");
+  // The mouse rests before the talk opens; a key, a click, a move and keys
+  // turn page 1, page 2, the three screenfuls of page 3 and page 4; clicks
+  // end page 5 and the talk.
+  const std::string input = "603 mouse at 160 120\n" + Enter(640) + Click(660) + "680 mouse at 170 120\n" +
+                            Enter(700) + Enter(720) + Click(740) + Click(760);
+  std::vector<e2e::Frame> s;
+  Traced("talk", input, {630, 650, 670, 690, 710, 730, 750, 775}, &s);
+  ASSERT_EQ(s.size(), 8u);
+  for (int i = 0; i < 8; ++i) EXPECT_TRUE(DialogueShown(s[i])) << "shot " << i;
+  // Page 1: the elder on the left, his name in yellow, the text in black.
+  EXPECT_GT(Count(s[0], kLine1, Yellow), 40) << "the name";
+  EXPECT_GT(Count(s[0], kLine2, Black), 300) << "the text";
+  // Page 2: the player's portrait on the right, none on the left.
+  EXPECT_GT(Changed(s[0], s[1], kHead1), 5000);
+  EXPECT_GT(Changed(s[0], s[1], kHead2), 5000);
+  EXPECT_GT(Count(s[1], kLine1, Yellow), 10);
+  // Page 3 has no portrait of its own: the elder's of page 1 again.
+  EXPECT_LT(Changed(s[0], s[2], kHead1), 200);
+  // Its three screenfuls differ; the warning stands in red.
+  EXPECT_GT(Changed(s[2], s[3], kLine2), 300) << "the move turned a screenful";
+  EXPECT_GT(Changed(s[3], s[4], kLine2), 300) << "and the key the next";
+  int red = 0;
+  for (int i = 2; i <= 4; ++i) red += Count(s[i], WvRect{120, 303, 520, 403}, RedInk);
+  EXPECT_GT(red, 200) << "the warning";
+  // Page 4: the bandit chief on the right.
+  EXPECT_GT(Changed(s[1], s[5], kHead2), 2000);
+  // After page 5 the script says its next line: no portraits now.
+  EXPECT_GT(Changed(s[0], s[7], kHead1), 5000);
+  EXPECT_EQ(Count(s[7], kLine1, Yellow), 0);
+  EXPECT_GT(Count(s[7], kLine1, Black), 40) << "the Say's two characters";
+}

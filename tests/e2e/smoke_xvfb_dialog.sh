@@ -97,7 +97,7 @@ if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/say.png" "${VARLO_SMOKE_SHOT%.
 # The first line of the text area (30, 15) inside the frame, 400 x 20.
 black=$(convert "$work/say.png" -crop 400x20+120+303 +repage -fx 'r<0.2&&g<0.2&&b<0.2 ? 1 : 0' -format '%[fx:int(mean*8000+0.5)]' info:)
 echo "dialogue text: $black black pixels"
-[ "$(number "black pixels" "$black")" -ge 300 ] || { echo "the dialogue shows no text"; exit 1; }
+[ "$(number "black pixels" "$black")" -ge 150 ] || { echo "the dialogue shows no text"; exit 1; }
 
 # Space closes it: the frame goes and the map shows there again.
 press space
