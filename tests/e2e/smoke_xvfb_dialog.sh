@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A script's dialogue in the real program's window under Xvfb: the arena's
 # start script, given a Say at its end, shows its silk frame with the text
-# in black as the headless build's back buffer has it, and Space closes it. The
+# in black as the headless build's back buffer has it, and Space closes it;
+# then Esc shows the menu and its "游戏设置" the option panel, as the back
+# buffer has them. The
 # screen has the game's own size, so that full screen shows the frame 1:1.
 # Usage: smoke_xvfb_dialog.sh GAME DEMO_FOLDER XCLOSE HEADLESS LOBBYROAD
 set -euo pipefail
@@ -37,7 +39,11 @@ mkdir -p "$refs"
 "$lobbyroad" "$work/game" walk >"$work/steps.txt"
 {
   "$lobbyroad" "$work/game" road "$refs"
-  printf '150 screenshot %s\n151 quit\n' "$work/back-say.bmp"
+  # Space closes the dialogue, Esc opens the menu, a click on its second
+  # plaque ("游戏设置") the option panel.
+  printf '150 screenshot %s\n152 key 57 down\n153 key 57 up\n160 key 1 down\n161 key 1 up\n' "$work/back-say.bmp"
+  printf '170 screenshot %s\n172 mouse at 160 95\n175 mouse left down\n176 mouse left up\n' "$work/back-menu.bmp"
+  printf '186 screenshot %s\n187 quit\n' "$work/back-option.bmp"
 } >"$work/script.txt"
 (cd "$work/headless" && "$headless" --script "$work/script.txt") || { echo "the headless game failed"; exit 1; }
 
@@ -110,6 +116,33 @@ for _ in $(seq 20); do
 done
 echo "after Space: $d pixels of the frame changed"
 [ -n "$closed" ] || { echo "Space does not close the dialogue"; exit 1; }
+
+# Esc opens the menu, as the headless build has it.
+press Escape
+shown=""
+for _ in $(seq 20); do
+  sleep 0.3
+  import -window root "$work/menu.png"
+  d=$(differing "$work/menu.png" "$work/back-menu.bmp" 200x236+220+96)
+  if [ "$d" -le 60 ]; then shown=1; break; fi
+done
+echo "menu: $d pixels off the back buffer"
+if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/menu.png" "${VARLO_SMOKE_SHOT%.png}-menu.png"; fi
+[ -n "$shown" ] || { echo "Esc does not show the menu"; exit 1; }
+
+# Its second plaque opens the option panel; the cursor rests on it, so a
+# cursor's size of pixels may differ.
+lobby_click 320 190
+shown=""
+for _ in $(seq 20); do
+  sleep 0.3
+  import -window root "$work/option.png"
+  d=$(differing "$work/option.png" "$work/back-option.bmp" 320x270+160+80)
+  if [ "$d" -le 600 ]; then shown=1; break; fi
+done
+echo "option panel: $d pixels off the back buffer"
+if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/option.png" "${VARLO_SMOKE_SHOT%.png}-option.png"; fi
+[ -n "$shown" ] || { echo "the menu's plaque does not show the option panel"; exit 1; }
 
 "$xclose" close "Varlo 2 Net"
 for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
