@@ -366,10 +366,10 @@ bool MakeMessageAndTip(const std::string& root) {
          WriteIni(root, mini + "Label.ini", label(12, 5, kBandW - 24, 16, 16, "248,216,112")) &&
          WriteIni(root, tini + "Window.ini", Place(kTipLeft, kTipTop, kTipW, kTipH).Key("Image", tmpc + "Card.mpc")) &&
          WriteIni(root, tini + "Image.ini", Place(10, 10, kPicture, kPicture).Key("Alpha", 1)) &&
-         WriteIni(root, tini + "Name.ini", label(86, 14, kTipW - 96, 16, 16, "252,240,204")) &&
-         WriteIni(root, tini + "Cost.ini", label(86, 40, kTipW - 96, 12, 12, "236,208,160")) &&
-         WriteIni(root, tini + "Intro1.ini", label(12, 88, kTipW - 24, 12, 12, "230,220,88")) &&
-         WriteIni(root, tini + "Intro2.ini", label(12, 108, kTipW - 24, 44, 12, "240,230,210"));
+         WriteIni(root, tini + "Name.ini", label(86, 16, kTipW - 96, 16, 16, "252,240,204")) &&
+         WriteIni(root, tini + "Cost.ini", label(86, 44, kTipW - 96, 16, 16, "236,208,160")) &&
+         WriteIni(root, tini + "Intro1.ini", label(12, 86, kTipW - 24, 16, 16, "230,220,88")) &&
+         WriteIni(root, tini + "Intro2.ini", label(12, 108, kTipW - 24, 44, 16, "240,230,210"));
 }
 
 }  // namespace
