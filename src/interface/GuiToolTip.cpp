@@ -4,7 +4,9 @@
 
 #include "engine/Files.h"
 #include "engine/Gb2312.h"
+#include "engine/WvDebug.h"
 #include "interface/PanelSlots.h"
+#include "media/ImgLib.h"
 #include "world/Player.h"
 
 GuiToolTip ToolTip;
@@ -26,6 +28,19 @@ void GuiToolTip::OnMessage(const WvMsg& msg) {
   if (msg.code == WvMsgCode::HoverLeave) Hide();
 }
 
+void GuiToolTip::SetPicture(const char* folder, const char* name) {
+  SetDataDir(folder);
+  if (IsPlainItemName(name)) {
+    Image.SetImage(name);
+    return;
+  }
+  // The name comes from a goods or art file: one that would lead out of
+  // the folder shows no picture, as a missing one does.
+  if (name[0]) DebugLog("GuiToolTip::SetPicture(%.31s) refused", name);
+  ImgLib.Free(Image.Image);
+  Image.Image = 0;
+}
+
 void GuiToolTip::ShowGoods(std::int32_t e) {
   if (!PanelSlots::GoodsShown(e)) return;
   const TGoods& g = Player.Goods[e];
@@ -38,8 +53,7 @@ void GuiToolTip::ShowGoods(std::int32_t e) {
   Intro1.SetText(g.Effect);
   Intro1.SetColor(230, 220, 88);
   Intro2.SetText(g.Intro);
-  SetDataDir("\\mpc\\goods");
-  Image.SetImage(g.Image);
+  SetPicture("\\mpc\\goods", g.Image);
   Show();
 }
 
@@ -55,7 +69,6 @@ void GuiToolTip::ShowMagic(std::int32_t e) {
   Intro1.SetText(m.Intro);
   Intro1.SetColor(220, 180, 130);
   Intro2.SetText("");
-  SetDataDir("\\mpc\\magic");
-  Image.SetImage(m.Image);
+  SetPicture("\\mpc\\magic", m.Image);
   Show();
 }

@@ -33,6 +33,11 @@ class GuiToolTip : public GuiWindow {
   TvLabel Cost;
   TvLabel Intro1;
   TvLabel Intro2;
+
+ private:
+  // The entry's picture from the folder; none for a name that is not a
+  // plain file name.
+  void SetPicture(const char* folder, const char* name);
 };
 
 extern GuiToolTip ToolTip;

@@ -231,11 +231,19 @@ TEST_F(MessageTip, EntriesThatShowNothingLeaveTheTooltipAsItWas) {
 }
 
 TEST_F(MessageTip, AMissingPictureKeepsTheTextAndLeavingTheSlotHides) {
-  PutGoods(1, 30, "nowhere.mpc");
-  tip_.ShowGoods(1);
-  EXPECT_EQ(tip_.Visible, 1);
-  EXPECT_EQ(tip_.Image.Image, 0);
-  EXPECT_EQ(Text(tip_.Cost), "价格：30"_gb);
+  Picture("\\mpc\\goods", "pill.mpc");
+  Picture("\\mpc", "up.mpc");
+  for (const char* name : {"nowhere.mpc", "..\\up.mpc", "", "sub\\pill.mpc"}) {
+    SCOPED_TRACE(name);
+    PutGoods(5, 120, "pill.mpc");
+    tip_.ShowGoods(5);
+    ASSERT_NE(tip_.Image.Image, 0);
+    PutGoods(1, 30, name);
+    tip_.ShowGoods(1);
+    EXPECT_EQ(tip_.Visible, 1);
+    EXPECT_EQ(tip_.Image.Image, 0);
+    EXPECT_EQ(Text(tip_.Cost), "价格：30"_gb);
+  }
   // Other messages keep it; 104 from any sender hides it.
   tip_.HandleMessage(Msg(C::MouseMove, 160, 70));
   tip_.HandleMessage(Msg(C::HoverEnter, 0, 0, 12345));
