@@ -1,6 +1,7 @@
 // The run blitters against their peers on the same pixels: SDL's
 // RLE-accelerated colour-key blit, SDL's per-surface alpha blit, and memcpy
-// of a whole frame (the memory-bandwidth floor).
+// of a whole frame (the memory-bandwidth floor); and the title's picture
+// faded while drawing against its kept faded copy.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 #include "engine/Blit.h"
 #include "engine/DxDraw.h"
 #include "engine/SpriteFrame.h"
+#include "engine/WvBmp16.h"
 #include "gamedata/SpriteFrameWriter.h"
 #include "platform/Platform.h"
 
@@ -241,6 +243,50 @@ void BM_Clear_Memset(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * 640 * 480 * 2);
 }
 
+// The title's picture standing at level 31 (the title's steady state): faded
+// while drawing each frame (the reference), against the kept faded copy.
+struct TitlePicture {
+  WvBmp16 bmp;
+  std::vector<std::uint16_t> pixels = std::vector<std::uint16_t>(640 * 480);
+  TitlePicture() {
+    F();
+    bmp.New(640, 480);
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        const auto p = static_cast<std::uint16_t>(x * 37 + y * 1031);
+        pixels[static_cast<std::size_t>(y) * 640 + x] = p;
+        bmp.PutPixel(x, y, p);
+      }
+    }
+    bmp.SetAlpha(31);
+  }
+};
+
+TitlePicture& T() {
+  static TitlePicture t;
+  return t;
+}
+
+void BM_Title_FadeWhileDrawing(benchmark::State& state) {
+  TitlePicture& t = T();
+  DDSetClipRect(WvRect{0, 0, 640, 480});
+  for (auto _ : state) {
+    BlitBitmapFade(0, 0, 640, 480, t.pixels.data(), 31);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * 640 * 480 * 2);
+}
+
+void BM_Title_KeptFade(benchmark::State& state) {
+  TitlePicture& t = T();
+  DDSetClipRect(WvRect{0, 0, 640, 480});
+  for (auto _ : state) {
+    t.bmp.Draw(0, 0);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * 640 * 480 * 2);
+}
+
 BENCHMARK(BM_Clear_DDClear);
 BENCHMARK(BM_Clear_Memset);
 BENCHMARK(BM_Sprite_Ours);
@@ -249,6 +295,8 @@ BENCHMARK(BM_Alpha_Ours)->Arg(16)->Arg(20);
 BENCHMARK(BM_Alpha_SdlSurfaceAlpha)->Arg(16)->Arg(20);
 BENCHMARK(BM_Frame_TilesAndSprites);
 BENCHMARK(BM_Frame_Memcpy);
+BENCHMARK(BM_Title_FadeWhileDrawing);
+BENCHMARK(BM_Title_KeptFade);
 
 }  // namespace
 

@@ -40,6 +40,7 @@ int WvBmp16::Parse(const std::uint8_t* data, std::size_t size) {
   if (!pixels) return 0;
   std::memcpy(pixels.get(), data + kHeadSize, std::min<std::size_t>(static_cast<std::size_t>(bytes), size - kHeadSize));
   pixels_ = std::move(pixels);
+  DropFaded();
   width_ = width;
   height_ = height;
   if (format != DDGetRGBMask()) {
@@ -70,6 +71,7 @@ int WvBmp16::New(int width, int height) {
     const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     pixels_.reset(new (std::nothrow) std::uint16_t[n]());
   }
+  DropFaded();
   if (!pixels_) {
     DebugLog("WvBmp16::New(%d,%d) Failed", width, height);
     return 0;
@@ -81,12 +83,20 @@ int WvBmp16::New(int width, int height) {
 
 void WvBmp16::Free() {
   pixels_.reset();
+  DropFaded();
   width_ = height_ = 0;
 }
 
 void WvBmp16::PutPixel(int x, int y, std::uint16_t pixel) {
   if (!pixels_ || x < 0 || y < 0 || x >= width_ || y >= height_) return;
   pixels_[static_cast<std::size_t>(y) * width_ + x] = pixel;
+  DropFaded();
+}
+
+void WvBmp16::DropFaded() const {
+  faded_.reset();
+  fadedAlpha_ = -1;
+  fadedMask_ = 0;
 }
 
 void WvBmp16::SetAlpha(int alpha) {
@@ -95,6 +105,25 @@ void WvBmp16::SetAlpha(int alpha) {
 
 void WvBmp16::Draw(int x, int y) const {
   if (!pixels_) return;
-  if (alpha_ == 32) BlitBitmap(x, y, width_, height_, pixels_.get());
-  else BlitBitmapFade(x, y, width_, height_, pixels_.get(), alpha_);
+  if (alpha_ == 32) {
+    BlitBitmap(x, y, width_, height_, pixels_.get());
+    return;
+  }
+  const DDSurface s = DDGetDrawSurface();
+  if (!s.pixels) return;
+  if (!faded_ || fadedAlpha_ != alpha_ || fadedMask_ != s.blendMask) {
+    const std::size_t n = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
+    if (!faded_) faded_.reset(new (std::nothrow) std::uint16_t[n]);
+    if (!faded_) {
+      // No room for the faded copy: fade while drawing.
+      BlitBitmapFade(x, y, width_, height_, pixels_.get(), alpha_);
+      return;
+    }
+    const auto a = static_cast<std::uint32_t>(alpha_);
+    const std::uint32_t mask = s.blendMask;
+    for (std::size_t i = 0; i < n; ++i) faded_[i] = FoldPixel((SpreadPixel(pixels_[i], mask) * a) >> 5, mask);
+    fadedAlpha_ = alpha_;
+    fadedMask_ = mask;
+  }
+  BlitBitmap(x, y, width_, height_, faded_.get());
 }

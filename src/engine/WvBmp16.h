@@ -34,7 +34,9 @@ class WvBmp16 {
   // 0..32; other values are ignored.
   void SetAlpha(int alpha);
   int GetAlpha() const { return alpha_; }
-  // At alpha 32 a plain copy, else faded by alpha/32; clipped.
+  // At alpha 32 a plain copy, else faded by alpha/32; clipped. The faded
+  // pixels are worked out once per level and kept, so a picture that stays
+  // at one level below 32 costs a plain copy a frame.
   void Draw(int x, int y) const;
 
   std::int32_t Width() const { return width_; }
@@ -42,9 +44,15 @@ class WvBmp16 {
   const std::uint16_t* Pixels() const { return pixels_.get(); }
 
  private:
+  void DropFaded() const;
+
   std::uint8_t head_[kHeadSize] = {};
   std::unique_ptr<std::uint16_t[]> pixels_;
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
   std::int32_t alpha_ = 32;
+  // The pixels faded to fadedAlpha_ in the blend mask fadedMask_ (0: none).
+  mutable std::unique_ptr<std::uint16_t[]> faded_;
+  mutable std::int32_t fadedAlpha_ = -1;
+  mutable std::uint32_t fadedMask_ = 0;
 };

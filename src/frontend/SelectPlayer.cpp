@@ -40,7 +40,10 @@ void TWvSelectPlayer::Init() {
 
 void TWvSelectPlayer::Enter() {
   TakeUserName();
-  LoadPlayerInfo();
+  // A change whose save failed is newer than the file: the file is read
+  // again only when memory holds nothing it lacks.
+  if (changed_) SaveIfChanged();
+  if (!changed_) LoadPlayerInfo();
   FillRows();
 }
 

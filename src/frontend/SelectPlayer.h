@@ -33,7 +33,9 @@ class TWvSelectPlayer : public TWvLobbyScreen {
   // Data directory "\ini\ui\SelectPlayer": the window, the fires, the
   // portrait, the list and the three buttons.
   void Init();
-  // The login name, the list rows, then the saved characters from the file.
+  // The login name, the list rows, then the saved characters from the file
+  // (unless a change in memory could not be saved yet: it is saved now, or
+  // kept, not overwritten by the older file).
   void Enter();
   // Writes the whole list; 1, or 0 (and the old file kept) when the write
   // failed.

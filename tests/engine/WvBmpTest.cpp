@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "engine/Blit.h"
 #include "engine/DisplayFixture.h"
 #include "engine/Files.h"
 #include "engine/WvBmp16.h"
@@ -306,6 +307,52 @@ TEST_F(BitmapTest, DrawCopiesAtFullAlphaAndFadesTowardsBlackBelowIt) {
   SetScreen(std::vector<std::uint16_t>(640 * 480, 0x5555));
   bmp.Draw(0, 0);
   EXPECT_EQ(Px(0, 0), 0x5555);
+}
+
+// The faded pixels are kept between draws: each draw must still show the
+// picture as it is now, at the level and in the format of now, as a fade
+// while drawing would.
+TEST_F(BitmapTest, AKeptFadeFollowsTheLevelThePixelsAndTheFormat) {
+  std::vector<std::uint16_t> pixels(7 * 5);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint16_t>(0x1357 + 0x9E37 * i);
+  WvBmp16 bmp;
+  const auto fill = [&] {
+    ASSERT_EQ(bmp.New(7, 5), 1);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 7; ++x) bmp.PutPixel(x, y, pixels[static_cast<std::size_t>(y) * 7 + x]);
+  };
+  // The picture drawn, against the same pixels faded while drawing.
+  const auto check = [&](int x, int y, const char* what) {
+    SetScreen(std::vector<std::uint16_t>(640 * 480, 0x5555));
+    BlitBitmapFade(x, y, 7, 5, pixels.data(), bmp.GetAlpha());
+    const std::vector<std::uint16_t> want = Screen();
+    SetScreen(std::vector<std::uint16_t>(640 * 480, 0x5555));
+    bmp.Draw(x, y);
+    EXPECT_EQ(Screen() == want, true) << what;
+  };
+  fill();
+  Lock();
+  bmp.SetAlpha(31);
+  check(10, 20, "first draw");
+  check(10, 20, "kept");
+  check(-3, 477, "clipped at a corner");
+  bmp.SetAlpha(7);
+  check(10, 20, "another level");
+  pixels[8] = 0xFFFF;
+  bmp.PutPixel(1, 1, 0xFFFF);
+  check(10, 20, "a pixel changed");
+  pixels.assign(pixels.size(), 0x7BEF);
+  dir_.Write("\\grey.b16", gamedata::EncodeBm16(7, 5, 0xFFFF, pixels));
+  ASSERT_EQ(bmp.Load("\\grey.b16"), 1);
+  check(10, 20, "another picture");
+  // The 5-5-5 display blends with another mask.
+  Open(kDDModeFullScreen, 640, 480, "555");
+  Lock();
+  check(10, 20, "another format");
+  bmp.SetAlpha(32);
+  SetScreen(std::vector<std::uint16_t>(640 * 480, 0x5555));
+  bmp.Draw(0, 0);
+  EXPECT_EQ(Px(0, 0), 0x7BEF);
 }
 
 }  // namespace

@@ -332,9 +332,24 @@ TEST_F(PlayerListTest, AFailedWriteKeepsTheOldFileAndTheChange) {
   EXPECT_EQ(saved, 0);
   EXPECT_EQ(FileText(), before);
   EXPECT_TRUE(screen.Changed());
-  // The change is written at the next chance.
-  EXPECT_EQ(screen.SaveIfChanged(), 1);
+  // Entering the list again while the write still fails keeps the change
+  // in memory rather than the older file.
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::signal(SIGXFSZ, SIG_IGN);
+  screen.Enter();
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(FileText(), before);
+  EXPECT_EQ(Saved(screen), (Strings{"Ant/0", "Bee/1"}));
+  EXPECT_EQ(Rows(screen.PlayerList), "创建一个新的角色"_gb + std::string("|") + screen.UserName() + "|Ant|Bee");
+  // The change is written at the next chance: the next entry.
+  screen.Enter();
+  EXPECT_FALSE(screen.Changed());
   EXPECT_NE(FileText(), before);
+  TWvSelectPlayer again;
+  again.Init();
+  again.Enter();
+  EXPECT_EQ(Saved(again), (Strings{"Ant/0", "Bee/1"}));
 }
 
 class CreateTest : public PlayerListTest {
