@@ -57,24 +57,28 @@ void TMouseCursor::Poll() {
   std::uint8_t left = 0, right = 0;
   // A failed read leaves no motion and both buttons up.
   DIReadMouse(dx, dy, left, right);
+  bool moved = dx != 0 || dy != 0;
   if (DDGetMode() == 1) {
     x_ = MoveClamped(x_, dx, DDGetWidth());
     y_ = MoveClamped(y_, dy, DDGetHeight());
   } else {
-    // In a window the system cursor leads; the device motion only tells
-    // whether the mouse moved.
+    // In a window the system cursor leads. A motion the device did not
+    // report (it came while the device was being acquired again, after a
+    // focus change) still moves the cursor, and the screens must hear of
+    // it: a click would otherwise act on what lay under the old position.
     std::int32_t cx = 0, cy = 0;
     if (plat::GetCursorPos(cx, cy)) {
+      if (cx != x_ || cy != y_) moved = true;
       x_ = cx;
       y_ = cy;
     }
   }
-  PostMessages(dx, dy, left, right);
+  PostMessages(moved, left, right);
 }
 
-void TMouseCursor::PostMessages(std::int32_t dx, std::int32_t dy, std::uint8_t left, std::uint8_t right) {
+void TMouseCursor::PostMessages(bool moved, std::uint8_t left, std::uint8_t right) {
   const std::int32_t mods = Keyboard.Modifiers();
-  if (dx != 0 || dy != 0) {
+  if (moved) {
     resting_ = 0;
     MessageQueue.Post(0, WvMsgCode::MouseMove, x_, y_, mods);
   } else if (!resting_) {

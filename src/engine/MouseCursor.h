@@ -17,7 +17,7 @@ class TMouseCursor {
   void Draw();
   void Animate();
   void Poll();
-  void PostMessages(std::int32_t dx, std::int32_t dy, std::uint8_t left, std::uint8_t right);
+  void PostMessages(bool moved, std::uint8_t left, std::uint8_t right);
 
   std::int32_t x_ = 0;
   std::int32_t y_ = 0;

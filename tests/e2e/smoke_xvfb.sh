@@ -277,11 +277,20 @@ off=$(differing "$work/map.png" "$work/arena.bmp" "640x480+${cx}+${cy}" "640x480
 echo "window at $cx,$cy: $off pixels off the headless frame"
 [ "$off" -le $((640 * 480 / 10)) ] || { echo "the window does not show the frame 1:1"; exit 1; }
 if [ "$wm" != bare ]; then
-  extents=$(xprop -name "Varlo 2 Net" _NET_FRAME_EXTENTS 2>/dev/null || true)
+  # The window manager frames the window again a moment after the switch.
+  for _ in $(seq 50); do
+    extents=$(xprop -name "Varlo 2 Net" _NET_FRAME_EXTENTS 2>/dev/null || true)
+    case "$extents" in
+      *"= 0, 0, 0, 0"*|*"not found"*|"") sleep 0.2 ;;
+      *) break ;;
+    esac
+  done
   echo "frame extents: $extents"
   case "$extents" in
     *"= 0, 0, 0, 0"*|*"not found"*|"") echo "the window has no frame after $switches switches"; exit 1 ;;
   esac
+  # Framed, the client area may have moved.
+  read -r cw ch cx cy <<<"$(client)"
 fi
 
 # Tab shows the minimap's walls (0xB620) over the view's top-left corner;

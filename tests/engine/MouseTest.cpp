@@ -102,6 +102,26 @@ TEST_F(MouseTest, WindowTakesTheSystemCursorsPosition) {
   EXPECT_EQ(y, 130);
 }
 
+// A motion that comes while the device is lost (a focus change) is not
+// reported by it, but the system cursor has moved: the screens hear of the
+// new position at once, before any click there.
+TEST_F(MouseTest, WindowAnnouncesACursorMovedWhileTheDeviceWasLost) {
+  Open(0);
+  TMouseCursor mouse;
+  plat::headless::SetMouseAt(200, 150);
+  mouse.Poll();
+  EXPECT_EQ(Drain(), (std::vector<WvMsg>{At(C::MouseMove, 200, 150)}));
+  plat::headless::LoseInput();
+  plat::headless::SetMouseAt(300, 220);
+  mouse.Poll();
+  EXPECT_EQ(Drain(), (std::vector<WvMsg>{At(C::MouseMove, 300, 220)}));
+  SetMouseButton(false, true);
+  mouse.Poll();
+  const std::vector<WvMsg> after = Drain();
+  ASSERT_FALSE(after.empty());
+  EXPECT_EQ(after.back(), At(C::LButtonDown, 300, 220));
+}
+
 TEST_F(MouseTest, ButtonsPostPressHoldAndRelease) {
   struct Button {
     bool right;
