@@ -27,7 +27,7 @@ constexpr PanelSet kDefaultSet{
     &SystemPanel,
     &ColumnPanel,
     &BottomPanel,
-    &BareMessagePanel,
+    &MessagePanel,
     &ToolTip,
     [] { Talk.Init(); },
     [](const WvRect& view) { Talk.Layout(view); },

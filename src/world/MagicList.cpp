@@ -12,7 +12,7 @@
 #include "engine/WvTypes.h"
 #include "interface/GuiBottom.h"
 #include "interface/GuiMagic.h"
-#include "interface/MessagePanelStandIn.h"
+#include "interface/GuiMessage.h"
 #include "media/ImgLib.h"
 #include "world/GoodsList.h"
 

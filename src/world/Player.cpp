@@ -10,7 +10,7 @@
 #include "engine/Keyboard.h"
 #include "engine/DInput.h"
 #include "engine/WvDebug.h"
-#include "interface/MessagePanelStandIn.h"
+#include "interface/GuiMessage.h"
 #include "interface/Panels.h"
 #include "media/ImgLib.h"
 #include "media/WavLib.h"

@@ -7,7 +7,6 @@
 #include "engine/DxDraw.h"
 #include "engine/Gb2312.h"
 #include "engine/MouseCursor.h"
-#include "interface/MessagePanelStandIn.h"
 #include "media/Fontfx.h"
 #include "media/ImgLib.h"
 #include "net/NetPlayerSet.h"
@@ -259,8 +258,6 @@ void TPlayer::DrawSpectator() {
     Fontfx.TextOut(view.right - 100, view.top, "旁观模式"_gb);
     ImgLib.Draw(spectatorImage, view.right - 100, view.top + 25, 0);
   }
-  // Stand-in until the panels are built: the message panel's line.
-  MessagePanel.Draw(view);
 }
 
 // --- trace -------------------------------------------------------------------

@@ -2,7 +2,7 @@
 // adds its characters and resets its variables, which are in "Game.ini"
 // after the quit; while a Say waits a click does not walk the player; the
 // valley's cave trap darkens the view and brings the player to the far
-// bank.
+// bank; the elder's talk pages with its portraits and colours.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -98,6 +98,10 @@ class DemoPlay : public ::testing::Test {
     return std::to_string(frame) + " mouse at " + std::to_string(p.first / 2) + " " + std::to_string(p.second / 2) +
            "\n" + std::to_string(frame + 2) + " mouse left down\n" + std::to_string(frame + 3) + " mouse left up\n";
   }
+  // A click where the mouse already is: a move would turn a dialogue on.
+  static std::string Click(int frame) {
+    return std::to_string(frame) + " mouse left down\n" + std::to_string(frame + 1) + " mouse left up\n";
+  }
   static std::string Enter(int frame) {
     return std::to_string(frame) + " key 28 down\n" + std::to_string(frame + 1) + " key 28 up\n";
   }
@@ -113,15 +117,14 @@ class DemoPlay : public ::testing::Test {
   }
   // The dialogue's band at the foot of the view, above the bottom bar: a
   // golden line along its top (row 340) over the dark band.
+  // The dialogue's frame: light silk across row 300, above its first line.
   static bool DialogueShown(const e2e::Frame& f) {
-    int gold = 0, dark = 0;
-    for (int x = 0; x < 640; ++x) {
-      const e2e::Rgb8& p = f[340 * 640 + x];
-      gold += p.r > 170 && p.g > 140 && p.b > 60 && p.b < 120;
-      const e2e::Rgb8& q = f[410 * 640 + x];
-      dark += q.r < 40 && q.g < 40 && q.b < 30;
+    int silk = 0;
+    for (int x = 104; x < 536; ++x) {
+      const e2e::Rgb8& p = f[300 * 640 + x];
+      silk += p.r > 170 && p.g > 150 && p.b > 110 && p.r > p.b + 20;
     }
-    return gold > 600 && dark > 560;
+    return silk > 350;
   }
   std::string Read(const std::string& relative) const { return e2e::ReadFile(game_ + "/" + relative); }
 
@@ -230,8 +233,11 @@ TEST_F(DemoPlay, WhileSayWaitsAClickDoesNotWalkThePlayer) {
   // Three cells east of the centred figure: (512, 240) on the screen.
   const std::pair<int, int> east{512, 240};
   std::vector<e2e::Frame> shots;
+  // The mouse rests there before the Say opens: moving it would turn the
+  // dialogue on as a click does.
+  const std::string moved = "603 mouse at " + std::to_string(east.first / 2) + " " + std::to_string(east.second / 2) + "\n";
   const auto lines =
-      Traced("say", ClickAt(626, east) + Enter(660) + ClickAt(670, east) + Enter(760), {624, 640}, &shots);
+      Traced("say", moved + Click(626) + Enter(660) + ClickAt(670, east) + Enter(760), {624, 640}, &shots);
   EXPECT_TRUE(DialogueShown(shots[0]));
   EXPECT_FALSE(DialogueShown(shots[1])) << "the click closed it";
   EXPECT_EQ(CentredOn(lines, 660), (std::pair{sc, sr})) << "the click did not walk";
@@ -308,8 +314,9 @@ TEST_F(DemoPlay, TheFortDoorOpensOnceTheVillagerHasHelped) {
   const auto wangAt = OnScreen(*map, me.first, me.second, wang.first, wang.second);
   // Enter centres the view on the player at its new cell; the door while
   // locked, a click; the villager's two lines, a click each; the door.
-  const std::string input = Enter(620) + ClickAt(630, doorAt) + ClickAt(680, {320, 100}) + ClickAt(700, wangAt) +
-                            ClickAt(750, {320, 100}) + ClickAt(770, {320, 100}) + ClickAt(800, doorAt);
+  // Clicks on the lines do not move the mouse, which would turn them too.
+  const std::string input = Enter(620) + ClickAt(630, doorAt) + Click(680) + ClickAt(700, wangAt) + Click(750) +
+                            Click(770) + ClickAt(800, doorAt);
   std::vector<e2e::Frame> shots;
   const auto lines = Traced("door", input, {629, 670, 740, 765, 790, 840}, &shots);
   EXPECT_EQ(CentredOn(lines, 620), me);
@@ -385,3 +392,68 @@ TEST_F(DemoPlay, APillGivesExperienceAndAPotionGoods) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dialogue's places on the screen (its layouts in mkgame): the
+// portraits' frames and the first two lines of the text area.
+constexpr WvRect kHead1{96, 176, 200, 288}, kHead2{440, 176, 544, 288};
+constexpr WvRect kLine1{120, 303, 520, 323}, kLine2{120, 323, 520, 343};
+
+template <class Test>
+int Count(const e2e::Frame& f, const WvRect& r, Test test) {
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y) {
+    for (int x = r.left; x < r.right; ++x) n += test(f[static_cast<std::size_t>(y) * 640 + x]) ? 1 : 0;
+  }
+  return n;
+}
+int Changed(const e2e::Frame& a, const e2e::Frame& b, const WvRect& r) {
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y) {
+    for (int x = r.left; x < r.right; ++x) n += !(a[y * 640 + x] == b[y * 640 + x]);
+  }
+  return n;
+}
+bool Yellow(const e2e::Rgb8& p) { return p.r > 200 && p.g > 200 && p.b < 90; }
+bool Black(const e2e::Rgb8& p) { return p.r < 60 && p.g < 60 && p.b < 60; }
+bool RedInk(const e2e::Rgb8& p) { return p.r > 200 && p.g < 80 && p.b < 80; }
+
+}  // namespace
+
+TEST_F(DemoPlay, TheEldersTalkPagesWithPortraitsAndColoursAndTheScriptGoesOn) {
+  ValleyFirst();
+  // The elder's conversation at the start, and a line after it.
+  Write("script/Map/valley/start.txt",
+        Read("script/Map/valley/start.txt") + "Talk(\"elder\");\r\nSay(\"\xC4\xE3\xBA\xC3\");\r\n");
+  // The mouse rests before the talk opens; a key, a click, a move and keys
+  // turn page 1, page 2, the three screenfuls of page 3 and page 4; clicks
+  // end page 5 and the talk.
+  const std::string input = "603 mouse at 160 120\n" + Enter(640) + Click(660) + "680 mouse at 170 120\n" +
+                            Enter(700) + Enter(720) + Click(740) + Click(760);
+  std::vector<e2e::Frame> s;
+  Traced("talk", input, {630, 650, 670, 690, 710, 730, 750, 775}, &s);
+  ASSERT_EQ(s.size(), 8u);
+  for (int i = 0; i < 8; ++i) EXPECT_TRUE(DialogueShown(s[i])) << "shot " << i;
+  // Page 1: the elder on the left, his name in yellow, the text in black.
+  EXPECT_GT(Count(s[0], kLine1, Yellow), 40) << "the name";
+  EXPECT_GT(Count(s[0], kLine2, Black), 300) << "the text";
+  // Page 2: the player's portrait on the right, none on the left.
+  EXPECT_GT(Changed(s[0], s[1], kHead1), 5000);
+  EXPECT_GT(Changed(s[0], s[1], kHead2), 5000);
+  EXPECT_GT(Count(s[1], kLine1, Yellow), 10);
+  // Page 3 has no portrait of its own: the elder's of page 1 again.
+  EXPECT_LT(Changed(s[0], s[2], kHead1), 200);
+  // Its three screenfuls differ; the warning stands in red.
+  EXPECT_GT(Changed(s[2], s[3], kLine2), 300) << "the move turned a screenful";
+  EXPECT_GT(Changed(s[3], s[4], kLine2), 300) << "and the key the next";
+  int red = 0;
+  for (int i = 2; i <= 4; ++i) red += Count(s[i], WvRect{120, 303, 520, 403}, RedInk);
+  EXPECT_GT(red, 200) << "the warning";
+  // Page 4: the bandit chief on the right.
+  EXPECT_GT(Changed(s[1], s[5], kHead2), 2000);
+  // After page 5 the script says its next line: no portraits now.
+  EXPECT_GT(Changed(s[0], s[7], kHead1), 5000);
+  EXPECT_EQ(Count(s[7], kLine1, Yellow), 0);
+  EXPECT_GT(Count(s[7], kLine1, Black), 40) << "the Say's two characters";
+}

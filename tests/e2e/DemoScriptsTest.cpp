@@ -77,6 +77,8 @@ TEST_F(DemoScripts, EveryStatementIsACommandAndEveryNamedFileIsThere) {
   int files = 0;
   for (const auto& entry : fs::recursive_directory_iterator(game_ + "/script")) {
     if (!entry.is_regular_file()) continue;
+    // The map's conversations are no script: each Talk names a section.
+    if (entry.path().filename() == "Talk.txt") continue;
     ++files;
     std::string relative = fs::relative(entry.path(), game_).generic_string();
     std::replace(relative.begin(), relative.end(), '/', '\\');
@@ -89,6 +91,13 @@ TEST_F(DemoScripts, EveryStatementIsACommandAndEveryNamedFileIsThere) {
       Script.ParseCommand();
       EXPECT_NE(Script.FindHandler(Script.commandName), &ScriptDoNothing);
       EXPECT_EQ(s.back(), ';');
+      if (std::string(Script.commandName) == "Talk") {
+        std::smatch quoted;
+        ASSERT_TRUE(std::regex_search(s, quoted, std::regex("\"([^\"]*)\"")));
+        TMyIniFile talk;
+        ASSERT_EQ(talk.Open(name.substr(0, name.rfind('\\') + 1) + "Talk.txt"), 1);
+        EXPECT_FALSE(talk.ReadString(quoted[1].str().c_str(), "1", "").empty()) << "the first page";
+      }
       const auto folder = kFolders.find(Script.commandName);
       if (folder == kFolders.end() || folder->second.empty()) continue;
       std::smatch quoted;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A script's dialogue in the real program's window under Xvfb: the arena's
-# start script, given a Say at its end, shows its text at the foot of the
-# view as the headless build's back buffer has it, and Space closes it. The
+# start script, given a Say at its end, shows its silk frame with the text
+# in black as the headless build's back buffer has it, and Space closes it;
+# then Esc shows the menu and its "游戏设置" the option panel, as the back
+# buffer has them. The
 # screen has the game's own size, so that full screen shows the frame 1:1.
 # Usage: smoke_xvfb_dialog.sh GAME DEMO_FOLDER XCLOSE HEADLESS LOBBYROAD
 set -euo pipefail
@@ -21,9 +23,11 @@ work=$(mktemp -d)
 trap 'kill "${game_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 cp -r "$demo" "$work/game"
-# The start script says a line of GB2312 text ("比武大会开始了！") last.
+# The start script says a line of GB2312 text ("比武大会开始了！") last, 3 s
+# after the game has started: by then the walk has parked the cursor, and a
+# move of the mouse would turn the dialogue on.
 for folder in "$work/game"; do
-  printf 'Say("\xb1\xc8\xce\xe4\xb4\xf3\xbb\xe1\xbf\xaa\xca\xbc\xc1\xcb\xa3\xa1");\r\n' >>"$folder/script/Map/arena/start.txt"
+  printf 'Sleep(3000);\r\nSay("\xb1\xc8\xce\xe4\xb4\xf3\xbb\xe1\xbf\xaa\xca\xbc\xc1\xcb\xa3\xa1");\r\n' >>"$folder/script/Map/arena/start.txt"
 done
 cp -r "$work/game" "$work/headless"
 
@@ -35,7 +39,11 @@ mkdir -p "$refs"
 "$lobbyroad" "$work/game" walk >"$work/steps.txt"
 {
   "$lobbyroad" "$work/game" road "$refs"
-  printf '38 screenshot %s\n39 quit\n' "$work/back-say.bmp"
+  # Space closes the dialogue, Esc opens the menu, a click on its second
+  # plaque ("游戏设置") the option panel.
+  printf '150 screenshot %s\n152 key 57 down\n153 key 57 up\n160 key 1 down\n161 key 1 up\n' "$work/back-say.bmp"
+  printf '170 screenshot %s\n172 mouse at 160 95\n175 mouse left down\n176 mouse left up\n' "$work/back-menu.bmp"
+  printf '186 screenshot %s\n187 quit\n' "$work/back-option.bmp"
 } >"$work/script.txt"
 (cd "$work/headless" && "$headless" --script "$work/script.txt") || { echo "the headless game failed"; exit 1; }
 
@@ -78,35 +86,63 @@ differing() {  # SCREEN BACK WxH+X+Y
 }
 
 # The logo video runs about 4 s; the lobby road starts the game on the
-# arena, and the start script's text shows in the band at the foot of the
-# view above the bottom bar, lit (white text on dark).
+# arena, and the start script's text shows in the dialogue's frame above
+# the bottom bar, black on light silk.
 scale=1 off_x=0 off_y=0
 lobby_walk "$work/steps.txt"
 said=""
 for _ in $(seq 60); do
   import -window root "$work/say.png"
-  d=$(differing "$work/say.png" "$work/back-say.bmp" 600x60+20+350)
+  d=$(differing "$work/say.png" "$work/back-say.bmp" 460x130+90+288)
   if [ "$d" -le 60 ]; then said=1; break; fi
   sleep 0.5
 done
 echo "dialogue: $d pixels off the back buffer"
 if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/say.png" "${VARLO_SMOKE_SHOT%.png}-dialog.png"; fi
 [ -n "$said" ] || { echo "the window does not show the script's dialogue"; exit 1; }
-white=$(convert "$work/say.png" -crop 600x40+20+350 +repage -fx 'r>0.97&&g>0.97&&b>0.97 ? 1 : 0' -format '%[fx:int(mean*24000+0.5)]' info:)
-echo "dialogue text: $white white pixels"
-[ "$(number "white pixels" "$white")" -ge 300 ] || { echo "the dialogue shows no text"; exit 1; }
+# The first line of the text area (30, 15) inside the frame, 400 x 20.
+black=$(convert "$work/say.png" -crop 400x20+120+303 +repage -fx 'r<0.2&&g<0.2&&b<0.2 ? 1 : 0' -format '%[fx:int(mean*8000+0.5)]' info:)
+echo "dialogue text: $black black pixels"
+[ "$(number "black pixels" "$black")" -ge 150 ] || { echo "the dialogue shows no text"; exit 1; }
 
-# Space closes it: the band goes and the map shows there again.
+# Space closes it: the frame goes and the map shows there again.
 press space
 closed=""
 for _ in $(seq 20); do
   sleep 0.3
   import -window root "$work/closed.png"
-  d=$(differing "$work/closed.png" "$work/back-say.bmp" 600x60+20+350)
-  if [ "$d" -ge 20000 ]; then closed=1; break; fi
+  d=$(differing "$work/closed.png" "$work/back-say.bmp" 460x130+90+288)
+  if [ "$d" -ge 15000 ]; then closed=1; break; fi
 done
-echo "after Space: $d pixels of the band changed"
+echo "after Space: $d pixels of the frame changed"
 [ -n "$closed" ] || { echo "Space does not close the dialogue"; exit 1; }
+
+# Esc opens the menu, as the headless build has it.
+press Escape
+shown=""
+for _ in $(seq 20); do
+  sleep 0.3
+  import -window root "$work/menu.png"
+  d=$(differing "$work/menu.png" "$work/back-menu.bmp" 200x236+220+96)
+  if [ "$d" -le 60 ]; then shown=1; break; fi
+done
+echo "menu: $d pixels off the back buffer"
+if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/menu.png" "${VARLO_SMOKE_SHOT%.png}-menu.png"; fi
+[ -n "$shown" ] || { echo "Esc does not show the menu"; exit 1; }
+
+# Its second plaque opens the option panel; the cursor rests on it, so a
+# cursor's size of pixels may differ.
+lobby_click 320 190
+shown=""
+for _ in $(seq 20); do
+  sleep 0.3
+  import -window root "$work/option.png"
+  d=$(differing "$work/option.png" "$work/back-option.bmp" 320x270+160+80)
+  if [ "$d" -le 600 ]; then shown=1; break; fi
+done
+echo "option panel: $d pixels off the back buffer"
+if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/option.png" "${VARLO_SMOKE_SHOT%.png}-option.png"; fi
+[ -n "$shown" ] || { echo "the menu's plaque does not show the option panel"; exit 1; }
 
 "$xclose" close "Varlo 2 Net"
 for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done

@@ -1,5 +1,6 @@
 // A fresh game folder for the script tests, with the interpreter, the
-// dialogue stand-in and the record of the network calls emptied.
+// dialogue panel (a frame of five lines) and the record of the network
+// calls emptied.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -40,6 +41,11 @@ class ScriptTest : public testsupport::GameFolderTest {
     ResetInterpreter();
     NetCalls().clear();
     dir_.Write("save/game/.keep", "");
+    dir_.Write("ini/ui/dialog/Window2.ini", "[Init]\r\nKind=Window\r\nWidth=460\r\nHeight=130\r\n");
+    for (const char* head : {"Head_1.ini", "Head_2.ini"}) {
+      dir_.Write(std::string("ini/ui/dialog/") + head, "[Init]\r\nKind=Picture\r\n");
+    }
+    Talk.Init();
   }
   void TearDown() override {
     ResetInterpreter();
@@ -54,11 +60,12 @@ class ScriptTest : public testsupport::GameFolderTest {
     SetDataDir("\\script\\Common");
     return Script.Run("t.txt");
   }
-  // Frames of the game's script work: the step, and at the frame's end the
-  // write of the variables.
+  // Frames of the game's script work: the step, the dialogue's drawing,
+  // and at the frame's end the write of the variables.
   static void Frames(int n) {
     for (int i = 0; i < n; ++i) {
       Script.Continue();
+      Talk.Draw();
       Script.SaveVars();
     }
   }

@@ -1,5 +1,5 @@
 // Screen and dialogue commands on a small map: fades and light levels, the
-// view, MoveScreen's steps, Say and Talk with the dialogue stand-in.
+// view, MoveScreen's steps, Say and Talk with the dialogue panel.
 #include <string>
 #include <vector>
 
@@ -108,10 +108,12 @@ TEST_F(ScreenTest, SetMapPosPutsTheViewAtTheCell) {
   EXPECT_EQ(Map.OriginX(), ex);
 }
 
-TEST_F(ScreenTest, SayWaitsUntilAClickSpaceOrEnterClosesTheDialogue) {
+TEST_F(ScreenTest, SayWaitsUntilAKeyAClickOrAMoveClosesTheDialogue) {
   const WvMsg closers[] = {{0, WvMsgCode::LButtonDown, 300, 400, 0},
+                           {0, WvMsgCode::RButtonDown, 1, 1, 0},
                            {0, WvMsgCode::KeyDown, DIKey::Space, 0, 0},
-                           {0, WvMsgCode::KeyDown, DIKey::Enter, 0, 0}};
+                           {0, WvMsgCode::KeyDown, DIKey::Escape, 0, 0},
+                           {0, WvMsgCode::MouseMove, 3, 4, 0}};
   for (const WvMsg& closer : closers) {
     ResetInterpreter();
     ASSERT_EQ(Start("Say(\"\xC4\xE3\xBA\xC3\"); $r = 1;"), 1);
@@ -119,11 +121,11 @@ TEST_F(ScreenTest, SayWaitsUntilAClickSpaceOrEnterClosesTheDialogue) {
     EXPECT_EQ(Script.State, ScriptState::Waiting);
     EXPECT_EQ(Talk.Closed, 0);
     EXPECT_STREQ(Talk.PageText, "\xC4\xE3\xBA\xC3");
-    // Other keys and a right click leave it open.
-    WvMsg other{0, WvMsgCode::KeyDown, DIKey::Escape, 0, 0};
-    Talk.HandleMessage(other);
-    WvMsg right{0, WvMsgCode::RButtonDown, 1, 1, 0};
-    Talk.HandleMessage(right);
+    // Releases and rests leave it open.
+    for (const std::int32_t code : {WvMsgCode::KeyUp, WvMsgCode::LButtonUp, WvMsgCode::MouseRest}) {
+      WvMsg other{0, code, 1, 1, 0};
+      Talk.HandleMessage(other);
+    }
     EXPECT_EQ(Talk.Closed, 0);
     WvMsg m = closer;
     Talk.HandleMessage(m);
@@ -153,6 +155,7 @@ TEST_F(ScreenTest, TalkShowsThePagesOfItsSection) {
   Talk.HandleMessage(click);
   EXPECT_STREQ(Talk.PageText, "page two");
   EXPECT_EQ(Talk.Closed, 0);
+  Frames(1);
   Talk.HandleMessage(click);
   EXPECT_EQ(Talk.Closed, 1);
   Frames(2);

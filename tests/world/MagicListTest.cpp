@@ -123,7 +123,7 @@ TEST_F(MagicListTest, ExperienceRaisesOneLevelAtMostAndNothingAtTheTop) {
   EXPECT_EQ(list[5].LevelupExp, 200);
   EXPECT_EQ(list[5].ManaCost, 11);
   EXPECT_EQ(Posted(), std::vector<int>{WvMsgCode::MagicChanged});
-  EXPECT_STREQ(MessagePanel.Text(), "你修炼的武功等级提升了"_gb);
+  EXPECT_STREQ(MessagePanel.Label.Text, "你修炼的武功等级提升了"_gb);
   list[5].level = 10;
   list.AddExp(5, 1000);
   EXPECT_EQ(list[5].level, 10);

@@ -5,7 +5,6 @@
 
 #include "engine/DxDraw.h"
 #include "engine/Files.h"
-#include "interface/MessagePanelStandIn.h"
 #include "platform/Platform.h"
 #include "platform/headless/HeadlessInternal.h"
 #include "world/PlayerFixture.h"
@@ -109,21 +108,6 @@ TEST_F(PlayerDrawTest, ThePlayerShowsThroughAtAlphaTenOnlyWithTheOption) {
   Option.PlayerTrans = 1;
   Player.DrawTrans();
   EXPECT_EQ(DDGetAlphaLevel(), 10);
-}
-
-TEST_F(PlayerDrawTest, AMessageStandsForTwoSeconds) {
-  testsupport::ScopedManualClock clock;
-  clock->SetTick(5000);
-  MessagePanel.Show("hello");
-  EXPECT_STREQ(MessagePanel.Text(), "hello");
-  clock->AdvanceMs(1999);
-  Player.DrawSpectator();
-  EXPECT_EQ(MessagePanel.Shown(), 1);
-  clock->AdvanceMs(1);
-  Player.DrawSpectator();
-  EXPECT_EQ(MessagePanel.Shown(), 0);
-  MessagePanel.Show(std::string(400, 'x').c_str());
-  EXPECT_EQ(std::string(MessagePanel.Text()).size(), 255u);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "gamedata/MapWriter.h"
 #include "gamedata/PlayerData.h"
 #include "gamedata/SpritePainter.h"
-#include "interface/MessagePanelStandIn.h"
+#include "interface/GuiMessage.h"
 #include "media/ImgLib.h"
 #include "script/Script.h"
 #include "support/NetCalls.h"

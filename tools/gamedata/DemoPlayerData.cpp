@@ -5,11 +5,14 @@
 namespace gamedata {
 namespace {
 
+// The tooltip's 64 x 64 picture of an icon "name.mpc": "name-big.mpc".
+std::string Picture(const std::string& icon) { return icon.substr(0, icon.size() - 4) + "-big.mpc"; }
+
 GoodsSpec Goods(const char* name, const char* icon, int kind, int cost, const char* intro) {
   GoodsSpec g;
   g.Name = name;
   g.Icon = icon;
-  g.Image = icon;
+  g.Image = *icon ? Picture(icon) : "";
   g.Intro = intro;
   g.Kind = kind;
   g.Cost = cost;
@@ -65,7 +68,8 @@ std::vector<DemoGoods> BuildGoods() {
     std::string icon = std::string(w.file);
     icon.replace(icon.size() - 4, 4, ".mpc");
     GoodsSpec g = Goods(w.name, "", 1, w.cost, w.intro);
-    g.Icon = g.Image = icon;
+    g.Icon = icon;
+    g.Image = Picture(icon);
     g.Part = w.part;
     g.Effect = w.effect;
     g.LifeMax = w.lifeMax;
@@ -89,7 +93,7 @@ ArtListKeys Keys(const char* name, const char* icon, const char* intro, int addE
   ArtListKeys k;
   k.Name = name;
   k.Icon = icon;
-  k.Image = icon;
+  k.Image = Picture(icon);
   k.Intro = intro;
   k.AddExp = addExp;
   return k;

@@ -44,6 +44,13 @@ bool MakeBottomBar(const std::string& root);
 // The goods, martial-arts and state panels: "\ini\ui\goods", "magic" and
 // "state", with their pictures.
 bool MakePanelBoards(const std::string& root);
+// The in-game menu "\ini\ui\system", the option panel "\ini\ui\option",
+// the message band "\ini\ui\message" and the tooltip "\ini\ui\tooltip",
+// with their pictures.
+bool MakePanelMenus(const std::string& root);
+// The dialogue panel "\ini\ui\dialog", the portraits of "\mpc\portrait"
+// and the conversations "Talk.txt" of both maps.
+bool MakeDialogue(const std::string& root);
 // The pinyin dictionary "\Net\Winpy.doc", from the Rime pinyin dictionary.
 bool MakePinyinTable(const std::string& root);
 // The pinyin box and the chat's caret in "\mpc\ui\Common".

@@ -39,11 +39,18 @@ Rgba Pixel(Rgb c, double shade) {
 // A square picture with shapes painted in order; each shape is a test of
 // the pixel centre and a colour, shaded by the light from the upper left
 // over the shape's own box.
+// Painted at g_iconScale times its size (the tooltip's pictures), the
+// shapes keep their places in the 32-pixel design.
+int g_iconScale = 1;
+
 class Icon {
  public:
-  explicit Icon(int size = kIcon) : size_(size), pixels_(static_cast<std::size_t>(size) * size) {}
+  explicit Icon(int size = kIcon)
+      : scale_(g_iconScale), size_(size * scale_), pixels_(static_cast<std::size_t>(size_) * size_) {}
 
-  void Shape(const std::function<bool(double, double)>& inside, Rgb colour, double gloss = 0.35) {
+  void Shape(const std::function<bool(double, double)>& design, Rgb colour, double gloss = 0.35) {
+    const double k = scale_;
+    const auto inside = [&](double x, double y) { return design(x / k, y / k); };
     int x0 = size_, y0 = size_, x1 = -1, y1 = -1;
     for (int y = 0; y < size_; ++y) {
       for (int x = 0; x < size_; ++x) {
@@ -121,6 +128,7 @@ class Icon {
  private:
   static double Sq(double v) { return v * v; }
   Rgba& At(int x, int y) { return pixels_[static_cast<std::size_t>(y) * size_ + x]; }
+  int scale_;
   int size_;
   std::vector<Rgba> pixels_;
 };
@@ -347,6 +355,17 @@ bool MakePlayerContent(const std::string& root) {
   for (const gamedata::DemoArtKeys& a : gamedata::DemoArtListKeys()) {
     if (!Write(root, "\\mpc\\magic\\" + a.keys.Icon, ArtIcon(a.file))) return false;
   }
+  // The tooltip's pictures: the icons painted again at 64 x 64.
+  g_iconScale = 2;
+  bool pictures = true;
+  for (const gamedata::DemoGoods& g : gamedata::DemoGoodsList()) {
+    if (g.goods.Image != g.goods.Icon) pictures = pictures && Write(root, "\\mpc\\goods\\" + g.goods.Image, GoodsIcon(g.file));
+  }
+  for (const gamedata::DemoArtKeys& a : gamedata::DemoArtListKeys()) {
+    if (a.keys.Image != a.keys.Icon) pictures = pictures && Write(root, "\\mpc\\magic\\" + a.keys.Image, ArtIcon(a.file));
+  }
+  g_iconScale = 1;
+  if (!pictures) return false;
   if (!Write(root, "\\Net\\magic.ini", gamedata::ArtListText(gamedata::DemoNetArts())) ||
       !Write(root, "\\ini\\level\\level.ini", gamedata::LevelTableText(gamedata::DemoLevels())) ||
       !Write(root, "\\mpc\\ui\\Common\\InspectEye.mpc", InspectEye())) {

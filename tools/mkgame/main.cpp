@@ -32,6 +32,8 @@ int main(int argc, char** argv) {
       mkgame::MakeMissiles,
       mkgame::MakeBottomBar,
       mkgame::MakePanelBoards,
+      mkgame::MakePanelMenus,
+      mkgame::MakeDialogue,
       mkgame::MakeLobbySkin,
       mkgame::MakeLobbyLayouts,
       mkgame::MakePortraits,
