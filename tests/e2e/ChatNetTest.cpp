@@ -137,6 +137,12 @@ TEST(ChatNet, LinesAndCommandsReachEveryMachineAndBadChatChangesNothing) {
   ASSERT_TRUE(AllReach(games, {2, 3, 4}, e2e::kInGame, 60000)) << games.Trace(2) << games.Trace(3) << games.Trace(4);
   // Everyone has everyone seated, then the chatter comes.
   ASSERT_TRUE(AllReach(games, {1, 2, 3, 4}, "net seat 3 dpid", 30000)) << games.Trace(1);
+  // The clients' slots go by the order they joined in.
+  std::map<std::string, std::string> slotOf;
+  for (const std::string& seat : e2e::Seats(games.TraceLines(1)))
+    slotOf[seat.substr(seat.rfind(' ') + 1)] = seat.substr(0, seat.find(' '));
+  ASSERT_EQ(slotOf.size(), 4u) << games.Trace(1);
+  const std::string catSlot = slotOf["Cat"];
   games.Start(5);
   // It sends once every machine has seated it: a machine routes a new
   // player's messages only from then on (what comes between the host's
@@ -145,11 +151,14 @@ TEST(ChatNet, LinesAndCommandsReachEveryMachineAndBadChatChangesNothing) {
   std::ofstream(games.Folder(5) + "/go");
   ASSERT_TRUE(AllReach(games, {1, 2, 3, 4}, kChatter + " 说 : done", 30000)) << games.Output(5) << games.Trace(1);
   // The kick is the last step: Cat's machine leaves, the others see him go.
-  ASSERT_TRUE(games.WaitFor(1, "net kick 2 dpid", 60000)) << games.Trace(1) << games.Trace(3);
+  ASSERT_TRUE(games.WaitFor(1, "net kick " + catSlot + " dpid", 60000)) << games.Trace(1) << games.Trace(3);
   EXPECT_TRUE(games.WaitFor(3, "net dropped", 15000)) << games.Trace(3);
   EXPECT_TRUE(games.WaitFor(3, "state 10", 15000)) << games.Trace(3);
-  EXPECT_TRUE(AllReach(games, {2, 4}, "net leave 2 dpid", 15000)) << games.Trace(2) << games.Trace(4);
+  EXPECT_TRUE(AllReach(games, {2, 4}, "net leave " + catSlot + " dpid", 15000)) << games.Trace(2) << games.Trace(4);
   EXPECT_TRUE(AllReach(games, {2, 4}, "Ann 说 : @kickoff=Cat", 15000)) << games.Trace(2) << games.Trace(4);
+  // The traces as they stand before the machines are asked to quit.
+  std::vector<std::string> traces(5);
+  for (int n = 1; n <= 4; ++n) traces[n] = games.Trace(n);
   for (int n : {4, 3, 2, 1}) games.Quit(n);
   for (int n = 1; n <= 4; ++n) EXPECT_EQ(games.WaitEnd(n, 30000), 0) << n << "\n" << games.Trace(n);
   // The chatter ends when the host's session goes.
@@ -159,8 +168,10 @@ TEST(ChatNet, LinesAndCommandsReachEveryMachineAndBadChatChangesNothing) {
   const char* names[] = {"", "Ann", "Bob", "Cat", "Dan"};
   for (int n = 1; n <= 4; ++n) {
     SCOPED_TRACE(names[n]);
-    const std::string trace = games.Trace(n);
-    const auto chat = ChatLines(games.TraceLines(n));
+    const std::string& trace = traces[n];
+    const auto lines = e2e::Lines(trace);
+    const auto chat = ChatLines(lines);
+    const auto seats = e2e::Seats(lines);
     // Bob's line everywhere else in white; his own echo without his name.
     if (n == 2) EXPECT_EQ(Count(chat, kWhite + "hi你好"), 1) << trace;
     else EXPECT_EQ(Count(chat, kWhite + "Bob 说 : hi你好"), 1) << trace;
@@ -168,18 +179,20 @@ TEST(ChatNet, LinesAndCommandsReachEveryMachineAndBadChatChangesNothing) {
     EXPECT_FALSE(Has(trace, "deadline")) << trace;
     if (n != 3) {
       EXPECT_FALSE(Has(trace, "net dropped")) << trace;
-      EXPECT_EQ(Count(e2e::Seats(games.TraceLines(n)), " Cat"), 0) << trace;
+      EXPECT_EQ(Count(seats, " Cat"), 0) << trace;
     }
-    EXPECT_FALSE(Has(trace, "net leave 0") || Has(trace, "net leave 1 ") || Has(trace, "net leave 3") ||
-                 Has(trace, "net kick 1 ") || Has(trace, "net kick 3"))
-        << trace;
+    for (int slot = 0; slot <= 4; ++slot) {
+      if (std::to_string(slot) == catSlot) continue;
+      EXPECT_FALSE(Has(trace, "net leave " + std::to_string(slot) + " ")) << trace;
+      EXPECT_FALSE(Has(trace, "net kick " + std::to_string(slot) + " ")) << trace;
+    }
 
     // The keyword stays where it was typed: a debug line there, nothing
     // sent. Commands: the host's act, Bob's are refused.
     EXPECT_EQ(Count(chat, "说 : lanyue"), 1) << trace;  // the chatter's line only
     EXPECT_EQ(Count(chat, "Ann 说 : lanyue") + Count(chat, "Bob 说 : lanyue"), 0) << trace;
     EXPECT_EQ(Has(trace, "chat cheats 1"), n <= 2) << trace;
-    EXPECT_EQ(Count(e2e::Lines(trace), "chat cheats"), n <= 2 ? 1 : 0) << trace;
+    EXPECT_EQ(Count(lines, "chat cheats"), n <= 2 ? 1 : 0) << trace;
     if (n == 1) {
       EXPECT_TRUE(Has(trace, "chat entered \"lanyue\": command 1, sent 0")) << trace;
       EXPECT_TRUE(Has(trace, "chat setkillmax \"20\": accepted")) << trace;
@@ -202,10 +215,10 @@ TEST(ChatNet, LinesAndCommandsReachEveryMachineAndBadChatChangesNothing) {
     }
     // The one new limit, from the host, on every machine; Dan stays.
     std::vector<std::string> limits;
-    for (const std::string& line : e2e::Lines(trace))
+    for (const std::string& line : lines)
       if (Has(line, " net limit ")) limits.push_back(line.substr(line.find(" net limit ") + 1));
     EXPECT_EQ(limits, std::vector<std::string>{"net limit 20"}) << trace;
-    EXPECT_EQ(Count(e2e::Seats(games.TraceLines(n)), " Dan"), 1) << trace;
+    EXPECT_EQ(Count(seats, " Dan"), 1) << trace;
 
     // The chatter: 70 bytes of text shown after its 20-byte name, 71 not;
     // malformed and oversized messages dropped; stray bytes as "?", the
@@ -219,11 +232,11 @@ TEST(ChatNet, LinesAndCommandsReachEveryMachineAndBadChatChangesNothing) {
     EXPECT_EQ(Count(chat, kWhite + kChatter + " 说 : nul"), 1) << trace;
     for (const char* shown : {"@setkillmax=1", "@kickoff=Bob", "@kickoff=Ann", "done"})
       EXPECT_EQ(Count(chat, kWhite + kChatter + " 说 : " + shown), 1) << shown << "\n" << trace;
-    EXPECT_EQ(Count(e2e::Seats(games.TraceLines(n)), " Bob"), 1) << trace;
-    EXPECT_EQ(Count(e2e::Seats(games.TraceLines(n)), kChatter), 1) << trace;
+    EXPECT_EQ(Count(seats, " Bob"), 1) << trace;
+    EXPECT_EQ(Count(seats, kChatter), 1) << trace;
   }
   // Cat's machine saw him go; Bob and Dan saw it in red.
-  for (int n : {2, 4}) EXPECT_TRUE(Has(games.Trace(n), "colour red: Cat  离开了游戏")) << games.Trace(n);
+  for (int n : {2, 4}) EXPECT_TRUE(Has(traces[n], "colour red: Cat  离开了游戏")) << traces[n];
 }
 
 }  // namespace
