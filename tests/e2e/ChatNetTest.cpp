@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -129,7 +128,7 @@ TEST(ChatNet, LinesAndCommandsReachEveryMachineAndBadChatChangesNothing) {
   ASSERT_TRUE(games.Prepare(2, "Bob", 1, e2e::JoinSession() + bob.Script(60)));
   ASSERT_TRUE(games.Prepare(3, "Cat", 2, e2e::JoinSession() + cat.Script(60)));
   ASSERT_TRUE(games.Prepare(4, "Dan", 3, e2e::JoinSession() + dan.Script(60)));
-  ASSERT_TRUE(games.PrepareCommand(5, "exec '" + NetpeerPath() + "' --time 90 --go go chatter " + kChatter));
+  ASSERT_TRUE(games.PrepareCommand(5, "exec '" + NetpeerPath() + "' --time 90 chatter " + kChatter));
 
   games.Start(1);
   ASSERT_TRUE(games.WaitFor(1, e2e::kInGame, 60000)) << games.Trace(1) << games.DebugLog(1);
@@ -143,12 +142,9 @@ TEST(ChatNet, LinesAndCommandsReachEveryMachineAndBadChatChangesNothing) {
     slotOf[seat.substr(seat.rfind(' ') + 1)] = seat.substr(0, seat.find(' '));
   ASSERT_EQ(slotOf.size(), 4u) << games.Trace(1);
   const std::string catSlot = slotOf["Cat"];
+  // The chatter sends the moment the host has seated it: the clients get
+  // its lines right behind the host's announcement of it.
   games.Start(5);
-  // It sends once every machine has seated it: a machine routes a new
-  // player's messages only from then on (what comes between the host's
-  // announcement and its seat is dropped).
-  ASSERT_TRUE(AllReach(games, {1, 2, 3, 4}, "net seat 4 dpid", 30000)) << games.Output(5) << games.Trace(2);
-  std::ofstream(games.Folder(5) + "/go");
   ASSERT_TRUE(AllReach(games, {1, 2, 3, 4}, kChatter + " 说 : done", 30000)) << games.Output(5) << games.Trace(1);
   // The kick is the last step: Cat's machine leaves, the others see him go.
   ASSERT_TRUE(games.WaitFor(1, "net kick " + catSlot + " dpid", 60000)) << games.Trace(1) << games.Trace(3);
