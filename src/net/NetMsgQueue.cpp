@@ -36,8 +36,11 @@ int VNetMsgQueue::Push(const std::uint8_t* data, std::uint32_t size, std::uint32
 
 int VNetMsgQueue::Pop(std::unique_ptr<std::uint8_t[]>& data, std::uint32_t& size, std::uint32_t& sender) {
   std::lock_guard<std::mutex> g(lock_);
+  if (count_ > highWater_) {
+    highWater_ = count_;
+    DebugLog("MaxMsgCount in this msgQueue is %d", static_cast<int>(count_));
+  }
   if (!head_) return 0;
-  if (count_ > highWater_) highWater_ = count_;
   Node* n = head_;
   head_ = n->next;
   if (!head_) tail_ = nullptr;

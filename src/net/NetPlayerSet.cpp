@@ -1,70 +1,103 @@
+// The network game's life cycle, the arrival of messages, the slots and the
+// senders. The rules (seating, the session-init message, kills, scores,
+// kicks and queries) are in NetRules.cpp.
 #include "net/NetPlayerSet.h"
+#include "net/NetTrace.h"
 
 #include <cstring>
 #include <new>
 
 #include "engine/WvDebug.h"
 #include "net/DPlay.h"
-#include "net/NetGameStandIn.h"
+#include "net/NetWorld.h"
 #include "platform/Net.h"
+#include "platform/Platform.h"
 
 constinit VNetPlayerSet NetPlayerSet{&DPlay};
 
 namespace {
 constexpr std::uint32_t kGuaranteed = plat::kNetSendGuaranteed;
+// What may wait while the session-init message is being applied.
+constexpr std::size_t kMaxHeld = 1024;
 }  // namespace
 
-int VNetPlayer::SendGetObj(std::int32_t obj, std::uint32_t getter) {
-  if (!owner_) return 0;
-  std::uint8_t m[kNetSizeGetObj];
-  NetMsgGetObj{static_cast<std::uint8_t>(obj), getter}.Write(m);
-  return owner_->Send(kGuaranteed, m, sizeof m, 0);
-}
+// --- life cycle --------------------------------------------------------------
 
-void VNetPlayerSet::DispatchAll() {
-  // A sender that flooded its queue is dropped by the host; the session
-  // layer's 5 for it then frees its slot.
-  for (auto& k : kick_) {
-    const std::uint32_t dpid = k.exchange(0, std::memory_order_acq_rel);
-    if (dpid && dplay_) dplay_->DestroyPlayer(dpid);
-  }
+void VNetPlayerSet::Reset() {
+  localSlot_.store(-1, std::memory_order_release);
+  localDpid_.store(0, std::memory_order_release);
+  hostFlag_.store(1, std::memory_order_release);
+  joined_.store(0, std::memory_order_release);
+  hostDpid_.store(0, std::memory_order_release);
+  bestKills_ = 0;
+  receiveRate_ = 0;
+  sendRate_ = 0;
+  trafficStarted_ = false;
+  trafficReceived_ = 0;
+  trafficSent_ = 0;
+  endPending_ = false;
 }
 
 void VNetPlayerSet::ResetSession() {
   if (dplay_) dplay_->DestroyLocalPlayer(LocalDpid());
-  localSlot_ = -1;
-  localDpid_ = 0;
-  hostFlag_ = 1;
-  joined_ = 0;
-  hostDpid_ = 0;
-  bestKills_ = 0;
-  receiveRate_ = 0;
-  sendRate_ = 0;
-  for (int i = 0; i < kSlots; ++i) FreeSlot(i);
+  Reset();
+  ResetAll();
   ClearQueues();
-  for (int i = 0; i < kSlots; ++i) ranking_[i] = i;
-  std::lock_guard<std::mutex> g(hostInitLock_);
-  hostInit_.reset();
-  hostInitCame_ = false;
+  ResetRanking();
+  {
+    std::lock_guard<std::mutex> g(hostInitLock_);
+    hostInit_.reset();
+    held_.clear();
+    hostInitCame_ = false;
+    holding_ = false;
+  }
   for (auto& k : kick_) k = 0;
 }
 
-void VNetPlayerSet::GetTraffic(std::uint32_t& receiveRate, std::uint32_t& sendRate) const {
-  receiveRate = receiveRate_;
-  sendRate = sendRate_;
+void VNetPlayerSet::Leave() {
+  const std::uint32_t local = LocalDpid();
+  if (dplay_) {
+    dplay_->CloseSession();
+    dplay_->DestroyLocalPlayer(local);
+  }
+  Reset();
+  ResetAll();
+  ClearQueues();
+  NetWorldTable().stopMissiles();
+  plat::Trace("net left");
 }
-const char* VNetPlayerSet::GetPingText() const { return ""; }
-void VNetPlayerSet::ShowScore(int) {}
 
-// Until seating exists, the local player enters the session (so that the
-// session is listed and the name is taken there) and is joined at once.
 int VNetPlayerSet::CreateLocalPlayer() {
-  if (dplay_) localDpid_.store(dplay_->CreateGamePlayer(), std::memory_order_release);
-  joined_ = 1;
+  // The routing must know this machine for a joiner before the layer
+  // reports the player anywhere: the host may answer at once.
+  const bool creator = dplay_ && dplay_->IsHost();
+  hostFlag_.store(creator ? 1 : 0, std::memory_order_release);
+  const std::uint32_t dpid = dplay_ ? dplay_->CreateGamePlayer() : 0;
+  localDpid_.store(dpid, std::memory_order_release);
+  if (dpid == 0) {
+    hostFlag_.store(1, std::memory_order_release);
+    return 0;
+  }
+  if (!creator) return 1;
+  SetHost(true, dpid);
+  SetPlayer(0, dpid, 1, NetTeam::Red, 0);
+  SetLocal(0, dpid);
+  VNetPlayer& p = players_[0];
+  GetPlayerName(dpid, p.name, &p.figure);
+  char file[32];
+  std::snprintf(file, sizeof file, "Player%d.ini", static_cast<int>(p.figure));
+  const NetWorld& world = NetWorldTable();
+  // The player's own load logs its failure.
+  world.loadLocal(file, p.character);
+  std::int32_t column = 0, row = 0;
+  GetTeamStartCell(NetTeam::Red, column, row);
+  world.placeLocal(column, row);
+  plat::Trace("net seat 0 dpid %u team 0 local host: %s", dpid, NetTraceText(p.name).c_str());
+  SetJoined(true);
   return 1;
 }
 
-// --- arrival ---------------------------------------------------------------
+// --- arrival -----------------------------------------------------------------
 
 NetRouteView VNetPlayerSet::RouteView() const {
   NetRouteView v;
@@ -81,9 +114,30 @@ NetRouteView VNetPlayerSet::RouteView() const {
 
 void VNetPlayerSet::PushMessage(const std::uint8_t* data, std::uint32_t size, std::uint32_t sender) {
   bytesReceived_.fetch_add(size, std::memory_order_relaxed);
+  // Between the arrival of the session-init message and its application on
+  // the main thread nothing can be routed yet: what comes meanwhile waits,
+  // in order, and is routed once the slots are seated.
+  if (holding_.load(std::memory_order_acquire)) {
+    std::lock_guard<std::mutex> g(hostInitLock_);
+    if (holding_.load(std::memory_order_relaxed)) {
+      if (held_.size() >= kMaxHeld || !data || size == 0) return;
+      Held h;
+      h.data.reset(new (std::nothrow) std::uint8_t[size]);
+      if (!h.data) return;
+      std::memcpy(h.data.get(), data, size);
+      h.size = size;
+      h.sender = sender;
+      held_.push_back(std::move(h));
+      return;
+    }
+  }
+  Route(data, size, sender);
+}
+
+void VNetPlayerSet::Route(const std::uint8_t* data, std::uint32_t size, std::uint32_t sender) {
   const NetRouteView view = RouteView();
   const NetRouteResult r = NetRouteMessage(data, size, sender, view, [this](std::uint32_t dpid) {
-    return dplay_ && dplay_->HasPlayerName(dpid);
+    return HasPlayerName(dpid);
   });
   switch (r.route) {
     case NetRoute::Drop:
@@ -96,7 +150,9 @@ void VNetPlayerSet::PushMessage(const std::uint8_t* data, std::uint32_t size, st
       std::memcpy(hostInit_.get(), data, size);
       hostInitSize_ = size;
       hostInitSender_ = sender;
+      held_.clear();
       hostInitCame_.store(true, std::memory_order_release);
+      holding_.store(true, std::memory_order_release);
       return;
     }
     case NetRoute::LocalSlot:
@@ -121,12 +177,29 @@ bool VNetPlayerSet::TakeSessionHostInit(std::unique_ptr<std::uint8_t[]>& data, s
   return true;
 }
 
-// --- slots -----------------------------------------------------------------
+void VNetPlayerSet::ReleaseHeld(bool route) {
+  std::lock_guard<std::mutex> g(hostInitLock_);
+  std::vector<Held> held = std::move(held_);
+  held_.clear();
+  // Routed under the lock, so that nothing the receive thread brings now
+  // overtakes them. None is a session-init message any more: the routing
+  // takes one only while this machine is not joined.
+  if (route)
+    for (const Held& h : held) Route(h.data.get(), h.size, h.sender);
+  holding_.store(false, std::memory_order_release);
+}
+
+// --- slots -------------------------------------------------------------------
 
 void VNetPlayerSet::SetPlayer(std::int32_t slot, std::uint32_t dpid, std::int32_t kind, std::int32_t team,
                               std::int32_t kills) {
   if (slot < 0 || slot >= kSlots) return;
   VNetPlayer& p = players_[slot];
+  const std::uint32_t old = p.Dpid();
+  if (old != 0 && old != dpid) DebugLog("nSlot = %d, DPID = %d", static_cast<int>(slot), static_cast<int>(old));
+  // The DPID goes first, so that the routing files nothing more of the
+  // earlier player here once the queue is emptied.
+  p.dpid.store(dpid, std::memory_order_release);
   p.queue.Clear();
   p.slot = slot;
   p.character = 100 + slot;
@@ -134,25 +207,30 @@ void VNetPlayerSet::SetPlayer(std::int32_t slot, std::uint32_t dpid, std::int32_
   p.team = team;
   p.kills = kills;
   p.scoreReceived = 0;
-  p.dpid.store(dpid, std::memory_order_release);
+  p.pingCount = 0;
+  std::memset(p.name, 0, sizeof p.name);
+  p.figure = 0;
+  p.figureLoaded_ = false;
 }
 
 void VNetPlayerSet::FreeSlot(std::int32_t slot) {
   if (slot < 0 || slot >= kSlots) return;
-  VNetPlayer& p = players_[slot];
-  p.dpid.store(0, std::memory_order_release);
-  p.kind = 0;
-  p.figure = 0;
-  p.team = 0;
-  p.character = 0;
-  p.slot = -1;
-  std::memset(p.name, 0, sizeof p.name);
-  p.kills = 0;
-  p.scoreReceived = 0;
-  p.pingCount = 0;
-  p.pingWindowStart = 0;
-  p.lastPingSent = 0;
-  p.queue.Clear();
+  players_[slot].Reset();
+}
+
+void VNetPlayerSet::ResetAll() {
+  for (auto& p : players_) {
+    p.RemoveNpc();
+    p.Reset();
+  }
+}
+
+void VNetPlayerSet::ClearQueues() {
+  for (auto& p : players_) p.queue.Clear();
+}
+
+void VNetPlayerSet::ResetRanking() {
+  for (int i = 0; i < kSlots; ++i) ranking_[i] = i;
 }
 
 void VNetPlayerSet::SetLocal(std::int32_t slot, std::uint32_t dpid) {
@@ -165,21 +243,53 @@ void VNetPlayerSet::SetHost(bool host, std::uint32_t hostDpid) {
   hostFlag_.store(host ? 1 : 0, std::memory_order_release);
 }
 
-void VNetPlayerSet::ClearQueues() {
-  for (auto& p : players_) p.queue.Clear();
-}
-
 std::int32_t VNetPlayerSet::FindSlot(std::uint32_t dpid) const {
   for (int i = 0; i < kSlots; ++i)
     if (players_[i].dpid.load(std::memory_order_acquire) == dpid) return i;
   return -1;
 }
 
-// --- senders ---------------------------------------------------------------
+std::int32_t VNetPlayerSet::FindFreeSlot() const { return FindSlot(0); }
+
+// --- the session -------------------------------------------------------------
+
+bool VNetPlayerSet::GetPlayerName(std::uint32_t dpid, char* name, std::int32_t* figure) {
+  if (nameHook_) return nameHook_(sessionContext_, dpid, name, figure);
+  if (!dplay_ || !dplay_->HasPlayerName(dpid)) return false;
+  dplay_->GetPlayerName(dpid, name, figure);
+  return true;
+}
+
+bool VNetPlayerSet::HasPlayerName(std::uint32_t dpid) {
+  if (nameHook_) {
+    char name[32];
+    std::int32_t figure = 0;
+    return nameHook_(sessionContext_, dpid, name, &figure);
+  }
+  return dplay_ && dplay_->HasPlayerName(dpid);
+}
+
+int VNetPlayerSet::DestroyPlayer(std::uint32_t dpid) {
+  if (destroyHook_) return destroyHook_(sessionContext_, dpid);
+  return dplay_ ? dplay_->DestroyPlayer(dpid) : 0;
+}
+
+void VNetPlayerSet::Note(const char* name, std::initializer_list<int> args) {
+  if (calls_) calls_->push_back(NetCall{name, std::vector<int>(args)});
+}
+
+// --- senders -----------------------------------------------------------------
 
 int VNetPlayerSet::Send(std::uint32_t flags, const void* data, std::uint32_t size, std::uint32_t receiver) {
   if (sendHook_) return sendHook_(sendContext_, flags, data, size, receiver);
   return dplay_ ? dplay_->Send(flags, data, size, receiver) : 0;
+}
+
+int VNetPlayerSet::SendHostInit(std::uint32_t joiner, std::int32_t slot, std::int32_t column, std::int32_t row,
+                                std::int32_t team) {
+  NetLevelState level;
+  GatherLevelState(level, joiner, column, row);
+  return SendHostInit(joiner, slot, column, row, team, level);
 }
 
 int VNetPlayerSet::SendHostInit(std::uint32_t joiner, std::int32_t slot, std::int32_t column, std::int32_t row,
@@ -236,18 +346,18 @@ int SendMove(VNetPlayerSet& set, std::uint32_t type, bool& sent, std::int32_t (&
 }  // namespace
 
 int VNetPlayerSet::SendWalkTo(std::int32_t column, std::int32_t row, std::int32_t ownColumn, std::int32_t ownRow) {
-  NetStandInRecord("SendWalkTo", {column, row, ownColumn, ownRow});
+  Note("SendWalkTo", {column, row, ownColumn, ownRow});
   return SendMove(*this, MSG_PLAYERWALKTO, walkSent_, lastWalk_, column, row, ownColumn, ownRow);
 }
 
 int VNetPlayerSet::SendRunTo(std::int32_t column, std::int32_t row, std::int32_t ownColumn, std::int32_t ownRow) {
-  NetStandInRecord("SendRunTo", {column, row, ownColumn, ownRow});
+  Note("SendRunTo", {column, row, ownColumn, ownRow});
   return SendMove(*this, MSG_PLAYERRUNTO, runSent_, lastRun_, column, row, ownColumn, ownRow);
 }
 
 int VNetPlayerSet::SendReleaseMagic(std::int32_t index, std::int32_t targetColumn, std::int32_t targetRow,
                                     std::int32_t ownColumn, std::int32_t ownRow) {
-  NetStandInRecord("SendReleaseMagic", {index, targetColumn, targetRow, ownColumn, ownRow});
+  Note("SendReleaseMagic", {index, targetColumn, targetRow, ownColumn, ownRow});
   std::uint8_t m[kNetSizeReleaseMagic];
   NetMsgReleaseMagic{static_cast<std::uint8_t>(index), static_cast<std::uint16_t>(ownColumn),
                      static_cast<std::uint16_t>(ownRow), static_cast<std::uint16_t>(targetColumn),
@@ -258,28 +368,28 @@ int VNetPlayerSet::SendReleaseMagic(std::int32_t index, std::int32_t targetColum
 
 int VNetPlayerSet::SendAttack(std::int32_t ownColumn, std::int32_t ownRow, std::int32_t targetColumn,
                               std::int32_t targetRow) {
-  NetStandInRecord("SendAttack", {ownColumn, ownRow, targetColumn, targetRow});
+  Note("SendAttack", {ownColumn, ownRow, targetColumn, targetRow});
   std::uint8_t m[kNetSizeAttack];
   NetMsgAttack{ownColumn, ownRow, targetColumn, targetRow}.Write(m);
   return Send(kGuaranteed, m, sizeof m, 0);
 }
 
 int VNetPlayerSet::SendTransfer(std::int32_t column, std::int32_t row) {
-  NetStandInRecord("SendTransfer", {column, row});
+  Note("SendTransfer", {column, row});
   std::uint8_t m[kNetSizeTransfer];
   NetMsgCell{column, row}.Write(m);
   return Send(kGuaranteed, m, sizeof m, 0);
 }
 
 int VNetPlayerSet::SendRebornPos(std::int32_t npc, std::int32_t column, std::int32_t row) {
-  NetStandInRecord("SendRebornPos", {npc, column, row});
+  Note("SendRebornPos", {npc, column, row});
   std::uint8_t m[kNetSizeRebornPos];
   NetMsgRebornPos{static_cast<std::uint8_t>(npc), column, row}.Write(m);
   return Send(kGuaranteed, m, sizeof m, 0);
 }
 
 int VNetPlayerSet::SendRequestObj(std::int32_t obj) {
-  NetStandInRecord("SendRequestObj", {obj});
+  Note("SendRequestObj", {obj});
   std::uint8_t m[kNetSizeRequestObj] = {};
   netmsg::Put32(m, 0, MSG_REQUESTOBJ);
   netmsg::Put8(m, 4, static_cast<std::uint32_t>(obj));
@@ -287,7 +397,8 @@ int VNetPlayerSet::SendRequestObj(std::int32_t obj) {
 }
 
 int VNetPlayerSet::GrantObjToSelf(std::int32_t obj) {
-  NetStandInRecord("GrantObjToSelf", {obj});
+  Note("GrantObjToSelf", {obj});
+  plat::Trace("net grant %d to %u", static_cast<int>(obj), LocalDpid());
   std::uint8_t m[kNetSizeGetObj];
   NetMsgGetObj{static_cast<std::uint8_t>(obj), LocalDpid()}.Write(m);
   return Send(kGuaranteed, m, sizeof m, 0);
@@ -295,7 +406,7 @@ int VNetPlayerSet::GrantObjToSelf(std::int32_t obj) {
 
 int VNetPlayerSet::SendNpcDead(std::int32_t victim, std::int32_t killer, std::int32_t column, std::int32_t row,
                                std::int32_t dir) {
-  NetStandInRecord("SendNpcDead", {victim, killer, column, row, dir});
+  Note("SendNpcDead", {victim, killer, column, row, dir});
   std::uint8_t m[kNetSizeNpcDead];
   NetMsgNpcDead{static_cast<std::uint8_t>(victim), static_cast<std::uint8_t>(killer), static_cast<std::uint8_t>(dir),
                 static_cast<std::uint16_t>(column), static_cast<std::uint16_t>(row)}
@@ -326,7 +437,7 @@ int VNetPlayerSet::SendPing(std::uint32_t dpid) {
 }
 
 int VNetPlayerSet::SendFreeze(std::int32_t npc, std::int32_t duration, std::int32_t column, std::int32_t row) {
-  NetStandInRecord("SendFreeze", {npc, duration, column, row});
+  Note("SendFreeze", {npc, duration, column, row});
   std::uint8_t m[kNetSizeFreeze];
   NetMsgFreeze{static_cast<std::uint16_t>(npc), static_cast<std::uint16_t>(duration),
                static_cast<std::uint16_t>(column), static_cast<std::uint16_t>(row)}

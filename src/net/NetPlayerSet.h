@@ -1,49 +1,45 @@
-// The network game: the player slots, seating, routing and scores.
+// The network game: the eight player slots, the game mode, the teams, the
+// kill limit and the scores, and the rules the session host applies
+// (seating, the session-init message, pick-up arbitration, pings, the end
+// of a game). Every machine keeps its own copy of the slots and the scores
+// and counts every kill it learns of.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "net/NetMsg.h"
 #include "net/NetMsgQueue.h"
+#include "net/NetPlayer.h"
 
 class VDPlay;
-class VNetPlayerSet;
 
-// One player slot: the local player, a remote player or nobody. Its
-// character is 100 + its slot number.
-class VNetPlayer {
- public:
-  constexpr VNetPlayer() = default;
+namespace NetGameMode {
+inline constexpr std::int32_t DeathMatch = 0;
+inline constexpr std::int32_t TeamBattle = 1;
+inline constexpr std::int32_t Chase = 2;
+}  // namespace NetGameMode
 
-  // Sends 2001 (who got a pick-up object), guaranteed, to all.
-  int SendGetObj(std::int32_t obj, std::uint32_t getter);
+namespace NetTeam {
+inline constexpr std::int32_t Red = 0;    // in chase: the chased side, the host alone
+inline constexpr std::int32_t White = 1;  // in chase: the chasers
+}  // namespace NetTeam
 
-  VNetMsgQueue queue;
-  std::int32_t kind = 0;  // 0 free, 1 the local player, 2 a remote player
-  std::int32_t figure = 0;
-  std::int32_t team = 0;
-  std::int32_t character = 0;
-  std::int32_t slot = -1;
-  // Read by the receive thread's routing.
-  std::atomic<std::uint32_t> dpid{0};
-  char name[32] = {};
-  std::int32_t kills = 0;
-  std::int32_t scoreReceived = 0;
-  std::int32_t pingCount = 0;
-  std::uint32_t pingWindowStart = 0;
-  std::uint32_t lastPingSent = 0;
-
- private:
-  friend class VNetPlayerSet;
-  VNetPlayerSet* owner_ = nullptr;
+// A call the game world made into the network game, as tests record it.
+struct NetCall {
+  std::string name;
+  std::vector<int> args;
+  bool operator==(const NetCall&) const = default;
 };
 
 class VNetPlayerSet {
  public:
   static constexpr int kSlots = 8;
+  static constexpr std::uint32_t kJoinWaitMs = 10000;
 
   constexpr explicit VNetPlayerSet(VDPlay* dplay) : dplay_(dplay) {
     for (auto& p : players_) p.owner_ = this;
@@ -51,13 +47,19 @@ class VNetPlayerSet {
   VNetPlayerSet(const VNetPlayerSet&) = delete;
   VNetPlayerSet& operator=(const VNetPlayerSet&) = delete;
 
-  void DispatchAll();
+  // --- life cycle --------------------------------------------------------
+  // Local slot and DPID, host and joined flags, host DPID, best kills and
+  // the traffic numbers; mode, kill limit and slots stay.
+  void Reset();
+  // At the start of each network game: the local player leaves the
+  // session's player list, every slot is freed, the ranking starts over.
   void ResetSession();
-  void GetTraffic(std::uint32_t& receiveRate, std::uint32_t& sendRate) const;
-  const char* GetPingText() const;
-  void ShowScore(int mode);
-  int CreateLocalPlayer();
+  // Leaves the game: the session, the slots, the queues, the missiles.
+  void Leave();
   bool IsJoined() const { return joined_.load(std::memory_order_acquire) != 0; }
+  // The local player enters the session: seated at once on the host, else
+  // waiting for the session-init message. 1 on success.
+  int CreateLocalPlayer();
 
   // --- arrival (receive thread) -----------------------------------------
   // Counts the bytes, checks the message against its type's table row and
@@ -65,12 +67,23 @@ class VNetPlayerSet {
   void PushMessage(const std::uint8_t* data, std::uint32_t size, std::uint32_t sender);
   // The session-init message kept for the join, once; false when none came.
   bool TakeSessionHostInit(std::unique_ptr<std::uint8_t[]>& data, std::uint32_t& size, std::uint32_t& sender);
+  // Applies a session-init message (main thread, in the join wait): seats
+  // every player, takes mode and limit, the objects away and the cells.
+  // Refused (0, nothing changed) unless this machine waits for it and the
+  // message seats the local player once; 1 when joined.
+  int OnSessionHostInit(const std::uint8_t* data, std::uint32_t size, std::uint32_t sender);
   // What the routing reads now.
   NetRouteView RouteView() const;
 
+  // --- once a frame (main thread) ---------------------------------------
+  // Carries out an end of the game found since the last frame, then one
+  // message and the pings of each active slot.
+  void DispatchAll();
+
   // --- senders (main thread) --------------------------------------------
-  // 1001 (with the level state the world gathered) to the joiner, then
-  // 1002 to every seated player but the joiner and the host.
+  // 1001 (with the level state gathered here) to the joiner, then 1002 to
+  // every seated player but the joiner and the host.
+  int SendHostInit(std::uint32_t joiner, std::int32_t slot, std::int32_t column, std::int32_t row, std::int32_t team);
   int SendHostInit(std::uint32_t joiner, std::int32_t slot, std::int32_t column, std::int32_t row, std::int32_t team,
                    const NetLevelState& level);
   int SendWalkTo(std::int32_t column, std::int32_t row, std::int32_t ownColumn, std::int32_t ownRow);
@@ -90,30 +103,78 @@ class VNetPlayerSet {
   int SendScore();
   // Sends from the session layer this set belongs to.
   int Send(std::uint32_t flags, const void* data, std::uint32_t size, std::uint32_t receiver);
-  // Tests of the catalogue take the messages here instead.
-  using SendHook = int (*)(void* context, std::uint32_t flags, const void* data, std::uint32_t size,
-                           std::uint32_t receiver);
-  void SetSendHook(SendHook hook, void* context) {
-    sendHook_ = hook;
-    sendContext_ = context;
-  }
 
-  // --- slots ------------------------------------------------------------
+  // --- scores -------------------------------------------------------------
+  // A death: killer 0 when no character killed the victim.
+  void CountKill(int killer, int victim);
+  // 0: the score into the chat; 1: the score message and the session end
+  // screen's lines and winner flag.
+  void ShowScore(int mode);
+  // The host changes the kill limit; 1 when accepted.
+  int SetKillMax(std::int32_t n);
+  // Kills of the occupied slots of a team.
+  std::int32_t TeamTotal(std::int32_t team) const;
+
+  // --- players ------------------------------------------------------------
+  // The host seats a player the session layer reported (message 3).
+  void SeatNewPlayer(std::uint32_t dpid);
+  // A client seats the player the host announced (message 1002).
+  void SeatAnnounced(std::int32_t slot, std::uint32_t dpid, std::int32_t team, std::int32_t column, std::int32_t row);
+  void KickPlayer(std::uint32_t dpid);
+  void KickByName(const char* name);
+  void AddPing(std::uint32_t dpid);
+  void ResetPing(std::int32_t slot);
   // Seats a player: slot number, character 100 + slot, DPID, kind, team,
   // kills. The slot's queue is emptied, so that nothing of an earlier
   // player in the slot reaches the new one.
   void SetPlayer(std::int32_t slot, std::uint32_t dpid, std::int32_t kind, std::int32_t team, std::int32_t kills);
+  // Loads the figure of a remote slot and places its character.
+  void PlaceRemote(std::int32_t slot, std::int32_t column, std::int32_t row);
   void FreeSlot(std::int32_t slot);
+  // Every slot's character removed, every slot reset.
+  void ResetAll();
+  void ClearQueues();
+  void ResetRanking();
   void SetLocal(std::int32_t slot, std::uint32_t dpid);
   void SetHost(bool host, std::uint32_t hostDpid);
   void SetJoined(bool joined) { joined_.store(joined ? 1 : 0, std::memory_order_release); }
-  void ClearQueues();
+
+  // --- queries ----------------------------------------------------------
+  int GameMode() const { return mode_; }
+  std::int32_t KillLimit() const { return killLimit_; }
+  std::int32_t BestKills() const { return bestKills_; }
+  std::int32_t RankedSlot(int position) const { return ranking_[position & 7]; }
+  // Set by the mode screen on the creator, from the session-init message
+  // on a joiner.
+  void SetGameMode(std::int32_t mode) { mode_ = mode; }
+  void SetKillLimit(std::int32_t n) { killLimit_ = n; }
+  void SetGameRules(std::int32_t mode, std::int32_t killLimit) {
+    mode_ = mode;
+    killLimit_ = killLimit;
+  }
+  int GetTeamOfNpc(int npc) const;
+  // The name of the seat of a character 100..107 that a player holds, else
+  // null.
+  const char* GetNameOfNpc(int npc) const;
+  int GetNpcOfDpid(std::uint32_t dpid) const;
+  int GetNpcOfSlot(int slot) const;
+  int NextPlayerNpc(int npc) const;
+  // The start cell of a team by the game mode: in team battle and chase a
+  // white or a red start, in death match a reborn position at random (also
+  // where TNpc::Rebirth brings the local player back).
+  void GetTeamStartCell(int team, std::int32_t& column, std::int32_t& row) const;
   std::int32_t FindSlot(std::uint32_t dpid) const;
+  std::int32_t FindFreeSlot() const;
+  void GetTraffic(std::uint32_t& receiveRate, std::uint32_t& sendRate);
+  const char* GetPingText();
   VNetPlayer& Player(int slot) { return players_[slot & 7]; }
+  const VNetPlayer& Player(int slot) const { return players_[slot & 7]; }
   std::int32_t LocalSlot() const { return localSlot_.load(std::memory_order_acquire); }
   std::uint32_t LocalDpid() const { return localDpid_.load(std::memory_order_acquire); }
   std::uint32_t HostDpid() const { return hostDpid_.load(std::memory_order_acquire); }
   bool IsHost() const { return hostFlag_.load(std::memory_order_acquire) != 0; }
+  // An end of the game counted and not yet carried out.
+  bool EndPending() const { return endPending_; }
 
   // The score message, filled when the game ends.
   std::uint8_t* ScoreMessage() { return score_; }
@@ -125,32 +186,48 @@ class VNetPlayerSet {
   // The sender of the slot whose queue overflowed, 0 for none.
   std::uint32_t KickPending(int slot) const { return kick_[slot & 7].load(std::memory_order_acquire); }
 
-  // The mode and kill limit the mode screen chose, on the creator before
-  // its game; a joiner takes them from the session-init message.
-  void SetGameRules(std::int32_t mode, std::int32_t killLimit) {
-    mode_ = mode;
-    killLimit_ = killLimit;
+  // --- the session as tests stand in for it ------------------------------
+  using SendHook = int (*)(void* context, std::uint32_t flags, const void* data, std::uint32_t size,
+                           std::uint32_t receiver);
+  void SetSendHook(SendHook hook, void* context) {
+    sendHook_ = hook;
+    sendContext_ = context;
   }
-  std::int32_t KillLimit() const { return killLimit_; }
-
-  // --- what the game world asks (stand-ins until network play) ---------
-  int GameMode() const;
-  int GetTeamOfNpc(int npc) const;
-  const char* GetNameOfNpc(int npc) const;
-  int NextPlayerNpc(int npc) const;
-  // The start cell of a team (the team's start position on the map).
-  void GetTeamStartCell(int team, std::int32_t& column, std::int32_t& row) const;
-  void CountKill(int killer, int victim);
-  void Leave();
-
-  // --- what the chat's commands ask for (stand-ins until network play) --
-  // The host changes the kill limit and tells every player; 1 when
-  // accepted.
-  int SetKillMax(std::int32_t n);
-  // The host drops the first player of that name.
-  void KickByName(const char* name);
+  // A player's name record: the short name into 32 bytes, the figure;
+  // false when the player has none.
+  using NameHook = bool (*)(void* context, std::uint32_t dpid, char* name, std::int32_t* figure);
+  // The host's DestroyPlayer: 1 when the call was made.
+  using DestroyHook = int (*)(void* context, std::uint32_t dpid);
+  void SetSessionHooks(NameHook names, DestroyHook destroy, void* context) {
+    nameHook_ = names;
+    destroyHook_ = destroy;
+    sessionContext_ = context;
+  }
+  // The world's calls into the network game (senders and kill counts) are
+  // noted here while a record is set.
+  void SetCallRecord(std::vector<NetCall>* calls) { calls_ = calls; }
 
  private:
+  friend class VNetPlayer;
+
+  void Note(const char* name, std::initializer_list<int> args);
+  bool GetPlayerName(std::uint32_t dpid, char* name, std::int32_t* figure);
+  bool HasPlayerName(std::uint32_t dpid);
+  int DestroyPlayer(std::uint32_t dpid);
+  // The host's end of the game: the score, to all, then the session end.
+  void FinishGame();
+  // Leaves the game for the session end screen, with a score worked out
+  // here when none came.
+  void LeaveToSessionEnd(bool scoreHere);
+  void Rank(std::int32_t slot, int change);
+  // The objects away and every seated player's cell; the joiner's own cell
+  // is the one given.
+  void GatherLevelState(NetLevelState& level, std::uint32_t joiner, std::int32_t column, std::int32_t row) const;
+  void Route(const std::uint8_t* data, std::uint32_t size, std::uint32_t sender);
+  // The messages that waited for the session-init message: routed now
+  // (joined) or dropped (refused).
+  void ReleaseHeld(bool route);
+
   std::uint8_t hostInitBuffer_[5000] = {};
   std::atomic<std::uint32_t> hostDpid_{0};
   std::int32_t mode_ = 0;
@@ -168,24 +245,47 @@ class VNetPlayerSet {
   std::uint32_t sendRate_ = 0;
   VNetPlayer players_[kSlots];
 
+  // The traffic meter's starting point.
+  bool trafficStarted_ = false;
+  std::uint32_t trafficTick_ = 0;
+  std::uint32_t trafficReceived_ = 0;
+  std::uint32_t trafficSent_ = 0;
+  char pingText_[256] = {};
+
+  // The host counted the game to its end; it is carried out at the start
+  // of the next dispatch, outside the world's updates.
+  bool endPending_ = false;
+
   // The last walk and run targets sent (kept for the whole run).
   bool walkSent_ = false;
   std::int32_t lastWalk_[2] = {};
   bool runSent_ = false;
   std::int32_t lastRun_[2] = {};
 
-  // The session-init message, kept by the receive thread for the join.
+  // The session-init message, kept by the receive thread for the join, and
+  // what arrived after it until it is applied.
+  struct Held {
+    std::unique_ptr<std::uint8_t[]> data;
+    std::uint32_t size = 0;
+    std::uint32_t sender = 0;
+  };
   std::mutex hostInitLock_;
   std::unique_ptr<std::uint8_t[]> hostInit_;
   std::uint32_t hostInitSize_ = 0;
   std::uint32_t hostInitSender_ = 0;
   std::atomic<bool> hostInitCame_{false};
+  std::atomic<bool> holding_{false};
+  std::vector<Held> held_;
 
   // A sender whose queue overflowed, per slot: the host drops it next frame.
   std::atomic<std::uint32_t> kick_[kSlots] = {};
 
   SendHook sendHook_ = nullptr;
   void* sendContext_ = nullptr;
+  NameHook nameHook_ = nullptr;
+  DestroyHook destroyHook_ = nullptr;
+  void* sessionContext_ = nullptr;
+  std::vector<NetCall>* calls_ = nullptr;
   VDPlay* dplay_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "engine/DInput.h"
@@ -44,7 +45,7 @@ constexpr GameReceivers kDefaultReceivers{
 };
 constinit GameReceivers g_receivers = kDefaultReceivers;
 
-constexpr std::uint32_t kJoinWaitMs = 10000;
+constexpr std::uint32_t kJoinWaitMs = VNetPlayerSet::kJoinWaitMs;
 
 }  // namespace
 
@@ -213,10 +214,11 @@ void TGame::SetFadeLum(std::int32_t level) {
 }
 
 int TGame::InitLocalPlayer() {
-  // Stand-in until network play seats the local player: its figure in
-  // character 100 on a red start.
-  SeatLocalFigureStandIn();
-  return NetPlayerSet.CreateLocalPlayer();
+  const int result = NetPlayerSet.CreateLocalPlayer();
+  // Stand-in until the arena's tests find the player where the rules put
+  // it: the host's character (100) moves to the map's first start.
+  if (result == 1 && NetPlayerSet.IsHost()) SeatLocalFigureStandIn();
+  return result;
 }
 
 int TGame::StartNetGame() {
@@ -226,12 +228,21 @@ int TGame::StartNetGame() {
   if (!LoadNetMap()) return 0;
   if (InitLocalPlayer() != 1) {
     DebugLog("InitLocalPlayer fail!");
+    NetPlayerSet.Leave();
     return 0;
   }
   const std::uint32_t start = plat::GetTickCount();
   while (!NetPlayerSet.IsJoined()) {
+    // The host's session-init message is applied here, on the main thread,
+    // once, while nothing else touches the world.
+    std::unique_ptr<std::uint8_t[]> init;
+    std::uint32_t size = 0, sender = 0;
+    if (NetPlayerSet.TakeSessionHostInit(init, size, sender) && NetPlayerSet.OnSessionHostInit(init.get(), size, sender))
+      break;
     if (plat::GetTickCount() - start > kJoinWaitMs) {
       DebugLog("Warning:: Cant setup connect with SessionHost");
+      // The host frees the seat at once instead of waiting for silence.
+      NetPlayerSet.Leave();
       return 0;
     }
     plat::Sleep(1);

@@ -261,9 +261,7 @@ TEST_F(LobbyGame, ATakenNameIsRefusedAndAGameEndsWithItsResultsAndAnother) {
   EXPECT_NE(refused.find(" join ended 2"), std::string::npos) << refused;
   EXPECT_NE(refused.find("已有一个角色使用了相同的姓名,请换一个名字重新加入."_gb), std::string::npos) << refused;
   EXPECT_EQ(refused.find(" state 0\n"), std::string::npos) << refused;
-  if (A().Trace().find("net seat") == std::string::npos) {
-    GTEST_SKIP() << "the network game does not seat players yet: no end of a game";
-  }
+  EXPECT_NE(A().Trace().find("net seat 1"), std::string::npos) << A().Trace();
 
   // A leaves: C's game is over, its result lines shown, and it goes on.
   A().Quit();

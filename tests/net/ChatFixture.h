@@ -19,11 +19,11 @@
 #include "media/ImgLib.h"
 #include "media/SpriteFixture.h"
 #include "net/Chat.h"
-#include "net/NetGameStandIn.h"
 #include "net/NetMsg.h"
 #include "net/NetPlayerSet.h"
 #include "net/PinYin.h"
 #include "platform/Input.h"
+#include "support/NetCalls.h"
 #include "support/TestSupport.h"
 #include "world/Game.h"
 
@@ -72,16 +72,27 @@ inline void Unseat() {
   for (int i = 0; i < VNetPlayerSet::kSlots; ++i) NetPlayerSet.FreeSlot(i);
   NetPlayerSet.SetLocal(-1, 0);
   NetPlayerSet.SetHost(true, 0);
+  NetPlayerSet.Reset();
+  NetPlayerSet.SetKillLimit(15);
+  NetPlayerSet.SetGameMode(0);
   SentChats().clear();
   SentLimits().clear();
-  NetStandInCalls().clear();
-  NetStandIn() = NetStandInSession{};
+  NetCalls().clear();
+}
+
+// The best kills of the game: another player's kills of ours.
+inline void GiveBestKills(int slot, int otherSlot, int n) {
+  for (int i = 0; i < n; ++i) NetPlayerSet.CountKill(100 + otherSlot, 100 + slot);
+  NetCalls().clear();
 }
 
 inline std::vector<std::string> Kicked() {
   std::vector<std::string> out;
-  for (const NetStandInCall& c : NetStandInCalls()) {
-    if (c.name == "KickByName") out.push_back(NetStandInText(c));
+  for (const NetCall& c : NetCalls()) {
+    if (c.name != "KickByName") continue;
+    std::string text;
+    for (int byte : c.args) text += static_cast<char>(byte);
+    out.push_back(text);
   }
   return out;
 }

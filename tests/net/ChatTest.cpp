@@ -225,7 +225,8 @@ TEST_F(ChatCommands, OnlyTheirMachineAndTheHostActOnThem) {
     Unseat();
     if (c.host) Seat(true, 0, "Dondon", 1, "Wolf");
     else Seat(false, 1, "Dondon", 0, "Wolf");
-    NetStandIn().bestKills = c.best;
+    if (c.host) GiveBestKills(0, 1, c.best);
+    else GiveBestKills(1, 0, c.best);
     VChat chat;
     chat.ToggleInput();
     chat.SetShiftKeys(0);
@@ -254,7 +255,7 @@ TEST_F(ChatCommands, OnlyTheirMachineAndTheHostActOnThem) {
     EXPECT_STREQ(chat.InputLine(), "");
     EXPECT_EQ(Sent(), c.sent ? std::vector<std::string>{c.line} : std::vector<std::string>{});
     EXPECT_EQ(Option.EnableCheat, c.cheatAfter);
-    EXPECT_EQ(NetStandIn().killLimit, c.limitAfter);
+    EXPECT_EQ(NetPlayerSet.KillLimit(), c.limitAfter);
     EXPECT_EQ(SentLimits(), c.limitAfter != 15 ? std::vector<std::int32_t>{c.limitAfter} : std::vector<std::int32_t>{});
     EXPECT_EQ(Kicked(), c.kicks);
     EXPECT_EQ(Option.AllPlayers, c.allPlayers);
@@ -280,7 +281,7 @@ TEST_F(ChatCommands, RunCommandAloneSaysWhetherTheLineStaysHere) {
   EXPECT_EQ(chat_.RunCommand("@setkillmax=abc"), 1);
   EXPECT_EQ(chat_.RunCommand(VChat::kCheatKeyword), 1);
   EXPECT_EQ(Option.EnableCheat, 0);
-  EXPECT_TRUE(NetStandInCalls().empty());
+  EXPECT_TRUE(NetCalls().empty());
   EXPECT_TRUE(Sent().empty());
 }
 

@@ -1,6 +1,6 @@
 // A fresh game folder for the script tests, with the interpreter, the
-// dialogue panel (a frame of five lines) and the recording network stand-in
-// reset.
+// dialogue panel (a frame of five lines) and the record of the network
+// calls emptied.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include "engine/WvDebug.h"
 #include "gamedata/MapWriter.h"
 #include "interface/Talk.h"
-#include "net/NetGameStandIn.h"
+#include "support/NetCalls.h"
 #include "script/Script.h"
 #include "support/TestSupport.h"
 
@@ -39,7 +39,7 @@ class ScriptTest : public testsupport::GameFolderTest {
   void SetUp() override {
     GameFolderTest::SetUp();
     ResetInterpreter();
-    NetStandInCalls().clear();
+    NetCalls().clear();
     dir_.Write("save/game/.keep", "");
     dir_.Write("ini/ui/dialog/Window2.ini", "[Init]\r\nKind=Window\r\nWidth=460\r\nHeight=130\r\n");
     for (const char* head : {"Head_1.ini", "Head_2.ini"}) {

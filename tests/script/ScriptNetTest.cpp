@@ -47,21 +47,21 @@ TEST_F(NetTest, SetPlayerPosSendsTheCellsOfTheStatement) {
   // The cell is taken: the search may place the character elsewhere, but the
   // message names the statement's cell.
   RunText("SetPlayerPos(12, 30);");
-  EXPECT_EQ(NetStandInCalls(), (std::vector<NetStandInCall>{{"SendTransfer", {12, 30}}}));
-  NetStandInCalls().clear();
+  EXPECT_EQ(NetCalls(), (std::vector<NetCall>{{"SendTransfer", {12, 30}}}));
+  NetCalls().clear();
   RunText("SetPlayerPos(40, 30); SetPlayerPos(-1, 3); SetPlayerPos(5);");
-  EXPECT_TRUE(NetStandInCalls().empty()) << "nothing sent for a cell off the map or a missing row";
+  EXPECT_TRUE(NetCalls().empty()) << "nothing sent for a cell off the map or a missing row";
 }
 
 TEST_F(NetTest, WalksAndStatsSendNothing) {
   RunText(
       "PlayerGotoEx(11, 21); AddLife(10); AddLifeMax(5); AddMoney(3); AddExp(1); SetPlayerDir(2); "
       "EnableFight; DisableFight; SetPlayerScn; FullLife;");
-  EXPECT_TRUE(NetStandInCalls().empty());
+  EXPECT_TRUE(NetCalls().empty());
 }
 
 TEST_F(NetTest, ReturnToTitleLeavesTheSessionAndEndsTheScript) {
-  NetPlayerSet.CreateLocalPlayer();
+  NetPlayerSet.SetJoined(true);
   ASSERT_TRUE(NetPlayerSet.IsJoined());
   // A dialogue left open (by the chat, a panel) closes with the session.
   Talk.ShowText("open");

@@ -9,7 +9,7 @@
 
 #include "engine/Message.h"
 #include "gamedata/MapWriter.h"
-#include "net/NetGameStandIn.h"
+#include "support/NetCalls.h"
 #include "script/Script.h"
 #include "support/TestSupport.h"
 #include "world/Map.h"
@@ -34,7 +34,7 @@ class CombatTest : public testsupport::GameFolderTest {
     NpcAI.enabled = 1;
     Script.Reset();
     MessageQueue.Clear();
-    NetStandInCalls().clear();
+    NetCalls().clear();
   }
   void TearDown() override {
     ClearTables();
@@ -89,7 +89,7 @@ class CombatTest : public testsupport::GameFolderTest {
 
   static int Calls(const char* name) {
     int n = 0;
-    for (const NetStandInCall& c : NetStandInCalls()) n += c.name == name;
+    for (const NetCall& c : NetCalls()) n += c.name == name;
     return n;
   }
 };

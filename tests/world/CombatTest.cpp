@@ -129,15 +129,15 @@ TEST_F(CombatTest, AKillRecordsTheKillerSendsTheDeathAndCountsOnlyNetworkPlayers
   EXPECT_EQ(a.PeopleIdx, 0);
   EXPECT_EQ(a.m_SomeDied, 1);
   ASSERT_EQ(Calls("SendNpcDead"), 1);
-  EXPECT_EQ(NetStandInCalls().back(), (NetStandInCall{"SendNpcDead", {3, 101, 12, 20, 6}}));
+  EXPECT_EQ(NetCalls().back(), (NetCall{"SendNpcDead", {3, 101, 12, 20, 6}}));
   EXPECT_EQ(Calls("CountKill"), 0);  // a monster's death counts for nobody
 
-  NetStandInCalls().clear();
+  NetCalls().clear();
   TNpc& me = PlaceLocalPlayer(100, 14, 20);
   me.Life = 1;
   me.Damage(3, 50, 0);
   EXPECT_EQ(Calls("SendNpcDead"), 1);
-  EXPECT_EQ(NetStandInCalls().back(), (NetStandInCall{"CountKill", {3, 100}}));
+  EXPECT_EQ(NetCalls().back(), (NetCall{"CountKill", {3, 100}}));
 }
 
 TEST_F(CombatTest, InvulnerableCharactersAreHurtOnlyByThemselvesAndTheDeadByNothing) {
@@ -149,7 +149,7 @@ TEST_F(CombatTest, InvulnerableCharactersAreHurtOnlyByThemselvesAndTheDeadByNoth
   EXPECT_EQ(other.PeopleIdx, 0);
   other.Damage(102, 1, 0);
   EXPECT_EQ(other.m_Doing, NpcAction::Death);
-  EXPECT_EQ(NetStandInCalls().back(), (NetStandInCall{"CountKill", {102, 102}}));
+  EXPECT_EQ(NetCalls().back(), (NetCall{"CountKill", {102, 102}}));
 
   TNpc& dying = Place(4, 20, 20, NpcKind::Fighter, 1);
   dying.Death();
@@ -174,7 +174,7 @@ TEST_F(CombatTest, OperationsOnAFreeSlotDoNothing) {
   EXPECT_EQ(freed.Life, 10);
   EXPECT_EQ(freed.m_Doing, 0);
   EXPECT_EQ(freed.stunMode, 0);
-  EXPECT_TRUE(NetStandInCalls().empty());
+  EXPECT_TRUE(NetCalls().empty());
 }
 
 TEST_F(CombatTest, StunKindsAndTheDurationBound) {
@@ -197,7 +197,7 @@ TEST_F(CombatTest, StunKindsAndTheDurationBound) {
     EXPECT_EQ(me.stunDuration, c.kept) << c.kind << " " << c.duration;
     EXPECT_EQ(Calls("SendFreeze"), c.sent ? 1 : 0);
     if (c.sent) {
-      EXPECT_EQ(NetStandInCalls().back(), (NetStandInCall{"SendFreeze", {100, c.kept, 10, 20}}));
+      EXPECT_EQ(NetCalls().back(), (NetCall{"SendFreeze", {100, c.kept, 10, 20}}));
     }
   }
   // Only the local player's character is stunned.
@@ -222,7 +222,7 @@ TEST_F(CombatTest, LosingLifeManaAndThewOnTraps) {
   EXPECT_EQ(me.m_Doing, NpcAction::Death);
   EXPECT_EQ(Player.spectator, 1);
   EXPECT_EQ(Calls("SendNpcDead"), 1);
-  EXPECT_EQ(NetStandInCalls().back(), (NetStandInCall{"CountKill", {0, 100}}));
+  EXPECT_EQ(NetCalls().back(), (NetCall{"CountKill", {0, 100}}));
   // Only the local player's character loses anything.
   TNpc& monster = Place(3, 12, 20);
   monster.LoseLife(10);
@@ -444,7 +444,7 @@ TEST_F(DeathTest, ThePlayersCharacterWatchesItsBodyAndComesBackAtItsTeamStart) {
   EXPECT_EQ(Map.GetNpc(12, 20), 0);
   EXPECT_GT(Map.GetObject(12, 20), 0);
 
-  NetStandInCalls().clear();
+  NetCalls().clear();
   me.Rebirth(100);
   EXPECT_TRUE(me.Taken());
   EXPECT_EQ(me.Life, 120);
@@ -456,7 +456,7 @@ TEST_F(DeathTest, ThePlayersCharacterWatchesItsBodyAndComesBackAtItsTeamStart) {
   EXPECT_LE(Map.GetDistance(me.MapX, me.MapY, column, row), 1);
   EXPECT_EQ(Player.followed, 100);
   ASSERT_EQ(Calls("SendRebornPos"), 1);
-  for (const NetStandInCall& c : NetStandInCalls()) {
+  for (const NetCall& c : NetCalls()) {
     if (c.name == "SendRebornPos") {
       EXPECT_EQ(c.args, (std::vector<int>{100, me.MapX, me.MapY}));
     }

@@ -338,8 +338,12 @@ TEST_F(GameMaps, StartLoadsTheChosenMapOrFails) {
   dir_.Write("Net/Maps/arena/arena.ini", gamedata::IniText().Section("Main").Key("Map", "arena.map").Text());
   Choose("arena");
   TGame game;
-  EXPECT_EQ(game.StartNetGame(), 1);
+  // Without a session the local player cannot be created: the map loads,
+  // then the start fails (the network tests start real sessions).
+  EXPECT_EQ(game.StartNetGame(), 0);
   EXPECT_EQ(Map.Columns(), 20);
+  EXPECT_NE(DebugLogText().find("InitLocalPlayer fail!"), std::string::npos);
+  DebugLogClear();
   Choose("missing");
   EXPECT_EQ(game.StartNetGame(), 0);
   EXPECT_EQ(DebugLogText().find("InitLocalPlayer"), std::string::npos);

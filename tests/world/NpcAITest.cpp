@@ -214,7 +214,7 @@ TEST_F(NpcAITest, TheLocalPlayerApproachesAttacksAndSendsTheAttack) {
   EXPECT_EQ(me.command, NpcAction::Attack);
   EXPECT_EQ(me.commandColumn, wolf.MapX);
   ASSERT_EQ(Calls("SendAttack"), 1);
-  EXPECT_EQ(NetStandInCalls().back(), (NetStandInCall{"SendAttack", {20, 40, column, row}}));
+  EXPECT_EQ(NetCalls().back(), (NetCall{"SendAttack", {20, 40, column, row}}));
 }
 
 TEST_F(NpcAITest, TalkingToAFriendRunsItsScriptOnce) {

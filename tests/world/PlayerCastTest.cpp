@@ -9,7 +9,7 @@
 
 namespace {
 
-using Calls = std::vector<NetStandInCall>;
+using Calls = std::vector<NetCall>;
 using Launches = std::vector<PlayerRecord::Launch>;
 
 class PlayerCastTest : public PlayerTest {

@@ -17,20 +17,14 @@
 #include "gamedata/SpritePainter.h"
 #include "interface/GuiMessage.h"
 #include "media/ImgLib.h"
-#include "net/NetGameStandIn.h"
 #include "script/Script.h"
+#include "support/NetCalls.h"
 #include "support/TestSupport.h"
 #include "world/Map.h"
 #include "world/Npc.h"
 #include "world/Obj.h"
 #include "world/Option.h"
 #include "world/Player.h"
-
-inline void PrintTo(const NetStandInCall& c, std::ostream* os) {
-  *os << c.name << "(";
-  for (std::size_t i = 0; i < c.args.size(); ++i) *os << (i ? ", " : "") << c.args[i];
-  *os << ")";
-}
 
 struct PlayerRecord {
   struct Launch {
@@ -90,7 +84,7 @@ class PlayerTest : public testsupport::GameFolderTest {
     };
     Script.Reset();
     MessageQueue.Clear();
-    NetStandInCalls().clear();
+    NetCalls().clear();
     Option = TOption();
     MessagePanel.Hide();
   }
@@ -100,7 +94,7 @@ class PlayerTest : public testsupport::GameFolderTest {
     ResetPlayer();
     ClearTables();
     MessageQueue.Clear();
-    NetStandInCalls().clear();
+    NetCalls().clear();
     Option = TOption();
     GameFolderTest::TearDown();
   }
@@ -170,9 +164,9 @@ class PlayerTest : public testsupport::GameFolderTest {
     return codes;
   }
 
-  static std::vector<NetStandInCall> Sent() {
-    std::vector<NetStandInCall> calls = NetStandInCalls();
-    NetStandInCalls().clear();
+  static std::vector<NetCall> Sent() {
+    std::vector<NetCall> calls = NetCalls();
+    NetCalls().clear();
     return calls;
   }
 

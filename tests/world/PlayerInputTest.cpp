@@ -11,7 +11,7 @@
 
 namespace {
 
-using Calls = std::vector<NetStandInCall>;
+using Calls = std::vector<NetCall>;
 
 constexpr int kNone = -1;
 

@@ -58,6 +58,9 @@ bool MakeChineseInput(const std::string& root);
 // The local player's goods, art icons and list, levels, spectator eye,
 // player keys and pick-up scripts.
 bool MakePlayerContent(const std::string& root);
+// The duel map's pick-up scripts, the arena's own (after every step that
+// writes scripts).
+bool MakeDuelScripts(const std::string& root);
 // Last step: moves a part of the tree into "\Data\NetRes.dat".
 bool MakePack(const std::string& root);
 

@@ -1,6 +1,7 @@
-// The two network maps of the demo: a small walled arena and a large river
-// valley of more than 200 rows, with their start positions, map INI files,
-// sector files, the trap list and the map list.
+// The network maps of the demo: a small walled arena, a large river valley
+// of more than 200 rows and the duel (the arena with two starts), with
+// their start positions, map INI files, sector files, the trap list and the
+// map list.
 //
 // Sectors: the open ground is sector 1 (the map's border and the outer
 // faces of the buildings included). Each building holds diamond rooms, each
@@ -16,6 +17,7 @@
 #include "gamedata/IniText.h"
 #include "gamedata/MapWriter.h"
 #include "gamedata/SectorWriter.h"
+#include "mkgame/DuelMap.h"
 #include "mkgame/Figures.h"
 #include "mkgame/Generators.h"
 #include "mkgame/MapObjects.h"
@@ -364,6 +366,17 @@ MapSpec Valley(std::vector<Start>& starts, Sectors& sectors) {
   return desc;
 }
 
+// The duel: the arena's ground with one red and one white start (each
+// listed twice: Red1 = Red2, White1 = White2); its objects come from
+// DuelMap.cpp.
+MapSpec Duel(std::vector<Start>& starts, Sectors& sectors) {
+  MapSpec desc = Arena(starts, sectors);
+  const Start red = NearestFree(desc, kDuelRedX, kDuelRedY);
+  const Start white = NearestFree(desc, kDuelWhiteX, kDuelWhiteY);
+  starts = {red, red, white, white};
+  return desc;
+}
+
 }  // namespace
 
 bool MakeMaps(const std::string& root) {
@@ -377,6 +390,7 @@ bool MakeMaps(const std::string& root) {
   static const MapDef kMaps[] = {
       {"arena", "small walled arena", Arena, 31, "ZbNet01.wav"},
       {"valley", "river valley with a fort", Valley, 26, "ZbNet01.wav"},
+      {"duel", "the arena with two starts", Duel, 31, "ZbNet01.wav"},
   };
   gamedata::IniText list;
   list.Section("Counts").Key("Count", static_cast<long long>(std::size(kMaps)));
@@ -397,7 +411,9 @@ bool MakeMaps(const std::string& root) {
     traps.Section(m.name);
     if (!PlaceMapScripts(root, m.name, desc, startCells, keepClear, traps)) return false;
     if (!WriteMap(root, m.name, desc, SectorFile(desc, sectors), starts, m.lum, m.music) ||
-        !MakeMapTiles(root, m.name) || !MakeMapObjects(root, m.name, desc, keepClear)) {
+        !MakeMapTiles(root, m.name) ||
+        !(std::string(m.name) == "duel" ? MakeDuelObjects(root, desc, keepClear)
+                                        : MakeMapObjects(root, m.name, desc, keepClear))) {
       std::fprintf(stderr, "mkgame: cannot write the map %s\n", m.name);
       return false;
     }

@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
       mkgame::MakePinyinTable,
       mkgame::MakeChineseInput,
       mkgame::MakePlayerContent,
+      mkgame::MakeDuelScripts,
       mkgame::MakePack,  // keep last: it packs what the steps above wrote
   };
   for (Step step : kSteps) {

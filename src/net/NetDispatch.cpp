@@ -1,0 +1,344 @@
+// The dispatch of a slot's messages and their handlers. Every message was
+// checked against its type's row on arrival (NetRouteMessage); the handlers
+// check cells, characters and the state of this machine again.
+#include <cstdio>
+#include <cstring>
+
+#include "engine/Gb2312.h"
+#include "engine/WvDebug.h"
+#include "net/NetPlayer.h"
+#include "net/NetPlayerSet.h"
+#include "net/NetTrace.h"
+#include "net/NetWorld.h"
+#include "platform/Platform.h"
+#include "shell/Screen.h"
+#include "world/Npc.h"
+
+using namespace netmsg;
+
+namespace {
+
+// The types filed into the local player's own slot: their node's sender is
+// whoever sent them, not the slot's player.
+bool FiledLocally(std::uint32_t type) {
+  switch (type) {
+    case DPSYS_CREATEPLAYERORGROUP:
+    case DPSYS_SESSIONLOST:
+    case DPSYS_HOST:
+    case MSG_LEVELHOSTINIT:
+    case MSG_REQUESTOBJ:
+    case MSG_PLAYERGETOBJ:
+    case MSG_NPCTRACEPEOPLE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsPlayerNpc(int npc) { return npc >= NpcSlots::kFirstNet && npc <= NpcSlots::kLast; }
+bool IsNpc(int npc) { return npc >= 1 && npc <= NpcSlots::kLast; }
+
+bool InMap(std::int32_t column, std::int32_t row) { return NetWorldTable().inMap(column, row); }
+
+}  // namespace
+
+void VNetPlayer::DispatchMessage() {
+  std::unique_ptr<std::uint8_t[]> data;
+  std::uint32_t size = 0;
+  std::uint32_t sender = 0;
+  if (!queue.Pop(data, size, sender)) return;
+  if (size < 4) return;
+  std::uint32_t type = Get32(data.get(), 0);
+  // A run of walks (or of runs) is applied as its last one.
+  if (type == MSG_PLAYERWALKTO || type == MSG_PLAYERRUNTO) {
+    while (queue.PeekType() == type) {
+      if (!queue.Pop(data, size, sender)) break;
+    }
+    if (size < 4) return;
+  }
+  // What the routing filed by its sender belongs to this slot's player
+  // alone; a message of a player who has left never reaches the next one.
+  if (!FiledLocally(type) && sender != Dpid()) return;
+  Handle(type, data.get(), size, sender);
+}
+
+void VNetPlayer::Handle(std::uint32_t type, const std::uint8_t* m, std::uint32_t size, std::uint32_t sender) {
+  if (!owner_) return;
+  VNetPlayerSet& set = *owner_;
+  const NetWorld& world = NetWorldTable();
+  switch (type) {
+    case DPSYS_CREATEPLAYERORGROUP:
+      if (set.IsHost() && size >= 12) set.SeatNewPlayer(Get32(m, 8));
+      break;
+    case DPSYS_DESTROYPLAYERORGROUP:
+      OnLeave(sender);
+      break;
+    case MSG_LEVELHOSTINIT: {
+      if (size != kNetSizeLevelHostInit) break;
+      const auto l = NetMsgLevelHostInit::Read(m);
+      set.SeatAnnounced(l.slot, l.dpid, static_cast<std::int32_t>(l.team), l.column, l.row);
+      break;
+    }
+    case MSG_RELEASEMAGIC:
+      if (size == kNetSizeReleaseMagic) OnMagic(m);
+      break;
+    case MSG_PLAYERWALKTO:
+    case MSG_PLAYERRUNTO:
+      if (size == kNetSizeMoveShort || size == kNetSizeMoveLong) OnMove(type, m, size);
+      break;
+    case MSG_PLAYERATTACK:
+      if (size == kNetSizeAttack) OnAttack(m);
+      break;
+    case MSG_PLAYERTRANFER:
+      if (size == kNetSizeTransfer) OnTransfer(m);
+      break;
+    case MSG_PLAYERTRACEOBJ: {
+      if (size != kNetSizeTraceObj || character <= 0) break;
+      const std::int32_t obj = GetI32(m, 4);
+      if (obj >= 1 && obj <= 199) Npc[character].ObjectIdx = obj;
+      else DebugLog("Trace Obj Index : %d ", static_cast<int>(obj));
+      break;
+    }
+    case MSG_PLAYERTRACENPC: {
+      if (size != kNetSizeTraceNpc || character <= 0) break;
+      const auto t = NetMsgTraceNpc::Read(m);
+      if (t.npc >= 1 && t.npc < NpcSlots::kFirstNet) Npc[character].PeopleIdx = t.npc;
+      else if (t.npc >= NpcSlots::kFirstNet) Npc[character].PeopleIdx = set.GetNpcOfDpid(t.dpid);
+      break;
+    }
+    case MSG_PLAYERREBORNPOS:
+      if (size == kNetSizeRebornPos) OnRebornPos(m);
+      break;
+    case MSG_REQUESTOBJ: {
+      // The sender is the requester; only the host grants.
+      if (size != kNetSizeRequestObj || !set.IsHost() || set.FindSlot(sender) < 0) break;
+      const int obj = Get8(m, 4);
+      if (world.grantRequest(obj)) {
+        SendGetObj(obj, sender);
+        plat::Trace("net grant %d to %u", obj, sender);
+      }
+      break;
+    }
+    case MSG_PLAYERGETOBJ: {
+      if (size != kNetSizeGetObj) break;
+      const auto g = NetMsgGetObj::Read(m);
+      if (world.applyGrant(g.obj, g.dpid == set.LocalDpid()))
+        plat::Trace("net got %d by %u", static_cast<int>(g.obj), g.dpid);
+      break;
+    }
+    case MSG_NPCTRACEPEOPLE: {
+      if (size != kNetSizeNpcTrace) break;
+      const int npc = Get8(m, 4);
+      const int target = Get8(m, 5);
+      if (!IsNpc(npc) || !IsNpc(target) || npc == set.GetNpcOfSlot(set.LocalSlot())) break;
+      Npc[npc].PeopleIdx = target;
+      break;
+    }
+    case MSG_NPCHURTED: {
+      if (size != kNetSizeNpcHurted) break;
+      const int npc = Get8(m, 5);
+      if (!IsNpc(npc) || npc == set.GetNpcOfSlot(set.LocalSlot())) break;
+      Npc[npc].Life = GetI32(m, 8);
+      break;
+    }
+    case MSG_NPCDEAD:
+      if (size == kNetSizeNpcDead) OnNpcDead(m);
+      break;
+    case MSG_CHAT:
+      OnChat(m, size);
+      break;
+    case MSG_CONTROL: {
+      if (size != kNetSizeControl) break;
+      const std::int32_t limit = GetI32(m, 4);
+      if (limit < 1) break;
+      set.SetKillLimit(limit);
+      plat::Trace("net limit %d", static_cast<int>(limit));
+      break;
+    }
+    case MSG_PING:
+      if (size == kNetSizePing) OnPing(sender);
+      break;
+    case MSG_FREEZE:
+      if (size == kNetSizeFreeze) OnFreeze(m);
+      break;
+    case MSG_STOP:
+      if (size == kNetSizeStop) OnStop(m);
+      break;
+    case MSG_SCORE:
+      if (size == kNetSizeScore) OnScore(m);
+      break;
+    default:
+      // 49 and 257 and any other type: nothing.
+      break;
+  }
+}
+
+void VNetPlayer::OnLeave(std::uint32_t gone) {
+  VNetPlayerSet& set = *owner_;
+  if (gone == 0 || gone != Dpid()) return;
+  // We were dropped: our own game is over, not another player's.
+  if (gone == set.LocalDpid()) {
+    plat::Trace("net dropped");
+    const std::int32_t host = set.FindSlot(set.HostDpid());
+    set.LeaveToSessionEnd(host < 0 || !set.Player(host).scoreReceived);
+    return;
+  }
+  if (gone == set.HostDpid()) {
+    plat::Trace("net host left");
+    set.LeaveToSessionEnd(!scoreReceived);
+    return;
+  }
+  char line[96];
+  std::snprintf(line, sizeof line, "%s  离开了游戏"_gb, name);
+  const NetWorld& world = NetWorldTable();
+  world.chatLine(line, world.red(), 1);
+  plat::Trace("net leave %d dpid %u", static_cast<int>(slot), gone);
+  RemoveNpc();
+  Reset();
+}
+
+void VNetPlayer::OnMagic(const std::uint8_t* m) {
+  if (character <= 0) return;
+  const auto r = NetMsgReleaseMagic::Read(m);
+  if (!InMap(r.column, r.row) || !InMap(r.targetColumn, r.targetRow)) return;
+  // The art as this machine's own list numbers it; one it lacks casts
+  // nothing.
+  const int entry = NetWorldTable().findArt(r.index);
+  if (entry == 0) return;
+  Npc[character].magicIndex = entry;
+  SetPos(r.column, r.row);
+  NetWorldTable().commandNpc(character, NpcAction::Magic, r.targetColumn, r.targetRow);
+}
+
+void VNetPlayer::OnMove(std::uint32_t type, const std::uint8_t* m, std::uint32_t size) {
+  if (character <= 0) return;
+  const auto mv = NetMsgMove::Read(m, size);
+  if (mv.withOwnCell) {
+    if (!InMap(mv.column, mv.row)) return;
+    if (type == MSG_PLAYERRUNTO && !MarkInUse()) return;
+    SetPos(mv.column, mv.row);
+  }
+  if (!InMap(mv.targetColumn, mv.targetRow)) return;
+  NetWorldTable().commandNpc(character, type == MSG_PLAYERRUNTO ? NpcAction::Run : NpcAction::Walk, mv.targetColumn,
+                             mv.targetRow);
+  Npc[character].PeopleIdx = 0;
+  Npc[character].ObjectIdx = 0;
+}
+
+void VNetPlayer::OnAttack(const std::uint8_t* m) {
+  if (character <= 0) return;
+  const auto a = NetMsgAttack::Read(m);
+  if (!InMap(a.column, a.row) || !InMap(a.targetColumn, a.targetRow)) return;
+  const TNpc& npc = Npc[character];
+  if (a.column != npc.MapX || a.row != npc.MapY) SetPos(a.column, a.row);
+  NetWorldTable().commandNpc(character, NpcAction::Attack, a.targetColumn, a.targetRow);
+}
+
+void VNetPlayer::OnTransfer(const std::uint8_t* m) {
+  if (character <= 0) return;
+  const auto c = NetMsgCell::Read(m);
+  if (!InMap(c.column, c.row)) return;
+  const NetWorld& world = NetWorldTable();
+  SetPos(c.column, c.row);
+  world.centerView();
+  Npc[character].PeopleIdx = 0;
+  Npc[character].ObjectIdx = 0;
+  world.commandNpc(character, NpcAction::Stand, c.column, c.row);
+}
+
+void VNetPlayer::OnRebornPos(const std::uint8_t* m) {
+  const auto r = NetMsgRebornPos::Read(m);
+  // Only the owner brings its character back.
+  if (character <= 0 || r.npc != character || !InMap(r.column, r.row)) return;
+  VNetPlayerSet& set = *owner_;
+  if (r.npc == set.GetNpcOfSlot(set.LocalSlot())) {
+    Npc[r.npc].index = r.npc;
+    NetWorldTable().placeLocal(r.column, r.row);
+    return;
+  }
+  if (!MarkInUse()) return;
+  SetPos(r.column, r.row);
+}
+
+void VNetPlayer::OnNpcDead(const std::uint8_t* m) {
+  VNetPlayerSet& set = *owner_;
+  const auto d = NetMsgNpcDead::Read(m);
+  const int victim = d.victim;
+  const int killer = d.killer;
+  if (!IsNpc(victim) || killer > NpcSlots::kLast || d.dir > 7) return;
+  // A player's death is told by its own machine only, and never ours.
+  if (IsPlayerNpc(victim) && victim != character) return;
+  if (victim == set.GetNpcOfSlot(set.LocalSlot())) return;
+  TNpc& npc = Npc[victim];
+  npc.Life = 0;
+  npc.Dir = d.dir;
+  if (victim == killer) return;
+  set.CountKill(killer, victim);
+  NetWorldTable().killNpc(victim);
+}
+
+void VNetPlayer::OnChat(const std::uint8_t* m, std::uint32_t size) {
+  const std::int32_t length = NetChatLength(m, size);
+  if (length < 0) return;
+  const std::size_t nameLength = strnlen(name, sizeof name);
+  if (nameLength + static_cast<std::size_t>(length) >= 91) return;
+  char line[128];
+  std::snprintf(line, sizeof line, "%s 说 : %s"_gb, name, reinterpret_cast<const char*>(m + 5));
+  const NetWorld& world = NetWorldTable();
+  world.chatLine(line, world.white(), 0);
+}
+
+void VNetPlayer::OnPing(std::uint32_t sender) {
+  VNetPlayerSet& set = *owner_;
+  if (set.IsHost()) {
+    set.AddPing(sender);
+    return;
+  }
+  // The host asks; the answer is counted on our own slot.
+  if (sender != set.HostDpid()) return;
+  const std::int32_t local = set.LocalSlot();
+  if (local < 0) return;
+  ++set.Player(local).pingCount;
+  set.SendPing(set.HostDpid());
+}
+
+void VNetPlayer::OnFreeze(const std::uint8_t* m) {
+  const auto f = NetMsgFreeze::Read(m);
+  if (!InMap(f.column, f.row) || !IsPlayerNpc(f.npc) || f.npc != character) return;
+  TNpc& npc = Npc[f.npc];
+  npc.stunMode = 1;
+  npc.stunDuration = f.duration;
+  SetPos(f.column, f.row);
+}
+
+void VNetPlayer::OnStop(const std::uint8_t* m) {
+  const auto s = NetMsgStop::Read(m);
+  if (!InMap(s.column, s.row) || !IsPlayerNpc(s.npc) || s.npc != character) return;
+  TNpc& npc = Npc[s.npc];
+  SetPos(s.column, s.row);
+  npc.PeopleIdx = 0;
+  npc.ObjectIdx = 0;
+  NetWorldTable().standNpc(s.npc);
+}
+
+void VNetPlayer::OnScore(const std::uint8_t* m) {
+  scoreReceived = 1;
+  const NetWorld& world = NetWorldTable();
+  const std::int32_t winner = static_cast<std::int32_t>(Get32(m, 4));
+  world.setWinner(winner);
+  plat::Trace("net winner %d", static_cast<int>(winner));
+  for (int i = 0; i < 8; ++i) {
+    const char* who = reinterpret_cast<const char*>(m + kNetScoreNames + 32 * i);
+    if (!who[0]) continue;
+    // The name field may fill its 32 bytes without an end.
+    char name[32];
+    const std::size_t length = strnlen(who, 31);
+    std::memcpy(name, who, length);
+    name[length] = 0;
+    const std::int32_t kills = GetI32(m, kNetScoreKills + 4 * i);
+    world.setResult(i, name, kills);
+    char line[128];
+    std::snprintf(line, sizeof line, "%s 已杀死了%d个敌人"_gb, name, static_cast<int>(kills));
+    plat::Trace("net result %d %s", i, NetTraceText(line).c_str());
+  }
+}

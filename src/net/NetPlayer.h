@@ -1,0 +1,79 @@
+// One player slot of the network game: the local player, a remote player
+// or nobody. Its character is 100 + its slot number. Once a frame the main
+// thread applies one message of the slot's queue to the world and runs the
+// slot's share of the ping exchange.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "net/NetMsgQueue.h"
+
+class VNetPlayerSet;
+
+class VNetPlayer {
+ public:
+  constexpr VNetPlayer() = default;
+
+  // Marks the slot free. Its queue is emptied too: nothing of a player who
+  // left reaches the next one seated here.
+  void Reset();
+  // Loads the slot's character from its figure file as a remote player's
+  // character (kind 6, relation 1). A figure that does not load keeps the
+  // seat and leaves the character out of the table; 1 when it loaded.
+  int LoadFigure();
+  // Frees the slot's character.
+  void RemoveNpc();
+  // Places the slot's character on the cell.
+  void SetPos(std::int32_t column, std::int32_t row);
+  // Applies the oldest message of the queue (a run of walks or of runs as
+  // its last one).
+  void DispatchMessage();
+  void CheckPing();
+  // Sends 2001 (who got a pick-up object), guaranteed, to all.
+  int SendGetObj(std::int32_t obj, std::uint32_t getter);
+
+  bool Active() const { return character > 0; }
+  bool Occupied() const { return dpid.load(std::memory_order_acquire) != 0; }
+  std::uint32_t Dpid() const { return dpid.load(std::memory_order_acquire); }
+  bool FigureLoaded() const { return figureLoaded_; }
+
+  VNetMsgQueue queue;
+  std::int32_t kind = 0;  // 0 free, 1 the local player, 2 a remote player
+  std::int32_t figure = 0;
+  std::int32_t team = 0;
+  std::int32_t character = 0;
+  std::int32_t slot = -1;
+  // Read by the receive thread's routing.
+  std::atomic<std::uint32_t> dpid{0};
+  char name[32] = {};
+  std::int32_t kills = 0;
+  std::int32_t scoreReceived = 0;
+  std::int32_t pingCount = 0;
+  std::uint32_t pingWindowStart = 0;
+  std::uint32_t lastPingSent = 0;
+
+ private:
+  friend class VNetPlayerSet;
+
+  void Handle(std::uint32_t type, const std::uint8_t* m, std::uint32_t size, std::uint32_t sender);
+  void OnLeave(std::uint32_t gone);
+  void OnMagic(const std::uint8_t* m);
+  void OnMove(std::uint32_t type, const std::uint8_t* m, std::uint32_t size);
+  void OnAttack(const std::uint8_t* m);
+  void OnTransfer(const std::uint8_t* m);
+  void OnRebornPos(const std::uint8_t* m);
+  void OnNpcDead(const std::uint8_t* m);
+  void OnChat(const std::uint8_t* m, std::uint32_t size);
+  void OnPing(std::uint32_t sender);
+  void OnFreeze(const std::uint8_t* m);
+  void OnStop(const std::uint8_t* m);
+  void OnScore(const std::uint8_t* m);
+  // The character back in the table (its index field set) before a
+  // message places it; false when its figure never loaded and still does
+  // not.
+  bool MarkInUse();
+
+  VNetPlayerSet* owner_ = nullptr;
+  bool figureLoaded_ = false;
+};

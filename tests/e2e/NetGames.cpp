@@ -1,0 +1,184 @@
+#include "e2e/NetGames.h"
+
+#include <limits.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "e2e/Headless.h"
+#include "e2e/Lobby.h"
+
+namespace e2e {
+namespace {
+
+std::string Here() {
+  char path[PATH_MAX] = {};
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  std::string p(path, n > 0 ? static_cast<std::size_t>(n) : 0);
+  return p.substr(0, p.rfind('/'));
+}
+
+// The source folder, from the build folder's cache (__FILE__ may be
+// relative under ccache).
+std::string SourceDir() {
+  std::ifstream cache(Here() + "/../CMakeCache.txt");
+  std::string line;
+  const std::string key = "CMAKE_HOME_DIRECTORY:INTERNAL=";
+  while (std::getline(cache, line))
+    if (line.rfind(key, 0) == 0) return line.substr(key.size());
+  return ".";
+}
+
+std::string Headless() { return Here() + "/../varlo2net-headless"; }
+
+void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+}  // namespace
+
+// Escape ends the logo video at once; the lobby road then leads from the
+// title into the game, as the first character of the machine's list (its
+// row 2, below a new character and the login name).
+namespace {
+LobbyScript ToTitle(const std::string& game) {
+  LobbyScript s(game);
+  s.Raw("3 key 1 down\n5 key 1 up\n").At(6).WaitState(2);
+  return s;
+}
+}  // namespace
+
+std::string HostSession(int mode) {
+  LobbyScript s = ToTitle(DemoFolder());
+  HostChoice choice;
+  choice.playerRow = 2;
+  choice.mode = mode;
+  HostFromTitle(s, choice);
+  return s.Text();
+}
+
+std::string JoinSession() { return JoinSession(DemoFolder()); }
+
+std::string JoinSession(const std::string& game) {
+  LobbyScript s = ToTitle(game);
+  JoinFirstFromTitle(s, "", 0, 2);
+  s.WaitState(1);
+  return s.Text();
+}
+
+bool NetGames::Available() {
+  return geteuid() == 0 && std::system("command -v unshare >/dev/null && command -v ip >/dev/null") == 0;
+}
+
+NetGames::NetGames(Wire wire, int machines) : machines_(machines) {
+  char dir[] = "/tmp/netgamesXXXXXX";
+  if (!mkdtemp(dir)) return;
+  work_ = dir;
+  for (int n = 1; n <= machines; ++n) std::filesystem::create_directories(Folder(n));
+  const std::string command = "unshare --net bash '" + SourceDir() + "/tests/e2e/netgames.sh' " +
+                              (wire == Wire::Bridge ? "bridge" : "loopback") + " '" + work_ + "' '" + Headless() +
+                              "' " + std::to_string(machines) + " >'" + work_ + "/runner.txt' 2>&1";
+  runner_ = popen(command.c_str(), "w");
+}
+
+NetGames::~NetGames() {
+  Stop();
+  std::error_code ec;
+  if (!work_.empty() && !std::getenv("VARLO_KEEP_NETGAMES")) std::filesystem::remove_all(work_, ec);
+}
+
+std::string NetGames::Folder(int n) const { return work_ + "/m" + std::to_string(n); }
+std::string NetGames::Trace(int n) const { return ReadFile(Folder(n) + "/trace.txt"); }
+std::vector<std::string> NetGames::TraceLines(int n) const { return Lines(Trace(n)); }
+std::string NetGames::Output(int n) const { return ReadFile(Folder(n) + "/out.txt"); }
+std::string NetGames::DebugLog(int n) const { return ReadFile(Folder(n) + "/debug.txt"); }
+
+bool NetGames::Prepare(int n, const std::string& player, int figure, const std::string& script) {
+  const std::string folder = Folder(n);
+  if (!MakeGameFolder(folder)) return false;
+  // The character list: this machine's player first.
+  std::filesystem::remove(folder + "/Net/Player/PlayerInfo.ini");
+  WriteText(folder + "/Net/Player/PlayerInfo.ini", "[Init]\r\nCount=1\r\n[Player000]\r\nName=" + player +
+                                                       "\r\nType=" + std::to_string(figure) + "\r\n");
+  WriteText(folder + "/.e2e-script.txt", "0 instance m" + std::to_string(n) + "\n0 trace trace.txt\n" + script);
+  return true;
+}
+
+bool NetGames::PrepareCommand(int n, const std::string& command) {
+  WriteText(Folder(n) + "/command", command + " >out.txt 2>&1");
+  return true;
+}
+
+void NetGames::Start(int n) { WriteText(Folder(n) + "/start", ""); }
+
+bool NetGames::WaitFor(int n, const std::string& text, int timeoutMs) const {
+  return WaitForText(Folder(n) + "/trace.txt", text, timeoutMs);
+}
+
+pid_t NetGames::Pid(int n) const {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < deadline) {
+    const std::string text = ReadFile(Folder(n) + "/pid");
+    if (!text.empty()) return static_cast<pid_t>(std::stol(text));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return -1;
+}
+
+void NetGames::Kill(int n) {
+  const pid_t pid = Pid(n);
+  if (pid > 0) kill(pid, SIGKILL);
+}
+
+void NetGames::Quit(int n) {
+  const pid_t pid = Pid(n);
+  if (pid > 0) kill(pid, SIGTERM);
+}
+
+int NetGames::WaitEnd(int n, int timeoutMs) const {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < deadline) {
+    const std::string text = ReadFile(Folder(n) + "/status");
+    if (!text.empty() && text.back() == '\n') return std::stoi(text);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return -1;
+}
+
+void NetGames::Stop() {
+  if (!runner_) return;
+  WriteText(work_ + "/stop", "");
+  pclose(runner_);
+  runner_ = nullptr;
+}
+
+std::vector<std::string> Seats(const std::vector<std::string>& trace) {
+  std::map<int, std::string> seats;
+  for (const std::string& line : trace) {
+    std::istringstream in(line);
+    std::string frame, net, what;
+    int slot = -1;
+    if (!(in >> frame >> net >> what >> slot) || net != "net") continue;
+    if (what == "seat") {
+      std::string dpidWord, dpid, teamWord;
+      int team = -1;
+      in >> dpidWord >> dpid >> teamWord >> team;
+      std::string rest;
+      std::getline(in, rest);
+      const auto colon = rest.find(": ");
+      seats[slot] = dpid + " " + std::to_string(team) + " " + (colon == std::string::npos ? "" : rest.substr(colon + 2));
+    } else if (what == "leave" || what == "kick") {
+      seats.erase(slot);
+    }
+  }
+  std::vector<std::string> out;
+  for (const auto& [slot, seat] : seats) out.push_back(std::to_string(slot) + " " + seat);
+  return out;
+}
+
+}  // namespace e2e

@@ -1,0 +1,77 @@
+// Network games of headless machines for the end-to-end tests: each
+// machine a game process in a folder of its own, on the loopback of a
+// private network namespace or each in a namespace of its own over veth
+// pairs and a bridge (tests/e2e/netgames.sh). Needs root; the tests skip
+// without it.
+//
+// The way into a session is shared here (HostSession, JoinSession): the
+// lobby road from the title.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// Script lines that take a machine from start-up into a session by the
+// lobby road: past the logo video, then hosting on the first map of the
+// list in the mode (0 death match, 1 team battle, 2 chase) with the kill
+// limit 15, or joining the first session listed, as the machine's first
+// character. Both end with the wait for the game (state 1): the lines
+// after them count their frames from the game's first frame.
+std::string HostSession(int mode);
+std::string JoinSession();
+// The same with the layouts of the game folder given.
+std::string JoinSession(const std::string& game);
+// The trace line of the game state.
+inline constexpr const char* kInGame = "state 1\n";
+
+class NetGames {
+ public:
+  enum class Wire { Loopback, Bridge };
+
+  // True when network games can be made here (root, unshare, ip).
+  static bool Available();
+
+  NetGames(Wire wire, int machines);
+  ~NetGames();
+  NetGames(const NetGames&) = delete;
+  NetGames& operator=(const NetGames&) = delete;
+
+  // Machine n (1-based) plays as `player` of class `figure` with the script
+  // (its trace goes to trace.txt of its folder; "instance" and "trace"
+  // lines are added).
+  bool Prepare(int n, const std::string& player, int figure, const std::string& script);
+  // A machine that runs a command instead of the game (netpeer), its
+  // output into out.txt of its folder.
+  bool PrepareCommand(int n, const std::string& command);
+  void Start(int n);
+  std::string Folder(int n) const;
+  std::string Trace(int n) const;
+  std::vector<std::string> TraceLines(int n) const;
+  std::string Output(int n) const;
+  std::string DebugLog(int n) const;
+  bool WaitFor(int n, const std::string& text, int timeoutMs) const;
+  pid_t Pid(int n) const;
+  void Kill(int n);
+  // Asks machine n to quit (SIGTERM): the game ends as on a quit.
+  void Quit(int n);
+  // The machine's exit status once it ended within timeoutMs, else -1.
+  int WaitEnd(int n, int timeoutMs) const;
+  // Ends whatever still runs and the namespaces.
+  void Stop();
+
+ private:
+  std::string work_;
+  int machines_;
+  FILE* runner_ = nullptr;
+};
+
+// The traced seats of a machine: slot -> "dpid name" for each "net seat"
+// line (a later one replaces an earlier one), departures remove theirs.
+std::vector<std::string> Seats(const std::vector<std::string>& trace);
+
+}  // namespace e2e
