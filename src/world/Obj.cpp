@@ -9,6 +9,7 @@
 #include "engine/Gb2312.h"
 #include "engine/IniFile.h"
 #include "engine/WvDebug.h"
+#include "interface/GuiMessage.h"
 #include "media/WavLib.h"
 #include "net/NetPlayerSet.h"
 #include "platform/Clock.h"
@@ -28,8 +29,7 @@ constexpr ObjWorld kDefaultWorld{
     [](int entry) { return entry >= 1 && entry < TMagicList::kEntries ? Player.Magics[entry].active : 0; },
     [] { return Player.Magics.GetCount() >= TMagicList::kEntries - 1 ? 1 : 0; },
     [](const char* file) { Player.LearnMagic(file); },
-    // Stand-in until the message panel is built: the text goes to the log.
-    [](const char* text) { DebugLog("%s", text); },
+    [](const char* text) { MessagePanel.Show(text); },
     [] { Player.hoveredObj = 0; },
     [](int slot, const char* file) {
       Script.SetObj(slot);

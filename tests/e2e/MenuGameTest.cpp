@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -92,8 +94,35 @@ int Black(const e2e::Frame& f, const WvRect& skip) {
   return n;
 }
 
+// The arena's object file with the random calls (objects of kind 4: the
+// birds and the frog) silent: they come when the game's random generator,
+// seeded afresh every run, says so, and one that falls into a measured
+// window of the recording changes its loudness. The objects stay where
+// they are; only their sound files go.
+std::string WithoutRandomCalls(const std::string& objects) {
+  static const std::regex sound("(^|\n)WavFile=[^\r\n]*");
+  std::string out;
+  for (std::size_t at = 0; at < objects.size();) {
+    std::size_t next = objects.find("\n[", at);
+    next = next == std::string::npos ? objects.size() : next + 1;
+    const std::string section = objects.substr(at, next - at);
+    const bool random = std::regex_search(section, std::regex("(^|\n)Kind=4\r?(\n|$)"));
+    out += random ? std::regex_replace(section, sound, "$1WavFile=") : section;
+    at = next;
+  }
+  return out;
+}
+
 class MenuGame : public e2e::ArenaRun {
  protected:
+  static void SetUpTestSuite() {
+    ArenaRun::SetUpTestSuite();
+    if (::testing::Test::HasFatalFailure()) return;
+    const std::string file = Game() + "/Net/Maps/arena/arena.obj";
+    const std::string objects = e2e::ReadFile(file);
+    ASSERT_NE(objects.find("Kind=4"), std::string::npos) << "the arena's random calls";
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << WithoutRandomCalls(objects);
+  }
   std::string Instance() const override { return "e2e-menu-game"; }
 
   void DragTo(std::pair<int, int> from, std::pair<int, int> to) {

@@ -10,6 +10,7 @@
 
 #include "e2e/Headless.h"
 #include "e2e/NetGames.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -153,10 +154,7 @@ TEST(NetGameHostile, AHostilePeerChangesNothingItDoesNotOwn) {
   NetGames games(Wire::Loopback, 3);
   ASSERT_TRUE(games.Prepare(1, "Ann", 0, e2e::HostSession(1) + QuitAfter(180)));
   ASSERT_TRUE(games.Prepare(2, "Bob", 1, e2e::JoinSession() + QuitAfter(180)));
-  char here[4096] = {};
-  const ssize_t n = readlink("/proc/self/exe", here, sizeof here - 1);
-  std::string bin(here, n > 0 ? static_cast<std::size_t>(n) : 0);
-  bin = bin.substr(0, bin.rfind('/')) + "/../netpeer";
+  const std::string bin = testsupport::ProgramDir() + "/../netpeer";
   ASSERT_TRUE(games.PrepareCommand(3, "'" + bin + "' --time 60 --session Ann hostile Eve"));
   games.Start(1);
   ASSERT_TRUE(games.WaitFor(1, e2e::kInGame, 60000)) << games.Trace(1);

@@ -14,27 +14,13 @@
 
 #include "e2e/Headless.h"
 #include "e2e/Lobby.h"
+#include "support/TestSupport.h"
 
 namespace e2e {
 namespace {
 
-std::string Here() {
-  char path[PATH_MAX] = {};
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  std::string p(path, n > 0 ? static_cast<std::size_t>(n) : 0);
-  return p.substr(0, p.rfind('/'));
-}
-
-// The source folder, from the build folder's cache (__FILE__ may be
-// relative under ccache).
-std::string SourceDir() {
-  std::ifstream cache(Here() + "/../CMakeCache.txt");
-  std::string line;
-  const std::string key = "CMAKE_HOME_DIRECTORY:INTERNAL=";
-  while (std::getline(cache, line))
-    if (line.rfind(key, 0) == 0) return line.substr(key.size());
-  return ".";
-}
+std::string Here() { return testsupport::ProgramDir(); }
+std::string SourceDir() { return testsupport::SourceDir(); }
 
 std::string Headless() { return Here() + "/../varlo2net-headless"; }
 

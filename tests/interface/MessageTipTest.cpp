@@ -15,6 +15,7 @@
 #include "interface/WidgetFixture.h"
 #include "media/ImgLib.h"
 #include "support/TestSupport.h"
+#include "world/Obj.h"
 #include "world/Player.h"
 
 namespace {
@@ -123,6 +124,20 @@ TEST_F(MessageTip, AMessageRestsUntilTheFirstMessage2000MsAfterItsShow) {
     EXPECT_EQ(message_.Visible, c.shown);
     message_.Hide();
   }
+}
+
+// What the player and the map objects have to tell reaches the game's one
+// message panel.
+TEST_F(MessageTip, ThePlayerAndTheObjectsTellThroughTheMessagePanel) {
+  MessagePanel.Init();
+  MessagePanel.Layout(WvRect{0, 0, 640, 480});
+  const std::string full = "你拿的物品太多了,别那么贪心!"_gb, tired = "体力不足！"_gb;
+  ObjDefaultWorld().showMessage(full.c_str());
+  EXPECT_EQ(std::string(MessagePanel.Label.Text), full);
+  EXPECT_EQ(MessagePanel.Visible, 1);
+  PlayerDefaultWorld().showMessage(tired.c_str());
+  EXPECT_EQ(std::string(MessagePanel.Label.Text), tired);
+  MessagePanel.Hide();
 }
 
 TEST_F(MessageTip, AShowAgainReplacesTheTextAndRestartsTheTime) {

@@ -11,26 +11,12 @@
 #include <string>
 
 #include "net/NetTestSupport.h"
+#include "support/TestSupport.h"
 
 namespace {
 
-std::string Here() {
-  char path[PATH_MAX] = {};
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  std::string p(path, n > 0 ? static_cast<std::size_t>(n) : 0);
-  return p.substr(0, p.rfind('/'));
-}
-
-// The source folder, from the build folder's cache (__FILE__ may be
-// relative under ccache).
-std::string SourceDir() {
-  std::ifstream cache(Here() + "/../CMakeCache.txt");
-  std::string line;
-  const std::string key = "CMAKE_HOME_DIRECTORY:INTERNAL=";
-  while (std::getline(cache, line))
-    if (line.rfind(key, 0) == 0) return line.substr(key.size());
-  return ".";
-}
+std::string Here() { return testsupport::ProgramDir(); }
+std::string SourceDir() { return testsupport::SourceDir(); }
 
 std::string Netpeer() { return Here() + "/../netpeer --port " + std::to_string(nettest::Config().discoveryPort); }
 

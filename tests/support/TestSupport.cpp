@@ -5,6 +5,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <climits>
+#include <unistd.h>
+
 #include "engine/Files.h"
 #include "engine/WvDebug.h"
 #include "gamedata/GameTree.h"
@@ -62,6 +65,22 @@ std::vector<std::string> SplitLines(const std::string& text) {
   }
   if (!line.empty()) lines.push_back(line);
   return lines;
+}
+
+std::string ProgramDir() {
+  char path[PATH_MAX] = {};
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  const std::string p(path, n > 0 ? static_cast<std::size_t>(n) : 0);
+  return p.substr(0, p.rfind('/'));
+}
+
+std::string SourceDir() {
+  std::ifstream cache(ProgramDir() + "/../CMakeCache.txt");
+  std::string line;
+  const std::string key = "CMAKE_HOME_DIRECTORY:INTERNAL=";
+  while (std::getline(cache, line))
+    if (line.rfind(key, 0) == 0) return line.substr(key.size());
+  return ".";
 }
 
 }  // namespace testsupport

@@ -51,4 +51,10 @@ class ScopedManualClock {
 // Lines of a CR LF text.
 std::vector<std::string> SplitLines(const std::string& text);
 
+// The folder of the running test program (the build folder's tests/), and
+// the source folder, read from the build folder's cache (__FILE__ may be
+// relative under ccache); "." when the cache cannot be read.
+std::string ProgramDir();
+std::string SourceDir();
+
 }  // namespace testsupport

@@ -1,11 +1,14 @@
 // Keyboard and mouse over SDL. Both are read as immediate state; the mouse's
-// motion is summed from motion events between two reads. Losing the input
+// motion is summed from motion events between two reads, and a key or button
+// pressed since the last read reads as down once even if it was let go
+// again, so that a press shorter than a frame is not lost. Losing the input
 // focus loses both devices until they are acquired again, and an exclusive
 // mouse (full screen) is SDL's relative mouse mode.
 #include <SDL.h>
 
 #include <algorithm>
 #include <atomic>
+#include <bitset>
 #include <cmath>
 
 #include "platform/Input.h"
@@ -28,6 +31,9 @@ struct InputState {
   // renderer scales motion events to its logical size).
   std::int64_t dx = 0;
   std::int64_t dy = 0;
+  // Presses since the last read (SDL button masks, SDL scan codes).
+  Uint32 buttonsPressed = 0;
+  std::bitset<SDL_NUM_SCANCODES> keysPressed;
 };
 
 InputState g_input;
@@ -68,6 +74,12 @@ void DispatchEvent(const SDL_Event& e) {
   if (e.type == SDL_MOUSEMOTION && g_input.acquired[kMouse]) {
     g_input.dx += e.motion.xrel;
     g_input.dy += e.motion.yrel;
+  } else if (e.type == SDL_MOUSEBUTTONDOWN && g_input.acquired[kMouse] && e.button.button >= 1 &&
+             e.button.button <= 32) {
+    g_input.buttonsPressed |= SDL_BUTTON(e.button.button);
+  } else if (e.type == SDL_KEYDOWN && g_input.acquired[kKeyboard] && e.key.keysym.scancode >= 0 &&
+             e.key.keysym.scancode < SDL_NUM_SCANCODES) {
+    g_input.keysPressed.set(static_cast<std::size_t>(e.key.keysym.scancode));
   }
 }
 
@@ -125,7 +137,10 @@ bool InputAcquire(InputDevice device) {
   if (!g_input.created[i] || !HasFocus()) return false;
   if (device == InputDevice::Mouse) {
     g_input.dx = g_input.dy = 0;
+    g_input.buttonsPressed = 0;
     if (g_input.exclusiveMouse) SetRelativeMode(true);
+  } else {
+    g_input.keysPressed.reset();
   }
   g_input.acquired[i] = true;
   return true;
@@ -137,14 +152,18 @@ bool InputReadKeyboard(std::uint8_t (&state)[256]) {
   const Uint8* keys = SDL_GetKeyboardState(&count);
   std::fill(std::begin(state), std::end(state), 0);
   for (const sdl::KeyPair& p : sdl::KeyMap()) {
-    if (p.sdlScancode < count && keys[p.sdlScancode]) state[p.code] = 0x80;
+    const bool pressed = p.sdlScancode >= 0 && p.sdlScancode < SDL_NUM_SCANCODES &&
+                         g_input.keysPressed.test(static_cast<std::size_t>(p.sdlScancode));
+    if ((p.sdlScancode < count && keys[p.sdlScancode]) || pressed) state[p.code] = 0x80;
   }
+  g_input.keysPressed.reset();
   return true;
 }
 
 bool InputReadMouse(MouseState& state) {
   if (!Usable(kMouse)) return false;
-  const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+  const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr) | g_input.buttonsPressed;
+  g_input.buttonsPressed = 0;
   state.dx = internal::SaturateInt32(g_input.dx);
   state.dy = internal::SaturateInt32(g_input.dy);
   state.left = (buttons & SDL_BUTTON_LMASK) ? 0x80 : 0;
