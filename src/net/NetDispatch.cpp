@@ -77,6 +77,7 @@ void VNetPlayer::Handle(std::uint32_t type, const std::uint8_t* m, std::uint32_t
       if (size != kNetSizeLevelHostInit) break;
       const auto l = NetMsgLevelHostInit::Read(m);
       set.SeatAnnounced(l.slot, l.dpid, static_cast<std::int32_t>(l.team), l.column, l.row);
+      set.ReleaseAnnounced(l.dpid);
       break;
     }
     case MSG_RELEASEMAGIC:

@@ -135,6 +135,43 @@ void VNetPlayerSet::PushMessage(const std::uint8_t* data, std::uint32_t size, st
 }
 
 void VNetPlayerSet::Route(const std::uint8_t* data, std::uint32_t size, std::uint32_t sender) {
+  bool announcing = false;
+  for (const auto& a : announced_) announcing = announcing || a.load(std::memory_order_acquire) != 0;
+  if (!announcing) {
+    RouteNow(data, size, sender);
+    return;
+  }
+  // Under the lock, so that nothing overtakes what ReleaseAnnounced routes.
+  std::lock_guard<std::mutex> g(announceLock_);
+  for (const auto& a : announced_) {
+    if (sender == 0 || a.load(std::memory_order_acquire) != sender) continue;
+    if (announcedHeld_.size() >= kMaxHeld || !data || size == 0) return;
+    Held h;
+    h.data.reset(new (std::nothrow) std::uint8_t[size]);
+    if (!h.data) return;
+    std::memcpy(h.data.get(), data, size);
+    h.size = size;
+    h.sender = sender;
+    announcedHeld_.push_back(std::move(h));
+    return;
+  }
+  RouteNow(data, size, sender);
+}
+
+void VNetPlayerSet::ReleaseAnnounced(std::uint32_t dpid) {
+  if (dpid == 0) return;
+  std::lock_guard<std::mutex> g(announceLock_);
+  for (auto& a : announced_)
+    if (a.load(std::memory_order_acquire) == dpid) a.store(0, std::memory_order_release);
+  std::vector<Held> held;
+  for (Held& h : announcedHeld_) {
+    if (h.sender == dpid) RouteNow(h.data.get(), h.size, h.sender);
+    else held.push_back(std::move(h));
+  }
+  announcedHeld_ = std::move(held);
+}
+
+void VNetPlayerSet::RouteNow(const std::uint8_t* data, std::uint32_t size, std::uint32_t sender) {
   const NetRouteView view = RouteView();
   const NetRouteResult r = NetRouteMessage(data, size, sender, view, [this](std::uint32_t dpid) {
     return HasPlayerName(dpid);
@@ -157,6 +194,9 @@ void VNetPlayerSet::Route(const std::uint8_t* data, std::uint32_t size, std::uin
     }
     case NetRoute::LocalSlot:
     case NetRoute::Slot:
+      // The routing let the 1002 through: its slot and player are valid.
+      if (r.route == NetRoute::LocalSlot && netmsg::Get32(data, 0) == MSG_LEVELHOSTINIT)
+        announced_[netmsg::Get8(data, 4)].store(netmsg::Get32(data, 8), std::memory_order_release);
       if (players_[r.slot].queue.Push(data, size, r.sender)) return;
       // A full queue: the host drops whoever floods it.
       if (view.isHost && sender != 0 && sender != view.localDpid) {
@@ -227,6 +267,9 @@ void VNetPlayerSet::ResetAll() {
 
 void VNetPlayerSet::ClearQueues() {
   for (auto& p : players_) p.queue.Clear();
+  std::lock_guard<std::mutex> g(announceLock_);
+  for (auto& a : announced_) a.store(0, std::memory_order_release);
+  announcedHeld_.clear();
 }
 
 void VNetPlayerSet::ResetRanking() {

@@ -120,6 +120,9 @@ class VNetPlayerSet {
   void SeatNewPlayer(std::uint32_t dpid);
   // A client seats the player the host announced (message 1002).
   void SeatAnnounced(std::int32_t slot, std::uint32_t dpid, std::int32_t team, std::int32_t column, std::int32_t row);
+  // After a 1002 was applied (or refused): what its player sent meanwhile
+  // is routed now.
+  void ReleaseAnnounced(std::uint32_t dpid);
   void KickPlayer(std::uint32_t dpid);
   void KickByName(const char* name);
   void AddPing(std::uint32_t dpid);
@@ -224,6 +227,7 @@ class VNetPlayerSet {
   // is the one given.
   void GatherLevelState(NetLevelState& level, std::uint32_t joiner, std::int32_t column, std::int32_t row) const;
   void Route(const std::uint8_t* data, std::uint32_t size, std::uint32_t sender);
+  void RouteNow(const std::uint8_t* data, std::uint32_t size, std::uint32_t sender);
   // The messages that waited for the session-init message: routed now
   // (joined) or dropped (refused).
   void ReleaseHeld(bool route);
@@ -276,6 +280,13 @@ class VNetPlayerSet {
   std::atomic<bool> hostInitCame_{false};
   std::atomic<bool> holding_{false};
   std::vector<Held> held_;
+
+  // Players announced by a 1002 that is queued but not applied yet, by the
+  // slot it names: the host relays their messages at once, and they wait
+  // here until the seat is taken (else the routing would drop them).
+  std::atomic<std::uint32_t> announced_[kSlots] = {};
+  std::mutex announceLock_;
+  std::vector<Held> announcedHeld_;
 
   // A sender whose queue overflowed, per slot: the host drops it next frame.
   std::atomic<std::uint32_t> kick_[kSlots] = {};

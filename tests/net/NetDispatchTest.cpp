@@ -269,6 +269,29 @@ TEST_F(Dispatch, TheHostsPingsAreAnsweredAndCountedOnOurSlot) {
   EXPECT_TRUE(TakeSent().empty());
 }
 
+// The host relays a new player's messages as soon as it has sent the 1002
+// that announces it: what arrives before the seat is taken waits for it,
+// in order, and is then dispatched as the seated player's.
+TEST_F(Dispatch, WhatAnAnnouncedPlayerSendsBeforeItsSeatWaitsForIt) {
+  const Bytes chat = B(11).u32(0, 2210).u8(4, 2).text(5, "hi");
+  Arrive(B(20).u32(0, 1002).u8(4, 3).u32(8, kFourth).u16(12, 7).u16(14, 8).u32(16, 1), kHost);
+  Arrive(chat, kFourth);
+  Arrive(B(11).u32(0, 2210).u8(4, 2).text(5, "yo"), kFourth);
+  Arrive(chat, kStranger);
+  for (int i = 0; i < 4; ++i) Frame();
+  EXPECT_EQ(set.FindSlot(kFourth), 3);
+  EXPECT_EQ(TakeCalls(), (Calls{"figure 103 3", "place 103 7 8", Chat("red", 1, Gb("Fourth 进入了游戏"_gb)),
+                                Chat("white", 0, Gb("Fourth 说 : hi"_gb)), Chat("white", 0, Gb("Fourth 说 : yo"_gb))}));
+  // Once seated, straight through; a refused announcement holds nothing.
+  ArriveAndDispatch(chat, kFourth);
+  EXPECT_EQ(TakeCalls(), (Calls{Chat("white", 0, Gb("Fourth 说 : hi"_gb))}));
+  Arrive(B(20).u32(0, 1002).u8(4, 1).u32(8, kStranger).u16(12, 7).u16(14, 8), kHost);
+  Arrive(chat, kStranger);
+  for (int i = 0; i < 3; ++i) Frame();
+  ArriveAndDispatch(chat, kFourth);
+  EXPECT_EQ(TakeCalls(), (Calls{Chat("white", 0, Gb("Fourth 说 : hi"_gb))}));
+}
+
 TEST_F(Dispatch, AnAnnouncedPlayerIsSeatedOnceAndNeverInOurOrTheHostsSlot) {
   const Bytes seat = B(20).u32(0, 1002).u8(4, 3).u32(8, kFourth).u16(12, 7).u16(14, 8).u32(16, 1);
   ArriveAndDispatch(seat, kHost);
