@@ -34,6 +34,8 @@ game=$1 demo=$2 xclose=$3 headless=$4 displaytest=$5 lobbytest=$6 wm=${7:-bare} 
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=lobby_walk.sh
 . "$here/lobby_walk.sh"
+# shellcheck source=start_game.sh
+. "$here/start_game.sh"
 screen_w=1024 screen_h=768
 work=$(mktemp -d)
 trap 'kill "${game_pid:-}" "${wm_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -102,18 +104,7 @@ on_screen() {  # W H X Y
     'BEGIN { printf "%dx%d+%d+%d\n", w * s, h * s, ox + x * s, oy + y * s }'
 }
 
-(cd "$work/game" && exec "$game") >"$work/game.log" 2>&1 &
-game_pid=$!
-
-found=""
-for _ in $(seq 600); do
-  if "$xclose" find "Varlo 2 Net" >/dev/null 2>&1; then found=1; break; fi
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if [ -z "$found" ]; then
-  echo "the game's window did not appear"; cat "$work/game.log"; exit 1
-fi
+start_game "$work/game"
 
 # A count from ImageMagick, or the end of the test when it gave none.
 number() {  # WHAT VALUE

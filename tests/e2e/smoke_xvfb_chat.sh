@@ -18,6 +18,8 @@ game=$1 demo=$2 xclose=$3 headless=$4 lobbyroad=$5
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=lobby_walk.sh
 . "$here/lobby_walk.sh"
+# shellcheck source=start_game.sh
+. "$here/start_game.sh"
 work=$(mktemp -d)
 trap 'kill "${game_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 
@@ -51,15 +53,7 @@ display=":$(head -1 "$work/display")"
 export DISPLAY=$display
 export SDL_AUDIODRIVER=dummy
 
-(cd "$work/game" && exec "$game") >"$work/game.log" 2>&1 &
-game_pid=$!
-found=""
-for _ in $(seq 600); do
-  if "$xclose" find "Varlo 2 Net" >/dev/null 2>&1; then found=1; break; fi
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -n "$found" ] || { echo "the game's window did not appear"; cat "$work/game.log"; exit 1; }
+start_game "$work/game"
 
 press() {  # KEY: pressed for a moment
   xdotool search --name "Varlo 2 Net" windowfocus --sync >/dev/null 2>&1 || true

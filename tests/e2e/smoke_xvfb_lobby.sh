@@ -22,6 +22,8 @@ work=$(mktemp -d)
 trap 'kill "${game_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 # shellcheck source=lobby_walk.sh
 . "$here/lobby_walk.sh"
+# shellcheck source=start_game.sh
+. "$here/start_game.sh"
 
 cp -r "$demo" "$work/game"
 cp -r "$demo" "$work/headless"
@@ -42,15 +44,7 @@ display=":$(head -1 "$work/display")"
 export DISPLAY=$display
 export SDL_AUDIODRIVER=dummy
 
-(cd "$work/game" && exec "$game") >"$work/game.log" 2>&1 &
-game_pid=$!
-found=""
-for _ in $(seq 600); do
-  if "$xclose" find "Varlo 2 Net" >/dev/null 2>&1; then found=1; break; fi
-  kill -0 "$game_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -n "$found" ] || { echo "the game's window did not appear"; cat "$work/game.log"; exit 1; }
+start_game "$work/game"
 
 scale=1 off_x=0 off_y=0
 lobby_walk "$work/steps.txt"
