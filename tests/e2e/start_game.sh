@@ -17,7 +17,7 @@ start_game() {  # FOLDER
     # once more. Anything else is the program's failure.
     if kill -0 "$game_pid" 2>/dev/null || ! grep -q "no display" "$work/game.log"; then break; fi
     wait "$game_pid" 2>/dev/null || true
-    echo "the program found no display (attempt $attempt); starting it again"
+    echo "the program found no display (attempt $attempt)"
   done
   echo "the game's window did not appear"
   cat "$work/game.log"
