@@ -58,9 +58,21 @@ if [ "$wm" = openbox ]; then
   for _ in $(seq 300); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
 fi
 
-"$displaytest" || { echo "the display switch test failed"; exit 1; }
+# The SDL test programs have hung once in a great many runs, at their
+# start on a loaded machine: a run that does not end in two minutes is
+# tried once more (a failure is a failure at once).
+bounded() {  # PROGRAM ARG...
+  local attempt rc
+  for attempt in 1 2; do
+    if timeout -s KILL 120 "$@"; then return 0; else rc=$?; fi
+    [ "$rc" -eq 137 ] || return "$rc"
+    echo "$(basename "$1") did not end within two minutes (attempt $attempt)"
+  done
+  return 1
+}
+bounded "$displaytest" || { echo "the display switch test failed"; exit 1; }
 # The lobby trees of the demo folder, drawn in a real window.
-"$lobbytest" "$work/game" || { echo "the lobby window test failed"; exit 1; }
+bounded "$lobbytest" "$work/game" || { echo "the lobby window test failed"; exit 1; }
 
 # The title frame, every lobby screen on the road and the arena's first
 # frames from the headless build's back buffer (a clock moved 10 ms a frame).
