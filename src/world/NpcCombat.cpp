@@ -100,8 +100,9 @@ void TNpc::Damage(int attacker, std::int32_t power, int attribute) {
   const bool self = attacker == index;
   if (Kind == NpcKind::Invulnerable) {
     if (self) {
+      const int victim = index;
       Death();
-      if (IsNetPlayerSlot(index)) NetPlayerSet.CountKill(attacker, index);
+      if (IsNetPlayerSlot(victim)) NetPlayerSet.CountKill(attacker, victim);
     }
     return;
   }
@@ -136,6 +137,9 @@ void TNpc::Damage(int attacker, std::int32_t power, int attribute) {
   Life = 0;
   deathX = MapX;
   deathY = MapY;
+  // A death that ends at once (no frames to play) frees the slot, and the
+  // record forgets its number: the messages name the slot that died.
+  const int victim = index;
   Death();
   if (attacker != 0) {
     from.PeopleIdx = 0;
@@ -143,8 +147,8 @@ void TNpc::Damage(int attacker, std::int32_t power, int attribute) {
   }
   killer = attacker;
   AttackNpc_ = 0;
-  if (!self) NetPlayerSet.SendNpcDead(index, attacker, deathX, deathY, Dir);
-  if (IsNetPlayerSlot(index)) NetPlayerSet.CountKill(attacker, index);
+  if (!self) NetPlayerSet.SendNpcDead(victim, attacker, deathX, deathY, Dir);
+  if (IsNetPlayerSlot(victim)) NetPlayerSet.CountKill(attacker, victim);
 }
 
 void TNpc::Stun(int specialKind, std::int32_t duration) {
@@ -173,9 +177,10 @@ void TNpc::LoseLife(std::int32_t amount) {
   killer = 0;
   deathX = MapX;
   deathY = MapY;
+  const int victim = index;
   Death();
-  NetPlayerSet.SendNpcDead(index, 0, deathX, deathY, Dir);
-  if (IsNetPlayerSlot(index)) NetPlayerSet.CountKill(0, index);
+  NetPlayerSet.SendNpcDead(victim, 0, deathX, deathY, Dir);
+  if (IsNetPlayerSlot(victim)) NetPlayerSet.CountKill(0, victim);
 }
 
 void TNpc::LoseMana(std::int32_t amount) {

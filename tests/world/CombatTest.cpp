@@ -410,6 +410,23 @@ TEST_F(DeathTest, ADeathWithoutADeathSpriteStillEnds) {
   EXPECT_TRUE(Obj[body].Taken());
 }
 
+// A death with nothing to play whose frame time has passed at once (a
+// record's interval below zero does that) ends within the blow that kills,
+// freeing the slot: the death told to the others still names it.
+TEST_F(DeathTest, ADeathThatEndsAtOnceIsToldWithTheSlotThatDied) {
+  TNpc& a = Place(101, 10, 20, NpcKind::Invulnerable, 0);
+  TNpc& dummy = Place(3, 12, 20, NpcKind::Ordinary, 1);
+  ASSERT_EQ(dummy.res.HasAction(NpcAction::Death), 0u);
+  dummy.res.SetInterval(-1);
+  dummy.Life = 5;
+  dummy.Dir = 6;
+  a.PeopleIdx = 3;
+  dummy.Damage(101, 50, 0);
+  ASSERT_FALSE(dummy.Taken()) << "the death did not end at once";
+  ASSERT_EQ(Calls("SendNpcDead"), 1);
+  EXPECT_EQ(NetCalls().back(), (NetCall{"SendNpcDead", {3, 101, 12, 20, 6}}));
+}
+
 TEST_F(DeathTest, ASummonedCreatureGoesWithoutBodyOrScriptAndLosesItsLevel) {
   TNpc& summon = Place(101, 12, 20, NpcKind::Summoned, 0);
   std::strcpy(summon.BodyIni, "body.ini");
