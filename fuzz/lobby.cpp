@@ -40,15 +40,15 @@ struct Setup {
   plat::ManualClock clock;
   Setup() {
     fuzzgame::Game& game = fuzzgame::TheGame();
-    gamedata::MpcSpec spec;
-    spec.width = 12;
-    spec.height = 10;
-    spec.interval = 40;
-    spec.palette = {{0, 0, 0}, {200, 60, 40}, {40, 200, 60}};
+    gamedata::MpcSpec spriteSet;
+    spriteSet.width = 12;
+    spriteSet.height = 10;
+    spriteSet.interval = 40;
+    spriteSet.palette = {{0, 0, 0}, {200, 60, 40}, {40, 200, 60}};
     for (int f = 0; f < 3; ++f) {
-      spec.frames.push_back(gamedata::EncodeSpriteFrame(12, 10, std::vector<int>(120, 1 + f % 2)));
+      spriteSet.frames.push_back(gamedata::EncodeSpriteFrame(12, 10, std::vector<int>(120, 1 + f % 2)));
     }
-    const std::string mpc = gamedata::EncodeMpc(spec);
+    const std::string mpc = gamedata::EncodeMpc(spriteSet);
     game.Write("img.mpc", reinterpret_cast<const std::uint8_t*>(mpc.data()), mpc.size());
     const std::string font(4096, '\x5A');
     game.Write("font/ASC16.FNT", reinterpret_cast<const std::uint8_t*>(font.data()), font.size());

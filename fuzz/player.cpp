@@ -28,10 +28,10 @@ void Prepare() {
     for (const char* folder : {"Net/Player", "ini/goods", "ini/magic", "ini/level", "save/game"}) {
       std::filesystem::create_directories(root + "/" + folder, ec);
     }
-    gamedata::MapSpec spec;
-    spec.Resize(24, 48);
+    gamedata::MapSpec mapDesc;
+    mapDesc.Resize(24, 48);
     Map.Init();
-    Map.LoadFromBytes(gamedata::WriteMapFile(spec));
+    Map.LoadFromBytes(gamedata::WriteMapFile(mapDesc));
     Map.SetViewRect(WvRect{0, 0, fuzzgame::kW, fuzzgame::kH});
     // Nothing that a test would swap out: the goods' script items and the
     // casts go to the program's own stand-ins.

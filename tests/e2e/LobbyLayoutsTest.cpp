@@ -58,13 +58,13 @@ class LobbyLayouts : public ::testing::Test {
     game_ = dir_->path() + "/game";
     made_ = e2e::MakeGameFolder(game_);
     // A stand-in portrait (the screens bring their own).
-    gamedata::MpcSpec spec;
-    spec.width = 104;
-    spec.height = 108;
-    spec.palette = {{0, 0, 0}, {90, 150, 200}};
-    spec.frames = {gamedata::EncodeSpriteFrame(104, 108, std::vector<int>(104 * 108, 1))};
+    gamedata::MpcSpec spriteSet;
+    spriteSet.width = 104;
+    spriteSet.height = 108;
+    spriteSet.palette = {{0, 0, 0}, {90, 150, 200}};
+    spriteSet.frames = {gamedata::EncodeSpriteFrame(104, 108, std::vector<int>(104 * 108, 1))};
     portrait_ = dir_->path();
-    made_ = made_ && gamedata::WriteFile(dir_->path(), "\\portrait.mpc", gamedata::EncodeMpc(spec));
+    made_ = made_ && gamedata::WriteFile(dir_->path(), "\\portrait.mpc", gamedata::EncodeMpc(spriteSet));
     portraitInFolder_ = !e2e::ReadGameFile(game_, "\\mpc\\ui\\Common\\IntroHeader0.mpc").empty();
   }
   static void TearDownTestSuite() { delete dir_; }

@@ -66,7 +66,7 @@ TEST(Startup, TheGameWithoutADisplayExitsOneWithAMessage) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1) << ReadFile(err);
   EXPECT_NE(ReadFile(err).find("varlo2net: no display"), std::string::npos) << ReadFile(err);
-  // It still shut down as specified and wrote its log.
+  // It still shut down in order and wrote its log.
   EXPECT_NE(ReadFile(game.path() + "/debug.txt").find("DirectDraw Init fail !"), std::string::npos);
 }
 

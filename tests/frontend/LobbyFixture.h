@@ -90,15 +90,15 @@ class LobbyTest : public spritetest::SpriteTest {
 
   // A set of `frames` w x h blocks; frame n is palette colour 1 + n % 3.
   void WriteImage(const std::string& name, int frames, int w, int h, int interval = 50) {
-    gamedata::MpcSpec spec = spritetest::BlockSet(frames, w, h);
-    spec.interval = interval;
-    dir_.Write(name, gamedata::EncodeMpc(spec));
+    gamedata::MpcSpec spriteSet = spritetest::BlockSet(frames, w, h);
+    spriteSet.interval = interval;
+    dir_.Write(name, gamedata::EncodeMpc(spriteSet));
   }
   // One frame of w x h in palette colour `colour` (1..3).
   void WriteSolid(const std::string& name, int w, int h, int colour) {
-    gamedata::MpcSpec spec = spritetest::BlockSet(1, w, h);
-    spec.frames = {spritetest::Block(w, h, colour)};
-    dir_.Write(name, gamedata::EncodeMpc(spec));
+    gamedata::MpcSpec spriteSet = spritetest::BlockSet(1, w, h);
+    spriteSet.frames = {spritetest::Block(w, h, colour)};
+    dir_.Write(name, gamedata::EncodeMpc(spriteSet));
   }
 
   // What the owning screen does with the queue in a frame: posts `input`,

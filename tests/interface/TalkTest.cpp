@@ -78,9 +78,9 @@ class TalkTest : public widgettest::WidgetTest {
   }
   // A map named "t.map", so that the conversations are in "\Script\Map\t".
   void OnMap(const std::string& talkTxt) {
-    gamedata::MapSpec spec;
-    spec.Resize(8, 16);
-    dir_.Write("Net/Maps/t/t.map", gamedata::WriteMapFile(spec));
+    gamedata::MapSpec mapDesc;
+    mapDesc.Resize(8, 16);
+    dir_.Write("Net/Maps/t/t.map", gamedata::WriteMapFile(mapDesc));
     ASSERT_EQ(Map.Init(), 1);
     ASSERT_EQ(Map.Load("t.map"), 1);
     dir_.Write("Script/Map/t/Talk.txt", talkTxt);

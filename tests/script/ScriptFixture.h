@@ -21,9 +21,9 @@ namespace scripttest {
 
 // An open map of 40 x 80 cells.
 inline gamedata::MapSpec EmptySpec() {
-  gamedata::MapSpec spec;
-  spec.Resize(40, 80);
-  return spec;
+  gamedata::MapSpec mapDesc;
+  mapDesc.Resize(40, 80);
+  return mapDesc;
 }
 
 inline void ResetInterpreter() {

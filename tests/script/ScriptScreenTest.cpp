@@ -18,10 +18,10 @@ class ScreenTest : public ScriptTest {
  protected:
   void SetUp() override {
     ScriptTest::SetUp();
-    gamedata::MapSpec spec;
-    spec.Resize(40, 80);
+    gamedata::MapSpec mapDesc;
+    mapDesc.Resize(40, 80);
     ASSERT_EQ(Map.Init(), 1);
-    ASSERT_EQ(Map.LoadFromBytes(gamedata::WriteMapFile(spec)), 1);
+    ASSERT_EQ(Map.LoadFromBytes(gamedata::WriteMapFile(mapDesc)), 1);
     Map.SetViewRect(WvRect{0, 0, 640, 480});
     Map.SetView(640, 320);
     Game.FadeLum = 31;

@@ -146,7 +146,7 @@ TEST_F(ScreenTest, FrameAndPaintFollowTheCurrentState) {
   EXPECT_TRUE(g_events.empty());
 }
 
-TEST(ScreenDefaultTable, PaintAndEntryStepsExistOnlyWhereSpecified) {
+TEST(ScreenDefaultTable, PaintAndEntryStepsExistOnlyForTheirStates) {
   const ScreenSteps& d = ScreenDefaultSteps();
   const ScreenSteps::Step none = d.paint[ScreenId::Connect];
   for (int s : {0, 3, 11, 12}) EXPECT_EQ(d.paint[s], none) << s;

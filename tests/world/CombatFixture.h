@@ -22,10 +22,10 @@ class CombatTest : public testsupport::GameFolderTest {
  protected:
   void SetUp() override {
     GameFolderTest::SetUp();
-    gamedata::MapSpec spec;
-    spec.Resize(40, 80);
+    gamedata::MapSpec mapDesc;
+    mapDesc.Resize(40, 80);
     ASSERT_EQ(Map.Init(), 1);
-    ASSERT_EQ(Map.LoadFromBytes(gamedata::WriteMapFile(spec)), 1);
+    ASSERT_EQ(Map.LoadFromBytes(gamedata::WriteMapFile(mapDesc)), 1);
     ClearTables();
     Player.slot = 0;
     Player.spectator = 0;

@@ -57,10 +57,10 @@ class PlayerTest : public testsupport::GameFolderTest {
   void SetUp() override {
     GameFolderTest::SetUp();
     dir_.Write("\\save\\game\\keep", "");
-    gamedata::MapSpec spec;
-    spec.Resize(40, 80);
+    gamedata::MapSpec mapDesc;
+    mapDesc.Resize(40, 80);
     ASSERT_EQ(Map.Init(), 1);
-    ASSERT_EQ(Map.LoadFromBytes(gamedata::WriteMapFile(spec)), 1);
+    ASSERT_EQ(Map.LoadFromBytes(gamedata::WriteMapFile(mapDesc)), 1);
     Map.SetViewRect(WvRect{0, 0, 640, 480});
     // Cells around (12, 24) lie in the view.
     Map.SetView(384, 192);

@@ -422,9 +422,9 @@ TEST_F(PlayerInputTest, ASpectatorIsRebornByAClickAtTheEarliestOneSecondAfterDea
 }
 
 TEST_F(PlayerInputTest, CentringPutsTheFollowedCharactersCellInTheMiddle) {
-  gamedata::MapSpec spec;
-  spec.Resize(100, 200);
-  ASSERT_EQ(Map.LoadFromBytes(gamedata::WriteMapFile(spec)), 1);
+  gamedata::MapSpec mapDesc;
+  mapDesc.Resize(100, 200);
+  ASSERT_EQ(Map.LoadFromBytes(gamedata::WriteMapFile(mapDesc)), 1);
   PlaceMe(100, 40, 100);
   Player.CenterView();
   int x, y;

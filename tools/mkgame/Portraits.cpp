@@ -50,8 +50,8 @@ constexpr Light kLight;
 // ambient light and a soft highlight.
 double Lit(double nx, double ny, double nz, double gloss = 0.15) {
   const double d = std::max(0.0, nx * kLight.x + ny * kLight.y + nz * kLight.z);
-  const double spec = std::pow(d, 12.0) * gloss;
-  return 0.5 + 0.68 * d + spec;
+  const double shine = std::pow(d, 12.0) * gloss;
+  return 0.5 + 0.68 * d + shine;
 }
 // An ellipsoid's brightness at (x, y) inside the ellipse (cx, cy, rx, ry).
 double Dome(double x, double y, double cx, double cy, double rx, double ry, double gloss = 0.15) {
