@@ -40,10 +40,7 @@ void GuiBottom::Init() {
 std::int32_t GuiBottom::EntryOf(int k) { return k <= kGoodsSlots ? 81 + k : 36 + k; }
 
 int GuiBottom::SlotOf(std::int32_t sender) const {
-  for (int k = 1; k <= kSlots; ++k) {
-    if (Item[k].Id == sender) return k;
-  }
-  return 0;
+  return PanelSlots::SlotOfId(Item, kSlots, sender);
 }
 
 void GuiBottom::RefreshGoods() {

@@ -35,10 +35,7 @@ void GuiGoods::Init() {
 std::int32_t GuiGoods::EntryOf(int k) const { return PanelSlots::EntryOf(ScrollBar.Position, k); }
 
 int GuiGoods::SlotOf(std::int32_t sender) const {
-  for (int k = 1; k <= kSlots; ++k) {
-    if (Item[k].Id == sender) return k;
-  }
-  return 0;
+  return PanelSlots::SlotOfId(Item, kSlots, sender);
 }
 
 void GuiGoods::Refresh() {

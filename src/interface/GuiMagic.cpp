@@ -31,10 +31,7 @@ void GuiMagic::Init() {
 std::int32_t GuiMagic::EntryOf(int k) const { return PanelSlots::EntryOf(ScrollBar.Position, k); }
 
 int GuiMagic::SlotOf(std::int32_t sender) const {
-  for (int k = 1; k <= kSlots; ++k) {
-    if (Item[k].Id == sender) return k;
-  }
-  return 0;
+  return PanelSlots::SlotOfId(Item, kSlots, sender);
 }
 
 void GuiMagic::Refresh() {

@@ -69,4 +69,13 @@ void DropArt(std::int32_t dragged, std::int32_t target);
 // input would act.
 void UseGoods(std::int32_t entry);
 
+// The slot 1..count of a panel's boxes whose widget has the id; 0 when none.
+template <class Box, int N>
+int SlotOfId(const Box (&boxes)[N], int count, std::int32_t id) {
+  for (int k = 1; k <= count && k < N; ++k) {
+    if (boxes[k].Id == id) return k;
+  }
+  return 0;
+}
+
 }  // namespace PanelSlots
