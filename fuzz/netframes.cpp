@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (n > size - at) n = size - at;
     if (target & 0x80) member.OnFrame(channel, data + at, n);
     else if ((target & 0x7F) == 0x7F) host.OnDisconnect(target & 3);
-    else host.OnFrame(target & 3, channel, data + at, n);
+    else host.OnFrame(target & 3, channel, data + at, n, static_cast<std::uint32_t>(at) * 16);
     at += n;
     CheckRoster(host.Roster());
     CheckRoster(member.Roster());

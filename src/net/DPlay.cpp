@@ -18,12 +18,20 @@ namespace {
 // A fixed text field of a record, which may fill its array without a NUL.
 std::size_t FieldLength(const char* s, std::size_t field) { return strnlen(s, field); }
 
+void LogServiceLine(const char* line) { DebugLog("%s", line); }
+
+// What the session service tells of misbehaving peers goes to the debug log.
+plat::NetConfig Logged(plat::NetConfig c) {
+  if (!c.log) c.log = LogServiceLine;
+  return c;
+}
+
 }  // namespace
 
 VDPlay::~VDPlay() { Release(); }
 
 int VDPlay::Init(plat::WindowId) {
-  m_lpDP = std::make_unique<plat::NetService>(config_);
+  m_lpDP = std::make_unique<plat::NetService>(Logged(config_));
   lobby_ = true;
   receiveEvent_ = std::make_unique<plat::NetEvent>();
   quitEvent_ = std::make_unique<plat::NetEvent>();
@@ -60,7 +68,7 @@ void VDPlay::Release() {
 int VDPlay::RecreateDP() {
   std::lock_guard<std::mutex> g(serviceLock_);
   m_lpDP.reset();
-  m_lpDP = std::make_unique<plat::NetService>(config_);
+  m_lpDP = std::make_unique<plat::NetService>(Logged(config_));
   return 1;
 }
 

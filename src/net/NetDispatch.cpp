@@ -26,9 +26,7 @@ bool FiledLocally(std::uint32_t type) {
     case DPSYS_SESSIONLOST:
     case DPSYS_HOST:
     case MSG_LEVELHOSTINIT:
-    case MSG_REQUESTOBJ:
     case MSG_PLAYERGETOBJ:
-    case MSG_NPCTRACEPEOPLE:
       return true;
     default:
       return false;
@@ -128,17 +126,18 @@ void VNetPlayer::Handle(std::uint32_t type, const std::uint8_t* m, std::uint32_t
       break;
     }
     case MSG_NPCTRACEPEOPLE: {
-      if (size != kNetSizeNpcTrace) break;
+      // A sender acts on its own character alone.
+      if (size != kNetSizeNpcTrace || character <= 0) break;
       const int npc = Get8(m, 4);
       const int target = Get8(m, 5);
-      if (!IsNpc(npc) || !IsNpc(target) || npc == set.GetNpcOfSlot(set.LocalSlot())) break;
+      if (npc != character || !IsNpc(target)) break;
       Npc[npc].PeopleIdx = target;
       break;
     }
     case MSG_NPCHURTED: {
-      if (size != kNetSizeNpcHurted) break;
+      if (size != kNetSizeNpcHurted || character <= 0) break;
       const int npc = Get8(m, 5);
-      if (!IsNpc(npc) || npc == set.GetNpcOfSlot(set.LocalSlot())) break;
+      if (npc != character) break;
       Npc[npc].Life = GetI32(m, 8);
       break;
     }
@@ -180,8 +179,7 @@ void VNetPlayer::OnLeave(std::uint32_t gone) {
   // We were dropped: our own game is over, not another player's.
   if (gone == set.LocalDpid()) {
     plat::Trace("net dropped");
-    const std::int32_t host = set.FindSlot(set.HostDpid());
-    set.LeaveToSessionEnd(host < 0 || !set.Player(host).scoreReceived);
+    set.LeaveToSessionEnd(!set.HostScoreCame());
     return;
   }
   if (gone == set.HostDpid()) {
@@ -220,8 +218,10 @@ void VNetPlayer::OnMove(std::uint32_t type, const std::uint8_t* m, std::uint32_t
     SetPos(mv.column, mv.row);
   }
   if (!InMap(mv.targetColumn, mv.targetRow)) return;
-  NetWorldTable().commandNpc(character, type == MSG_PLAYERRUNTO ? NpcAction::Run : NpcAction::Walk, mv.targetColumn,
-                             mv.targetRow);
+  const int action = type == MSG_PLAYERRUNTO ? NpcAction::Run : NpcAction::Walk;
+  plat::Trace("net move %d %d to %d %d", static_cast<int>(character), action, static_cast<int>(mv.targetColumn),
+              static_cast<int>(mv.targetRow));
+  NetWorldTable().commandNpc(character, action, mv.targetColumn, mv.targetRow);
   Npc[character].PeopleIdx = 0;
   Npc[character].ObjectIdx = 0;
 }
@@ -251,6 +251,8 @@ void VNetPlayer::OnRebornPos(const std::uint8_t* m) {
   const auto r = NetMsgRebornPos::Read(m);
   // Only the owner brings its character back.
   if (character <= 0 || r.npc != character || !InMap(r.column, r.row)) return;
+  // Alive again: its next death is a new one.
+  deathTold_ = false;
   VNetPlayerSet& set = *owner_;
   if (r.npc == set.GetNpcOfSlot(set.LocalSlot())) {
     Npc[r.npc].index = r.npc;
@@ -261,19 +263,28 @@ void VNetPlayer::OnRebornPos(const std::uint8_t* m) {
   SetPos(r.column, r.row);
 }
 
+// A death counts once, for a character that lived here until the message:
+// a player's death is told by its own machine only (never ours), once
+// between two of its rebirths; a map character's by whichever machine saw
+// it, while it lives here. The killer is nobody, a map character or a
+// seated player.
 void VNetPlayer::OnNpcDead(const std::uint8_t* m) {
   VNetPlayerSet& set = *owner_;
   const auto d = NetMsgNpcDead::Read(m);
   const int victim = d.victim;
   const int killer = d.killer;
   if (!IsNpc(victim) || killer > NpcSlots::kLast || d.dir > 7) return;
-  // A player's death is told by its own machine only, and never ours.
-  if (IsPlayerNpc(victim) && victim != character) return;
-  if (victim == set.GetNpcOfSlot(set.LocalSlot())) return;
+  if (IsPlayerNpc(killer) && set.GetNpcOfSlot(killer - NpcSlots::kFirstNet) == 0) return;
+  if (IsPlayerNpc(victim)) {
+    if (victim != character || victim == set.GetNpcOfSlot(set.LocalSlot()) || deathTold_) return;
+  } else if (Npc[victim].index != victim || Npc[victim].m_Doing == NpcAction::Death) {
+    return;
+  }
   TNpc& npc = Npc[victim];
   npc.Life = 0;
   npc.Dir = d.dir;
   if (victim == killer) return;
+  if (IsPlayerNpc(victim)) deathTold_ = true;
   set.CountKill(killer, victim);
   NetWorldTable().killNpc(victim);
 }

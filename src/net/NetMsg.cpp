@@ -237,6 +237,19 @@ std::int32_t NetRouteView::SlotOf(std::uint32_t dpid) const {
   return -1;
 }
 
+bool NetSentByNoMachine(std::uint32_t type) {
+  switch (type) {
+    case MSG_PLAYERTRACEOBJ:
+    case MSG_PLAYERTRACENPC:
+    case MSG_NPCTRACEPEOPLE:
+    case MSG_NPCHURTED:
+    case MSG_STOP:
+      return true;
+    default:
+      return false;
+  }
+}
+
 namespace {
 
 bool InRange(std::uint32_t v, std::uint32_t lo, std::uint32_t hi) { return v >= lo && v <= hi; }
@@ -283,6 +296,9 @@ NetRouteResult NetRouteMessage(const std::uint8_t* d, std::uint32_t size, std::u
     return NetRouteResult{NetRoute::Slot, senderSlot, sender};
   };
   auto character = [](std::uint32_t c, std::uint32_t lo) { return InRange(c, lo, 107); };
+  // The sender's own character: 100 + its slot.
+  const std::uint32_t ownCharacter = seated ? 100u + static_cast<std::uint32_t>(senderSlot) : 0u;
+  auto own_character = [&](std::uint32_t c) { return seated && c == ownCharacter; };
 
   // Only the session service speaks with sender 0, and only it sends these.
   if (sender == 0) {
@@ -330,8 +346,10 @@ NetRouteResult NetRouteMessage(const std::uint8_t* d, std::uint32_t size, std::u
       if (v.isHost ? !seated : !fromHost) return drop;
       return own();
     case MSG_REQUESTOBJ:
+      // The requester's own queue: a flood of requests delays its own
+      // messages alone.
       if (size != kNetSizeRequestObj || !v.isHost || !seated || !InRange(Get8(d, 4), 1, 199)) return drop;
-      return local();
+      return own();
     case MSG_RELEASEMAGIC:
       return size == kNetSizeReleaseMagic ? own() : drop;
     case MSG_PLAYERWALKTO:
@@ -344,27 +362,27 @@ NetRouteResult NetRouteMessage(const std::uint8_t* d, std::uint32_t size, std::u
     case MSG_PLAYERTRACEOBJ:
       return size == kNetSizeTraceObj && InRange(Get32(d, 4), 1, 199) ? own() : drop;
     case MSG_PLAYERTRACENPC:
-      return size == kNetSizeTraceNpc && InRange(Get32(d, 4), 1, 99) ? own() : drop;
+      // A map character, or 100 and up: the player that offset 8 names.
+      return size == kNetSizeTraceNpc && GetI32(d, 4) >= 1 ? own() : drop;
     case MSG_NPCTRACEPEOPLE:
-      if (size != kNetSizeNpcTrace || !seated || !character(Get8(d, 4), 1) || !character(Get8(d, 5), 1)) return drop;
-      return local();
+      if (size != kNetSizeNpcTrace || !own_character(Get8(d, 4)) || !character(Get8(d, 5), 1)) return drop;
+      return own();
     case MSG_NPCHURTED:
-      return size == kNetSizeNpcHurted && character(Get8(d, 5), 1) ? own() : drop;
+      return size == kNetSizeNpcHurted && own_character(Get8(d, 5)) ? own() : drop;
     case MSG_STOP:
-      return size == kNetSizeStop && character(Get16(d, 4), 1) ? own() : drop;
+      return size == kNetSizeStop && own_character(Get16(d, 4)) ? own() : drop;
     case MSG_PLAYERREBORNPOS:
-      return size == kNetSizeRebornPos && seated && Get8(d, 4) == 100u + static_cast<std::uint32_t>(senderSlot)
-                 ? own()
-                 : drop;
+      return size == kNetSizeRebornPos && own_character(Get8(d, 4)) ? own() : drop;
     case MSG_FREEZE:
-      return size == kNetSizeFreeze && seated && Get16(d, 4) == 100u + static_cast<std::uint32_t>(senderSlot)
-                 ? own()
-                 : drop;
+      return size == kNetSizeFreeze && own_character(Get16(d, 4)) ? own() : drop;
     case MSG_NPCDEAD: {
+      // The victim: the sender's own character or a map character; the
+      // killer: nobody (0), a map character or a seated player.
       if (size != kNetSizeNpcDead || !seated) return drop;
       const auto m = NetMsgNpcDead::Read(d);
       if (!character(m.victim, 1) || m.killer > 107 || m.dir > 7) return drop;
-      if (m.victim >= 100 && m.victim != 100u + static_cast<std::uint32_t>(senderSlot)) return drop;
+      if (m.victim >= 100 && !own_character(m.victim)) return drop;
+      if (m.killer >= 100 && v.slotDpid[m.killer - 100] == 0) return drop;
       return own();
     }
     case MSG_CHAT:

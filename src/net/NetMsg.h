@@ -223,9 +223,17 @@ struct NetRouteResult {
   std::uint32_t sender = 0;    // the node's sender
 };
 
+// The types no machine sends (1505, 1506, 2100, 2103, 2700): their rows and
+// handlers are kept, but what arrives of them comes from no honest peer
+// and is dropped on arrival (VNetPlayerSet::PushMessage), before the table.
+bool NetSentByNoMachine(std::uint32_t type);
+
 // The check table and the routing: a message not of its type's size, from
-// the wrong kind of sender or with a field out of range is dropped; every
-// other one goes to a slot's queue (or, 1001, to the join).
+// the wrong kind of sender, naming a character its sender may not act on
+// (ARCHITECTURE.md has the table) or with a field out of range is dropped;
+// every other one goes to a slot's queue (or, 1001, to the join). What a
+// member sends goes into its own slot's queue; only the session service
+// and the host file into the local player's.
 // isNamed says whether the session service holds a valid name record for a
 // player (1002 seats only a named player).
 NetRouteResult NetRouteMessage(const std::uint8_t* data, std::uint32_t size, std::uint32_t sender,

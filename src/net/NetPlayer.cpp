@@ -36,6 +36,7 @@ void VNetPlayer::Reset() {
   pingWindowStart = 0;
   lastPingSent = 0;
   figureLoaded_ = false;
+  deathTold_ = false;
 }
 
 int VNetPlayer::LoadFigure() {
@@ -109,7 +110,9 @@ void VNetPlayer::CheckPing() {
   if (now - pingWindowStart > kPingWindowMs) {
     if (pingCount < kPingsNeeded) {
       DebugLog("The session host is silent");
-      set.LeaveToSessionEnd(false);
+      // The end screen shows the score as this machine counted it, as it
+      // does when the session tells of the host's departure first.
+      set.LeaveToSessionEnd(!set.HostScoreCame());
       return;
     }
     pingWindowStart = now;

@@ -76,4 +76,7 @@ class VNetPlayer {
 
   VNetPlayerSet* owner_ = nullptr;
   bool figureLoaded_ = false;
+  // The death of the slot's character was told (2104) and no rebirth (1508)
+  // came since: another report of it counts nothing.
+  bool deathTold_ = false;
 };

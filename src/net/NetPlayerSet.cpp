@@ -30,6 +30,8 @@ void VNetPlayerSet::Reset() {
   joined_.store(0, std::memory_order_release);
   hostDpid_.store(0, std::memory_order_release);
   bestKills_ = 0;
+  bytesReceived_.store(0, std::memory_order_relaxed);
+  bytesSent_.store(0, std::memory_order_relaxed);
   receiveRate_ = 0;
   sendRate_ = 0;
   trafficStarted_ = false;
@@ -52,6 +54,7 @@ void VNetPlayerSet::ResetSession() {
     holding_ = false;
   }
   for (auto& k : kick_) k = 0;
+  unsentDropped_.store(0, std::memory_order_relaxed);
 }
 
 void VNetPlayerSet::Leave() {
@@ -114,6 +117,15 @@ NetRouteView VNetPlayerSet::RouteView() const {
 
 void VNetPlayerSet::PushMessage(const std::uint8_t* data, std::uint32_t size, std::uint32_t sender) {
   bytesReceived_.fetch_add(size, std::memory_order_relaxed);
+  if (data && size >= 4 && NetSentByNoMachine(netmsg::Get32(data, 0))) {
+    // One line for the 1st, 2nd, 4th, 8th ... such message: a flood of
+    // them does not fill the log.
+    const std::uint32_t n = unsentDropped_.fetch_add(1, std::memory_order_relaxed) + 1;
+    if ((n & (n - 1)) == 0)
+      DebugLog("Message %u from %u is of a type no machine sends: dropped (%u so far)", netmsg::Get32(data, 0),
+               sender, n);
+    return;
+  }
   // Between the arrival of the session-init message and its application on
   // the main thread nothing can be routed yet: what comes meanwhile waits,
   // in order, and is routed once the slots are seated.
@@ -251,6 +263,7 @@ void VNetPlayerSet::SetPlayer(std::int32_t slot, std::uint32_t dpid, std::int32_
   std::memset(p.name, 0, sizeof p.name);
   p.figure = 0;
   p.figureLoaded_ = false;
+  p.deathTold_ = false;
 }
 
 void VNetPlayerSet::FreeSlot(std::int32_t slot) {

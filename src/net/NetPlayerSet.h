@@ -48,8 +48,8 @@ class VNetPlayerSet {
   VNetPlayerSet& operator=(const VNetPlayerSet&) = delete;
 
   // --- life cycle --------------------------------------------------------
-  // Local slot and DPID, host and joined flags, host DPID, best kills and
-  // the traffic numbers; mode, kill limit and slots stay.
+  // Local slot and DPID, host and joined flags, host DPID, best kills, the
+  // byte counters and the traffic numbers; mode, kill limit and slots stay.
   void Reset();
   // At the start of each network game: the local player leaves the
   // session's player list, every slot is freed, the ranking starts over.
@@ -62,8 +62,9 @@ class VNetPlayerSet {
   int CreateLocalPlayer();
 
   // --- arrival (receive thread) -----------------------------------------
-  // Counts the bytes, checks the message against its type's table row and
-  // files it into a slot's queue; 1001 is kept for the join.
+  // Counts the bytes, drops a type no machine sends (a log line), checks
+  // the message against its type's table row and files it into a slot's
+  // queue; 1001 is kept for the join.
   void PushMessage(const std::uint8_t* data, std::uint32_t size, std::uint32_t sender);
   // The session-init message kept for the join, once; false when none came.
   bool TakeSessionHostInit(std::unique_ptr<std::uint8_t[]>& data, std::uint32_t& size, std::uint32_t& sender);
@@ -156,8 +157,8 @@ class VNetPlayerSet {
     killLimit_ = killLimit;
   }
   int GetTeamOfNpc(int npc) const;
-  // The name of the seat of a character 100..107 that a player holds, else
-  // null.
+  // The name of the seat of a character 100..107 (empty for a seat nobody
+  // holds), else null.
   const char* GetNameOfNpc(int npc) const;
   int GetNpcOfDpid(std::uint32_t dpid) const;
   int GetNpcOfSlot(int slot) const;
@@ -178,6 +179,8 @@ class VNetPlayerSet {
   bool IsHost() const { return hostFlag_.load(std::memory_order_acquire) != 0; }
   // An end of the game counted and not yet carried out.
   bool EndPending() const { return endPending_; }
+  // The host's final score came in this game.
+  bool HostScoreCame() const;
 
   // The score message, filled when the game ends.
   std::uint8_t* ScoreMessage() { return score_; }
@@ -290,6 +293,8 @@ class VNetPlayerSet {
 
   // A sender whose queue overflowed, per slot: the host drops it next frame.
   std::atomic<std::uint32_t> kick_[kSlots] = {};
+  // Messages of types no machine sends, dropped on arrival in this game.
+  std::atomic<std::uint32_t> unsentDropped_{0};
 
   SendHook sendHook_ = nullptr;
   void* sendContext_ = nullptr;

@@ -58,6 +58,11 @@ void VNetPlayerSet::FinishGame() {
   NetWorldTable().enterState(ScreenId::SessionEnd);
 }
 
+bool VNetPlayerSet::HostScoreCame() const {
+  const std::int32_t host = FindSlot(HostDpid());
+  return host >= 0 && HostDpid() != 0 && players_[host].scoreReceived;
+}
+
 void VNetPlayerSet::LeaveToSessionEnd(bool scoreHere) {
   if (scoreHere) ShowScore(1);
   Leave();
@@ -419,10 +424,7 @@ void VNetPlayerSet::ResetPing(std::int32_t slot) {
 
 int VNetPlayerSet::GetTeamOfNpc(int npc) const { return IsPlayerNpc(npc) ? players_[npc - 100].team : 0; }
 
-// A seat nobody holds has no name (its character slot may hold a summon).
-const char* VNetPlayerSet::GetNameOfNpc(int npc) const {
-  return IsPlayerNpc(npc) && players_[npc - 100].Occupied() ? players_[npc - 100].name : nullptr;
-}
+const char* VNetPlayerSet::GetNameOfNpc(int npc) const { return IsPlayerNpc(npc) ? players_[npc - 100].name : nullptr; }
 
 int VNetPlayerSet::GetNpcOfDpid(std::uint32_t dpid) const {
   const std::int32_t slot = dpid ? FindSlot(dpid) : -1;

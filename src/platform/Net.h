@@ -129,6 +129,18 @@ class NetEvent {
 // in its socket's traffic too.
 int NetWaitAny(NetEvent& a, NetEvent& b, int timeoutMs = -1);
 
+// What a host relays for one member: messages and bytes a second, with
+// bursts of burstMs worth of them; what exceeds it is dropped, and a member
+// that keeps exceeding it for kickMs (drops no more than a second apart) is
+// dropped from the session. A full game of eight sends about 40 messages of
+// at most 108 bytes a second per player. 0 messages and 0 bytes: no budget.
+struct NetRelayBudget {
+  std::uint32_t messages = 200;
+  std::uint32_t bytes = 16384;
+  std::uint32_t burstMs = 2000;
+  std::uint32_t kickMs = 3000;
+};
+
 // Settings of one service. The game uses the defaults; tests and tools give
 // their own ports and time-outs.
 struct NetConfig {
@@ -139,6 +151,10 @@ struct NetConfig {
   std::uint32_t sessionTtlMs = 3000;     // a session unheard for this long leaves the list
   std::uint32_t queryIntervalMs = 250;   // the least time between two discovery queries
   int lossPercent = -1;                  // incoming datagrams dropped; -1: NetIncomingLoss()
+  NetRelayBudget relay;                  // the host's budget for each member
+  // Where the service tells of what it did about a misbehaving peer (any
+  // thread, under the service's lock); null: nowhere.
+  void (*log)(const char* line) = nullptr;
 };
 
 // The share of incoming datagrams that every service drops (0..100): the

@@ -303,7 +303,7 @@ int TPlayer::Summon(std::int32_t level, int column, int row) {
   if (!self) return 0;
   int s = 0;
   for (int c = NpcSlots::kFirstNet; c <= NpcSlots::kLastSummon && !s; ++c) {
-    if (Npc[c].Taken() || c == slot || NetPlayerSet.GetNameOfNpc(c) != nullptr) continue;
+    if (Npc[c].Taken() || c == slot || NetPlayerSet.GetNpcOfSlot(c - NpcSlots::kFirstNet) != 0) continue;
     s = c;
   }
   if (!s) return 0;

@@ -47,6 +47,8 @@ class Star {
     explicit HostOut(Star& s) : s_(s) {}
     void SendFrame(int peer, int channel, const Bytes& f) override { s_.toMembers.push_back({peer, channel, f}); }
     void DropPeer(int peer) override { s_.dropped.push_back(peer); }
+    void DropPeerNow(int peer) override { s_.ended.push_back(peer); }
+    void Notice(const char* line) override { s_.notices.push_back(line); }
     void Deliver(std::uint32_t from, const std::uint8_t* d, std::size_t n) override {
       s_.hostGot.push_back({from, Bytes(d, d + n)});
     }
@@ -71,7 +73,7 @@ class Star {
     outs.push_back(std::make_unique<MemberOut>(*this, peer));
     members.push_back(std::make_unique<MemberCore>(*outs.back(), kApp, kInstance));
     memberGot.emplace_back();
-    host.OnConnect(peer, 0);
+    host.OnConnect(peer, now);
     members.back()->OnConnected();
     Run();
     return peer;
@@ -87,7 +89,7 @@ class Star {
       while (!toHost.empty()) {
         Frame f = toHost.front();
         toHost.pop_front();
-        host.OnFrame(f.peer, f.channel, f.data.data(), f.data.size());
+        host.OnFrame(f.peer, f.channel, f.data.data(), f.data.size(), now);
       }
       while (!toMembers.empty()) {
         Frame f = toMembers.front();
@@ -101,8 +103,11 @@ class Star {
     Run();
   }
 
+  std::uint32_t now = 0;  // the host's clock, in ms
   std::deque<Frame> toHost, toMembers;
-  std::vector<int> dropped;
+  std::vector<int> dropped;        // sent what is queued, then disconnected
+  std::vector<int> ended;          // disconnected at once
+  std::vector<std::string> notices;
   std::vector<Got> hostGot;
   std::vector<std::vector<Got>> memberGot;
   HostOut hostOut;
@@ -286,6 +291,140 @@ TEST(NetCore, MembersThatNeverJoinAreDropped) {
   EXPECT_TRUE(s.dropped.empty());
   s.host.Tick(6001, 5000);
   EXPECT_EQ(s.dropped, std::vector<int>{3});
+}
+
+TEST(NetCore, MembersThatJoinButNeverCreateAPlayerAreDroppedAfterTheSameTime) {
+  Star s;
+  std::uint32_t hostId = 0;
+  s.host.CreateLocal(Name("Host"), hostId);
+  s.now = 1000;
+  const int idle = s.AddMember();        // joined at 1000, no player
+  const std::uint32_t ann = s.AddPlayer("Ann");
+  ASSERT_EQ(s.members[idle]->GetState(), MemberCore::State::Joined);
+  s.host.Tick(6000, 5000);
+  EXPECT_TRUE(s.dropped.empty());
+  s.host.Tick(6001, 5000);
+  EXPECT_EQ(s.dropped, std::vector<int>{idle});
+  // A player that is given up starts the time again.
+  s.now = 7000;
+  const int annPeer = 1;
+  s.Raw(annPeer, kChannelOrdered, Bytes{kFrameDestroy});
+  EXPECT_EQ(s.host.PlayerOfPeer(annPeer), 0u);
+  s.host.Tick(12000, 5000);
+  EXPECT_EQ(s.dropped, std::vector<int>{idle});
+  s.host.Tick(12001, 5000);
+  EXPECT_EQ(s.dropped, (std::vector<int>{idle, annPeer}));
+  EXPECT_NE(ann, 0u);
+}
+
+TEST(NetCore, ConnectionsWithoutAPlayerNeverTakeTheRoomOfAFullGame) {
+  Star s;
+  s.host.SetPlayerlessLimit(16);
+  std::uint32_t hostId = 0;
+  s.host.CreateLocal(Name("Host"), hostId);
+  // Seven players, and 16 members that joined and hold no player.
+  for (int i = 0; i < 7; ++i) ASSERT_NE(s.AddPlayer("P" + std::to_string(i)), 0u);
+  std::vector<int> idle;
+  for (int i = 0; i < 16; ++i) {
+    s.now = 100 + i;
+    idle.push_back(s.AddMember());
+  }
+  EXPECT_TRUE(s.ended.empty());
+  // One more: the oldest without a player goes at once, no player does.
+  s.now = 200;
+  s.host.DestroyLocal();
+  const int late = s.AddMember();
+  EXPECT_EQ(s.ended, std::vector<int>{idle[0]});
+  EXPECT_EQ(s.host.PlayerCount(), 7u);
+  // It takes the eighth seat.
+  ASSERT_EQ(s.members[late]->RequestCreate(Name("Eighth")), NetResult::Ok);
+  s.Run();
+  EXPECT_NE(s.members[late]->LocalPlayer(), 0u);
+  EXPECT_EQ(s.host.PlayerCount(), 8u);
+}
+
+// A member's data frames to all, as many as asked, of `size` bytes of
+// payload, one every `everyMs` on the host's clock.
+void SendData(Star& s, int peer, int count, std::size_t size, std::uint32_t everyMs) {
+  for (int i = 0; i < count; ++i) {
+    Bytes f{kFrameData};
+    PutU32(f, 0);
+    f.resize(5 + size, 0x11);
+    s.toHost.push_back({peer, kChannelUnreliable, f});
+    s.Run();
+    s.now += everyMs;
+  }
+}
+
+TEST(NetCore, TheHostRelaysAMembersShareAndDropsAMemberThatKeepsExceedingIt) {
+  struct Case {
+    const char* what;
+    int count;
+    std::size_t size;
+    std::uint32_t everyMs;
+    std::size_t relayed;  // to the other member
+    bool kicked;
+  };
+  // The budget: 200 frames and 16384 bytes of frames a second, two seconds
+  // of it at once, dropped after three seconds over it. A data frame is its
+  // message and 5 bytes.
+  const Case cases[] = {
+      {"a player's traffic: 40 small messages a second for a minute", 2400, 20, 25, 2400, false},
+      {"400 at once, then quiet", 400, 20, 0, 400, false},
+      {"401 at once", 401, 20, 0, 400, false},
+      {"4000-byte messages, 4 a second", 60, 4000, 250, 60, false},
+      {"a flood: 4000-byte messages, 1000 a second", 5000, 4000, 1, 0, true},
+      {"a flood of small messages: 1000 a second", 5000, 4, 1, 0, true},
+  };
+  for (const Case& c : cases) {
+    Star s;
+    std::uint32_t hostId = 0;
+    s.host.CreateLocal(Name("Host"), hostId);
+    const std::uint32_t a = s.AddPlayer("Ann");
+    s.AddPlayer("Bob");
+    s.memberGot[1].clear();
+    s.hostGot.clear();
+    s.now = 10000;
+    SendData(s, 0, c.count, c.size, c.everyMs);
+    std::size_t relayed = 0;
+    for (const Got& g : s.memberGot[1]) relayed += g.from == a;
+    std::size_t delivered = 0;
+    for (const Got& g : s.hostGot) delivered += g.from == a;
+    EXPECT_EQ(delivered, relayed) << c.what;
+    EXPECT_EQ(s.host.PlayerOfPeer(0) == 0, c.kicked) << c.what;
+    if (c.kicked) {
+      // What its budget allowed reached the others (a burst, then 200 a
+      // second until three seconds after its first drop); then it went,
+      // as a kick does, with a notice.
+      EXPECT_LE(relayed, 400u + 4u * 200u) << c.what;
+      ASSERT_EQ(s.notices.size(), 1u) << c.what;
+      EXPECT_NE(s.notices[0].find("player " + std::to_string(a)), std::string::npos) << s.notices[0];
+      EXPECT_EQ(s.dropped, std::vector<int>{0}) << c.what;
+      EXPECT_EQ(s.host.PlayerCount(), 2u) << c.what;
+      continue;
+    }
+    EXPECT_EQ(relayed, c.relayed) << c.what;
+    EXPECT_TRUE(s.notices.empty()) << c.what;
+    EXPECT_TRUE(s.dropped.empty()) << c.what;
+  }
+}
+
+TEST(NetCore, AMemberDropsARelayedMessageThatClaimsSenderZero) {
+  Star s;
+  std::uint32_t hostId = 0;
+  s.host.CreateLocal(Name("Host"), hostId);
+  s.AddPlayer("Ann");
+  s.memberGot[0].clear();
+  for (std::uint32_t from : {0u, hostId}) {
+    Bytes deliver{kFrameDeliver};
+    PutU32(deliver, from);
+    PutU32(deliver, 5);  // a departure's type, as if the service sent it
+    PutU32(deliver, 1);
+    PutU32(deliver, hostId);
+    s.members[0]->OnFrame(kChannelOrdered, deliver.data(), deliver.size());
+  }
+  ASSERT_EQ(s.memberGot[0].size(), 1u);
+  EXPECT_EQ(s.memberGot[0][0].from, hostId);
 }
 
 TEST(NetDiscovery, AnswersRoundTripAndBadOnesAreRefused) {

@@ -16,7 +16,13 @@ class Dispatch : public NetGameTest {
     MakeClient();
     Present(100, 10, 10);
     Present(102, 12, 20);
+    Present(5, 30, 30);
     World().arts = {{7, 40}};
+  }
+  // Into the queue of the slot of `sender`, past the arrival's checks: the
+  // handlers of the types no machine sends, should one reach them.
+  void Queue(const Bytes& m, std::uint32_t sender) {
+    set.Player(set.FindSlot(sender)).queue.Push(m.data(), static_cast<std::uint32_t>(m.size()), sender);
   }
 };
 
@@ -44,6 +50,10 @@ TEST_F(Dispatch, EachHandlerAndItsBrokenForms) {
        [] { return Npc[102].PeopleIdx == 0 && Npc[102].ObjectIdx == 0; }},
       {"walk from a cell", kOther, B(20).u32(0, 1502).u32(4, 14).u32(8, 22).u32(12, 13).u32(16, 21),
        {"place 102 13 21", "command 102 2 14 22"}},
+      {"walk from column 0", kOther, B(20).u32(0, 1502).u32(4, 14).u32(8, 22).u32(12, 0).u32(16, 5),
+       {"place 102 0 5", "command 102 2 14 22"}},
+      {"run from row 0", kOther, B(20).u32(0, 1507).u32(4, 14).u32(8, 22).u32(12, 5).u32(16, 0),
+       {"place 102 5 0", "command 102 3 14 22"}},
       {"walk from off the map", kOther, B(20).u32(0, 1502).u32(4, 14).u32(8, 22).u32(12, 13).u32(16, 0xFFFFFFFF), {}},
       {"walk to off the map", kOther, B(12).u32(0, 1502).u32(4, 14).u32(8, 80), {}},
       {"walk from a cell to off the map", kOther, B(20).u32(0, 1502).u32(4, 40).u32(8, 22).u32(12, 13).u32(16, 21),
@@ -59,13 +69,6 @@ TEST_F(Dispatch, EachHandlerAndItsBrokenForms) {
       {"attack toward off the map", kOther, B(20).u32(0, 1503).u32(4, 12).u32(8, 20).u32(12, 13).u32(16, 99), {}},
       {"move", kOther, B(12).u32(0, 1504).u32(4, 3).u32(8, 4), {"place 102 3 4", "centre", "command 102 0 3 4"}},
       {"move off the map", kOther, B(12).u32(0, 1504).u32(4, 3).u32(8, 80), {}},
-      {"trace an object", kOther, B(8).u32(0, 1505).u32(4, 150), {}, [] { return Npc[102].ObjectIdx == 150; }},
-      {"trace object 200", kOther, B(8).u32(0, 1505).u32(4, 200), {}, [] { return Npc[102].ObjectIdx == 0; }},
-      {"trace a negative object", kOther, B(8).u32(0, 1505).u32(4, 0xFFFFFFFF), {},
-       [] { return Npc[102].ObjectIdx == 0; }},
-      {"trace a character", kOther, B(12).u32(0, 1506).u32(4, 50), {}, [] { return Npc[102].PeopleIdx == 50; }},
-      {"trace character 100", kOther, B(12).u32(0, 1506).u32(4, 100).u32(8, kHost), {},
-       [] { return Npc[102].PeopleIdx == 0; }},
       {"reborn", kOther, B(16).u32(0, 1508).u8(4, 102).u32(8, 15).u32(12, 25), {"place 102 15 25"}},
       {"reborn off the map", kOther, B(16).u32(0, 1508).u8(4, 102).u32(8, 15).u32(12, 80), {}},
       {"reborn of another's character", kOther, B(16).u32(0, 1508).u8(4, 100).u32(8, 15).u32(12, 25), {}},
@@ -75,16 +78,20 @@ TEST_F(Dispatch, EachHandlerAndItsBrokenForms) {
       {"grant by a client", kOther, B(12).u32(0, 2001).u8(4, 5).u32(8, kOther), {}},
       {"grant to a stranger", kHost, B(12).u32(0, 2001).u8(4, 5).u32(8, kStranger), {}},
       {"request on a client", kOther, B(8).u32(0, 2000).u8(4, 5), {}},
-      {"trace people", kOther, B(6).u32(0, 2100).u8(4, 3).u8(5, 102), {}, [] { return Npc[3].PeopleIdx == 102; }},
-      {"trace people with ours", kOther, B(6).u32(0, 2100).u8(4, 101).u8(5, 102), {},
-       [] { return Npc[101].PeopleIdx == 0; }},
-      {"trace people of 108", kOther, B(6).u32(0, 2100).u8(4, 108).u8(5, 102), {}},
-      {"hurt", kOther, B(12).u32(0, 2103).u8(5, 3).u32(8, 50), {}, [] { return Npc[3].Life == 50; }},
-      {"hurt ours", kOther, B(12).u32(0, 2103).u8(5, 101).u32(8, 50), {}, [] { return Npc[101].Life == 0; }},
       {"death of its own", kOther, B(12).u32(0, 2104).u8(4, 102).u8(5, 100).u8(6, 3),
        {Chat("red", 1, Gb("Host  杀死了 Other"_gb)), "death 102"},
        [] { return Npc[102].Life == 0 && Npc[102].Dir == 3; }},
       {"death of a monster", kOther, B(12).u32(0, 2104).u8(4, 5).u8(5, 102).u8(6, 1), {"death 5"}},
+      {"death of a monster by a monster", kOther, B(12).u32(0, 2104).u8(4, 5).u8(5, 6).u8(6, 1), {"death 5"}},
+      {"death of a monster not here", kOther, B(12).u32(0, 2104).u8(4, 6).u8(5, 102).u8(6, 1), {}},
+      {"death of a dying monster", kOther, B(12).u32(0, 2104).u8(4, 5).u8(5, 102).u8(6, 1), {},
+       [] { return Npc[5].Dir == 0; }},
+      {"death credited to a free seat", kOther, B(12).u32(0, 2104).u8(4, 102).u8(5, 103).u8(6, 3), {},
+       [] { return Npc[102].Dir == 0; }},
+      {"death credited to us", kOther, B(12).u32(0, 2104).u8(4, 102).u8(5, 101).u8(6, 3),
+       {Chat("red", 1, Gb("Me  杀死了 Other"_gb)), "death 102"}},
+      {"death with no killer", kOther, B(12).u32(0, 2104).u8(4, 102).u8(6, 3),
+       {Chat("red", 1, Gb("Other  杀死了 Other"_gb)), "death 102"}},
       {"death by its own hand", kOther, B(12).u32(0, 2104).u8(4, 102).u8(5, 102).u8(6, 1), {},
        [] { return Npc[102].Life == 0 && Npc[102].Dir == 1; }},
       {"death of another's character", kOther, B(12).u32(0, 2104).u8(4, 100).u8(5, 102).u8(6, 1), {}},
@@ -106,14 +113,12 @@ TEST_F(Dispatch, EachHandlerAndItsBrokenForms) {
        [] { return Npc[99].stunMode == 0; }},
       {"freeze of ours", kOther, B(12).u32(0, 2600).u16(4, 101).u16(6, 40).u16(8, 15).u16(10, 25), {},
        [] { return Npc[101].stunMode == 0; }},
-      {"stop", kOther, B(10).u32(0, 2700).u16(4, 102).u16(6, 15).u16(8, 25), {"place 102 15 25", "stand 102"}},
-      {"stop of another's character", kOther, B(10).u32(0, 2700).u16(4, 100).u16(6, 15).u16(8, 25), {}},
-      {"stop of a monster", kOther, B(10).u32(0, 2700).u16(4, 3).u16(6, 15).u16(8, 25), {}},
       {"no handler", kOther, B(8).u32(0, 2400), {}},
       {"session lost", 0, B(4).u32(0, 49), {}},
   };
   for (const Case& c : cases) {
     SetUp();
+    if (std::string(c.what) == "death of a dying monster") Npc[5].m_Doing = NpcAction::Death;
     Arrive(c.message, c.sender);
     Frame();
     Frame();
@@ -123,16 +128,81 @@ TEST_F(Dispatch, EachHandlerAndItsBrokenForms) {
   }
 }
 
-TEST_F(Dispatch, AKillByAnotherIsCountedOnceAndScoredInTheRanking) {
+// The handlers of the types no machine sends, reached past the arrival
+// (which drops them): each acts on its sender's own character alone.
+TEST_F(Dispatch, TheHandlersOfTheUnsentTypesActOnTheSendersOwnCharacter) {
+  struct Case {
+    const char* what;
+    Bytes message;
+    Calls calls;
+    std::function<bool()> check;
+  };
+  const Case cases[] = {
+      {"trace an object", B(8).u32(0, 1505).u32(4, 150), {}, [] { return Npc[102].ObjectIdx == 150; }},
+      {"trace object 200", B(8).u32(0, 1505).u32(4, 200), {}, [] { return Npc[102].ObjectIdx == 0; }},
+      {"trace a negative object", B(8).u32(0, 1505).u32(4, 0xFFFFFFFF), {}, [] { return Npc[102].ObjectIdx == 0; }},
+      {"trace a character", B(12).u32(0, 1506).u32(4, 50), {}, [] { return Npc[102].PeopleIdx == 50; }},
+      // 100 and more: the character of the player offset 8 names.
+      {"trace character 100: the host's", B(12).u32(0, 1506).u32(4, 100).u32(8, kHost), {},
+       [] { return Npc[102].PeopleIdx == 100; }},
+      {"trace character 107: ours", B(12).u32(0, 1506).u32(4, 107).u32(8, kLocal), {},
+       [] { return Npc[102].PeopleIdx == 101; }},
+      {"trace character 100 of nobody", B(12).u32(0, 1506).u32(4, 100).u32(8, kStranger), {},
+       [] { return Npc[102].PeopleIdx == 0; }},
+      {"trace people", B(6).u32(0, 2100).u8(4, 102).u8(5, 5), {}, [] { return Npc[102].PeopleIdx == 5; }},
+      {"trace people for a monster", B(6).u32(0, 2100).u8(4, 3).u8(5, 102), {},
+       [] { return Npc[3].PeopleIdx == 0; }},
+      {"trace people for ours", B(6).u32(0, 2100).u8(4, 101).u8(5, 102), {},
+       [] { return Npc[101].PeopleIdx == 0; }},
+      {"trace people of 108", B(6).u32(0, 2100).u8(4, 102).u8(5, 108), {}, [] { return Npc[102].PeopleIdx == 0; }},
+      {"hurt", B(12).u32(0, 2103).u8(5, 102).u32(8, 50), {}, [] { return Npc[102].Life == 50; }},
+      {"hurt a monster", B(12).u32(0, 2103).u8(5, 3).u32(8, 50), {}, [] { return Npc[3].Life == 0; }},
+      {"hurt ours", B(12).u32(0, 2103).u8(5, 101).u32(8, 50), {}, [] { return Npc[101].Life == 0; }},
+      {"stop", B(10).u32(0, 2700).u16(4, 102).u16(6, 15).u16(8, 25), {"place 102 15 25", "stand 102"},
+       [] { return true; }},
+      {"stop of another's character", B(10).u32(0, 2700).u16(4, 100).u16(6, 15).u16(8, 25), {},
+       [] { return true; }},
+      {"stop of a monster", B(10).u32(0, 2700).u16(4, 3).u16(6, 15).u16(8, 25), {}, [] { return true; }},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Queue(c.message, kOther);
+    Frame();
+    EXPECT_EQ(TakeCalls(), c.calls) << c.what;
+    EXPECT_TRUE(c.check()) << c.what;
+    // Through the arrival: nothing at all.
+    SetUp();
+    Arrive(c.message, kOther);
+    Frame();
+    EXPECT_TRUE(TakeCalls().empty()) << c.what;
+    EXPECT_EQ(set.Player(2).queue.Count(), 0) << c.what;
+  }
+}
+
+TEST_F(Dispatch, ADeathCountsOnceBetweenTwoRebirthsOfItsCharacter) {
   const Bytes death = B(12).u32(0, 2104).u8(4, 102).u8(5, 100).u8(6, 3);
+  const Bytes reborn = B(16).u32(0, 1508).u8(4, 102).u32(8, 15).u32(12, 25);
   ArriveAndDispatch(death, kOther);
   EXPECT_EQ(set.Player(0).kills, 1);
   EXPECT_EQ(set.RankedSlot(0), 0);
-  // The same message again is another death, counted again; a client
-  // never ends the game itself.
+  // The same death told again counts nothing, whoever it credits.
+  ArriveAndDispatch(death, kOther);
+  ArriveAndDispatch(B(12).u32(0, 2104).u8(4, 102).u8(6, 3), kOther);
+  EXPECT_EQ(set.Player(0).kills, 1);
+  EXPECT_EQ(set.Player(2).kills, 0);
+  TakeCalls();
+  // Reborn, it can die again; a client never ends the game itself.
+  ArriveAndDispatch(reborn, kOther);
   ArriveAndDispatch(death, kOther);
   EXPECT_EQ(set.Player(0).kills, 2);
+  EXPECT_EQ(TakeCalls(), (Calls{"place 102 15 25", Chat("red", 1, Gb("Host  杀死了 Other"_gb)), "death 102"}));
   EXPECT_FALSE(set.EndPending());
+  // A seat taken anew starts alive.
+  ArriveAndDispatch(death, kOther);
+  set.SetPlayer(2, kOther, 2, NetTeam::White, 0);
+  Name(2);
+  ArriveAndDispatch(death, kOther);
+  EXPECT_EQ(set.Player(0).kills, 3);
 }
 
 TEST_F(Dispatch, ARunOfWalksIsAppliedAsItsLastAndWalkRunWalkOneAFrame) {

@@ -85,6 +85,11 @@ TEST_F(Senders, WriteThePartsLayouts) {
        B(12).u32(0, 1502).u32(4, 3).u32(8, 4).b, 0},
       {"run long", [](VNetPlayerSet& s) { return s.SendRunTo(3, 4, 1, 2); },
        B(20).u32(0, 1507).u32(4, 3).u32(8, 4).u32(12, 1).u32(16, 2).b, 0},
+      // An own cell with one coordinate 0 is still an own cell.
+      {"walk from column 0", [](VNetPlayerSet& s) { return s.SendWalkTo(6, 4, 0, 5); },
+       B(20).u32(0, 1502).u32(4, 6).u32(8, 4).u32(12, 0).u32(16, 5).b, 0},
+      {"run from row 0", [](VNetPlayerSet& s) { return s.SendRunTo(7, 4, 5, 0); },
+       B(20).u32(0, 1507).u32(4, 7).u32(8, 4).u32(12, 5).u32(16, 0).b, 0},
   };
   for (const Case& c : cases) {
     sent.clear();
@@ -319,7 +324,7 @@ std::vector<RouteCase> RouteCases() {
       {"2500 on a client from a client", C, B(4).u32(0, 2500).b, kOther, R::Drop, -1},
       {"2500 on the host", H, B(4).u32(0, 2500).b, kOther, R::Slot, 2},
       {"2500 of 5 bytes", H, B(5).u32(0, 2500).b, kOther, R::Drop, -1},
-      {"2000 on the host", H, B(8).u32(0, 2000).u8(4, 1).b, kOther, R::LocalSlot, 0},
+      {"2000 on the host, in the requester's queue", H, B(8).u32(0, 2000).u8(4, 1).b, kOther, R::Slot, 2},
       {"2000 on a client", C, B(8).u32(0, 2000).u8(4, 1).b, kOther, R::Drop, -1},
       {"2000 object 0", H, B(8).u32(0, 2000).b, kOther, R::Drop, -1},
       {"2000 unseated", H, B(8).u32(0, 2000).u8(4, 1).b, kStranger, R::Drop, -1},
@@ -338,13 +343,18 @@ std::vector<RouteCase> RouteCases() {
       {"1505 object 200", C, B(8).u32(0, 1505).u32(4, 200).b, kOther, R::Drop, -1},
       {"1505 negative", C, B(8).u32(0, 1505).u32(4, 0xFFFFFFFF).b, kOther, R::Drop, -1},
       {"1506", C, B(12).u32(0, 1506).u32(4, 99).b, kOther, R::Slot, 2},
-      {"1506 character 100", C, B(12).u32(0, 1506).u32(4, 100).b, kOther, R::Drop, -1},
-      {"2100", C, B(6).u32(0, 2100).u8(4, 107).u8(5, 1).b, kOther, R::LocalSlot, 1},
-      {"2100 character 108", C, B(6).u32(0, 2100).u8(4, 108).u8(5, 1).b, kOther, R::Drop, -1},
-      {"2100 target 0", C, B(6).u32(0, 2100).u8(4, 5).b, kOther, R::Drop, -1},
-      {"2103", C, B(12).u32(0, 2103).u8(5, 50).b, kOther, R::Slot, 2},
-      {"2103 character 0", C, B(12).u32(0, 2103).b, kOther, R::Drop, -1},
-      {"2700", C, B(10).u32(0, 2700).u16(4, 107).b, kOther, R::Slot, 2},
+      {"1506 character 100", C, B(12).u32(0, 1506).u32(4, 100).u32(8, kHost).b, kOther, R::Slot, 2},
+      {"1506 character 0", C, B(12).u32(0, 1506).b, kOther, R::Drop, -1},
+      {"2100 own character", C, B(6).u32(0, 2100).u8(4, 102).u8(5, 107).b, kOther, R::Slot, 2},
+      {"2100 another's character", C, B(6).u32(0, 2100).u8(4, 107).u8(5, 1).b, kOther, R::Drop, -1},
+      {"2100 a map character", C, B(6).u32(0, 2100).u8(4, 5).u8(5, 1).b, kOther, R::Drop, -1},
+      {"2100 target 108", C, B(6).u32(0, 2100).u8(4, 102).u8(5, 108).b, kOther, R::Drop, -1},
+      {"2100 target 0", C, B(6).u32(0, 2100).u8(4, 102).b, kOther, R::Drop, -1},
+      {"2103 own character", C, B(12).u32(0, 2103).u8(5, 102).b, kOther, R::Slot, 2},
+      {"2103 a map character", C, B(12).u32(0, 2103).u8(5, 50).b, kOther, R::Drop, -1},
+      {"2103 ours", C, B(12).u32(0, 2103).u8(5, 101).b, kOther, R::Drop, -1},
+      {"2700 own character", C, B(10).u32(0, 2700).u16(4, 102).b, kOther, R::Slot, 2},
+      {"2700 another's character", C, B(10).u32(0, 2700).u16(4, 107).b, kOther, R::Drop, -1},
       {"2700 character 300", C, B(10).u32(0, 2700).u16(4, 300).b, kOther, R::Drop, -1},
       {"1508 own character", C, B(16).u32(0, 1508).u8(4, 102).b, kOther, R::Slot, 2},
       {"1508 another's character", C, B(16).u32(0, 1508).u8(4, 101).b, kOther, R::Drop, -1},
@@ -354,6 +364,9 @@ std::vector<RouteCase> RouteCases() {
       {"2104 map character", C, B(12).u32(0, 2104).u8(4, 5).b, kOther, R::Slot, 2},
       {"2104 another player", C, B(12).u32(0, 2104).u8(4, 101).b, kOther, R::Drop, -1},
       {"2104 killer 108", C, B(12).u32(0, 2104).u8(4, 102).u8(5, 108).b, kOther, R::Drop, -1},
+      {"2104 killer a free seat", C, B(12).u32(0, 2104).u8(4, 102).u8(5, 103).b, kOther, R::Drop, -1},
+      {"2104 killer a map character", C, B(12).u32(0, 2104).u8(4, 102).u8(5, 99).b, kOther, R::Slot, 2},
+      {"2104 killer us", C, B(12).u32(0, 2104).u8(4, 102).u8(5, 101).b, kOther, R::Slot, 2},
       {"2104 direction 8", C, B(12).u32(0, 2104).u8(4, 102).u8(6, 8).b, kOther, R::Drop, -1},
       {"2104 victim 0", C, B(12).u32(0, 2104).b, kOther, R::Drop, -1},
       {"2210", C, B(12).u32(0, 2210).u8(4, 3).text(5, "abc").b, kOther, R::Slot, 2},
@@ -413,12 +426,32 @@ TEST_F(Push, CountsEveryByteAndFilesBySender) {
   Send(B(12).u32(0, 1504).b, kStranger);  // dropped, still counted
   Send(B(8).u32(0, 2000).u8(4, 3).b, kOther);
   EXPECT_EQ(set.BytesReceived(), 32u);
-  EXPECT_EQ(set.Player(2).queue.Count(), 1);
-  EXPECT_EQ(set.Player(0).queue.Count(), 1);
+  // The request waits in the requester's own queue, not in ours.
+  EXPECT_EQ(set.Player(2).queue.Count(), 2);
+  EXPECT_EQ(set.Player(0).queue.Count(), 0);
   std::unique_ptr<std::uint8_t[]> d;
   std::uint32_t size = 0, sender = 0;
-  ASSERT_EQ(set.Player(0).queue.Pop(d, size, sender), 1);
+  ASSERT_EQ(set.Player(2).queue.Pop(d, size, sender), 1);
+  ASSERT_EQ(set.Player(2).queue.Pop(d, size, sender), 1);
   EXPECT_EQ(sender, kOther);  // the requester
+}
+
+TEST_F(Push, TypesNoMachineSendsAreDroppedOnArrivalWithAFewLogLines) {
+  DebugLogClear();
+  const Bytes unsent[] = {B(8).u32(0, 1505).u32(4, 5).b, B(12).u32(0, 1506).u32(4, 5).b,
+                          B(6).u32(0, 2100).u8(4, 102).u8(5, 1).b, B(12).u32(0, 2103).u8(5, 102).b,
+                          B(10).u32(0, 2700).u16(4, 102).b};
+  for (int round = 0; round < 200; ++round)
+    for (const Bytes& m : unsent) Send(m, kOther);
+  EXPECT_EQ(set.BytesReceived(), 200u * (8 + 12 + 6 + 12 + 10));
+  for (int slot = 0; slot < 8; ++slot) EXPECT_EQ(set.Player(slot).queue.Count(), 0) << slot;
+  // 1000 of them: lines for the 1st, 2nd, 4th ... 512th.
+  const std::string log = DebugLogText();
+  std::size_t lines = 0;
+  for (std::size_t at = 0; (at = log.find("of a type no machine sends", at)) != std::string::npos; ++at) ++lines;
+  EXPECT_EQ(lines, 10u) << log;
+  EXPECT_NE(log.find("Message 1505 from 768 is of a type no machine sends: dropped (1 so far)"), std::string::npos)
+      << log;
 }
 
 TEST_F(Push, AFloodingSenderIsMarkedForTheHostToDrop) {

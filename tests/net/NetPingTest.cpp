@@ -60,6 +60,60 @@ TEST_F(Pings, ASilentClientIsKickedAtTheEndOfTheFirstShortWindow) {
   }
 }
 
+// Five answers in a window keep a client, four do not; five pings heard in
+// a window keep the host, four do not.
+TEST_F(Pings, TheKickIsAtFiveAnswersAWindow) {
+  for (const int answers : {4, 5}) {
+    SetUp();
+    MakeHost();
+    std::uint32_t windowStart = plat::GetTickCount();
+    int answered = 0;
+    bool kicked = false;
+    for (int frame = 0; frame < 30 * 21 && !kicked; ++frame) {
+      clock_->AdvanceMs(kFrameMs);
+      // The window restarts after 5 s (at the frame that finds it over).
+      if (plat::GetTickCount() - windowStart > 5000) {
+        windowStart = plat::GetTickCount();
+        answered = 0;
+      }
+      Frame();
+      kicked = !session.destroyed.empty();
+      for (const SentMessage& m : TakeSent()) {
+        if (m.Type() != 2500) continue;
+        if (m.receiver == kOther) Arrive(kPing, kOther);
+        if (m.receiver == kLocal && answered < answers) {
+          Arrive(kPing, kLocal);
+          ++answered;
+        }
+      }
+    }
+    EXPECT_EQ(kicked, answers == 4) << answers;
+    if (kicked) {
+      EXPECT_EQ(session.destroyed, std::vector<std::uint32_t>{kLocal});
+      EXPECT_LE(plat::GetTickCount(), 1000u + 5000u + 2 * kFrameMs);
+    }
+  }
+  for (const int heard : {4, 5}) {
+    SetUp();
+    MakeClient();
+    std::uint32_t windowStart = plat::GetTickCount();
+    int pinged = 0;
+    for (int frame = 0; frame < 30 * 21 && World().states.empty(); ++frame) {
+      clock_->AdvanceMs(kFrameMs);
+      if (plat::GetTickCount() - windowStart > 5000) {
+        windowStart = plat::GetTickCount();
+        pinged = 0;
+      }
+      if (frame % 16 == 0 && pinged < heard) {
+        Arrive(kPing, kHost);
+        ++pinged;
+      }
+      Frame();
+    }
+    EXPECT_EQ(World().states.empty(), heard == 5) << heard;
+  }
+}
+
 TEST_F(Pings, TheHostPingsAboutNineTimesAWindow) {
   MakeHost();
   std::vector<std::uint32_t> at;
@@ -109,8 +163,25 @@ TEST_F(Pings, AClientLeavesWhenTheHostFallsSilent) {
     ASSERT_EQ(World().states, std::vector<int>{10}) << c.start << " " << c.heardFrames;
     EXPECT_LE(leftAt - lastHeard, 10000u + kFrameMs);
     EXPECT_FALSE(set.IsJoined());
-    EXPECT_TRUE(World().results.empty()) << "no score when the host fell silent";
+    // The score as this machine counted it, as when the session tells of
+    // the host's departure first: every machine's end screen agrees.
+    EXPECT_EQ(World().results[0], "Host 已杀死了0个敌人"_gb) << c.start;
+    EXPECT_EQ(World().results[1], "Me 已杀死了0个敌人"_gb) << c.start;
+    EXPECT_EQ(World().results[2], "Other 已杀死了0个敌人"_gb) << c.start;
+    EXPECT_EQ(World().winner, 1) << c.start;
   }
+  // With the host's score in, its score stands.
+  SetUp();
+  MakeClient();
+  set.Player(1).kills = 4;
+  Arrive(B(296).u32(0, 2800).u32(4, 0).text(8, "Other").u32(264, 9), kHost);
+  for (int frame = 0; frame < 30 * 12 && World().states.empty(); ++frame) {
+    clock_->AdvanceMs(kFrameMs);
+    Frame();
+  }
+  ASSERT_EQ(World().states, std::vector<int>{10});
+  EXPECT_EQ(World().results, (std::map<int, std::string>{{0, "Other 已杀死了9个敌人"_gb}}));
+  EXPECT_EQ(World().winner, 0);
   // Heard all along: never.
   SetUp();
   MakeClient();

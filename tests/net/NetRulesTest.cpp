@@ -20,7 +20,7 @@ TEST_F(Rules, TheHostSeatsANewPlayerByModeAndTellsEveryone) {
   struct Case {
     const char* what;
     int mode;
-    int teams[3];  // of slots 0, 1, 2
+    int teams[3];  // of slots 0, 1, 2; -1: free
     int team;
     int column, row;
   };
@@ -28,39 +28,69 @@ TEST_F(Rules, TheHostSeatsANewPlayerByModeAndTellsEveryone) {
       {"death match", NetGameMode::DeathMatch, {0, 1, 1}, 0, 20, 40},
       {"team battle, two red and one white", NetGameMode::TeamBattle, {0, 0, 1}, 1, 30, 60},
       {"team battle, one red and two white", NetGameMode::TeamBattle, {0, 1, 1}, 0, 5, 6},
+      {"team battle, one red and one white: red", NetGameMode::TeamBattle, {0, 1, -1}, 0, 5, 6},
+      {"team battle, the host alone: white", NetGameMode::TeamBattle, {0, -1, -1}, 1, 30, 60},
       {"chase", NetGameMode::Chase, {0, 1, 1}, 1, 30, 60},
       {"chase, whatever the counts", NetGameMode::Chase, {0, 0, 0}, 1, 30, 60},
   };
   for (const Case& c : cases) {
     SetUp();
     MakeHost(c.mode);
-    for (int i = 0; i < 3; ++i) set.Player(i).team = c.teams[i];
+    int free = 3;
+    for (int i = 2; i >= 0; --i) {
+      if (c.teams[i] >= 0) {
+        set.Player(i).team = c.teams[i];
+        continue;
+      }
+      set.Player(i).RemoveNpc();
+      set.FreeSlot(i);
+      free = i;
+    }
+    World().calls.clear();
     ArriveAndDispatch(Created(kFourth), 0);
-    ASSERT_EQ(set.FindSlot(kFourth), 3) << c.what;
-    const VNetPlayer& p = set.Player(3);
+    ASSERT_EQ(set.FindSlot(kFourth), free) << c.what;
+    const VNetPlayer& p = set.Player(free);
     EXPECT_EQ(p.team, c.team) << c.what;
     EXPECT_EQ(p.kind, 2) << c.what;
-    EXPECT_EQ(p.character, 103) << c.what;
+    EXPECT_EQ(p.character, 100 + free) << c.what;
     EXPECT_EQ(p.figure, 3) << c.what;
     EXPECT_STREQ(p.name, "Fourth") << c.what;
     EXPECT_EQ(p.pingWindowStart, 1000u) << c.what;
-    EXPECT_EQ(TakeCalls(), (Calls{"figure 103 3", "place 103 " + std::to_string(c.column) + " " +
-                                                      std::to_string(c.row),
+    const std::string npc = std::to_string(100 + free);
+    EXPECT_EQ(TakeCalls(), (Calls{"figure " + npc + " 3", "place " + npc + " " + std::to_string(c.column) + " " +
+                                                            std::to_string(c.row),
                                   Chat("red", 1, Gb("Fourth 进入了游戏"_gb))}))
         << c.what;
     const auto sent = TakeSent();
-    ASSERT_EQ(sent.size(), 3u) << c.what;
+    ASSERT_EQ(sent.size(), static_cast<std::size_t>(free)) << c.what;
     EXPECT_EQ(sent[0].Type(), 1001u);
     EXPECT_EQ(sent[0].receiver, kFourth);
     // 1002 to every seated player but the joiner and the host itself.
-    const Bytes announce = B(20).u32(0, 1002).u8(4, 3).u32(8, kFourth).u16(12, c.column).u16(14, c.row).u32(16, c.team);
-    for (int i : {1, 2}) {
+    const Bytes announce =
+        B(20).u32(0, 1002).u8(4, free).u32(8, kFourth).u16(12, c.column).u16(14, c.row).u32(16, c.team);
+    const std::uint32_t others[] = {kLocal, kOther};
+    for (int i = 1; i < free; ++i) {
       EXPECT_EQ(sent[i].data, announce) << c.what;
       EXPECT_EQ(sent[i].flags, plat::kNetSendGuaranteed);
+      EXPECT_EQ(sent[i].receiver, others[i - 1]);
     }
-    EXPECT_EQ(sent[1].receiver, kLocal);
-    EXPECT_EQ(sent[2].receiver, kOther);
   }
+}
+
+// What a member sends waits in its own queue: however much of it there is,
+// a newcomer is seated at the next frame.
+TEST_F(Rules, ANewcomerIsSeatedAtTheNextFrameWhateverAMemberQueued) {
+  MakeHost();
+  for (int i = 0; i < 1000; ++i) {
+    Arrive(B(6).u32(0, 2100).u8(4, 102).u8(5, 101), kOther);
+    Arrive(B(8).u32(0, 2000).u8(4, 1 + i % 99), kOther);
+    Arrive(B(11).u32(0, 2210).u8(4, 2).text(5, "hi"), kOther);
+  }
+  Arrive(Created(kFourth), 0);
+  Frame();
+  EXPECT_EQ(set.FindSlot(kFourth), 3);
+  EXPECT_EQ(set.Player(0).queue.Count(), 0);
+  EXPECT_EQ(set.FindSlot(kOther), 2);
 }
 
 TEST_F(Rules, ACreationReportIsIgnoredForASeatedPlayerANamelessOneOrAFullGame) {
@@ -402,7 +432,14 @@ TEST_F(Rules, QueriesOfTheWorld) {
   EXPECT_STREQ(set.GetNameOfNpc(102), "Other");
   EXPECT_EQ(set.GetNameOfNpc(99), nullptr);
   EXPECT_EQ(set.GetNameOfNpc(108), nullptr);
-  EXPECT_EQ(set.GetNameOfNpc(103), nullptr) << "a seat nobody holds";
+  // A seat nobody holds has its empty name.
+  ASSERT_NE(set.GetNameOfNpc(103), nullptr);
+  EXPECT_STREQ(set.GetNameOfNpc(103), "");
+  set.FreeSlot(2);
+  ASSERT_NE(set.GetNameOfNpc(102), nullptr);
+  EXPECT_STREQ(set.GetNameOfNpc(102), "") << "a seat left";
+  set.SetPlayer(2, kOther, 2, NetTeam::White, 0);
+  Name(2);
   EXPECT_EQ(set.GetNpcOfDpid(kOther), 102);
   EXPECT_EQ(set.GetNpcOfDpid(kStranger), 0);
   EXPECT_EQ(set.GetNpcOfDpid(0), 0);

@@ -159,6 +159,9 @@ TEST(NetService, GuaranteedMessagesArriveWholeAndInOrderAtTwentyPercentLoss) {
   // joined.
   plat::NetConfig lossy = nettest::Config();
   lossy.lossPercent = -1;
+  // A stream far above what a player sends: the host relays it whole.
+  lossy.relay.messages = 0;
+  lossy.relay.bytes = 0;
   Host host("Hub", lossy);
   auto join = [&](NetService& s, plat::NetEvent& e, const char* name) {
     Connect(s);

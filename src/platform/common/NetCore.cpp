@@ -1,6 +1,7 @@
 #include "platform/common/NetCore.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace plat {
@@ -158,7 +159,68 @@ std::uint32_t HostCore::NewId() {
 
 void HostCore::OnConnect(int peer, std::uint32_t nowMs) {
   if (FindMember(peer)) OnDisconnect(peer);
-  members_.push_back(Member{peer, false, false, 0, nowMs});
+  Member m;
+  m.peer = peer;
+  m.since = nowMs;
+  m.lastRefill = nowMs;
+  // A new member may send a burst's worth at once.
+  m.messageCredit = std::uint64_t{budget_.messages} * budget_.burstMs;
+  m.byteCredit = std::uint64_t{budget_.bytes} * budget_.burstMs;
+  members_.push_back(m);
+  EvictPlayerless(peer);
+}
+
+void HostCore::EvictPlayerless(int keep) {
+  for (;;) {
+    std::size_t playerless = 0;
+    Member* oldest = nullptr;
+    for (auto& m : members_) {
+      if (m.player) continue;
+      ++playerless;
+      if (m.peer != keep && (!oldest || static_cast<std::int32_t>(m.since - oldest->since) < 0)) oldest = &m;
+    }
+    if (playerless <= playerlessLimit_ || !oldest) return;
+    const int peer = oldest->peer;
+    members_.erase(members_.begin() + (oldest - members_.data()));
+    out_.DropPeerNow(peer);
+  }
+}
+
+bool HostCore::Afford(Member& m, std::size_t size, std::uint32_t nowMs) {
+  if (!budget_.messages && !budget_.bytes) return true;
+  const std::uint64_t burst = budget_.burstMs;
+  const std::uint64_t elapsed = std::min<std::uint64_t>(nowMs - m.lastRefill, burst);
+  m.lastRefill = nowMs;
+  m.messageCredit = std::min(m.messageCredit + elapsed * budget_.messages, budget_.messages * burst);
+  m.byteCredit = std::min(m.byteCredit + elapsed * budget_.bytes, budget_.bytes * burst);
+  const std::uint64_t message = budget_.messages ? 1000 : 0;
+  const std::uint64_t bytes = budget_.bytes ? 1000 * std::uint64_t{size} : 0;
+  if (m.messageCredit < message || m.byteCredit < bytes) return false;
+  m.messageCredit -= message;
+  m.byteCredit -= bytes;
+  return true;
+}
+
+bool HostCore::OverBudget(Member& m, std::uint32_t nowMs) {
+  ++m.dropped;
+  if (!m.over || nowMs - m.lastDrop > 1000) {
+    m.over = true;
+    m.overSince = nowMs;
+  }
+  m.lastDrop = nowMs;
+  if (nowMs - m.overSince < budget_.kickMs) return false;
+  char line[160];
+  std::snprintf(line, sizeof line, "Member %d (player %u) sent more than its share for %u ms (%u frames dropped): dropped",
+                m.peer, m.player, budget_.kickMs, m.dropped);
+  out_.Notice(line);
+  const int peer = m.peer;
+  if (m.player) {
+    Kick(m.player);
+  } else {
+    members_.erase(members_.begin() + (&m - members_.data()));
+    out_.DropPeerNow(peer);
+  }
+  return true;
 }
 
 void HostCore::OnDisconnect(int peer) {
@@ -171,7 +233,7 @@ void HostCore::OnDisconnect(int peer) {
 
 void HostCore::Tick(std::uint32_t nowMs, std::uint32_t limitMs) {
   for (auto& m : members_) {
-    if (!m.joined && !m.leaving && nowMs - m.since > limitMs) {
+    if (!m.leaving && !m.player && nowMs - m.since > limitMs) {
       m.leaving = true;
       out_.DropPeer(m.peer);
     }
@@ -217,9 +279,14 @@ void HostCore::Remove(std::uint32_t id, int except) {
   if (id == local_) local_ = 0;
 }
 
-void HostCore::OnFrame(int peer, int channel, const std::uint8_t* data, std::size_t size) {
+void HostCore::OnFrame(int peer, int channel, const std::uint8_t* data, std::size_t size, std::uint32_t nowMs) {
   Member* m = FindMember(peer);
   if (!m || m->leaving || size < 1) return;
+  // Every frame counts against the budget, whatever it is.
+  if (!Afford(*m, size, nowMs)) {
+    OverBudget(*m, nowMs);
+    return;
+  }
   const std::uint8_t kind = data[0];
   if (channel != kChannelOrdered && kind != kFrameData) return;
   switch (kind) {
@@ -240,6 +307,7 @@ void HostCore::OnFrame(int peer, int channel, const std::uint8_t* data, std::siz
         return;
       }
       m->joined = true;
+      m->since = nowMs;
       Bytes w;
       PutU8(w, kFrameWelcome);
       PutU32(w, kJoinMagic);
@@ -281,7 +349,9 @@ void HostCore::OnFrame(int peer, int channel, const std::uint8_t* data, std::siz
       if (!m->joined || size != 1 || !m->player) return;
       const std::uint32_t id = m->player;
       m->player = 0;
+      m->since = nowMs;
       Remove(id, peer);
+      EvictPlayerless(peer);
       return;
     }
     case kFrameData: {

@@ -114,22 +114,36 @@ class Output {
   virtual void SendFrame(int peer, int channel, const Bytes& frame) = 0;
   // Host: the member is sent what is queued, then disconnected.
   virtual void DropPeer(int peer) = 0;
+  // Host: the member's connection ends at once, with nothing more sent.
+  virtual void DropPeerNow(int peer) { DropPeer(peer); }
+  // A line about a misbehaving member, for the log.
+  virtual void Notice(const char* line) { (void)line; }
   // A message for the local player (from 0: a system message).
   virtual void Deliver(std::uint32_t from, const std::uint8_t* data, std::size_t size) = 0;
 };
 
 // The host of one session. Members are numbered by the service (its peer
 // slots); a member is admitted by a join frame, may own one player, and
-// everything it sends is stamped with that player's id.
+// everything it sends is stamped with that player's id. What a member sends
+// is held to its budget (NetRelayBudget); a member that keeps exceeding it
+// is dropped, with a notice.
 class HostCore {
  public:
   HostCore(Output& out, const NetGuid& application, const NetGuid& instance, std::uint32_t maxPlayers,
            std::uint32_t firstId);
 
+  void SetBudget(const NetRelayBudget& budget) { budget_ = budget; }
+  // At most this many members without a player (joining, or dropped and
+  // not gone yet) are kept: a new connection beyond it ends the oldest one
+  // at once, so that the players of a full game always find room.
+  void SetPlayerlessLimit(std::size_t limit) { playerlessLimit_ = limit; }
+
   void OnConnect(int peer, std::uint32_t nowMs);
   void OnDisconnect(int peer);
-  void OnFrame(int peer, int channel, const std::uint8_t* data, std::size_t size);
-  // Members connected but not joined for longer than limitMs are dropped.
+  void OnFrame(int peer, int channel, const std::uint8_t* data, std::size_t size, std::uint32_t nowMs);
+  // Members not joined limitMs after they connected, and joined members
+  // without a player limitMs after they joined (or lost their player), are
+  // dropped.
   void Tick(std::uint32_t nowMs, std::uint32_t limitMs);
 
   NetResult CreateLocal(const NetPlayerName& name, std::uint32_t& id);
@@ -152,9 +166,25 @@ class HostCore {
     bool joined = false;
     bool leaving = false;
     std::uint32_t player = 0;
-    std::uint32_t since = 0;
+    std::uint32_t since = 0;         // connected, joined or without a player since
+    // The budget: what it may still send, in thousandths of a message and
+    // of a byte, as of lastRefill.
+    std::uint64_t messageCredit = 0;
+    std::uint64_t byteCredit = 0;
+    std::uint32_t lastRefill = 0;
+    // A run of frames dropped over the budget.
+    bool over = false;
+    std::uint32_t overSince = 0;
+    std::uint32_t lastDrop = 0;
+    std::uint32_t dropped = 0;
   };
   Member* FindMember(int peer);
+  // True when the frame fits the member's budget (and takes its share).
+  bool Afford(Member& m, std::size_t size, std::uint32_t nowMs);
+  // Notes a frame dropped over the budget; true when the member was
+  // dropped for it.
+  bool OverBudget(Member& m, std::uint32_t nowMs);
+  void EvictPlayerless(int keep);
   std::uint32_t NewId();
   void Announce(const RosterEntry& e);
   // Removes the player and tells everyone else but `except` (a member).
@@ -168,6 +198,8 @@ class HostCore {
   std::uint32_t maxPlayers_;
   std::uint32_t nextId_;
   std::uint32_t local_ = 0;
+  NetRelayBudget budget_;
+  std::size_t playerlessLimit_ = static_cast<std::size_t>(-1);
   std::vector<Member> members_;
   std::vector<RosterEntry> roster_;
 };

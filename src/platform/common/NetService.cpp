@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "platform/Net.h"
+#include "platform/Platform.h"
 #include "platform/common/NetCore.h"
 
 namespace plat {
@@ -33,6 +34,12 @@ using netcore::Bytes;
 constexpr std::uint32_t kAddressMagic = 0x31414356;  // "VCA1"
 constexpr std::size_t kHostPeers = 24;                // players, joiners and a few strays
 constexpr std::size_t kInboxLimit = 8192;
+// Events handled under the lock at a time: a flood that keeps the socket
+// full never holds the lock for long.
+constexpr int kEventsPerPump = 256;
+// Connections kept without a player: the rest of the peers stay free for
+// the players of a full game.
+constexpr std::size_t kHostPlayerlessPeers = 16;
 constexpr std::size_t kEnetMaxPacket = 4096;
 // What a peer may have waiting behind a lost guaranteed message. ENet
 // refuses every later datagram of a peer at this limit, the resend of the
@@ -177,6 +184,9 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
 
   NetConfig config;
   mutable std::mutex lock;
+  // The program's calls that wait for the lock: the pump lets them in
+  // before it takes the lock again (see CallLock).
+  mutable std::atomic<int> callers{0};
   std::condition_variable changed;
   bool stop = false;
   NetEvent wake;
@@ -202,6 +212,22 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
 
   explicit Impl(const NetConfig& c) : config(c) {}
 
+  // The program's calls (a send of the main thread above all) never wait
+  // behind what arrives: the pump handles a bounded batch of events under
+  // the lock, stops early when a call waits, and takes the lock again only
+  // once no call waits.
+  std::unique_lock<std::mutex> CallLock() const {
+    callers.fetch_add(1, std::memory_order_acq_rel);
+    std::unique_lock<std::mutex> g(lock);
+    callers.fetch_sub(1, std::memory_order_acq_rel);
+    return g;
+  }
+  std::unique_lock<std::mutex> PumpLock() const {
+    while (callers.load(std::memory_order_acquire) > 0) std::this_thread::yield();
+    return std::unique_lock<std::mutex>(lock);
+  }
+  bool CallWaiting() const { return callers.load(std::memory_order_acquire) > 0; }
+
   // --- what the state machines ask for (called under the lock) ---------
   void SendFrame(int peer, int channel, const Bytes& frame) override {
     if (!enet) return;
@@ -219,6 +245,13 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
     if (enet && peer >= 0 && static_cast<std::size_t>(peer) < enet->peerCount)
       enet_peer_disconnect_later(&enet->peers[peer], 0);
   }
+  void DropPeerNow(int peer) override {
+    if (enet && peer >= 0 && static_cast<std::size_t>(peer) < enet->peerCount) enet_peer_reset(&enet->peers[peer]);
+  }
+  void Notice(const char* line) override {
+    if (config.log) config.log(line);
+    Trace("net service: %s", line);
+  }
   void Deliver(std::uint32_t from, const std::uint8_t* data, std::size_t size) override {
     if (inbox.size() >= kInboxLimit) return;
     inbox.push_back(Message{from, Bytes(data, data + size)});
@@ -234,12 +267,12 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
 
   // --- the waiting thread's share (NetPump) ------------------------------
   int PumpHandle() override {
-    std::lock_guard<std::mutex> g(lock);
+    const auto g = PumpLock();
     return enet && event ? enet->socket : -1;
   }
   void PumpNow() override {
     {
-      std::lock_guard<std::mutex> g(lock);
+      const auto g = PumpLock();
       Pump(false);
       Signal();
     }
@@ -300,7 +333,7 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
         host->OnConnect(peer, NowMs());
         break;
       case ENET_EVENT_TYPE_RECEIVE:
-        host->OnFrame(peer, ev.channelID, ev.packet->data, ev.packet->dataLength);
+        host->OnFrame(peer, ev.channelID, ev.packet->data, ev.packet->dataLength, NowMs());
         enet_packet_destroy(ev.packet);
         break;
       case ENET_EVENT_TYPE_DISCONNECT:
@@ -395,14 +428,17 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
     }
   }
 
-  // Takes in what arrived; the housekeeping (silent peers, resend waits,
-  // discovery, closing sessions) only when asked, by the service thread.
+  // Takes in what arrived, at most kEventsPerPump events; the housekeeping
+  // (silent peers, resend waits, discovery, closing sessions) only when
+  // asked, by the service thread.
   void Pump(bool housekeeping = true) {
     t_loss = config.lossPercent >= 0 ? config.lossPercent : NetIncomingLoss();
     if (enet) {
       ENetEvent ev;
+      int events = 0;
       // A host may be closed by what an event causes; look again each time.
-      while (enet && enet_host_service(enet, &ev, 0) > 0) {
+      while (enet && events < kEventsPerPump && !CallWaiting() && enet_host_service(enet, &ev, 0) > 0) {
+        ++events;
         if (mode == Mode::Hosting) HandleHostEvent(ev);
         else HandleMemberEvent(ev);
       }
@@ -441,7 +477,7 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
     for (;;) {
       int timeout;
       {
-        std::lock_guard<std::mutex> g(lock);
+        const auto g = PumpLock();
         if (stop && lingering.empty()) break;
         fds.clear();
         fds.push_back({wake.Handle(), POLLIN, 0});
@@ -460,7 +496,7 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
         [[maybe_unused]] const ssize_t n = read(wake.Handle(), &v, sizeof v);
       }
       {
-        std::lock_guard<std::mutex> g(lock);
+        const auto g = PumpLock();
         Pump();
         Signal();
       }
@@ -483,14 +519,14 @@ NetService::NetService(const NetConfig& config) : impl_(std::make_shared<Impl>(c
 
 NetService::~NetService() {
   {
-    std::lock_guard<std::mutex> g(impl_->lock);
+    const auto g = impl_->CallLock();
     impl_->CloseLocked();
     impl_->stop = true;
     impl_->wake.Set();
   }
   if (impl_->thread.joinable()) impl_->thread.join();
   // A waiting thread may still hold the state for a moment: leave it empty.
-  std::lock_guard<std::mutex> g(impl_->lock);
+  const auto g = impl_->CallLock();
   for (const auto& l : impl_->lingering) enet_host_destroy(l.host);
   impl_->lingering.clear();
   if (impl_->querySocket >= 0) close(impl_->querySocket);
@@ -517,7 +553,7 @@ NetResult NetService::InitializeConnection(const void* data, std::uint32_t size)
   if (provider == kNetProviderIpx) return NetResult::Unsupported;
   if (provider != kNetProviderTcpIp) return NetResult::InvalidParams;
   if (!impl_->thread.joinable()) return NetResult::NoConnection;
-  std::lock_guard<std::mutex> g(impl_->lock);
+  const auto g = impl_->CallLock();
   impl_->connectionReady = true;
   return NetResult::Ok;
 }
@@ -526,7 +562,7 @@ NetResult NetService::EnumSessions(const NetGuid& application,
                                    const std::function<bool(const NetSessionDesc&)>& each) {
   std::vector<NetSessionDesc> seen;
   {
-    std::lock_guard<std::mutex> g(impl_->lock);
+    const auto g = impl_->CallLock();
     if (!impl_->connectionReady) return NetResult::NoConnection;
     if (impl_->querySocket < 0) {
       impl_->querySocket = UdpSocket(0, false);
@@ -560,7 +596,7 @@ NetResult NetService::EnumSessions(const NetGuid& application,
 
 NetResult NetService::Open(NetSessionDesc& desc, std::uint32_t flags) {
   Impl& s = *impl_;
-  std::unique_lock<std::mutex> g(s.lock);
+  auto g = s.CallLock();
   if (!s.connectionReady) return NetResult::NoConnection;
   if (s.mode != Impl::Mode::None) return NetResult::InvalidParams;
   if (flags == kNetOpenCreate) {
@@ -583,6 +619,8 @@ NetResult NetService::Open(NetSessionDesc& desc, std::uint32_t flags) {
     s.discoverySocket = disc;
     s.desc = desc;
     s.host = std::make_unique<netcore::HostCore>(s, desc.application, desc.instance, desc.maxPlayers, first);
+    s.host->SetBudget(s.config.relay);
+    s.host->SetPlayerlessLimit(kHostPlayerlessPeers);
     s.mode = Impl::Mode::Hosting;
     s.wake.Set();
     return NetResult::Ok;
@@ -634,7 +672,7 @@ NetResult NetService::Open(NetSessionDesc& desc, std::uint32_t flags) {
 }
 
 NetResult NetService::Close() {
-  std::lock_guard<std::mutex> g(impl_->lock);
+  const auto g = impl_->CallLock();
   if (impl_->mode == Impl::Mode::None) return NetResult::NoSession;
   impl_->CloseLocked();
   return NetResult::Ok;
@@ -642,7 +680,7 @@ NetResult NetService::Close() {
 
 NetResult NetService::CreatePlayer(std::uint32_t& id, const NetPlayerName& name, NetEvent* event) {
   Impl& s = *impl_;
-  std::unique_lock<std::mutex> g(s.lock);
+  auto g = s.CallLock();
   id = 0;
   if (s.mode == Impl::Mode::Hosting) {
     const NetResult r = s.host->CreateLocal(name, id);
@@ -665,7 +703,7 @@ NetResult NetService::CreatePlayer(std::uint32_t& id, const NetPlayerName& name,
 
 NetResult NetService::DestroyPlayer(std::uint32_t id) {
   Impl& s = *impl_;
-  std::lock_guard<std::mutex> g(s.lock);
+  const auto g = s.CallLock();
   if (id == 0) return NetResult::InvalidPlayer;
   NetResult r = NetResult::NoSession;
   if (s.mode == Impl::Mode::Hosting) {
@@ -684,7 +722,7 @@ NetResult NetService::DestroyPlayer(std::uint32_t id) {
 NetResult NetService::EnumPlayers(const std::function<bool(std::uint32_t, const NetPlayerName*)>& each) const {
   std::vector<netcore::RosterEntry> roster;
   {
-    std::lock_guard<std::mutex> g(impl_->lock);
+    const auto g = impl_->CallLock();
     const auto* r = impl_->Roster();
     if (!r) return NetResult::NoSession;
     roster = *r;
@@ -695,7 +733,7 @@ NetResult NetService::EnumPlayers(const std::function<bool(std::uint32_t, const 
 }
 
 NetResult NetService::GetPlayerName(std::uint32_t id, NetPlayerName& name) const {
-  std::lock_guard<std::mutex> g(impl_->lock);
+  const auto g = impl_->CallLock();
   const auto* r = impl_->Roster();
   if (!r) return NetResult::NoSession;
   for (const auto& e : *r) {
@@ -708,21 +746,21 @@ NetResult NetService::GetPlayerName(std::uint32_t id, NetPlayerName& name) const
 }
 
 std::uint32_t NetService::HostPlayer() const {
-  std::lock_guard<std::mutex> g(impl_->lock);
+  const auto g = impl_->CallLock();
   if (impl_->mode == Impl::Mode::Hosting) return impl_->host->LocalPlayer();
   if (impl_->mode == Impl::Mode::Joined) return impl_->member->HostPlayer();
   return 0;
 }
 
 bool NetService::IsHost() const {
-  std::lock_guard<std::mutex> g(impl_->lock);
+  const auto g = impl_->CallLock();
   return impl_->mode == Impl::Mode::Hosting;
 }
 
 NetResult NetService::Send(std::uint32_t from, std::uint32_t to, std::uint32_t flags, const void* data,
                            std::uint32_t size) {
   Impl& s = *impl_;
-  std::lock_guard<std::mutex> g(s.lock);
+  const auto g = s.CallLock();
   const std::uint32_t local = s.LocalPlayer();
   if (!local || from != local) return NetResult::InvalidPlayer;
   const bool guaranteed = (flags & kNetSendGuaranteed) != 0;
@@ -734,13 +772,13 @@ NetResult NetService::Send(std::uint32_t from, std::uint32_t to, std::uint32_t f
 }
 
 std::uint32_t NetService::GetMessageCount(std::uint32_t player) const {
-  std::lock_guard<std::mutex> g(impl_->lock);
+  const auto g = impl_->CallLock();
   if (player == 0 || player != impl_->LocalPlayer()) return 0;
   return static_cast<std::uint32_t>(impl_->inbox.size());
 }
 
 NetResult NetService::Receive(std::uint32_t& from, std::uint32_t& to, void* buffer, std::uint32_t& size) {
-  std::lock_guard<std::mutex> g(impl_->lock);
+  const auto g = impl_->CallLock();
   if (impl_->inbox.empty()) return NetResult::NoMessages;
   const Impl::Message& m = impl_->inbox.front();
   if (!buffer || size < m.data.size()) {
@@ -756,7 +794,7 @@ NetResult NetService::Receive(std::uint32_t& from, std::uint32_t& to, void* buff
 }
 
 std::uint16_t NetService::HostPort() const {
-  std::lock_guard<std::mutex> g(impl_->lock);
+  const auto g = impl_->CallLock();
   return impl_->mode == Impl::Mode::Hosting && impl_->enet ? impl_->enet->address.port : 0;
 }
 
