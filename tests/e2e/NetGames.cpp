@@ -57,6 +57,22 @@ std::string JoinSession(const std::string& game) {
   return s.Text();
 }
 
+// In full screen the cursor moves twice the system mouse's motion from
+// (0, 0): the system point is half the screen point.
+std::string Stroll(int from, int until, bool red) {
+  const int sign = red ? -1 : 1;
+  const int points[2][2] = {{320 + sign * 128, 240 + sign * 64}, {320 + sign * 64, 240 + sign * 128}};
+  std::string s;
+  int turn = 0;
+  for (int f = from; f < until; f += 12, turn ^= 1) {
+    s += std::to_string(f) + " mouse at " + std::to_string(points[turn][0] / 2) + " " +
+         std::to_string(points[turn][1] / 2) + "\n";
+    s += std::to_string(f + 1) + " mouse left down\n";
+    s += std::to_string(f + 3) + " mouse left up\n";
+  }
+  return s;
+}
+
 bool NetGames::Available() {
   return geteuid() == 0 && std::system("command -v unshare >/dev/null && command -v ip >/dev/null") == 0;
 }

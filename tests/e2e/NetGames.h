@@ -28,6 +28,10 @@ std::string JoinSession();
 std::string JoinSession(const std::string& game);
 // The trace line of the game state.
 inline constexpr const char* kInGame = "state 1\n";
+// Script lines of a player in a game (full screen): from frame `from` on,
+// a walk every 12 frames, by turns to two points up and to the left of the
+// player (red) or down and to the right (white).
+std::string Stroll(int from, int until, bool red);
 
 class NetGames {
  public:

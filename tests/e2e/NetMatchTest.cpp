@@ -74,23 +74,6 @@ std::string Fight(int from, int until, bool red) {
   return s;
 }
 
-// From `from` on, a walk every 12 frames, by turns to two points up and
-// to the left of the player (red) or down and to the right (white): away
-// from the line the two sides fight along, and from the other side.
-std::string Stroll(int from, int until, bool red) {
-  const int sign = red ? -1 : 1;
-  const int points[2][2] = {{320 + sign * 128, 240 + sign * 64}, {320 + sign * 64, 240 + sign * 128}};
-  std::string s;
-  int turn = 0;
-  for (int f = from; f < until; f += 12, turn ^= 1) {
-    s += std::to_string(f) + " mouse at " + std::to_string(points[turn][0] / 2) + " " +
-         std::to_string(points[turn][1] / 2) + "\n";
-    s += std::to_string(f + 1) + " mouse left down\n";
-    s += std::to_string(f + 3) + " mouse left up\n";
-  }
-  return s;
-}
-
 // Every machine plays the duel map, as the needle thrower whose figure dies
 // from one hit.
 void MakeDuelFolder(const std::string& folder) {
@@ -168,7 +151,7 @@ TEST_P(NetMatch, ATeamBattleOnTheDuelMapEndsAlikeOnEveryMachine) {
     // The first of each side fights from its start; the others walk about
     // out of the way (a crowd at a start shoots through its own side).
     if (n <= 2) script += Fight(30, 30 + kFightFrames, red);
-    else script += Stroll(1, kFightFrames, red);
+    else script += e2e::Stroll(1, kFightFrames, red);
     script += std::to_string(60 + kFightFrames) + " quit\n";
     ASSERT_TRUE(games.Prepare(n, "P" + std::to_string(n), 1, script));
     MakeDuelFolder(games.Folder(n));

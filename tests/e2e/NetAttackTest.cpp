@@ -1,0 +1,207 @@
+// A network game of headless machines under attack by one member of its
+// session (a netpeer attacker, tools/netpeer), on a real clock: a host and
+// two clients that walk about, the attacker at work for 20 seconds, a
+// newcomer who joins during the attack and one who joins after it. Whatever
+// the attack, the two clients stay seated and keep hearing each other's
+// moves, both newcomers are seated within two seconds of the attack's end
+// (the second within two seconds of its join), and forged deaths count
+// nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/Headless.h"
+#include "e2e/NetGames.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using e2e::NetGames;
+using Wire = NetGames::Wire;
+
+long long NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool Has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++n;
+  return n;
+}
+
+constexpr int kAttackSeconds = 20;
+enum Machine { kAnn = 1, kBob, kCat, kAttacker, kDan, kEve };
+
+struct Attack {
+  const char* kind;
+  Wire wire;
+};
+
+// The slot of each seated player's name on a machine.
+std::map<std::string, int> SlotsByName(const NetGames& games, int machine) {
+  std::map<std::string, int> out;
+  for (const std::string& seat : e2e::Seats(games.TraceLines(machine)))
+    out[seat.substr(seat.rfind(' ') + 1)] = std::stoi(seat.substr(0, seat.find(' ')));
+  return out;
+}
+
+class NetAttack : public ::testing::TestWithParam<Attack> {
+ protected:
+  void SetUp() override {
+    if (!NetGames::Available()) GTEST_SKIP() << "network games need root, unshare and ip";
+  }
+};
+
+TEST_P(NetAttack, TheHonestPlayKeepsOnAndNewcomersAreSeated) {
+  const Attack attack = GetParam();
+  NetGames games(attack.wire, 6);
+  // Long bounds: the test asks every machine to quit once it is done.
+  const std::string walk = e2e::Stroll(30, 30 * 240, true) + std::to_string(30 * 300) + " quit\n";
+  ASSERT_TRUE(games.Prepare(kAnn, "Ann", 0, e2e::HostSession(0) + std::to_string(30 * 300) + " quit\n"));
+  ASSERT_TRUE(games.Prepare(kBob, "Bob", 1, e2e::JoinSession() + walk));
+  ASSERT_TRUE(games.Prepare(kCat, "Cat", 2, e2e::JoinSession() + e2e::Stroll(30, 30 * 240, false) +
+                                                std::to_string(30 * 300) + " quit\n"));
+  ASSERT_TRUE(games.Prepare(kDan, "Dan", 3, e2e::JoinSession() + std::to_string(30 * 300) + " quit\n"));
+  ASSERT_TRUE(games.Prepare(kEve, "Eve", 0, e2e::JoinSession() + std::to_string(30 * 300) + " quit\n"));
+  // Its forged deaths credit Ann; its commands name Bob's character.
+  const std::string killer = std::string(attack.kind) == "commands" ? "101" : "100";
+  ASSERT_TRUE(games.PrepareCommand(kAttacker, "exec '" + testsupport::ProgramDir() + "/../netpeer' --time " +
+                                                  std::to_string(kAttackSeconds) + " --count 22 --killer " + killer +
+                                                  " --session Ann attack " + attack.kind + " Zed"));
+
+  games.Start(kAnn);
+  ASSERT_TRUE(games.WaitFor(kAnn, e2e::kInGame, 60000)) << games.Trace(kAnn) << games.DebugLog(kAnn);
+  games.Start(kBob);
+  ASSERT_TRUE(games.WaitFor(kAnn, ": Bob", 60000)) << games.Trace(kAnn) << games.Trace(kBob);
+  games.Start(kCat);
+  ASSERT_TRUE(games.WaitFor(kAnn, ": Cat", 60000)) << games.Trace(kAnn) << games.Trace(kCat);
+  for (int m : {kBob, kCat}) ASSERT_TRUE(games.WaitFor(m, "net seat 2 dpid", 30000)) << games.Trace(m);
+  const auto slots = SlotsByName(games, kAnn);
+  ASSERT_EQ(slots.at("Bob"), 1);
+  ASSERT_EQ(slots.at("Cat"), 2);
+  // What each of the two hears of the other's walks.
+  const std::string bobMoves = "net move 101 ", catMoves = "net move 102 ";
+  ASSERT_TRUE(games.WaitFor(kBob, catMoves, 30000)) << games.Trace(kBob);
+  ASSERT_TRUE(games.WaitFor(kCat, bobMoves, 30000)) << games.Trace(kCat);
+
+  games.Start(kAttacker);
+  const std::string kind = attack.kind;
+  // At work once it is seated (its members without a player never are).
+  if (kind == "halfjoin") {
+    ASSERT_TRUE(e2e::WaitForText(games.Folder(kAttacker) + "/out.txt", "attack halfjoin", 30000))
+        << games.Output(kAttacker);
+  } else {
+    ASSERT_TRUE(games.WaitFor(kAnn, ": Zed", 30000)) << games.Output(kAttacker) << games.Trace(kAnn);
+  }
+  const long long attackStart = NowMs();
+  // While it attacks: the moves keep coming; Dan sets out two seconds in.
+  long long lastBob = NowMs(), lastCat = NowMs(), longestGap = 0;
+  int bobHeard = Count(games.Trace(kCat), bobMoves), catHeard = Count(games.Trace(kBob), catMoves);
+  bool danStarted = false;
+  long long danJoined = 0, attackEnd = 0;
+  while (!attackEnd) {
+    if (games.WaitEnd(kAttacker, 250) >= 0) attackEnd = NowMs();
+    if (!danStarted && NowMs() - attackStart >= 2000) {
+      games.Start(kDan);
+      danStarted = true;
+    }
+    if (danStarted && !danJoined && Has(games.Trace(kDan), "join started")) danJoined = NowMs();
+    const int bob = Count(games.Trace(kCat), bobMoves), cat = Count(games.Trace(kBob), catMoves);
+    const long long now = NowMs();
+    if (bob > bobHeard) lastBob = now;
+    if (cat > catHeard) lastCat = now;
+    bobHeard = bob;
+    catHeard = cat;
+    longestGap = std::max({longestGap, now - lastBob, now - lastCat});
+    ASSERT_LT(now - attackStart, (kAttackSeconds + 30) * 1000LL) << games.Output(kAttacker);
+  }
+  ASSERT_TRUE(danStarted);
+  EXPECT_TRUE(Has(games.Output(kAttacker), "attack over")) << games.Output(kAttacker);
+  // Strolls click every 12 frames: a gap of seconds is a stall.
+  EXPECT_LT(longestGap, 4000) << "moves stalled during the attack";
+
+  // Dan set out to join during the attack and is seated within two seconds
+  // of its end; Eve within two seconds of her join.
+  EXPECT_TRUE(danJoined) << "Dan's join came after the attack\n" << games.Trace(kDan);
+  EXPECT_TRUE(games.WaitFor(kAnn, ": Dan", static_cast<int>(std::max(0LL, attackEnd + 2000 - NowMs()))))
+      << games.Trace(kAnn) << games.Trace(kDan);
+  games.Start(kEve);
+  ASSERT_TRUE(games.WaitFor(kEve, "join started", 60000)) << games.Trace(kEve);
+  EXPECT_TRUE(games.WaitFor(kAnn, ": Eve", 2000)) << games.Trace(kAnn) << games.Trace(kEve);
+  for (int m : {kDan, kEve}) EXPECT_TRUE(games.WaitFor(m, e2e::kInGame, 10000)) << m << "\n" << games.Trace(m);
+  // Every honest machine still has Bob and Cat (and has heard of Eve).
+  for (int m : {kAnn, kBob, kCat, kDan, kEve}) {
+    EXPECT_TRUE(games.WaitFor(m, ": Eve", 10000)) << m << "\n" << games.Trace(m);
+    const auto seats = SlotsByName(games, m);
+    EXPECT_EQ(seats.count("Bob"), 1u) << m << "\n" << games.Trace(m);
+    EXPECT_EQ(seats.count("Cat"), 1u) << m << "\n" << games.Trace(m);
+  }
+  std::vector<std::string> traces(kEve + 1);
+  for (int m : {kAnn, kBob, kCat, kDan, kEve}) traces[m] = games.Trace(m);
+  for (int m : {kEve, kDan, kCat, kBob, kAnn}) games.Quit(m);
+  for (int m : {kAnn, kBob, kCat, kDan, kEve}) EXPECT_EQ(games.WaitEnd(m, 60000), 0) << m << "\n" << games.Trace(m);
+
+  for (int m : {kAnn, kBob, kCat, kDan, kEve}) {
+    SCOPED_TRACE(m);
+    const std::string& trace = traces[m];
+    EXPECT_FALSE(Has(trace, "state 10")) << trace;
+    EXPECT_FALSE(Has(trace, "net dropped")) << trace;
+    EXPECT_FALSE(Has(trace, "net end")) << trace;
+    for (const char* slot : {"1 ", "2 "}) {
+      EXPECT_FALSE(Has(trace, std::string("net leave ") + slot)) << trace;
+      EXPECT_FALSE(Has(trace, std::string("net kick ") + slot)) << trace;
+    }
+    // Nobody honest fought: every death counted is the attacker's own, and
+    // its forged ones count once at most, whoever they credit.
+    int attackerDeaths = 0;
+    for (const std::string& line : e2e::Lines(trace)) {
+      const auto at = line.find("net kill ");
+      if (at == std::string::npos) continue;
+      std::istringstream in(line.substr(at + 9));
+      int victim = 0, killerNpc = 0;
+      std::string by;
+      in >> victim >> by >> killerNpc;
+      EXPECT_NE(victim, 100) << line;
+      EXPECT_NE(victim, 101) << line;
+      EXPECT_NE(victim, 102) << line;
+      ++attackerDeaths;
+    }
+    EXPECT_LE(attackerDeaths, 1) << trace;
+  }
+  const std::string hostLog = games.DebugLog(kAnn);
+  if (kind == "flood") {
+    // The host dropped the flooder, with a line, and it came back.
+    EXPECT_TRUE(Has(traces[kAnn], "net service: Member ")) << traces[kAnn];
+    EXPECT_TRUE(Has(hostLog, "sent more than its share")) << hostLog;
+    EXPECT_TRUE(Has(games.Output(kAttacker), "attack dropped 1")) << games.Output(kAttacker);
+  }
+  if (kind == "stuff") {
+    EXPECT_TRUE(Has(hostLog, "of a type no machine sends: dropped")) << hostLog;
+  }
+  if (kind == "halfjoin") {
+    EXPECT_TRUE(Has(games.Output(kAttacker), "attack dropped ")) << games.Output(kAttacker);
+  }
+}
+
+std::string AttackName(const ::testing::TestParamInfo<Attack>& info) {
+  std::string name = info.param.kind;
+  name[0] = static_cast<char>(name[0] - 'a' + 'A');
+  return name + (info.param.wire == Wire::Bridge ? "OverABridge" : "OnLoopback");
+}
+
+INSTANTIATE_TEST_SUITE_P(Attacks, NetAttack,
+                         ::testing::Values(Attack{"flood", Wire::Loopback}, Attack{"flood", Wire::Bridge},
+                                           Attack{"stuff", Wire::Loopback}, Attack{"halfjoin", Wire::Loopback},
+                                           Attack{"deaths", Wire::Loopback}, Attack{"commands", Wire::Loopback}),
+                         AttackName);
+
+}  // namespace
