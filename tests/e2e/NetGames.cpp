@@ -77,14 +77,22 @@ bool NetGames::Available() {
   return geteuid() == 0 && std::system("command -v unshare >/dev/null && command -v ip >/dev/null") == 0;
 }
 
-NetGames::NetGames(Wire wire, int machines) : machines_(machines) {
+bool NetGames::NetemAvailable() {
+  static const bool available =
+      Available() && std::system("unshare --net sh -c 'ip link set lo up && tc qdisc add dev lo root netem loss 1%' "
+                                 ">/dev/null 2>&1") == 0;
+  return available;
+}
+
+NetGames::NetGames(Wire wire, int machines, int lossPercent) : machines_(machines) {
   char dir[] = "/tmp/netgamesXXXXXX";
   if (!mkdtemp(dir)) return;
   work_ = dir;
   for (int n = 1; n <= machines; ++n) std::filesystem::create_directories(Folder(n));
   const std::string command = "unshare --net bash '" + SourceDir() + "/tests/e2e/netgames.sh' " +
                               (wire == Wire::Bridge ? "bridge" : "loopback") + " '" + work_ + "' '" + Headless() +
-                              "' " + std::to_string(machines) + " >'" + work_ + "/runner.txt' 2>&1";
+                              "' " + std::to_string(machines) + " " + std::to_string(lossPercent) + " >'" + work_ +
+                              "/runner.txt' 2>&1";
   runner_ = popen(command.c_str(), "w");
 }
 

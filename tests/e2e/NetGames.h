@@ -39,8 +39,12 @@ class NetGames {
 
   // True when network games can be made here (root, unshare, ip).
   static bool Available();
+  // True when the kernel can lose datagrams on an interface (tc netem).
+  static bool NetemAvailable();
 
-  NetGames(Wire wire, int machines);
+  // With lossPercent, every datagram a machine sends is lost with that
+  // chance (tc netem; only where NetemAvailable()).
+  NetGames(Wire wire, int machines, int lossPercent = 0);
   ~NetGames();
   NetGames(const NetGames&) = delete;
   NetGames& operator=(const NetGames&) = delete;

@@ -7,6 +7,7 @@
 // death it heard of once, in the order its victim's machine counted it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -40,7 +41,7 @@ std::string TypeChatLines(int frame, const std::vector<std::string>& lines) {
     s += std::to_string(frame + 1) + " key " + std::to_string(code) + " up\n";
     frame += 3;
   };
-  const std::map<char, int> codes = {{'1', 2},  {'2', 3},  {'3', 4},  {'4', 5},  {'5', 6},  {'6', 7},
+  const std::map<char, int> codes = {{'0', 11}, {'1', 2},  {'2', 3},  {'3', 4},  {'4', 5},  {'5', 6},  {'6', 7},
                                      {'=', 13}, {'a', 30}, {'e', 18}, {'i', 23}, {'k', 37}, {'l', 38},
                                      {'m', 50}, {'n', 49}, {'s', 31}, {'t', 20}, {'u', 22}, {'x', 45},
                                      {'y', 21}};
@@ -219,6 +220,109 @@ TEST_P(NetMatch, ATeamBattleOnTheDuelMapEndsAlikeOnEveryMachine) {
     }
   }
 }
+
+// Eight machines play a team battle over a bridge (with a datagram in ten
+// lost, in the lossy case) with a kill limit no one reaches, the first of
+// each side fighting for half a minute. Once every machine has counted the
+// same deaths, the host dies without a word. Every client ends with the
+// session end screen, and every one shows the same winner and the same
+// result lines, whichever way it learnt of the host's end (its ping watch
+// or the session's departure of the host).
+class NetHostDeath : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    if (!NetGames::Available()) GTEST_SKIP() << "network games need root, unshare and ip";
+  }
+};
+
+// The deaths a machine counted, as "victim killer" in order of victim.
+std::vector<std::pair<int, int>> SortedKills(const std::vector<std::string>& trace) {
+  std::vector<std::pair<int, int>> out;
+  for (const Kill& k : Kills(trace)) out.push_back({k.victim, k.killer});
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST_P(NetHostDeath, EveryClientsEndScreenShowsTheSameScore) {
+  const int loss = GetParam();
+  // The kernel's loss on every machine's interface where it has it, else
+  // the session service's own loss of what arrives.
+  const bool netem = loss && NetGames::NetemAvailable();
+  NetGames games(Wire::Bridge, 8, netem ? loss : 0);
+  const std::string lossLine = loss && !netem ? "0 net loss " + std::to_string(loss) + "\n" : "";
+  constexpr int kMachines = 8;
+  constexpr int kFightFrames = 30 * 30;
+  constexpr int kF8 = 66;
+  const std::string lastSeat = "net seat " + std::to_string(kMachines - 1) + " dpid";
+  for (int n = 1; n <= kMachines; ++n) {
+    const bool red = n % 2 == 1;
+    std::string script = lossLine + (n == 1 ? e2e::HostSession(1) : e2e::JoinSession());
+    if (n == 1) script += TypeChatLines(30 * 3, {"lanyue", "@setkillmax=100"});
+    if (n < kMachines) script += std::to_string(n == 1 ? 30 * 8 : 1) + " wait trace " + lastSeat + "\n";
+    if (n <= 2) {
+      // The fight, then F8: the score in the chat tells that it is over.
+      script += Fight(30, 30 + kFightFrames, red);
+      script += std::to_string(40 + kFightFrames) + " key 29 up\n";
+      script += std::to_string(50 + kFightFrames) + " key " + std::to_string(kF8) + " down\n";
+      script += std::to_string(52 + kFightFrames) + " key " + std::to_string(kF8) + " up\n";
+    } else {
+      script += e2e::Stroll(1, kFightFrames, red);
+    }
+    // Once the game is over, the end screen for a while; the bound is long.
+    script += std::to_string(60 + kFightFrames) + " wait state 10\n90 quit\n";
+    script += "0 deadline " + std::to_string(30 * 600) + "\n";
+    ASSERT_TRUE(games.Prepare(n, "P" + std::to_string(n), 1, script));
+    MakeDuelFolder(games.Folder(n));
+  }
+  for (int n = 1; n <= kMachines; ++n) {
+    games.Start(n);
+    ASSERT_TRUE(games.WaitFor(n, e2e::kInGame, 60000)) << n << "\n" << games.Trace(n) << games.DebugLog(n);
+    if (n == 1) {
+      ASSERT_TRUE(games.WaitFor(1, "net limit 100", 60000)) << games.Trace(1);
+    }
+  }
+  for (int n : {1, 2}) ASSERT_TRUE(games.WaitFor(n, "colour red: 组队模式", 240000)) << n << "\n" << games.Trace(n);
+  // Every machine has counted the same deaths, and nothing more comes.
+  std::vector<std::pair<int, int>> kills;
+  bool alike = false;
+  for (int stable = 0, rounds = 0; stable < 12; ++rounds) {
+    ASSERT_LT(rounds, 4 * 120) << "the machines never agree on the deaths";
+    const auto host = SortedKills(games.TraceLines(1));
+    bool now = true;
+    for (int n = 2; n <= kMachines && now; ++n) now = SortedKills(games.TraceLines(n)) == host;
+    stable = now && alike && host == kills ? stable + 1 : 0;
+    alike = now;
+    kills = host;
+    ASSERT_TRUE(games.WaitEnd(1, 250) < 0) << games.Trace(1);
+  }
+  ASSERT_FALSE(kills.empty()) << games.Trace(1);
+
+  games.Kill(1);
+  for (int n = 2; n <= kMachines; ++n) {
+    ASSERT_TRUE(games.WaitFor(n, "state 10\n", 30000)) << n << "\n" << games.Trace(n);
+    EXPECT_EQ(games.WaitEnd(n, 60000), 0) << n << "\n" << games.Trace(n);
+  }
+  const auto first = games.TraceLines(2);
+  const auto results = Results(first);
+  ASSERT_EQ(results.size(), static_cast<std::size_t>(kMachines)) << games.Trace(2);
+  auto winner = [](const std::vector<std::string>& trace) {
+    std::string last;
+    for (const std::string& line : trace)
+      if (Has(line, " net winner ")) last = line.substr(line.find(" net winner ") + 1);
+    return last;
+  };
+  ASSERT_FALSE(winner(first).empty()) << games.Trace(2);
+  for (int n = 3; n <= kMachines; ++n) {
+    const auto trace = games.TraceLines(n);
+    EXPECT_EQ(Results(trace), results) << n << "\n" << games.Trace(n);
+    EXPECT_EQ(winner(trace), winner(first)) << n << "\n" << games.Trace(n);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, NetHostDeath, ::testing::Values(0, 10),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return "Bridge8Loss" + std::to_string(info.param);
+                         });
 
 std::string MatchName(const ::testing::TestParamInfo<std::tuple<Wire, int, int>>& info) {
   const auto [wire, machines, loss] = info.param;

@@ -4,9 +4,12 @@
 # ".e2e-script.txt". Must run as root inside a fresh `unshare --net` (the
 # caller does that), so that nothing leaves and no other test sees it:
 #
-#   netgames.sh loopback WORK GAME N   every machine on this namespace's loopback
-#   netgames.sh bridge WORK GAME N     each machine in a namespace of its own,
-#                                      joined by veth pairs to a bridge here
+#   netgames.sh loopback WORK GAME N [LOSS]   every machine on this namespace's loopback
+#   netgames.sh bridge WORK GAME N [LOSS]     each machine in a namespace of its own,
+#                                             joined by veth pairs to a bridge here
+#
+# With LOSS (a percentage) every datagram a machine sends is lost with that
+# chance (tc netem on its interface; the caller checks that the kernel has it).
 #
 # A machine runs the game, or the command line in its folder's "command"
 # file (a netpeer). It is started when its folder holds "start" (the test
@@ -18,8 +21,12 @@ mode=$1
 work=$2
 game=$3
 count=$4
+loss=${5:-0}
 
 ip link set lo up
+if [ "$mode" = loopback ] && [ "$loss" != 0 ]; then
+  tc qdisc add dev lo root netem loss "$loss%" || echo "netem: no loss on lo"
+fi
 if [ "$mode" = bridge ]; then
   ip link add br0 type bridge
   ip link set br0 up
@@ -36,9 +43,10 @@ start_machine() {
         ip link set lo up
         ip addr add 10.78.0.$1/24 broadcast 10.78.0.255 dev e0
         ip link set e0 up
+        if [ "$4" != 0 ]; then tc qdisc add dev e0 root netem loss "$4%" || echo "netem: no loss on e0"; fi
         cd "$2" || exit 1
         if [ -f command ]; then exec bash command; fi
-        exec "$3" --script .e2e-script.txt' machine "$n" "$dir" "$game" 2>"$dir/stderr.txt" &
+        exec "$3" --script .e2e-script.txt' machine "$n" "$dir" "$game" "$loss" 2>"$dir/stderr.txt" &
       echo $! >"$dir/pid.tmp" && mv "$dir/pid.tmp" "$dir/pid"
       wait $!
       echo $? >"$dir/status"
