@@ -39,8 +39,10 @@ LobbyScript ToTitle(const std::string& game) {
 }
 }  // namespace
 
-std::string HostSession(int mode) {
-  LobbyScript s = ToTitle(DemoFolder());
+std::string HostSession(int mode) { return HostSession(DemoFolder(), mode); }
+
+std::string HostSession(const std::string& game, int mode) {
+  LobbyScript s = ToTitle(game);
   HostChoice choice;
   choice.playerRow = 2;
   choice.mode = mode;

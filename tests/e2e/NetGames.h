@@ -25,6 +25,7 @@ namespace e2e {
 std::string HostSession(int mode);
 std::string JoinSession();
 // The same with the layouts of the game folder given.
+std::string HostSession(const std::string& game, int mode);
 std::string JoinSession(const std::string& game);
 // The trace line of the game state.
 inline constexpr const char* kInGame = "state 1\n";

@@ -409,6 +409,30 @@ TEST(NetCore, TheHostRelaysAMembersShareAndDropsAMemberThatKeepsExceedingIt) {
   }
 }
 
+// What ENet refuses of a flood never becomes a frame: the member's traffic
+// on the wire counts as well, four times its bytes budget.
+TEST(NetCore, AMemberFloodingTheWireIsDroppedAsOneOverItsBudget) {
+  struct Case {
+    const char* what;
+    std::uint64_t bytesPerMs;
+    bool kicked;
+  };
+  const Case cases[] = {
+      {"a player's traffic with ENet's own: 2 KB a second", 2, false},
+      {"just under four times the budget", 65, false},
+      {"a flood: 25 MB a second", 25000, true},
+  };
+  for (const Case& c : cases) {
+    Star s;
+    std::uint32_t hostId = 0;
+    s.host.CreateLocal(Name("Host"), hostId);
+    s.AddPlayer("Ann");
+    for (std::uint32_t now = 1; now <= 10000 && s.host.PlayerOfPeer(0); now += 5) s.host.OnWire(0, 5 * c.bytesPerMs, now);
+    EXPECT_EQ(s.host.PlayerOfPeer(0) == 0, c.kicked) << c.what;
+    EXPECT_EQ(s.notices.size(), c.kicked ? 1u : 0u) << c.what;
+  }
+}
+
 TEST(NetCore, AMemberDropsARelayedMessageThatClaimsSenderZero) {
   Star s;
   std::uint32_t hostId = 0;

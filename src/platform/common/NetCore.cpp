@@ -166,6 +166,8 @@ void HostCore::OnConnect(int peer, std::uint32_t nowMs) {
   // A new member may send a burst's worth at once.
   m.messageCredit = std::uint64_t{budget_.messages} * budget_.burstMs;
   m.byteCredit = std::uint64_t{budget_.bytes} * budget_.burstMs;
+  m.wireCredit = kWireShare * m.byteCredit;
+  m.lastWireRefill = nowMs;
   members_.push_back(m);
   EvictPlayerless(peer);
 }
@@ -201,8 +203,23 @@ bool HostCore::Afford(Member& m, std::size_t size, std::uint32_t nowMs) {
   return true;
 }
 
+void HostCore::OnWire(int peer, std::uint64_t bytes, std::uint32_t nowMs) {
+  Member* m = FindMember(peer);
+  if (!m || m->leaving || !budget_.bytes) return;
+  const std::uint64_t burst = budget_.burstMs;
+  const std::uint64_t rate = std::uint64_t{kWireShare} * budget_.bytes;
+  const std::uint64_t elapsed = std::min<std::uint64_t>(nowMs - m->lastWireRefill, burst);
+  m->lastWireRefill = nowMs;
+  m->wireCredit = std::min(m->wireCredit + elapsed * rate, rate * burst);
+  if (m->wireCredit >= 1000 * bytes) {
+    m->wireCredit -= 1000 * bytes;
+    return;
+  }
+  m->wireCredit = 0;
+  OverBudget(*m, nowMs);
+}
+
 bool HostCore::OverBudget(Member& m, std::uint32_t nowMs) {
-  ++m.dropped;
   if (!m.over || nowMs - m.lastDrop > 1000) {
     m.over = true;
     m.overSince = nowMs;
@@ -210,8 +227,9 @@ bool HostCore::OverBudget(Member& m, std::uint32_t nowMs) {
   m.lastDrop = nowMs;
   if (nowMs - m.overSince < budget_.kickMs) return false;
   char line[160];
-  std::snprintf(line, sizeof line, "Member %d (player %u) sent more than its share for %u ms (%u frames dropped): dropped",
-                m.peer, m.player, budget_.kickMs, m.dropped);
+  std::snprintf(line, sizeof line,
+                "Member %d (player %u) sent more than its share for %u ms (%u of its frames dropped): dropped", m.peer,
+                m.player, budget_.kickMs, m.dropped);
   out_.Notice(line);
   const int peer = m.peer;
   if (m.player) {
@@ -284,6 +302,7 @@ void HostCore::OnFrame(int peer, int channel, const std::uint8_t* data, std::siz
   if (!m || m->leaving || size < 1) return;
   // Every frame counts against the budget, whatever it is.
   if (!Afford(*m, size, nowMs)) {
+    ++m->dropped;
     OverBudget(*m, nowMs);
     return;
   }

@@ -141,6 +141,11 @@ class HostCore {
   void OnConnect(int peer, std::uint32_t nowMs);
   void OnDisconnect(int peer);
   void OnFrame(int peer, int channel, const std::uint8_t* data, std::size_t size, std::uint32_t nowMs);
+  // What a member sent on the wire (its datagrams, ENet's own and those it
+  // refused included): beyond kWireShare times its bytes budget, it is over
+  // the budget as a frame beyond it is.
+  void OnWire(int peer, std::uint64_t bytes, std::uint32_t nowMs);
+  static constexpr std::uint32_t kWireShare = 4;
   // Members not joined limitMs after they connected, and joined members
   // without a player limitMs after they joined (or lost their player), are
   // dropped.
@@ -171,7 +176,9 @@ class HostCore {
     // of a byte, as of lastRefill.
     std::uint64_t messageCredit = 0;
     std::uint64_t byteCredit = 0;
+    std::uint64_t wireCredit = 0;
     std::uint32_t lastRefill = 0;
+    std::uint32_t lastWireRefill = 0;
     // A run of frames dropped over the budget.
     bool over = false;
     std::uint32_t overSince = 0;
@@ -181,7 +188,7 @@ class HostCore {
   Member* FindMember(int peer);
   // True when the frame fits the member's budget (and takes its share).
   bool Afford(Member& m, std::size_t size, std::uint32_t nowMs);
-  // Notes a frame dropped over the budget; true when the member was
+  // Notes that the member went over its budget now; true when it was
   // dropped for it.
   bool OverBudget(Member& m, std::uint32_t nowMs);
   void EvictPlayerless(int keep);

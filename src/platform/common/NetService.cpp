@@ -55,7 +55,24 @@ std::atomic<int> g_loss{0};
 thread_local int t_loss = 0;
 thread_local std::minstd_rand t_lossRandom{std::random_device{}()};
 
-int ENET_CALLBACK DropSomeDatagrams(ENetHost*, ENetEvent*) {
+// What each peer of the host being serviced on this thread sent on the wire
+// (every datagram, the ones ENet refuses included), by peer number.
+thread_local std::vector<std::uint64_t>* t_wire = nullptr;
+
+void CountWire(ENetHost* h) {
+  if (!t_wire) return;
+  for (std::size_t i = 0; i < h->peerCount && i < t_wire->size(); ++i) {
+    const ENetPeer& p = h->peers[i];
+    if (p.state == ENET_PEER_STATE_DISCONNECTED || p.address.host != h->receivedAddress.host ||
+        p.address.port != h->receivedAddress.port)
+      continue;
+    (*t_wire)[i] += h->receivedDataLength;
+    return;
+  }
+}
+
+int ENET_CALLBACK DropSomeDatagrams(ENetHost* h, ENetEvent*) {
+  CountWire(h);
   if (t_loss > 0 && static_cast<int>(t_lossRandom() % 100) < t_loss) return 1;
   return 0;
 }
@@ -204,6 +221,7 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
   bool signal = false;
   std::deque<Message> inbox;
   std::vector<Linger> lingering;
+  std::vector<std::uint64_t> wire;  // bytes on the wire by peer since the last pump
 
   int querySocket = -1;
   std::uint32_t lastQuery = 0;
@@ -436,11 +454,25 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
     if (enet) {
       ENetEvent ev;
       int events = 0;
+      if (mode == Mode::Hosting) {
+        wire.resize(enet->peerCount);
+        t_wire = &wire;
+      }
       // A host may be closed by what an event causes; look again each time.
       while (enet && events < kEventsPerPump && !CallWaiting() && enet_host_service(enet, &ev, 0) > 0) {
         ++events;
         if (mode == Mode::Hosting) HandleHostEvent(ev);
         else HandleMemberEvent(ev);
+      }
+      t_wire = nullptr;
+      // What a member sent on the wire counts against its budget too: a
+      // flood that ENet refuses never reaches the host's frames.
+      const std::uint32_t now = NowMs();
+      for (std::size_t i = 0; i < wire.size() && host; ++i) {
+        if (!wire[i]) continue;
+        const std::uint64_t bytes = wire[i];
+        wire[i] = 0;
+        host->OnWire(static_cast<int>(i), bytes, now);
       }
       if (enet && housekeeping) {
         DropSilentPeers();
