@@ -38,7 +38,7 @@ TEST(PlayerName, OneRuleForTypedSavedAndLoginNames) {
       {std::string(15, 'x') + "剑客"_gb + std::string(12, 'y'), true},
       {"", false},
       {std::string(32, 'x'), false},
-      {"   ", false},
+      {"   ", true},
       {"a\tb", false},
       {"a\x01", false},
       {"a\x7F", false},
@@ -195,7 +195,7 @@ TEST_F(PlayerListTest, TheCountIsWhatWasTakenFromTheFirstCountSectionsAtMost32) 
 }
 
 TEST_F(PlayerListTest, EntriesThatBreakTheNameRuleAreLeftOutAndOddClassesReadAsZero) {
-  const std::string names[] = {"", "   ", "a&b", "a\x01z", "a\x7Fz", std::string(32, 'x'), "\x80\xA1", "ab\xA1"};
+  const std::string names[] = {"", "a&b", "a\x01z", "a\x7Fz", std::string(32, 'x'), "\x80\xA1", "ab\xA1", "   "};
   gamedata::IniText ini;
   ini.Section("Init").Key("Count", 12);
   int i = 0;
@@ -212,12 +212,12 @@ TEST_F(PlayerListTest, EntriesThatBreakTheNameRuleAreLeftOutAndOddClassesReadAsZ
   TWvSelectPlayer screen;
   screen.Init();
   screen.Enter();
-  EXPECT_EQ(Saved(screen), (Strings{"Good/0", "Fair/0", "Kept/3", "NoType/0"}));
+  EXPECT_EQ(Saved(screen), (Strings{"   /1", "Good/0", "Fair/0", "Kept/3", "NoType/0"}));
   // One log line for each entry left out.
   const std::string log = DebugLogText();
   std::size_t lines = 0;
   for (std::size_t at = 0; (at = log.find("left out", at)) != std::string::npos; ++at) ++lines;
-  EXPECT_EQ(lines, 8u) << log;
+  EXPECT_EQ(lines, 7u) << log;
 }
 
 TEST_F(PlayerListTest, AMissingFileListsRowsZeroAndOneAndKeepsWhatIsInMemory) {
@@ -387,7 +387,7 @@ TEST_F(CreateTest, OkSavesTheNewCharacterWithItsNameAndClass) {
   };
   const Case cases[] = {
       {{}, 2, "Dondon", 2},                 // an empty field
-      {{57, 57}, 1, "Dondon", 1},           // blanks alone
+      {{57, 57}, 1, "  ", 1},               // blanks alone are a name
       {{17, 24, 38, 33}, 3, "wolf", 3},     // w o l f
       {{17, 24}, 4, "wo", 0},               // a row outside the four
       {{17}, -1, "w", 0},
