@@ -297,6 +297,25 @@ TEST_F(PanelDrag, ClosingAListPanelEndsItsHoversAndTakesItsTooltip) {
   EXPECT_EQ(toolTip.Visible, 0);
 }
 
+TEST_F(PanelDrag, ARightClickOnTheMartialArtsPanelDoesNothing) {
+  Panels.ToggleMagic();
+  Drain();
+  Player.Magic = 40;
+  // An active art, an inactive one and an empty entry.
+  for (int k = 1; k <= 3; ++k) {
+    SCOPED_TRACE(k);
+    Acts().clear();
+    EXPECT_EQ(Codes(Pump(Msg(C::RButtonDown, GoodsX(k), GoodsY(k)))), std::vector<std::int32_t>{C::DragRightClick});
+    EXPECT_TRUE(Acts().empty()) << "nothing cast or used";
+    EXPECT_EQ(Player.Magic, 40) << "nor made the current art";
+    EXPECT_EQ(MouseCursor.dragIndex_, 0);
+    EXPECT_EQ(MouseCursor.dragIcon_, 0u);
+    EXPECT_EQ(toolTip.Visible, 0);
+    EXPECT_EQ(magic.Visible, 1);
+    EXPECT_EQ(List(true), "1:fist 2:palm 40:blade");
+  }
+}
+
 class CurrentArt : public PanelDrag, public ::testing::WithParamInterface<std::pair<int, int>> {};
 
 // Quick art 40 (blade) dragged onto entry 1 (fist) of the open panel.
