@@ -166,7 +166,9 @@ TEST_F(LobbyTexts, EachScreenWritesItsTextsAtTheirPlacesInTheirColours) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     c.show();
-    c.screen->Run();
+    // Its frame's steps and drawing (Run would end the join first).
+    c.screen->Step();
+    c.screen->Draw();
     const std::vector<std::uint16_t> drawn = Shot();
     const std::vector<std::uint16_t> alone = Alone(c.texts);
     int pixels = 0, off = 0, first = -1;
