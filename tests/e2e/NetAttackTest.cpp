@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -45,6 +46,9 @@ struct Attack {
   const char* kind;
   Wire wire;
 };
+void PrintTo(const Attack& a, std::ostream* out) {
+  *out << a.kind << (a.wire == Wire::Bridge ? " over a bridge" : " on loopback");
+}
 
 // The slot of each seated player's name on a machine.
 std::map<std::string, int> SlotsByName(const NetGames& games, int machine) {

@@ -507,6 +507,19 @@ TEST_F(Rules, TrafficPerSecond) {
   set.GetTraffic(in, out);
   EXPECT_EQ(in, 0u);
   EXPECT_EQ(out, 0u);
+  // A reset clears both counters with the traffic numbers: the next game
+  // counts from 0.
+  set.AddBytesSent(50);
+  Arrive(B(4).u32(0, 2500), kOther);
+  set.Reset();
+  EXPECT_EQ(set.BytesReceived(), 0u);
+  EXPECT_EQ(set.BytesSent(), 0u);
+  set.GetTraffic(in, out);
+  set.AddBytesSent(20);
+  clock_->AdvanceMs(1001);
+  set.GetTraffic(in, out);
+  EXPECT_EQ(in, 0u);
+  EXPECT_EQ(out, 20u);
 }
 
 TEST_F(Rules, LeavingStopsTheMissilesAndFreesEverySlot) {
