@@ -96,6 +96,30 @@ TEST_P(NetAttack, TheHonestPlayKeepsOnAndNewcomersAreSeated) {
   const std::string bobMoves = "net move 101 ", catMoves = "net move 102 ";
   ASSERT_TRUE(games.WaitFor(kBob, catMoves, 30000)) << games.Trace(kBob);
   ASSERT_TRUE(games.WaitFor(kCat, bobMoves, 30000)) << games.Trace(kCat);
+  // How long each of the two has gone without a move of the other, at the
+  // longest, since the watch began.
+  struct MoveWatch {
+    const NetGames& games;
+    std::string bobMoves, catMoves;
+    long long lastBob = NowMs(), lastCat = NowMs(), longest = 0;
+    int bobHeard = Count(games.Trace(kCat), bobMoves), catHeard = Count(games.Trace(kBob), catMoves);
+    void Look() {
+      const int bob = Count(games.Trace(kCat), bobMoves), cat = Count(games.Trace(kBob), catMoves);
+      const long long now = NowMs();
+      if (bob > bobHeard) lastBob = now;
+      if (cat > catHeard) lastCat = now;
+      bobHeard = bob;
+      catHeard = cat;
+      longest = std::max({longest, now - lastBob, now - lastCat});
+    }
+  };
+  // Without an attack: what the machine's load makes of a stroll's click
+  // every 12 frames.
+  MoveWatch quiet{games, bobMoves, catMoves};
+  for (const long long begin = NowMs(); NowMs() - begin < 5000;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    quiet.Look();
+  }
 
   games.Start(kAttacker);
   const std::string kind = attack.kind;
@@ -108,8 +132,7 @@ TEST_P(NetAttack, TheHonestPlayKeepsOnAndNewcomersAreSeated) {
   }
   const long long attackStart = NowMs();
   // While it attacks: the moves keep coming; Dan sets out two seconds in.
-  long long lastBob = NowMs(), lastCat = NowMs(), longestGap = 0;
-  int bobHeard = Count(games.Trace(kCat), bobMoves), catHeard = Count(games.Trace(kBob), catMoves);
+  MoveWatch during{games, bobMoves, catMoves};
   bool danStarted = false;
   long long danJoined = 0, attackEnd = 0;
   while (!attackEnd) {
@@ -119,19 +142,15 @@ TEST_P(NetAttack, TheHonestPlayKeepsOnAndNewcomersAreSeated) {
       danStarted = true;
     }
     if (danStarted && !danJoined && Has(games.Trace(kDan), "join started")) danJoined = NowMs();
-    const int bob = Count(games.Trace(kCat), bobMoves), cat = Count(games.Trace(kBob), catMoves);
-    const long long now = NowMs();
-    if (bob > bobHeard) lastBob = now;
-    if (cat > catHeard) lastCat = now;
-    bobHeard = bob;
-    catHeard = cat;
-    longestGap = std::max({longestGap, now - lastBob, now - lastCat});
-    ASSERT_LT(now - attackStart, (kAttackSeconds + 30) * 1000LL) << games.Output(kAttacker);
+    during.Look();
+    ASSERT_LT(NowMs() - attackStart, (kAttackSeconds + 30) * 1000LL) << games.Output(kAttacker);
   }
   ASSERT_TRUE(danStarted);
   EXPECT_TRUE(Has(games.Output(kAttacker), "attack over")) << games.Output(kAttacker);
-  // Strolls click every 12 frames: a gap of seconds is a stall.
-  EXPECT_LT(longestGap, 4000) << "moves stalled during the attack";
+  // Strolls click every 12 frames: a gap of seconds, longer than any the
+  // load made without the attack, is a stall.
+  EXPECT_LT(during.longest, std::max(4000LL, 2 * quiet.longest))
+      << "moves stalled during the attack; " << quiet.longest << " ms at most without it";
 
   // Dan set out to join during the attack and is seated within two seconds
   // of its end; Eve within two seconds of her join.
