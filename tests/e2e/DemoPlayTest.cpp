@@ -28,6 +28,10 @@ class DemoPlay : public ::testing::Test {
   void SetUp() override {
     game_ = dir_.path() + "/game";
     ASSERT_TRUE(e2e::MakeGameFolder(game_));
+    // Both maps with their first start as their only one: the host begins
+    // there.
+    ASSERT_TRUE(e2e::OnlyFirstStart(game_, "arena"));
+    ASSERT_TRUE(e2e::OnlyFirstStart(game_, "valley"));
   }
 
   // The lobby road starts the first map of the list, as if at frame 602
