@@ -432,6 +432,34 @@ TEST_F(NpcActionTest, AJumpRisesAndLandsInPlace) {
   EXPECT_EQ(Stray40(), 0);
 }
 
+// The update that lands a jump is a decision point, whether the jump's way
+// ran on to its last frame or had ended (at its own cell, before a wall).
+TEST_F(NpcActionTest, TheUpdateThatLandsAJumpIsADecisionPoint) {
+  WriteFullFigure(6, 8);
+  struct Case {
+    const char* what;
+    bool wall;
+    int column;
+  };
+  for (const Case& c : {Case{"an open way", false, 14}, Case{"its own cell", false, 10}, Case{"a wall ahead", true, 14}}) {
+    gamedata::MapSpec desc = EmptyMapSpec(40, 120);
+    const auto ahead = Step(10, 40, 6);
+    if (c.wall) desc.At(ahead.first, ahead.second).flags = MapFlag::Wall;
+    LoadMap(desc);
+    TNpc& npc = Full(1, 10, 40);
+    npc.res.SetInterval(0);
+    Command(npc, 12, c.column, 40);
+    Tick(npc);
+    ASSERT_EQ(npc.m_Doing, NpcAction::Jump) << c.what;
+    for (int i = 0; i < 20 && npc.m_Doing == NpcAction::Jump; ++i) Tick(npc);
+    ASSERT_EQ(npc.m_Doing, NpcAction::Stand) << c.what;
+    EXPECT_EQ(npc.m_ProcessAI, 1) << c.what;
+    EXPECT_EQ(npc.m_OfsSY, 0) << c.what;
+    EXPECT_EQ(npc.m_Jumped, 0) << c.what;
+    npc.FreeDataRes();
+  }
+}
+
 // Leaving a jump early by a run, a stand or a death leaves no lock: a later
 // walk is taken, and the wall or obstacle the jump looked at keeps its bits.
 TEST_F(NpcActionTest, AJumpLeftEarlyLeavesNoLockAndNoHole) {
