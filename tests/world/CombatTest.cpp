@@ -318,6 +318,10 @@ TEST_F(CombatTest, DeathOfTheLocalPlayerEntersSpectatorAndEmptiesTheQueue) {
   EXPECT_EQ(me.command, -1);
   EXPECT_EQ(me.stunMode, 0);
   EXPECT_EQ(Player.spectator, 1);
+  // The input is gone; the panels are told of the dead character's stats.
+  WvMsg m;
+  ASSERT_TRUE(MessageQueue.Get(m));
+  EXPECT_EQ(m.code, WvMsgCode::StateChanged);
   EXPECT_EQ(MessageQueue.Count(), 0);
 }
 
