@@ -107,8 +107,8 @@ box=""
 for _ in $(seq 40); do
   sleep 0.3
   import -window root "$work/box.png"
-  # The box is 600 x 90 at (0, 280); its rounded corners show the map.
-  d=$(differing "$work/box.png" "$work/back-box.bmp" 600x90+0+280)
+  # The box is 560 x 90 at (0, 280); its rounded corners show the map.
+  d=$(differing "$work/box.png" "$work/back-box.bmp" 560x90+0+280)
   if [ "$d" -le 80 ]; then box=1; break; fi
 done
 echo "pinyin box: $d pixels off the back buffer"
