@@ -218,6 +218,8 @@ int TGame::InitLocalPlayer() { return NetPlayerSet.CreateLocalPlayer(); }
 int TGame::StartNetGame() {
   NetPlayerSet.ResetSession();
   Chat.Clear();
+  // A button or a drag held when the last game ended never saw its release.
+  Panels.Release();
   Player.Goods.Clear();
   if (!LoadNetMap()) return 0;
   if (InitLocalPlayer() != 1) {

@@ -128,8 +128,8 @@ TEST_F(LobbyContent, ThePortraitsLoadAtTheSizeOfThePortraitsWindow) {
   }
   ASSERT_EQ(pictures.size(), 2u);
   for (int type = 0; type < 4; ++type) {
-    char name[64];
-    PortraitName(type, name, sizeof name);
+    // The files of the four classes, as the character screens name them.
+    const std::string name = "\\mpc\\ui\\Common\\IntroHeader" + std::to_string(type) + ".mpc";
     const int h = ImgLib.Load(name);
     ASSERT_GT(h, 0) << name;
     ASSERT_NE(ImgLib.Set(h), nullptr);
