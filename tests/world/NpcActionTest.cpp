@@ -3,6 +3,7 @@
 // reservations, the stun, view following, and walks along paths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -496,6 +497,32 @@ TEST_F(NpcActionTest, AJumpLeftEarlyLeavesNoLockAndNoHole) {
     npc.FreeDataRes();
     EXPECT_EQ(Stray40(), way == 0 ? 1 : 0);  // the obstacle itself
   }
+}
+
+// Commands toward a cell off the map (scripts give them): a walk heads for
+// it and then follows the map's edge as along any wall, every step and
+// reservation on the map; an attack launches toward it.
+TEST_F(NpcActionTest, CommandsTowardACellOffTheMapStayOnTheMap) {
+  WriteFullFigure(6, 8);
+  TNpc& walker = Full(1, 36, 40);
+  Command(walker, 2, 45, 40);
+  Tick(walker);
+  ASSERT_EQ(walker.m_Doing, NpcAction::Walk);
+  int furthest = walker.MapX;
+  for (int i = 0; i < 400; ++i) {
+    Tick(walker);
+    ASSERT_TRUE(Map.InMap(walker.MapX, walker.MapY)) << i;
+    ASSERT_TRUE(Map.InMap(walker.m_SucX, walker.m_SucY)) << i;
+    ASSERT_EQ(Map.GetNpc(walker.MapX, walker.MapY), 1) << i;
+    furthest = std::max(furthest, walker.MapX);
+  }
+  EXPECT_EQ(furthest, Map.Columns() - 1) << "it went east to the edge";
+  EXPECT_LE(Stray40(), 1) << "at most its own step's reservation";
+  TNpc& fighter = Full(2, 10, 40);
+  fighter.res.SetInterval(0);
+  Command(fighter, 4, -20, 40);
+  for (int i = 0; i < 12; ++i) Tick(fighter);
+  EXPECT_EQ(g_launches.size(), 1u);
 }
 
 TEST_F(NpcActionTest, ATurnInTheMiddleOfAStepStillArrives) {
