@@ -110,6 +110,13 @@ class ViewAngle {
   // Prepares the buffers for the parts above without a viewer's sector:
   // clip to the view, clear, set the viewer point and screen position.
   void BeginForTest(const WvRect& view, int viewerX, int viewerY);
+  // The exits the two rays of a portal would have recorded, for a test of
+  // MarkNextSector alone.
+  void SetExitsForTest(MapCellPos a, MapCellPos b) {
+    exits_[0] = a;
+    exits_[1] = b;
+    exitCount_ = 2;
+  }
   // Counts recomputations (tests of the cache).
   std::uint32_t Computations() const { return computations_; }
 

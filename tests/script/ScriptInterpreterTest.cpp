@@ -2,6 +2,7 @@
 // variables, the statement budget and the stop of a runaway script.
 #include <gmock/gmock.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -171,6 +172,28 @@ TEST_F(ScriptTest, ABareLoopRunsABudgetAFrameAndIsStopped) {
   Script.Continue();
   EXPECT_EQ(Script.State, ScriptState::Idle);
   EXPECT_TRUE(Logged("Script: stopped after 100000 statements without a wait"));
+}
+
+TEST_F(ScriptTest, SleepWaitsItsMillisecondsFromItsFirstCallAcrossTheTicksWrap) {
+  for (const std::uint32_t start : {5000u, 0xFFFFFF00u}) {
+    SCOPED_TRACE(start);
+    ResetInterpreter();
+    testsupport::ScopedManualClock clock;
+    clock->SetTick(start);
+    ASSERT_EQ(Start("Sleep(500); $r = 1;"), 1);
+    Frames(2);
+    EXPECT_EQ(Script.State, ScriptState::Waiting);
+    clock->AdvanceMs(499);
+    Frames(1);
+    EXPECT_EQ(Script.State, ScriptState::Waiting);
+    clock->AdvanceMs(1);
+    Frames(1);
+    EXPECT_EQ(Script.State, ScriptState::Running);
+    EXPECT_EQ(VarOnDisk("r"), "") << "the statements after it run on the next frame";
+    Frames(1);
+    EXPECT_EQ(VarOnDisk("r"), "1");
+    dir_.Write("save/game/Game.ini", "");
+  }
 }
 
 TEST_F(ScriptTest, ALoopThatWaitsIsNeverStopped) {

@@ -129,6 +129,25 @@ TEST_F(WorldTest, ObjectSetsLoadAndSaveIntoTheSavedGame) {
   EXPECT_TRUE(dir_.Exists("save/game/t.obj"));
 }
 
+TEST_F(WorldTest, SaveNpcWritesTheSetUnderTheNameItWasLoadedBy) {
+  dir_.Write("save/game/n.npc", gamedata::IniText()
+                                    .Section("Head")
+                                    .Key("Count", 1)
+                                    .Section("NPC000")
+                                    .Key("Name", "v")
+                                    .Key("MapX", 3)
+                                    .Key("MapY", 6)
+                                    .Text());
+  RunText("LoadNpc(\"n.npc\"); AddNpc(5, 9, 0, \"w.ini\"); SaveNpc;");
+  ASSERT_EQ(Characters(), 2);
+  TMyIniFile saved;
+  ASSERT_EQ(saved.Open("\\save\\game\\n.npc"), 1);
+  EXPECT_EQ(saved.ReadInteger("Head", "Count", 0), 2);
+  EXPECT_EQ(saved.ReadString("NPC000", "Name", ""), "v");
+  EXPECT_EQ(saved.ReadString("NPC001", "Name", ""), "w");
+  EXPECT_EQ(saved.ReadInteger("NPC001", "MapX", 0), 5);
+}
+
 TEST_F(WorldTest, TheAiSwitch) {
   RunText("DisableNpcAI;");
   EXPECT_EQ(NpcAI.enabled, 0);

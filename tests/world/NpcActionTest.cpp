@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/WvDebug.h"
+#include "support/TestSupport.h"
 #include "world/NpcFixture.h"
 
 namespace {
@@ -647,7 +648,7 @@ TEST_F(NpcActionTest, ThePlayersRunPaysStaminaAndWalksOnWithoutIt) {
   EXPECT_EQ(g_thew, 1);  // one for the start, one for the first step
   Tick(npc, 2);
   EXPECT_EQ(g_thew, 0);
-  EXPECT_EQ(g_calls.back(), "walk to 20,40");
+  EXPECT_EQ(testsupport::Last(g_calls), "walk to 20,40");
   // Without stamina at all a run does not start.
   TNpc& tired = Place(2, 10, 50, "Kind=2\r\n");
   g_thew = 0;
