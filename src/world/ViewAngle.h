@@ -163,6 +163,10 @@ class ViewAngle {
   std::int32_t viewerX_ = 0;  // screen position
   std::int32_t viewerY_ = 0;
   bool limitLogged_ = false;
+  // The failures of BuildBuffers are logged once until it succeeds again
+  // (the update retries every frame).
+  bool gridFailLogged_ = false;
+  bool maskFailLogged_ = false;
   std::uint32_t computations_ = 0;
 };
 

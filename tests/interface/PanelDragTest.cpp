@@ -179,6 +179,24 @@ TEST_F(PanelDrag, TheSlotsShowTheirNewEntriesAfterADrop) {
   EXPECT_EQ(goods.Item[1].Image, 0);
 }
 
+TEST_F(PanelDrag, EntriesPastTheWornOnesComeOffAsWornOnesDo) {
+  PutGoods(98, "cloak", 1, GoodsKind::Equipment);
+  PutGoods(99, "charm", 1, GoodsKind::Equipment);
+  Panels.ToggleGoods();
+  goods.ScrollBar.Position = 90;
+  goods.Refresh();
+  Drain();
+  Acts().clear();
+  // Entry 98 onto an empty quick slot: taken off into it.
+  Pump(Msg(C::LButtonDown, GoodsX(8), GoodsY(8)));
+  Pump(Msg(C::LButtonUp, BottomX(2), kBottomY));
+  // Entry 99 onto quick goods: a piece comes off only into an empty place.
+  Pump(Msg(C::LButtonDown, GoodsX(9), GoodsY(9)));
+  Pump(Msg(C::LButtonUp, BottomX(1), kBottomY));
+  EXPECT_EQ(Acts(), (std::vector<std::string>{"take off 98 83", "swap goods 98 83"}));
+  EXPECT_EQ(List(false), "1:potion 2:sword 82:pill 83:cloak 84:ring 91:helm 99:charm");
+}
+
 class DragCut : public PanelDrag, public ::testing::WithParamInterface<int> {};
 
 TEST_P(DragCut, ClosingThePanelMidDragEndsTheDragSoALaterReleaseMovesNothing) {

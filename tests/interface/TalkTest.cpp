@@ -359,11 +359,22 @@ TEST_F(TalkTest, MissingFilesSectionsAndPagesClose) {
   std::remove((dir_.path() + "/Script/Map/t/Talk.txt").c_str());
   talk_.StartTalk("s");
   EXPECT_EQ(talk_.Closed, 1);
-  // A Say after a conversation closes after its own page.
+  // A text shown over an open conversation leaves the conversation's name:
+  // after the text comes the conversation's second page.
   OnMap(gamedata::IniText().Section("s").Key("1", "a").Key("2", "b").Text());
   talk_.StartTalk("s");
   talk_.ShowText("said");
-  EXPECT_STREQ(talk_.TalkName, "");
+  EXPECT_STREQ(talk_.TalkName, "s");
+  EXPECT_STREQ(talk_.PageText, "said");
+  Drawing();
+  Send(WvMsgCode::KeyDown, DIKey::A);
+  EXPECT_EQ(talk_.Closed, 0);
+  EXPECT_STREQ(talk_.PageText, "b");
+  // Closed, the name is gone: a text then closes after its own page.
+  Drawing();
+  Send(WvMsgCode::KeyDown, DIKey::A);
+  ASSERT_EQ(talk_.Closed, 1);
+  talk_.ShowText("said");
   Drawing();
   Send(WvMsgCode::KeyDown, DIKey::A);
   EXPECT_EQ(talk_.Closed, 1);

@@ -181,11 +181,16 @@ TEST_F(PlayerTest, PlayerGotoWalksAndWaitsUntilTheCharacterStandsThere) {
   Me().MapY = 22;
   Frames(2);
   EXPECT_EQ(VarOnDisk("r"), "1");
-  // Off the map, or without its row: no walk and no wait.
+  // Off the map (where it could never stand), or without its row: no walk
+  // and no wait.
   Me().command = -1;
-  RunText("PlayerGoto(40, 22); PlayerGoto(3); PlayerGotoEx(3, 100); $s = 1;");
+  RunText("PlayerGoto(40, 22); PlayerGoto(3); PlayerGotoEx(3); $s = 1;");
   EXPECT_EQ(Me().command, -1);
   EXPECT_EQ(VarOnDisk("s"), "1");
+  // Without the wait a walk toward a cell off the map is given: the
+  // character goes as far as the map lets it.
+  RunText("PlayerGotoEx(3, 100);");
+  EXPECT_EQ(std::make_tuple(Me().command, Me().commandColumn, Me().commandRow), std::make_tuple(NpcAction::Walk, 3, 100));
   RunText("PlayerGotoEx(3, 5);");
   EXPECT_EQ(Me().command, NpcAction::Walk);
   EXPECT_EQ(Me().commandColumn, 3);

@@ -320,6 +320,10 @@ TEST_F(CombatTest, DeathOfTheLocalPlayerEntersSpectatorAndEmptiesTheQueue) {
   EXPECT_EQ(me.command, -1);
   EXPECT_EQ(me.stunMode, 0);
   EXPECT_EQ(Player.spectator, 1);
+  // The input is gone; the panels are told of the dead character's stats.
+  WvMsg m;
+  ASSERT_TRUE(MessageQueue.Get(m));
+  EXPECT_EQ(m.code, WvMsgCode::StateChanged);
   EXPECT_EQ(MessageQueue.Count(), 0);
 }
 
@@ -484,9 +488,12 @@ TEST_F(DeathTest, ThePlayersCharacterWatchesItsBodyAndComesBackAtItsTeamStart) {
   RunDeath(me);
   EXPECT_FALSE(me.Taken());
   EXPECT_EQ(Player.spectator, 1);
-  // The reset at the end of the death: nothing pending, no goods, no art
-  // selected.
+  // The reset at the end of the death: nothing pending (the input is gone,
+  // the panels are told of the stats), no goods, no art selected.
   EXPECT_EQ(me.stunCounter, 0);
+  WvMsg m;
+  ASSERT_TRUE(MessageQueue.Get(m));
+  EXPECT_EQ(m.code, WvMsgCode::StateChanged);
   EXPECT_EQ(MessageQueue.Count(), 0);
   EXPECT_EQ(Player.Goods.Find("potion.ini"), 0);
   EXPECT_EQ(Player.Magics[Player.Magics.Find("art.ini")].active, 0);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "world/CombatFixture.h"
+#include "world/NpcFixture.h"
 
 namespace {
 
@@ -259,6 +260,40 @@ TEST_F(NpcAITest, TalkingToAFriendRunsItsScriptOnce) {
   EXPECT_EQ(Player.hoveredNpc, 0);
   EXPECT_EQ(villager.command, NpcAction::Stand);
   EXPECT_EQ(me.command, NpcAction::Stand);
+}
+
+TEST_F(NpcAITest, AFriendSpokenToStandsAtOnceWhereItWalked) {
+  TNpc& me = PlaceLocalPlayer(100, 20, 40);
+  int column, row;
+  Next(20, 40, column, row);
+  dir_.Write("\\mpc\\character\\stand.mpc", npctest::Sprite(4, 8));
+  dir_.Write("\\mpc\\character\\walk.mpc", npctest::Sprite(8, 8));
+  dir_.Write("\\ini\\npcres\\v.ini", "[Stand]\r\nImage=stand.mpc\r\n[Walk]\r\nImage=walk.mpc\r\n");
+  TNpc& villager = Place(3, column, row, NpcKind::Ordinary, 0);
+  std::strcpy(villager.NpcIni, "v.ini");
+  std::strcpy(villager.ScriptFile, "hello.txt");
+  villager.LoadDataRes();
+  // It sets off east and is a few pixels into its first step.
+  villager.SetCommand(NpcAction::Walk, column + 4, row);
+  villager.m_ProcessAI = 1;
+  villager.Update();
+  villager.Update();
+  ASSERT_EQ(villager.m_Doing, NpcAction::Walk);
+  ASSERT_NE(villager.m_OfsX, 0);
+  const int reservedColumn = villager.m_SucX, reservedRow = villager.m_SucY;
+  ASSERT_NE(std::make_pair(reservedColumn, reservedRow), std::make_pair(villager.MapX, villager.MapY));
+  ASSERT_EQ(Map.GetDistance(me.MapX, me.MapY, villager.MapX, villager.MapY), 1);
+  me.PeopleIdx = 3;
+  NpcAI.Process(100);
+  EXPECT_EQ(villager.m_Doing, NpcAction::Stand);
+  EXPECT_EQ(villager.m_OfsX, 0);
+  EXPECT_EQ(villager.m_OfsY, 0);
+  EXPECT_EQ(std::make_pair(villager.m_SucX, villager.m_SucY), std::make_pair(villager.MapX, villager.MapY));
+  EXPECT_EQ(Map.GetFlags(reservedColumn, reservedRow), 0) << "the step's reservation is given up";
+  EXPECT_EQ(Map.GetNpc(villager.MapX, villager.MapY), 3);
+  // The player's character stands and faces it.
+  EXPECT_EQ(me.command, NpcAction::Stand);
+  EXPECT_EQ(me.Dir, Map.GetDir(me.MapX, me.MapY, villager.MapX, villager.MapY));
 }
 
 TEST_F(NpcAITest, TheRadiusOfTheOneSpokenToDecidesWhetherTheSpeakerApproaches) {
