@@ -365,7 +365,10 @@ int VNetPlayerSet::SendHostInit(std::uint32_t joiner, std::int32_t slot, std::in
     DebugLog("VNetPlayerSet::SendHostInit(%d) Fail", static_cast<int>(joiner));
     return 0;
   }
-  int ok = Send(kGuaranteed, hostInitBuffer_, size, joiner);
+  // The others hear of the joiner first: what the joiner sends once it has
+  // its 1001 is relayed to them behind their 1002 (on the same ordered
+  // channel), never before it, where they would drop it as a stranger's.
+  int ok = 1;
   std::uint8_t m[kNetSizeLevelHostInit];
   NetMsgLevelHostInit{static_cast<std::uint8_t>(slot), joiner, static_cast<std::uint16_t>(column),
                       static_cast<std::uint16_t>(row), static_cast<std::uint32_t>(team)}
@@ -376,6 +379,7 @@ int VNetPlayerSet::SendHostInit(std::uint32_t joiner, std::int32_t slot, std::in
     if (to == 0 || to == joiner || to == self) continue;
     ok &= Send(kGuaranteed, m, sizeof m, to);
   }
+  ok &= Send(kGuaranteed, hostInitBuffer_, size, joiner);
   return ok;
 }
 

@@ -82,8 +82,8 @@ class VNetPlayerSet {
   void DispatchAll();
 
   // --- senders (main thread) --------------------------------------------
-  // 1001 (with the level state gathered here) to the joiner, then 1002 to
-  // every seated player but the joiner and the host.
+  // 1002 to every seated player but the joiner and the host, then 1001
+  // (with the level state gathered here) to the joiner.
   int SendHostInit(std::uint32_t joiner, std::int32_t slot, std::int32_t column, std::int32_t row, std::int32_t team);
   int SendHostInit(std::uint32_t joiner, std::int32_t slot, std::int32_t column, std::int32_t row, std::int32_t team,
                    const NetLevelState& level);

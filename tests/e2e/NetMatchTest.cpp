@@ -302,9 +302,32 @@ TEST_P(NetHostDeath, EveryClientsEndScreenShowsTheSameScore) {
     ASSERT_TRUE(games.WaitFor(n, "state 10\n", 30000)) << n << "\n" << games.Trace(n);
     EXPECT_EQ(games.WaitEnd(n, 60000), 0) << n << "\n" << games.Trace(n);
   }
+  // The lines of the end screen, by position. Players with as many kills
+  // stand in the order their kills were counted, which two machines may
+  // have heard in turns of their own: the lines are compared as a set, in
+  // the order of the kills on every machine.
+  const auto lines = [](const std::vector<std::string>& trace) {
+    std::vector<std::pair<int, std::string>> out;  // kills, the line without its position
+    for (const std::string& line : Results(trace)) {
+      std::istringstream in(line);
+      std::string net, result, position, name;
+      in >> net >> result >> position >> name;
+      const std::string rest = line.substr(line.find(name) + name.size());
+      const auto digits = rest.find_first_of("-0123456789");
+      out.push_back({digits == std::string::npos ? 0 : std::stoi(rest.substr(digits)), name + rest});
+    }
+    return out;
+  };
+  const auto byKills = [](std::vector<std::pair<int, std::string>> v) {
+    for (std::size_t i = 1; i < v.size(); ++i)
+      if (v[i].first > v[i - 1].first) return false;
+    return true;
+  };
   const auto first = games.TraceLines(2);
-  const auto results = Results(first);
+  auto results = lines(first);
   ASSERT_EQ(results.size(), static_cast<std::size_t>(kMachines)) << games.Trace(2);
+  EXPECT_TRUE(byKills(results)) << games.Trace(2);
+  std::sort(results.begin(), results.end());
   auto winner = [](const std::vector<std::string>& trace) {
     std::string last;
     for (const std::string& line : trace)
@@ -314,7 +337,10 @@ TEST_P(NetHostDeath, EveryClientsEndScreenShowsTheSameScore) {
   ASSERT_FALSE(winner(first).empty()) << games.Trace(2);
   for (int n = 3; n <= kMachines; ++n) {
     const auto trace = games.TraceLines(n);
-    EXPECT_EQ(Results(trace), results) << n << "\n" << games.Trace(n);
+    auto mine = lines(trace);
+    EXPECT_TRUE(byKills(mine)) << n << "\n" << games.Trace(n);
+    std::sort(mine.begin(), mine.end());
+    EXPECT_EQ(mine, results) << n << "\n" << games.Trace(n);
     EXPECT_EQ(winner(trace), winner(first)) << n << "\n" << games.Trace(n);
   }
 }

@@ -36,10 +36,11 @@ class HostInit : public NetGameTest {
     const auto sent = TakeSent();
     EXPECT_FALSE(sent.empty());
     if (sent.empty()) return {};
-    EXPECT_EQ(sent[0].receiver, kFourth);
-    EXPECT_EQ(sent[0].flags, plat::kNetSendGuaranteed);
+    // The joiner's is the last: the others hear of it first.
+    EXPECT_EQ(sent.back().receiver, kFourth);
+    EXPECT_EQ(sent.back().flags, plat::kNetSendGuaranteed);
     World().calls.clear();
-    return sent[0].data;
+    return sent.back().data;
   }
 
   int Apply(const Bytes& m, std::uint32_t sender = kHost) {

@@ -138,7 +138,7 @@ TEST_F(Senders, ChatOf99BytesIsSentAs108AndLongerNotAtAll) {
   EXPECT_EQ(sent.size(), 1u);
 }
 
-TEST_F(Senders, HostInitGoesToTheJoinerThenLevelInitToTheOthers) {
+TEST_F(Senders, LevelInitGoesToTheOthersThenHostInitToTheJoiner) {
   set.SetHost(true, 0x10);
   set.SetLocal(0, 0x10);
   set.SetPlayer(0, 0x10, 1, 0, 0);
@@ -153,11 +153,13 @@ TEST_F(Senders, HostInitGoesToTheJoinerThenLevelInitToTheOthers) {
   level.players[1] = {11, 21, 0x11};
   ASSERT_EQ(set.SendHostInit(0x13, 3, 30, 40, 1, level), 1);
   ASSERT_EQ(sent.size(), 3u);
-  EXPECT_EQ(sent[0].receiver, 0x13u);
-  EXPECT_EQ(sent[0].flags, G);
+  // The others first: nothing the joiner sends once it has its 1001 can
+  // reach them before they know it.
+  EXPECT_EQ(sent[2].receiver, 0x13u);
+  EXPECT_EQ(sent[2].flags, G);
   // 9 + 5 + 16 = 30 bytes of level state.
-  ASSERT_EQ(sent[0].data.size(), 146u);
-  const Bytes& m = sent[0].data;
+  ASSERT_EQ(sent[2].data.size(), 146u);
+  const Bytes& m = sent[2].data;
   EXPECT_EQ(netmsg::Get32(m.data(), 0), 1001u);
   EXPECT_EQ(netmsg::Get32(m.data(), 4 + 4), 0x11u);
   EXPECT_EQ(netmsg::GetI32(m.data(), 36 + 8), -1);
@@ -180,10 +182,11 @@ TEST_F(Senders, HostInitGoesToTheJoinerThenLevelInitToTheOthers) {
                         .u32(26, 0x11)
                         .b);
   const Bytes levelInit = B(20).u32(0, 1002).u8(4, 3).u32(8, 0x13).u16(12, 30).u16(14, 40).u32(16, 1).b;
-  EXPECT_EQ(sent[1].receiver, 0x11u);
-  EXPECT_EQ(sent[2].receiver, 0x12u);
+  EXPECT_EQ(sent[0].receiver, 0x11u);
+  EXPECT_EQ(sent[1].receiver, 0x12u);
+  EXPECT_EQ(sent[0].data, levelInit);
   EXPECT_EQ(sent[1].data, levelInit);
-  EXPECT_EQ(sent[2].flags, G);
+  EXPECT_EQ(sent[1].flags, G);
 }
 
 TEST(NetLevelState, SizesAndRoundTrip) {

@@ -63,17 +63,18 @@ TEST_F(Rules, TheHostSeatsANewPlayerByModeAndTellsEveryone) {
         << c.what;
     const auto sent = TakeSent();
     ASSERT_EQ(sent.size(), static_cast<std::size_t>(free)) << c.what;
-    EXPECT_EQ(sent[0].Type(), 1001u);
-    EXPECT_EQ(sent[0].receiver, kFourth);
-    // 1002 to every seated player but the joiner and the host itself.
+    // 1002 to every seated player but the joiner and the host itself, then
+    // 1001 to the joiner.
     const Bytes announce =
         B(20).u32(0, 1002).u8(4, free).u32(8, kFourth).u16(12, c.column).u16(14, c.row).u32(16, c.team);
     const std::uint32_t others[] = {kLocal, kOther};
-    for (int i = 1; i < free; ++i) {
+    for (int i = 0; i + 1 < free; ++i) {
       EXPECT_EQ(sent[i].data, announce) << c.what;
       EXPECT_EQ(sent[i].flags, plat::kNetSendGuaranteed);
-      EXPECT_EQ(sent[i].receiver, others[i - 1]);
+      EXPECT_EQ(sent[i].receiver, others[i]);
     }
+    EXPECT_EQ(sent.back().Type(), 1001u);
+    EXPECT_EQ(sent.back().receiver, kFourth);
   }
 }
 
