@@ -288,9 +288,11 @@ TEST(NetCore, MembersThatNeverJoinAreDropped) {
   Star s;
   s.host.OnConnect(3, 1000);
   s.host.Tick(5000, 5000);
-  EXPECT_TRUE(s.dropped.empty());
+  EXPECT_TRUE(s.ended.empty());
   s.host.Tick(6001, 5000);
-  EXPECT_EQ(s.dropped, std::vector<int>{3});
+  EXPECT_EQ(s.ended, std::vector<int>{3});
+  s.host.Tick(12000, 5000);
+  EXPECT_EQ(s.ended, std::vector<int>{3}) << "once";
 }
 
 TEST(NetCore, MembersThatJoinButNeverCreateAPlayerAreDroppedAfterTheSameTime) {
@@ -302,18 +304,19 @@ TEST(NetCore, MembersThatJoinButNeverCreateAPlayerAreDroppedAfterTheSameTime) {
   const std::uint32_t ann = s.AddPlayer("Ann");
   ASSERT_EQ(s.members[idle]->GetState(), MemberCore::State::Joined);
   s.host.Tick(6000, 5000);
-  EXPECT_TRUE(s.dropped.empty());
+  EXPECT_TRUE(s.ended.empty());
   s.host.Tick(6001, 5000);
-  EXPECT_EQ(s.dropped, std::vector<int>{idle});
+  EXPECT_EQ(s.ended, std::vector<int>{idle});
   // A player that is given up starts the time again.
   s.now = 7000;
   const int annPeer = 1;
   s.Raw(annPeer, kChannelOrdered, Bytes{kFrameDestroy});
   EXPECT_EQ(s.host.PlayerOfPeer(annPeer), 0u);
   s.host.Tick(12000, 5000);
-  EXPECT_EQ(s.dropped, std::vector<int>{idle});
+  EXPECT_EQ(s.ended, std::vector<int>{idle});
   s.host.Tick(12001, 5000);
-  EXPECT_EQ(s.dropped, (std::vector<int>{idle, annPeer}));
+  EXPECT_EQ(s.ended, (std::vector<int>{idle, annPeer}));
+  EXPECT_TRUE(s.dropped.empty());
   EXPECT_NE(ann, 0u);
 }
 
@@ -427,10 +430,25 @@ TEST(NetCore, AMemberFloodingTheWireIsDroppedAsOneOverItsBudget) {
     std::uint32_t hostId = 0;
     s.host.CreateLocal(Name("Host"), hostId);
     s.AddPlayer("Ann");
-    for (std::uint32_t now = 1; now <= 10000 && s.host.PlayerOfPeer(0); now += 5) s.host.OnWire(0, 5 * c.bytesPerMs, now);
+    bool over = false;
+    for (std::uint32_t now = 1; now <= 10000 && s.host.PlayerOfPeer(0); now += 5) {
+      s.host.OnWire(0, 5 * c.bytesPerMs, now);
+      over = over || s.host.Over(0, now);
+    }
     EXPECT_EQ(s.host.PlayerOfPeer(0) == 0, c.kicked) << c.what;
     EXPECT_EQ(s.notices.size(), c.kicked ? 1u : 0u) << c.what;
+    EXPECT_EQ(over, c.kicked) << c.what;
   }
+  // Over while it floods, not a second after it stopped.
+  Star s;
+  std::uint32_t hostId = 0;
+  s.host.CreateLocal(Name("Host"), hostId);
+  s.AddPlayer("Ann");
+  for (std::uint32_t now = 1; now <= 1000; now += 5) s.host.OnWire(0, 5 * 25000, now);
+  EXPECT_TRUE(s.host.Over(0, 1000));
+  EXPECT_TRUE(s.host.Over(0, 1996));
+  EXPECT_FALSE(s.host.Over(0, 2002));
+  EXPECT_NE(s.host.PlayerOfPeer(0), 0u);
 }
 
 TEST(NetCore, AMemberDropsARelayedMessageThatClaimsSenderZero) {

@@ -203,6 +203,12 @@ bool HostCore::Afford(Member& m, std::size_t size, std::uint32_t nowMs) {
   return true;
 }
 
+bool HostCore::Over(int peer, std::uint32_t nowMs) const {
+  for (const auto& m : members_)
+    if (m.peer == peer) return m.over && !m.leaving && nowMs - m.lastDrop <= 1000;
+  return false;
+}
+
 void HostCore::OnWire(int peer, std::uint64_t bytes, std::uint32_t nowMs) {
   Member* m = FindMember(peer);
   if (!m || m->leaving || !budget_.bytes) return;
@@ -250,11 +256,17 @@ void HostCore::OnDisconnect(int peer) {
 }
 
 void HostCore::Tick(std::uint32_t nowMs, std::uint32_t limitMs) {
-  for (auto& m : members_) {
-    if (!m.leaving && !m.player && nowMs - m.since > limitMs) {
-      m.leaving = true;
-      out_.DropPeer(m.peer);
+  // Such a member is owed nothing: its connection ends at once, so that it
+  // holds no peer of the host while a disconnection would wait for it.
+  for (std::size_t i = 0; i < members_.size();) {
+    const Member& m = members_[i];
+    if (m.leaving || m.player || nowMs - m.since <= limitMs) {
+      ++i;
+      continue;
     }
+    const int peer = m.peer;
+    members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(i));
+    out_.DropPeerNow(peer);
   }
 }
 

@@ -146,6 +146,9 @@ class HostCore {
   // the budget as a frame beyond it is.
   void OnWire(int peer, std::uint64_t bytes, std::uint32_t nowMs);
   static constexpr std::uint32_t kWireShare = 4;
+  // True while the member is over its budget (its last drop less than a
+  // second ago): the service may drop what it sends unread.
+  bool Over(int peer, std::uint32_t nowMs) const;
   // Members not joined limitMs after they connected, and joined members
   // without a player limitMs after they joined (or lost their player), are
   // dropped.

@@ -57,22 +57,29 @@ thread_local std::minstd_rand t_lossRandom{std::random_device{}()};
 
 // What each peer of the host being serviced on this thread sent on the wire
 // (every datagram, the ones ENet refuses included), by peer number.
+// The peers over their budget, whose datagrams are dropped unread.
 thread_local std::vector<std::uint64_t>* t_wire = nullptr;
+thread_local const std::vector<char>* t_over = nullptr;
 
-void CountWire(ENetHost* h) {
-  if (!t_wire) return;
+// Counts the datagram for the peer it came from; true when that peer is
+// over its budget.
+bool CountWire(ENetHost* h) {
+  if (!t_wire) return false;
   for (std::size_t i = 0; i < h->peerCount && i < t_wire->size(); ++i) {
     const ENetPeer& p = h->peers[i];
     if (p.state == ENET_PEER_STATE_DISCONNECTED || p.address.host != h->receivedAddress.host ||
         p.address.port != h->receivedAddress.port)
       continue;
     (*t_wire)[i] += h->receivedDataLength;
-    return;
+    return t_over && i < t_over->size() && (*t_over)[i];
   }
+  return false;
 }
 
 int ENET_CALLBACK DropSomeDatagrams(ENetHost* h, ENetEvent*) {
-  CountWire(h);
+  // What a member over its budget sends is dropped before ENet reads it:
+  // a flood costs the host no more than its reading.
+  if (CountWire(h)) return 1;
   if (t_loss > 0 && static_cast<int>(t_lossRandom() % 100) < t_loss) return 1;
   return 0;
 }
@@ -222,6 +229,7 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
   std::deque<Message> inbox;
   std::vector<Linger> lingering;
   std::vector<std::uint64_t> wire;  // bytes on the wire by peer since the last pump
+  std::vector<char> over;           // by peer: over its budget as of the last pump
 
   int querySocket = -1;
   std::uint32_t lastQuery = 0;
@@ -456,7 +464,9 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
       int events = 0;
       if (mode == Mode::Hosting) {
         wire.resize(enet->peerCount);
+        over.resize(enet->peerCount);
         t_wire = &wire;
+        t_over = &over;
       }
       // A host may be closed by what an event causes; look again each time.
       while (enet && events < kEventsPerPump && !CallWaiting() && enet_host_service(enet, &ev, 0) > 0) {
@@ -465,14 +475,14 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
         else HandleMemberEvent(ev);
       }
       t_wire = nullptr;
+      t_over = nullptr;
       // What a member sent on the wire counts against its budget too: a
       // flood that ENet refuses never reaches the host's frames.
       const std::uint32_t now = NowMs();
       for (std::size_t i = 0; i < wire.size() && host; ++i) {
-        if (!wire[i]) continue;
-        const std::uint64_t bytes = wire[i];
+        if (wire[i]) host->OnWire(static_cast<int>(i), wire[i], now);
         wire[i] = 0;
-        host->OnWire(static_cast<int>(i), bytes, now);
+        over[i] = host->Over(static_cast<int>(i), now) ? 1 : 0;
       }
       if (enet && housekeeping) {
         DropSilentPeers();
