@@ -55,9 +55,9 @@ std::atomic<int> g_loss{0};
 thread_local int t_loss = 0;
 thread_local std::minstd_rand t_lossRandom{std::random_device{}()};
 
-// What each peer of the host being serviced on this thread sent on the wire
-// (every datagram, the ones ENet refuses included), by peer number.
-// The peers over their budget, whose datagrams are dropped unread.
+// For the host being serviced on this thread, by peer number: what each
+// peer sent on the wire (every datagram, the ones ENet refuses included),
+// and whether it is over its budget (its datagrams are then dropped unread).
 thread_local std::vector<std::uint64_t>* t_wire = nullptr;
 thread_local const std::vector<char>* t_over = nullptr;
 
