@@ -29,6 +29,11 @@ const std::string& DemoFolder();
 // Copies the shared demo folder to `folder` (made when missing); false when
 // the copy failed.
 bool MakeGameFolder(const std::string& folder);
+// Makes `folder` a game folder that holds nothing but one font (blank
+// glyphs): start-up takes it for a game folder and goes on, and every other
+// file is missing. A folder without the pack and without a font is none, and
+// the game ends at once.
+bool MakeBareGameFolder(const std::string& folder);
 // Runs mkgame itself into folder (a test of mkgame; others copy the demo).
 bool RunMkgame(const std::string& folder);
 
