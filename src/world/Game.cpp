@@ -225,7 +225,11 @@ int TGame::StartNetGame() {
   NetPlayerSet.ResetSession();
   Chat.Clear();
   Player.Goods.Clear();
-  if (!LoadNetMap()) return 0;
+  if (!LoadNetMap()) {
+    // A session this machine created or joined is not left open behind it.
+    NetPlayerSet.Leave();
+    return 0;
+  }
   if (InitLocalPlayer() != 1) {
     DebugLog("InitLocalPlayer fail!");
     NetPlayerSet.Leave();
@@ -260,15 +264,40 @@ bool IsLocalMapName(const char* name) {
   return maps.Load() && maps.Contains(n);
 }
 
+namespace {
+
+// A network map's INI, "\Net\Maps\NAME\NAME.ini".
+std::string NetMapIni(const char* mapName) {
+  return std::string("\\Net\\Maps\\") + mapName + "\\" + mapName + ".ini";
+}
+
+}  // namespace
+
+int TGame::CheckNetMap(const char* mapName) {
+  if (!IsLocalMapName(mapName)) return 0;
+  const std::string path = NetMapIni(mapName);
+  TMyIniFile ini;
+  if (!ini.Open(path)) {
+    DebugLog("TGame::CheckNetMap(%s) Fail", path.c_str());
+    return 0;
+  }
+  char mapFile[80];
+  ini.ReadString("Main", "Map", "", mapFile, sizeof mapFile);
+  return TMap::Check(mapFile);
+}
+
 int TGame::LoadNetMap() {
   // The map name comes from the session, that is from a peer: only a map
   // of our own list is opened.
   char mapName[sizeof ChosenSession.mapName + 1] = {};
   std::memcpy(mapName, ChosenSession.mapName, sizeof ChosenSession.mapName);
   if (!IsLocalMapName(mapName)) return 0;
-  const std::string path = std::string("\\Net\\Maps\\") + mapName + "\\" + mapName + ".ini";
+  const std::string path = NetMapIni(mapName);
   TMyIniFile ini;
-  if (!ini.Open(path)) return 0;
+  if (!ini.Open(path)) {
+    DebugLog("TGame::LoadNetMap(%s) Fail", path.c_str());
+    return 0;
+  }
   char mapFile[80];
   ini.ReadString("Main", "Map", "", mapFile, sizeof mapFile);
   sectors = ini.ReadInteger("Main", "LoadSect", 0);
@@ -278,7 +307,8 @@ int TGame::LoadNetMap() {
   MainLum = ini.ReadInteger("Main", "Lum", 0);
   char music[80];
   ini.ReadString("Main", "Music", "", music, sizeof music);
-  Map.Load(mapFile);
+  // A map that did not load starts no game on a black screen.
+  if (!Map.Load(mapFile)) return 0;
   if (sectors) {
     Sight.LoadSectors(mapFile);
     sectors = 1;

@@ -33,7 +33,9 @@ TEST(OddFiles, AFifoInPlaceOfADataFileIsRefusedWithoutBlocking) {
       // folder, and the game ends at start-up.
       {"Data/NetRes.dat", "Can't Open Data File : Varlo2.dat", " window destroyed", " state 2", 1},
       {"Net/Maps/MapInfo.ini", nullptr, " state 8", " state 1"},  // no map to start a game on
-      {"Net/Maps/arena/arena.map", "Map::Load(\"arena.map\")...", " state 1", nullptr},
+      // A map file that cannot be read creates no session: the mode screen
+      // stays.
+      {"Net/Maps/arena/arena.map", "TMap::Check(arena.map) Fail", " state 9", " state 0"},
       {"music/ZbNet01.wav", "TMusic::Play(ZbNet01.wav) Fail", " state 1", nullptr},
       {"video/logo.avi", nullptr, "\n3 state 2", " state 12"},  // the title after the third logo frame
   };
