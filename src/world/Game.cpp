@@ -283,6 +283,10 @@ int TGame::CheckNetMap(const char* mapName) {
   }
   char mapFile[80];
   ini.ReadString("Main", "Map", "", mapFile, sizeof mapFile);
+  if (!mapFile[0]) {
+    DebugLog("TGame::CheckNetMap(%s) Fail: no map file", path.c_str());
+    return 0;
+  }
   return TMap::Check(mapFile);
 }
 
@@ -308,6 +312,7 @@ int TGame::LoadNetMap() {
   char music[80];
   ini.ReadString("Main", "Music", "", music, sizeof music);
   // A map that did not load starts no game on a black screen.
+  if (!mapFile[0]) DebugLog("TGame::LoadNetMap(%s) Fail: no map file", path.c_str());
   if (!Map.Load(mapFile)) return 0;
   if (sectors) {
     Sight.LoadSectors(mapFile);

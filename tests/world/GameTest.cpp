@@ -387,7 +387,8 @@ TEST_F(GameMaps, ADamagedMapFailsToLoadAndSaysWhichFile) {
       {"map INI missing", [](testsupport::TempDir& d) { std::filesystem::remove(d.path() + "/Net/Maps/arena/arena.ini"); },
        "TGame::CheckNetMap(\\Net\\Maps\\arena\\arena.ini) Fail", "TGame::LoadNetMap(\\Net\\Maps\\arena\\arena.ini) Fail"},
       {"map INI naming no map", [](testsupport::TempDir& d) { d.Write("Net/Maps/arena/arena.ini", "[Main]\r\n"); },
-       "TMap::Check() Fail", "TMap::Load() Fail"},
+       "TGame::CheckNetMap(\\Net\\Maps\\arena\\arena.ini) Fail: no map file",
+       "TGame::LoadNetMap(\\Net\\Maps\\arena\\arena.ini) Fail: no map file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
