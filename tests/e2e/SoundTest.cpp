@@ -72,7 +72,7 @@ TEST_F(DemoSounds, EverySoundTheProgramNamesPlaysFromThePack) {
     EXPECT_EQ(lib.IsPlaying(h, 0), 0);  // short: over within two seconds
     int peak = 0;
     for (std::int16_t v : heard) peak = std::max(peak, std::abs(static_cast<int>(v)));
-    EXPECT_GT(peak, 15000);  // made to peak at 70% of full scale
+    EXPECT_GT(peak, 13000);  // made to peak at 45% of full scale (the demo's mix)
   }
 }
 
