@@ -64,8 +64,8 @@ void TWvCreatePlayer::Ok() {
   if (SelectPlayer.Count() >= TWvSelectPlayer::kMaxPlayers) return;
   PlayerRecord player;
   const char* typed = PlayerName.Text();
-  // The field takes only printable ASCII and GB2312 characters; a name of
-  // blanks alone is no name either.
+  // The field takes only printable ASCII and GB2312 characters: only an
+  // empty field gives no name.
   const char* name = IsValidPlayerName(typed) ? typed : "Dondon";
   std::memcpy(player.name, name, strnlen(name, sizeof player.name - 1));
   const std::int32_t row = CharactorList.Selected();

@@ -27,6 +27,9 @@ void TWvTitle::Enter() {
   fade_ = kFadeTop;
   SetFade(fade_);
   fading_ = 0;
+  // The button pressed when the title was left never saw its release (no
+  // message is read while the title fades): every button shows up again.
+  for (TvTrackBtn* button : {&InitBtn, &CreditBtn, &ExitBtn}) button->Release();
 }
 
 void TWvTitle::SetFade(std::int32_t level) {

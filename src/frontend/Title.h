@@ -21,7 +21,7 @@ class TWvTitle {
   // their layout files, the buttons as the window's children.
   void Init();
   // The entry step of state 2: the music stops, the picture is loaded, the
-  // fade stands at 31 and no fade runs.
+  // fade stands at 31, no fade runs and the buttons are up and unlit.
   void Enter();
   void Run();
   // Also the paint step of state 2.

@@ -2,21 +2,25 @@
 
 #include "engine/Files.h"
 #include "engine/MouseCursor.h"
+#include "interface/TvButton.h"
 #include "interface/TvDragBox.h"
 
 namespace {
 
-// Ends the drags and hovers of the drag boxes of a subtree; true when one
-// of them was the source of the drag under way.
-bool EndSlots(TvWindow* w) {
+// Lets go of what the widgets of a subtree hold: the drags and hovers of
+// its drag boxes end and its buttons (scroll bars' slides among them) come
+// up; true when one of the boxes was the source of the drag under way.
+bool LetGo(TvWindow* w) {
   bool dragging = false;
   for (; w; w = w->Next) {
     if (auto* box = dynamic_cast<TvDragBox*>(w)) {
       dragging = dragging || box->Dragging;
       box->Dragging = 0;
       box->Hovering = 0;
+    } else if (auto* button = dynamic_cast<TvButton*>(w)) {
+      button->Release();
     }
-    if (EndSlots(w->FirstChild)) dragging = true;
+    if (LetGo(w->FirstChild)) dragging = true;
   }
   return dragging;
 }
@@ -36,13 +40,17 @@ int GuiWindow::Show() {
 int GuiWindow::Hide() {
   if (!Visible) return 0;
   Visible = 0;
-  if (EndSlots(&Window)) {
+  Release();
+  return 1;
+}
+
+void GuiWindow::Release() {
+  if (LetGo(&Window)) {
     // The source box will never see the release that would end its drag.
     MouseCursor.dragIcon_ = 0;
     MouseCursor.dragIndex_ = 0;
     MouseCursor.dragKind_ = 0;
   }
-  return 1;
 }
 
 void GuiWindow::Paint() {

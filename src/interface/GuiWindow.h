@@ -20,11 +20,15 @@ class GuiWindow {
   virtual void Init();
   // 1 when the panel was hidden and is now shown, else 0.
   virtual int Show();
-  // 1 when the panel was shown and is now hidden, else 0. Hiding also ends
-  // what the panel's slots hold open: a drag from one of its boxes ends,
-  // with the cursor's drag fields, and their hovers are forgotten, so that
-  // nothing the user can no longer see is still carried or pointed at.
+  // 1 when the panel was shown and is now hidden, else 0. Hiding also
+  // releases the panel (below).
   virtual int Hide();
+  // Lets go of what the panel's widgets hold for a release they will not
+  // see: a drag from one of its boxes ends, with the cursor's drag fields,
+  // their hovers are forgotten, and its pressed buttons and slides come up,
+  // so that nothing the user can no longer see is still carried, pointed
+  // at or pressed (a slide still held would follow the next drag).
+  void Release();
   // The whole tree, when shown.
   virtual void Paint();
   // The tree from the view's top-left corner, shown or not.

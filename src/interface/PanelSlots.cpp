@@ -71,8 +71,9 @@ void StartArtDrag(std::int32_t entry, std::int32_t icon) {
 void DropGoods(std::int32_t dragged, std::int32_t target) {
   if (!GoodsEntry(dragged) || !GoodsEntry(target)) return;
   if (dragged != target && GoodsShown(dragged)) {
-    if (IsWorn(dragged)) {
-      // Taking off: only into an empty place among the carried goods.
+    if (dragged >= TGoodsList::kFirstWorn) {
+      // Entries from the first worn one on are taken off, only into an
+      // empty place among the carried goods.
       if (!IsWorn(target) && !GoodsShown(target)) g_player.takeOff(dragged, target);
     } else if (!IsWorn(target) || Player.Goods[dragged].Kind == GoodsKind::Equipment) {
       g_player.swapGoods(dragged, target);

@@ -56,7 +56,8 @@ void StartArtDrag(std::int32_t entry, std::int32_t icon);
 
 // A drop of goods entry `dragged` on the slot of goods entry `target`:
 // ordinary goods exchange places; only equipment goes into a worn entry; a
-// worn piece comes off only into an empty entry that is not worn. A drop
+// piece of an entry from 91 on comes off only into an empty entry that is
+// not worn. A drop
 // of goods that are no longer there moves nothing. Message 1000 follows
 // every drop of real entries.
 void DropGoods(std::int32_t dragged, std::int32_t target);

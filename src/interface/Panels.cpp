@@ -148,6 +148,12 @@ void TPanels::Refresh() {
   s.goods->Refresh();
 }
 
+void TPanels::Release() {
+  const PanelSet& s = g_set;
+  GuiWindow* const panels[] = {s.state, s.goods, s.magic, s.option, s.system, s.column, s.bottom, s.message, s.toolTip};
+  for (GuiWindow* p : panels) p->Release();
+}
+
 void TPanels::ToggleState() {
   GuiState& state = *g_set.state;
   if (state.Visible) {

@@ -64,6 +64,10 @@ class TPanels {
   int CloseAll();
   // The bars, the quick slots and both list panels from the player.
   void Refresh();
+  // Every panel lets go of its drags and pressed buttons (GuiWindow::
+  // Release), shown or not: a game starts with nothing held over from the
+  // last one.
+  void Release();
   void ToggleState();
   void ToggleGoods();
   void ToggleMagic();

@@ -63,8 +63,8 @@ void TWvTalk::Init() {
 
 void TWvTalk::ShowText(const char* text) {
   Copy(PageText, sizeof PageText, text);
-  // A literal text is a page of its own: no conversation goes on after it.
-  TalkName[0] = '\0';
+  // The conversation's name stays: a closed dialogue has none, so a text
+  // said after it is a page of its own.
   Page = 1;
   ResetPage();
 }

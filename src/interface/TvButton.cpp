@@ -77,3 +77,8 @@ void TvButton::OnLButtonHeld(std::int32_t x, std::int32_t y) {
   LastX = x;
   LastY = y;
 }
+
+void TvButton::Release() {
+  Pressed = 0;
+  ShownDown = 0;
+}

@@ -1,7 +1,9 @@
 // A push button: frame Up of its image, frame Down while pressed with the
 // mouse over it, and a caption in the 16-dot font. It posts 201 when
 // pressed, 202 with the motion on every held message while pressed, and 203
-// when released over itself after a press on it.
+// when released over itself after a press on it. A press lasts until the
+// next left release the button sees; Release ends it for a button that will
+// not see that release (its panel closes, its screen is left).
 #pragma once
 
 #include <cstdint>
@@ -21,6 +23,8 @@ class TvButton : public TvWindow {
   virtual void OnLButtonUp(std::int32_t x, std::int32_t y);
   virtual void OnLButtonDown(std::int32_t x, std::int32_t y);
   virtual void OnLButtonHeld(std::int32_t x, std::int32_t y);
+  // Up again, without a click: the press, if any, is forgotten.
+  virtual void Release();
 
   std::int32_t Pressed = 0;
   std::int32_t ShownDown = 0;

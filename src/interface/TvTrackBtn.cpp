@@ -56,3 +56,8 @@ void TvTrackBtn::OnMouseMove(std::int32_t x, std::int32_t y) {
     Hovered = 0;
   }
 }
+
+void TvTrackBtn::Release() {
+  TvButton::Release();
+  Hovered = 0;
+}

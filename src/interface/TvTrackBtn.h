@@ -21,6 +21,9 @@ class TvTrackBtn : public TvButton {
   // the image file.
   virtual void SetFade(std::int32_t level);
   virtual void OnMouseMove(std::int32_t x, std::int32_t y);
+  // Up and not lit: the hover is forgotten with the press, and comes back
+  // with the next move over the button.
+  void Release() override;
 
   std::int32_t Hovered = 0;
   std::int32_t HoverSound = 0;

@@ -24,8 +24,9 @@ inline constexpr std::int32_t Waiting = 2;
 // the end of the text.
 class WvStrings {
  public:
-  // Files larger than this are refused.
-  static constexpr std::uint32_t kMaxFileSize = 1u << 20;
+  // Files larger than this are refused: the text's length, with its 16
+  // zero bytes, and every read position are signed 32-bit numbers.
+  static constexpr std::uint32_t kMaxFileSize = 0x7FFFFFFFu - 16;
 
   WvStrings() = default;
   // Reads the file through the pack (pack first, then disk); a relative

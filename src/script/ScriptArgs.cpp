@@ -1,7 +1,6 @@
 #include "script/ScriptArgs.h"
 
 #include "engine/WvDebug.h"
-#include "world/Map.h"
 #include "world/Npc.h"
 #include "world/NpcSet.h"
 #include "world/Obj.h"
@@ -37,10 +36,7 @@ int NamedObj(TScript& s) {
   return name[0] ? ObjSet.Find(name) : 0;
 }
 
-int Cell(TScript& s, std::int32_t& column, std::int32_t& row) {
-  if (!s.GetInt(column) || !s.GetInt(row)) return 0;
-  return Map.InMap(column, row) ? 1 : 0;
-}
+int Cell(TScript& s, std::int32_t& column, std::int32_t& row) { return s.GetInt(column) && s.GetInt(row) ? 1 : 0; }
 
 std::int32_t IntOr(TScript& s, std::int32_t def) {
   std::int32_t n = def;

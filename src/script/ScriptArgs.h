@@ -19,8 +19,8 @@ int FileName(TScript& s, char (&out)[32], bool allowEmpty = false);
 // text(32); 0 when none.
 int NamedNpc(TScript& s);
 int NamedObj(TScript& s);
-// Two numbers, a column and a row: 1 when both are there and the cell lies
-// in the map.
+// Two numbers, a column and a row: 1 when both are there (the cell may lie
+// off the map).
 int Cell(TScript& s, std::int32_t& column, std::int32_t& row);
 // A number with a default.
 std::int32_t IntOr(TScript& s, std::int32_t def);

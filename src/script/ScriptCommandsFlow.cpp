@@ -10,9 +10,20 @@
 
 namespace script_cmd {
 
+namespace {
+
+void BadCondition() { DebugLog("%s", "条件判断符号错误!"_gb); }
+
+}  // namespace
+
 void If(TScript& s) {
   char name[32];
-  if (!s.GetVarName(name, sizeof name)) return;
+  // Without a variable (or with a name too long for it) the readers after
+  // it find no operator: the condition is refused as a bad one.
+  if (!s.GetVarName(name, sizeof name)) {
+    BadCondition();
+    return;
+  }
   std::int32_t value = 0;
   s.GetVar(name, value);
   char op[3];
@@ -32,7 +43,7 @@ void If(TScript& s) {
     if (holds) s.Goto(label);
     return;
   }
-  DebugLog("%s", "条件判断符号错误!"_gb);
+  BadCondition();
 }
 
 void Goto(TScript& s) {

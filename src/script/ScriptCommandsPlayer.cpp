@@ -10,6 +10,7 @@
 #include "script/ScriptArgs.h"
 #include "script/ScriptCommands.h"
 #include "shell/Screen.h"
+#include "world/Map.h"
 #include "world/Npc.h"
 #include "world/Player.h"
 
@@ -71,16 +72,14 @@ void SavePlayer(TScript& s) {
 void SetPlayerPos(TScript& s) {
   std::int32_t column = 0, row = 0;
   if (!script_args::Cell(s, column, row)) return;
+  // A cell off the map goes to the free-cell search like any other.
   Player.SetPos(column, row);
   // The other machines place the character at the cell the script names,
   // whatever cell the free-cell search chose here.
   NetPlayerSet.SendTransfer(column, row);
 }
 
-void SetPlayerDir(TScript& s) {
-  const std::int32_t direction = IntOr(s, 0);
-  Player.SetDir(direction < 0 ? 0 : direction);
-}
+void SetPlayerDir(TScript& s) { Player.SetDir(IntOr(s, 0)); }
 
 void SetPlayerScn(TScript&) { Player.CenterView(); }
 void EnableFight(TScript&) { Player.FightOn(); }
@@ -92,7 +91,8 @@ void PlayerGoto(TScript& s) {
     TNpc* n = PlayerNpc();
     if (!n) return;
     std::int32_t column = 0, row = 0;
-    if (!script_args::Cell(s, column, row)) return;
+    // As NpcGoto: a wait for a cell off the map would never end.
+    if (!script_args::Cell(s, column, row) || !Map.InMap(column, row)) return;
     w.playerColumn = column;
     w.playerRow = row;
     n->SetCommand(NpcAction::Walk, column, row);

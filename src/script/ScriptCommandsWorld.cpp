@@ -24,13 +24,12 @@ TObj* UsedObj(int slot) {
   return &Obj[slot];
 }
 
-// Column, row, direction and a template: AddNpc and AddObj.
+// Column, row, direction and a template: AddNpc and AddObj. A cell off
+// the map is the set's to place (a character takes the nearest free cell);
+// a direction the sprite does not have is its SetDir's to mend.
 int ReadPlacement(TScript& s, std::int32_t& column, std::int32_t& row, std::int32_t& direction, char (&file)[32]) {
   if (!s.GetInt(column) || !s.GetInt(row) || !s.GetInt(direction)) return 0;
-  if (!script_args::FileName(s, file)) return 0;
-  if (!Map.InMap(column, row)) return 0;
-  if (direction < 0) direction = 0;
-  return 1;
+  return script_args::FileName(s, file);
 }
 
 }  // namespace
@@ -139,7 +138,9 @@ void NpcGoto(TScript& s) {
     const int slot = script_args::NamedNpc(s);
     if (!UsedNpc(slot)) return;
     std::int32_t column = 0, row = 0;
-    if (!script_args::Cell(s, column, row)) return;
+    // No character ever stands on a cell off the map: the wait would never
+    // end, and the player gets no input while a script waits.
+    if (!script_args::Cell(s, column, row) || !Map.InMap(column, row)) return;
     w.npcSlot = slot;
     w.npcColumn = column;
     w.npcRow = row;
@@ -196,14 +197,13 @@ void SetNpcDir(TScript& s) {
   const int slot = script_args::NamedNpc(s);
   std::int32_t direction = 0;
   const int got = s.GetInt(direction);
-  if (TNpc* n = UsedNpc(slot); n && got) n->SetDir(direction < 0 ? 0 : direction);
+  if (TNpc* n = UsedNpc(slot); n && got) n->SetDir(direction);
 }
 
 void SetNpcKind(TScript& s) {
   const int slot = script_args::NamedNpc(s);
   std::int32_t kind = 0;
   const int got = s.GetInt(kind);
-  if (kind < NpcKind::Ordinary || kind > NpcKind::Invulnerable) return;
   if (TNpc* n = UsedNpc(slot); n && got) n->Kind = kind;
 }
 
@@ -219,8 +219,7 @@ void SetNpcActionFile(TScript& s) {
   const std::int32_t action = script_args::IntOr(s, 0);
   char file[32];
   if (!script_args::FileName(s, file)) return;
-  // Slot 10 is the frozen figure, which no script replaces.
-  if (action < 0 || action > 12 || action == NpcAction::Frozen) return;
+  // The resources refuse an action outside their slots.
   if (TNpc* n = UsedNpc(slot)) n->LoadActionRes(action, file);
 }
 

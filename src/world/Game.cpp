@@ -213,17 +213,13 @@ void TGame::SetFadeLum(std::int32_t level) {
   if (level >= 0 && level <= 31) FadeLum = level;
 }
 
-int TGame::InitLocalPlayer() {
-  const int result = NetPlayerSet.CreateLocalPlayer();
-  // Stand-in until the arena's tests find the player where the rules put
-  // it: the host's character (100) moves to the map's first start.
-  if (result == 1 && NetPlayerSet.IsHost()) SeatLocalFigureStandIn();
-  return result;
-}
+int TGame::InitLocalPlayer() { return NetPlayerSet.CreateLocalPlayer(); }
 
 int TGame::StartNetGame() {
   NetPlayerSet.ResetSession();
   Chat.Clear();
+  // A button or a drag held when the last game ended never saw its release.
+  Panels.Release();
   Player.Goods.Clear();
   if (!LoadNetMap()) {
     // A session this machine created or joined is not left open behind it.

@@ -124,6 +124,10 @@ void TalkTo(TNpc& a, TNpc& t) {
   }
   StandStill(a);
   a.FaceCell(t.MapX, t.MapY);
+  // The partner stands at once, giving up a step under way: a command
+  // alone would wait for its next decision point, and a walking partner
+  // would walk on while it talks.
+  t.Stand();
   StandStill(t);
   t.FaceCell(a.MapX, a.MapY);
   t.RunScript();

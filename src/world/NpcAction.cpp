@@ -468,6 +468,9 @@ void TNpc::JumpTick() {
   const bool last = res.m_nFrame >= res.framesPerDirection - 1;
   if (m_WalkEnd && last) {
     EndJump();
+    // The landing is the jump's last step: when one is due, its decision
+    // point comes as it does after every other step.
+    if (StepDue()) m_ProcessAI = 1;
     return;
   }
   if (!StepDue()) return;

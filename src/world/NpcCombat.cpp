@@ -68,6 +68,14 @@ void StartScript(int context, const char* name) {
   Script.Run(name);
 }
 
+// Empties the message queue of the local player's input. The stats message
+// of the hit or refill that came just before goes with it, so it is posted
+// again: the panels show the character as it is now.
+void ClearQueueKeepingState() {
+  MessageQueue.Clear();
+  MessageQueue.Post(0, WvMsgCode::StateChanged, 0, 0, 0);
+}
+
 void EnterSpectator() {
   Player.spectator = 1;
   Player.deathTime = plat::GetTickCount();
@@ -83,7 +91,7 @@ void RebirthReset(TNpc& npc, bool refill) {
   npc.stunCounter = 0;
   npc.stunMode = 0;
   npc.command = -1;
-  MessageQueue.Clear();
+  ClearQueueKeepingState();
   npc.Stand();
   Player.Goods.Clear();
   const bool chased = NetPlayerSet.GameMode() == 2 && NetPlayerSet.GetTeamOfNpc(npc.index) == 0;
@@ -292,7 +300,7 @@ void TNpc::Death() {
   command = -1;
   if (Kind == NpcKind::Player) {
     EnterSpectator();
-    MessageQueue.Clear();
+    ClearQueueKeepingState();
   }
   res.SetAction(NpcAction::Death);
   res.PlaySound(0, Map.GetPan(MapX, MapY), Map.GetVolume(MapX, MapY));

@@ -10,10 +10,8 @@
 #include "engine/Files.h"
 #include "engine/IniFile.h"
 #include "engine/WvDebug.h"
-#include "net/Records.h"
 #include "world/Map.h"
 #include "world/Npc.h"
-#include "world/Player.h"
 
 constinit TNpcSet NpcSet;
 
@@ -188,22 +186,3 @@ void TNpcSet::Delete(const char* name) {
 }
 
 void TNpcSet::GetFileName(char out[80]) const { std::memcpy(out, fileName_, sizeof fileName_); }
-
-// --- stand-in until network play lands ------------------------------------------
-
-int SeatLocalFigureStandIn() {
-  constexpr int slot = NpcSlots::kFirstNet;
-  const int figure = ChosenPlayer.type >= 0 && ChosenPlayer.type <= 3 ? ChosenPlayer.type : 0;
-  char file[32];
-  std::snprintf(file, sizeof file, "Player%d.ini", figure);
-  if (!Player.LoadNet(file, slot)) {
-    DebugLog("SeatLocalFigureStandIn(%s) Failed", file);
-    return 0;
-  }
-  // The first start position (a red one on the demo maps), so that every
-  // run begins in the same place; the player's placement centres the view.
-  std::int32_t column = Map.RebornPos(0).column, row = Map.RebornPos(0).row;
-  if (column == 0 && row == 0) Map.GetRedPos(column, row);
-  Player.SetPos(column, row);
-  return 1;
-}

@@ -27,8 +27,3 @@ class TNpcSet {
 };
 
 extern TNpcSet NpcSet;
-
-// Stand-in, to be removed when network play seats the players: loads
-// "\Net\Player\Player%d.ini" of the chosen character's class into
-// character 100, places it on the first start and centres the view on it.
-int SeatLocalFigureStandIn();

@@ -180,10 +180,10 @@ void TPlayer::AddMana(std::int32_t n, int percent) {
   ColumnPanel.Update();
 }
 
-// A raise of 0 is no raise: the bar stays as it is.
+// The bar ends full at its maximum, raised or not.
 void TPlayer::AddLifeMax(std::int32_t n) {
   TNpc* npc = Character();
-  if (!npc || n == 0) return;
+  if (!npc) return;
   npc->LifeMax = WrapAdd(npc->LifeMax, n);
   npc->Life = npc->LifeMax;
   ColumnPanel.Update();
@@ -191,7 +191,7 @@ void TPlayer::AddLifeMax(std::int32_t n) {
 
 void TPlayer::AddThewMax(std::int32_t n) {
   TNpc* npc = Character();
-  if (!npc || n == 0) return;
+  if (!npc) return;
   npc->ThewMax = WrapAdd(npc->ThewMax, n);
   npc->Thew = npc->ThewMax;
   ColumnPanel.Update();
@@ -199,7 +199,7 @@ void TPlayer::AddThewMax(std::int32_t n) {
 
 void TPlayer::AddManaMax(std::int32_t n) {
   TNpc* npc = Character();
-  if (!npc || n == 0) return;
+  if (!npc) return;
   npc->ManaMax = WrapAdd(npc->ManaMax, n);
   npc->Mana = npc->ManaMax;
   ColumnPanel.Update();
@@ -225,7 +225,7 @@ void TPlayer::LevelUp() {
     DebugLog("Can't Open File - Level.ini");
     return;
   }
-  bool gained = false;
+  bool gained = false, top = false;
   while (LevelUpExp > 0 && Exp >= LevelUpExp) {
     char section[24];
     LevelSection(WrapAdd(Level, 1), section);
@@ -233,6 +233,7 @@ void TPlayer::LevelUp() {
     if (next == 0) {
       // No row for the next level: the level stays, and so it will.
       LevelUpExp = 0;
+      top = true;
       break;
     }
     Level = WrapAdd(Level, 1);
@@ -241,6 +242,9 @@ void TPlayer::LevelUp() {
   }
   if (!gained) return;
   ApplyLevel(Level);
+  // The row's experience for the next level is passed already: at the top
+  // of the table there is none.
+  if (top) LevelUpExp = 0;
   if (Character()) PlayerWorldTable().launch(slot, kLevelUpArt, 1, 0);
 }
 

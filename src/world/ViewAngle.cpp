@@ -165,6 +165,7 @@ void ViewAngle::Reset() {
   cached_ = false;
   exitCount_ = 0;
   limitLogged_ = false;
+  gridFailLogged_ = maskFailLogged_ = false;
 }
 
 int ViewAngle::LoadSectors(const char* mapFileName) {
@@ -173,6 +174,7 @@ int ViewAngle::LoadSectors(const char* mapFileName) {
   ready_ = 0;
   cached_ = false;
   limitLogged_ = false;
+  gridFailLogged_ = maskFailLogged_ = false;
   const std::string mapName = mapFileName ? mapFileName : "";
   std::string folder = "\\Net\\Maps\\";
   AppendNameDir(folder, mapName);
@@ -214,7 +216,8 @@ int ViewAngle::BuildBuffers(int screenWidth, int screenHeight) {
   if (columns_ <= 0 || rows_ <= 0 || cells > TMap::kMaxCells || !grid_.Alloc(static_cast<std::uint32_t>(cells)) ||
       !grid_.Data()) {
     grid_.Free();
-    DebugLog("ViewAngle::BuildBuffers() Can't Alloc the Sector Grid");
+    if (!gridFailLogged_) DebugLog("ViewAngle::BuildBuffers() Can't Alloc the Sector Grid");
+    gridFailLogged_ = true;
     return 0;
   }
   std::memset(grid_.Data(), 1, static_cast<std::size_t>(cells));
@@ -230,10 +233,12 @@ int ViewAngle::BuildBuffers(int screenWidth, int screenHeight) {
     grid_.Free();
     mask_.Free();
     gridSize_ = 0;
-    DebugLog("ViewAngle::BuildBuffers() Can't Alloc the Screen Mask");
+    if (!maskFailLogged_) DebugLog("ViewAngle::BuildBuffers() Can't Alloc the Screen Mask");
+    maskFailLogged_ = true;
     return 0;
   }
   maskSize_ = static_cast<std::uint32_t>(pixels);
+  gridFailLogged_ = maskFailLogged_ = false;
   // Buffers without sectors (a display switch after a failed load) leave
   // visibility off.
   if (loaded_) ready_ = 1;

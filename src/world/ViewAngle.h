@@ -110,6 +110,13 @@ class ViewAngle {
   // Prepares the buffers for the parts above without a viewer's sector:
   // clip to the view, clear, set the viewer point and screen position.
   void BeginForTest(const WvRect& view, int viewerX, int viewerY);
+  // The exits the two rays of a portal would have recorded, for a test of
+  // MarkNextSector alone.
+  void SetExitsForTest(MapCellPos a, MapCellPos b) {
+    exits_[0] = a;
+    exits_[1] = b;
+    exitCount_ = 2;
+  }
   // Counts recomputations (tests of the cache).
   std::uint32_t Computations() const { return computations_; }
 
@@ -156,6 +163,10 @@ class ViewAngle {
   std::int32_t viewerX_ = 0;  // screen position
   std::int32_t viewerY_ = 0;
   bool limitLogged_ = false;
+  // The failures of BuildBuffers are logged once until it succeeds again
+  // (the update retries every frame).
+  bool gridFailLogged_ = false;
+  bool maskFailLogged_ = false;
   std::uint32_t computations_ = 0;
 };
 

@@ -95,6 +95,8 @@ class ArenaRun : public ::testing::Test {
   static void SetUpTestSuite() {
     dir_ = new testsupport::TempDir;
     ASSERT_TRUE(e2e::MakeGameFolder(Game()));
+    // The arena's first start as its only one: the host begins there.
+    ASSERT_TRUE(e2e::OnlyFirstStart(Game(), "arena"));
   }
   static void TearDownTestSuite() {
     delete dir_;

@@ -108,7 +108,7 @@ TEST(ChatGame, EnglishAndPinyinGoOutAsOneLineAndTheKeywordStaysHere) {
   EXPECT_GT(white(box, 0, 380, 16, 16), 20);     // "hi" on the input line
   EXPECT_GT(white(line, 0, 20, 48, 16), 60);     // "hi你好" echoed
   // The box's lacquer is dark and its rim gold.
-  const e2e::Rgb8 lacquer = box[300 * 640 + 580], rim = box[282 * 640 + 300];
+  const e2e::Rgb8 lacquer = box[300 * 640 + 545], rim = box[282 * 640 + 300];
   EXPECT_LT(lacquer.r + lacquer.g + lacquer.b, 150) << int(lacquer.r) << " " << int(lacquer.g);
   EXPECT_GT(rim.r, 150);
   EXPECT_GT(rim.g, 100);

@@ -53,6 +53,9 @@ class CombatGame : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(e2e::MakeGameFolder(Game()));
+    // The arena's first start as its only one: the host begins there, and
+    // is reborn there.
+    ASSERT_TRUE(e2e::OnlyFirstStart(Game(), "arena"));
     start_ = FirstStart(Game());
     ASSERT_NE(start_.c, 0);
     wolf_ = {start_.c + 3, start_.r};

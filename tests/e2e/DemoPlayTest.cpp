@@ -28,6 +28,10 @@ class DemoPlay : public ::testing::Test {
   void SetUp() override {
     game_ = dir_.path() + "/game";
     ASSERT_TRUE(e2e::MakeGameFolder(game_));
+    // Both maps with their first start as their only one: the host begins
+    // there.
+    ASSERT_TRUE(e2e::OnlyFirstStart(game_, "arena"));
+    ASSERT_TRUE(e2e::OnlyFirstStart(game_, "valley"));
   }
 
   // The lobby road starts the first map of the list, as if at frame 602
@@ -242,6 +246,44 @@ TEST_F(DemoPlay, WhileSayWaitsAClickDoesNotWalkThePlayer) {
   EXPECT_FALSE(DialogueShown(shots[1])) << "the click closed it";
   EXPECT_EQ(CentredOn(lines, 660), (std::pair{sc, sr})) << "the click did not walk";
   EXPECT_EQ(CentredOn(lines, 760), (std::pair{sc + 3, sr})) << "the next one did";
+}
+
+// A message shown while a dialogue is up: the back buffer shows both, the
+// message's text in its band (where the layout places it) and the
+// dialogue's frame.
+TEST_F(DemoPlay, AMessageShownDuringADialogueIsSeenBesideIt) {
+  const std::string say = "Say(\"\xC4\xE3\xBA\xC3\");\r\n";
+  const std::string start = Read("script/Map/arena/start.txt");
+  Write("script/Map/arena/start.txt", start + say);
+  const auto alone = Run("alone", "", {640});
+  Write("script/Map/arena/start.txt", start + "AddGoods(\"potion-life.ini\");\r\n" + say);
+  const auto both = Run("both", "", {640});
+  ASSERT_TRUE(DialogueShown(alone[0]));
+  ASSERT_TRUE(DialogueShown(both[0]));
+  // The band's place from its layout.
+  const std::string band = e2e::ReadGameFile(game_, "\\ini\\ui\\message\\Window.ini");
+  const auto key = [&](const char* name) {
+    std::smatch m;
+    const std::regex re(std::string(name) + "=(-?[0-9]+)");
+    return std::regex_search(band, m, re) ? std::stoi(m[1]) : -1;
+  };
+  const int left = key("Left"), top = key("Top"), width = key("Width"), height = key("Height");
+  ASSERT_GT(width, 0);
+  ASSERT_GT(height, 0);
+  ASSERT_GE(left, 0);
+  ASSERT_GE(top, 0);
+  ASSERT_LE(left + width, 640);
+  ASSERT_LE(top + height, 480);
+  // The label's yellow letters, and the band changed from the dialogue alone.
+  int letters = 0;
+  for (int y = top; y < top + height; ++y) {
+    for (int x = left; x < left + width; ++x) {
+      const e2e::Rgb8& p = both[0][y * 640 + x];
+      letters += p.r > 230 && p.g > 195 && p.g < 235 && p.b > 90 && p.b < 135;
+    }
+  }
+  EXPECT_GT(letters, 40) << "the message's text in its band";
+  EXPECT_GT(Differing(alone[0], both[0], left, top, left + width, top + height), 200);
 }
 
 TEST_F(DemoPlay, TheValleysCaveDarkensTheViewAndTakesThePlayerToTheFarBank) {

@@ -27,6 +27,8 @@ TEST(GameState, TheArenaIsEnteredFromTheTitleAndDrawnAtThirtyFramesASecond) {
   testsupport::TempDir dir;
   const std::string game = dir.path() + "/game";
   ASSERT_TRUE(e2e::MakeGameFolder(game));
+  // The arena's first start as its only one: the host begins there.
+  ASSERT_TRUE(e2e::OnlyFirstStart(game, "arena"));
   const std::string trace = dir.path() + "/trace.txt";
   const std::string shot = dir.path() + "/shot.bmp";
   // The lobby road hosts a game on the first map of the list, the arena;

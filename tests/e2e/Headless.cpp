@@ -87,6 +87,21 @@ bool MakeBareGameFolder(const std::string& folder) {
   return !ec && std::filesystem::file_size(folder + "/font/ASC12.FNT", ec) == 96 * 12;
 }
 
+bool OnlyFirstStart(const std::string& folder, const std::string& map) {
+  const std::string path = folder + "/Net/Maps/" + map + "/" + map + ".mex";
+  const std::string text = ReadFile(path);
+  if (text.find("Pos01=") == std::string::npos) return false;
+  std::string out;
+  for (std::string line : Lines(text)) {
+    const std::string key = line.substr(0, line.find('='));
+    if (key == "Count" || key == "Red1" || key == "Red2" || key == "White1" || key == "White2") line = key + "=1";
+    out += line + "\r\n";
+  }
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << out;
+  return static_cast<bool>(file);
+}
+
 bool RunMkgame(const std::string& folder) {
   const std::string command = std::string(VARLO_MKGAME_BIN) + " '" + folder + "' >/dev/null";
   return std::system(command.c_str()) == 0;

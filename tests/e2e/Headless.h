@@ -34,6 +34,11 @@ bool MakeGameFolder(const std::string& folder);
 // file is missing. A folder without the pack and without a font is none, and
 // the game ends at once.
 bool MakeBareGameFolder(const std::string& folder);
+// Leaves a map of a game folder one start: its first, which the rules then
+// choose for every player in every mode (its ".mex" counts one position and
+// names it for both teams). For runs that need to know where the host
+// begins. False when the file cannot be read or written.
+bool OnlyFirstStart(const std::string& folder, const std::string& map);
 // Runs mkgame itself into folder (a test of mkgame; others copy the demo).
 bool RunMkgame(const std::string& folder);
 

@@ -95,8 +95,18 @@ TEST_F(LobbyContent, ALongNameStandsOnOneRowOfEveryListAndOneLineOfTheDetails) {
   EXPECT_EQ(lists, 6);
 }
 
-TEST_F(LobbyContent, ThePinyinBoxOfTheCreationScreenCoversNoWidget) {
-  const WvRect box{TWvCreatePlayer::kPinYinX, TWvCreatePlayer::kPinYinY, 640, TWvCreatePlayer::kPinYinY + 90};
+TEST_F(LobbyContent, ThePinyinBoxOfTheCreationScreenFitsTheFrameAndCoversNoWidget) {
+  const int h = ImgLib.Load("\\mpc\\ui\\Common\\ChineseInput.mpc");
+  ASSERT_GT(h, 0);
+  ASSERT_NE(ImgLib.Set(h), nullptr);
+  const int width = ImgLib.Set(h)->Header().width, height = ImgLib.Set(h)->Header().height;
+  const WvRect box{TWvCreatePlayer::kPinYinX, TWvCreatePlayer::kPinYinY, TWvCreatePlayer::kPinYinX + width,
+                   TWvCreatePlayer::kPinYinY + height};
+  EXPECT_LE(box.right, 640) << "the box ends inside the frame";
+  EXPECT_LE(box.bottom, 480);
+  // Its rows (composed text, letters, candidates from 30 in) hold ten
+  // candidates of one character: labels of two bytes, ten pixels a byte.
+  EXPECT_GE(width, 30 + 10 * (2 * 8 + 2 * 10));
   for (const lobbytrees::Screen& screen : lobbytrees::Screens()) {
     if (std::string(screen.folder) != "\\ini\\ui\\CreatePlayer") continue;
     Tree tree(screen);
@@ -118,8 +128,8 @@ TEST_F(LobbyContent, ThePortraitsLoadAtTheSizeOfThePortraitsWindow) {
   }
   ASSERT_EQ(pictures.size(), 2u);
   for (int type = 0; type < 4; ++type) {
-    char name[64];
-    PortraitName(type, name, sizeof name);
+    // The files of the four classes, as the character screens name them.
+    const std::string name = "\\mpc\\ui\\Common\\IntroHeader" + std::to_string(type) + ".mpc";
     const int h = ImgLib.Load(name);
     ASSERT_GT(h, 0) << name;
     ASSERT_NE(ImgLib.Set(h), nullptr);

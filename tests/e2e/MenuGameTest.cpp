@@ -2,9 +2,9 @@
 // the headless game with the sound recorded: Esc opens the menu, "游戏设置"
 // the option panel; the music bar's far end silences the music and back
 // brings it again; with sound effects off a click is not heard; shadows
-// off change the next frame's shadows; Quit leaves for the title. A pick-up
-// message goes after its time, and resting on a goods slot shows its
-// tooltip.
+// off change the next frame's shadows; Quit leaves for the title, its
+// plaques all up. A pick-up message goes after its time, and resting on a
+// goods slot shows its tooltip.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -139,11 +139,17 @@ TEST_F(MenuGame, OptionsAreHeardAndSeenAtOnceAndQuitReachesTheTitle) {
   const int quit = frame_;
   ClickAt(kQuitPlaque);
   Wait(30);
+  const std::string titleShot = Shot("title");
   Run("", frame_);
   EXPECT_TRUE(Traced("system 1", menu - 4)) << Tail();
   EXPECT_TRUE(Traced("option 1 system 0", options - 6)) << Tail();
   EXPECT_TRUE(Traced("option 0 system 0", closed - 30)) << Tail();
   EXPECT_TRUE(Traced("state 2", quit)) << "Quit reaches the title" << Tail();
+  // There every plaque is up and unlit, InitBtn's press on the way into the
+  // lobby included (the title read no release while it faded).
+  EXPECT_GE(e2e::MatchingCursorFrame(Game(), e2e::ReadShot(titleShot),
+                                     {.cursorX = kQuitPlaque.first, .cursorY = kQuitPlaque.second}),
+            0);
 
   // The menu and the option panel on the screen: the lacquer board and the
   // scroll's paper.

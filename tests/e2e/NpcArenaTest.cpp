@@ -93,6 +93,8 @@ class NpcArena : public ::testing::Test {
   void SetUp() override {
     game_ = dir_.path() + "/game";
     ASSERT_TRUE(e2e::MakeGameFolder(game_));
+    // The arena's first start as its only one: the host begins there.
+    ASSERT_TRUE(e2e::OnlyFirstStart(game_, "arena"));
     FirstStart(game_, startC_, startR_);
     view_ = CentredOn(startC_, startR_);
     // The map's characters come with its start script.

@@ -45,6 +45,8 @@ class NpcWalk : public ::testing::Test {
   void SetUp() override {
     game_ = dir_.path() + "/game";
     ASSERT_TRUE(e2e::MakeGameFolder(game_));
+    // The arena's first start as its only one: the host begins there.
+    ASSERT_TRUE(e2e::OnlyFirstStart(game_, "arena"));
     map_ = std::make_unique<TMap>();
     ASSERT_EQ(map_->Init(), 1);
     ASSERT_EQ(map_->LoadFromBytes(e2e::ReadFile(game_ + "/Net/Maps/arena/arena.map")), 1);

@@ -109,10 +109,10 @@ TEST_F(DemoPanels, EveryWidgetFileLoadsAndKeepsToTheScreenAndTheBarsKeepThePages
     EXPECT_FALSE(Overlap(state.Window.Rect, column.Window.Rect));
     EXPECT_FALSE(Overlap(column.Window.Rect, bottom.Window.Rect));
     // The bars, always shown, leave the chat's input line (at most 64 bytes
-    // of 8 pixels at (0, 380)) and the pinyin box (600 x 90 at (0, 280))
+    // of 8 pixels at (0, 380)) and the pinyin box (560 x 90 at (0, 280))
     // to be seen when they open.
     EXPECT_FALSE(Overlap(column.Window.Rect, WvRect{0, 380, 512, 396}));
-    EXPECT_FALSE(Overlap(column.Window.Rect, WvRect{0, 280, 600, 370}));
+    EXPECT_FALSE(Overlap(column.Window.Rect, WvRect{0, 280, 560, 370}));
     // The slots and the buttons of the bar keep apart.
     std::vector<WvRect> bar;
     for (TvWindow* b : {&bottom.BtnState, &bottom.BtnEquip, &bottom.BtnGoods, &bottom.BtnMagic, &bottom.BtnNotes,

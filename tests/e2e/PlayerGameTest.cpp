@@ -35,7 +35,26 @@ using e2e::kKeyA;
 using e2e::kKeyEnter;
 using e2e::kKeyZ;
 
-class PlayerGame : public e2e::ArenaRun {};
+class PlayerGame : public e2e::ArenaRun {
+ protected:
+  // The cell n steps from a cell in the first direction (east, west, north,
+  // south) whose steps all lie on open ground.
+  Cell OpenLine(Cell from, int n) const {
+    for (const int dir : {6, 2, 4, 0}) {
+      bool open = true;
+      for (int i = 1; i <= n && open; ++i) {
+        int c = from.c, r = from.r;
+        map_.StepDir(c, r, dir, i);
+        open = map_.InMap(c, r) && map_.GetFlags(c, r) == 0;
+      }
+      if (!open) continue;
+      int c = from.c, r = from.r;
+      map_.StepDir(c, r, dir, n);
+      return {c, r};
+    }
+    return {from.c + n, from.r};
+  }
+};
 
 TEST_F(PlayerGame, WalksTakesAndUsesGoodsLearnsCastsLevelsDiesAndIsReborn) {
   // Seated at a start: Enter centres on it.
@@ -84,12 +103,13 @@ TEST_F(PlayerGame, WalksTakesAndUsesGoodsLearnsCastsLevelsDiesAndIsReborn) {
   Run("", frame_);
   EXPECT_TRUE(Traced("player learned magic-fireball.ini in 40", read)) << e2e::ReadFile(Game() + "/debug.txt");
 
-  // A casts it toward a cell east of the player: the inner force is paid
-  // at the release and the fireball flies.
+  // A casts it toward a cell four steps away over open ground (east when
+  // that is open): the inner force is paid at the release and the fireball
+  // flies.
   view = Centre();
   ASSERT_TRUE(view);
   const int cast = frame_;
-  Append(MouseTo(frame_, Screen(*view, {view->cell.c + 4, view->cell.r})));
+  Append(MouseTo(frame_, Screen(*view, OpenLine(view->cell, 4))));
   frame_ += 2;
   const auto castShots = Shots("cast", frame_ - 1, {8, 12, 16, 20, 24, 26, 28, 30, 32, 34, 36, 40});
   Key(kKeyA);

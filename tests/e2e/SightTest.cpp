@@ -115,6 +115,44 @@ TEST_P(DemoSectors, StartPositionsStayOnWalkableGround) {
   }
 }
 
+// Death match draws from every start: no two of them share a cell or stand
+// side by side, and the team starts are starts of their own.
+TEST_P(DemoSectors, StartsLieApartAndTheTeamsHaveTheirOwn) {
+  const std::string name = GetParam();
+  TMyIniFile mex;
+  ASSERT_EQ(mex.Open("\\Net\\Maps\\" + name + "\\" + name + ".mex"), 1);
+  const int count = mex.ReadInteger("ReBornPos", "Count", 0);
+  std::vector<std::pair<int, int>> cells;
+  for (int i = 1; i <= count; ++i) {
+    char key[16];
+    std::snprintf(key, sizeof key, "Pos%02d", i);
+    std::uint8_t bytes[8] = {};
+    mex.ReadHex("ReBornPos", key, bytes, 8);
+    cells.push_back({static_cast<int>(LoadLe32(bytes)), static_cast<int>(LoadLe32(bytes + 4))});
+  }
+  for (std::size_t a = 0; a < cells.size(); ++a) {
+    for (std::size_t b = a + 1; b < cells.size(); ++b) {
+      EXPECT_GE(map_->GetDistance(cells[a].first, cells[a].second, cells[b].first, cells[b].second), 2)
+          << "starts " << a + 1 << " and " << b + 1;
+    }
+  }
+  const int red1 = mex.ReadInteger("ReBornPos", "Red1", 0), red2 = mex.ReadInteger("ReBornPos", "Red2", 0);
+  const int white1 = mex.ReadInteger("ReBornPos", "White1", 0), white2 = mex.ReadInteger("ReBornPos", "White2", 0);
+  for (const int n : {red1, red2, white1, white2}) {
+    EXPECT_GE(n, 1);
+    EXPECT_LE(n, count);
+  }
+  for (const int red : {red1, red2}) {
+    EXPECT_NE(red, white1);
+    EXPECT_NE(red, white2);
+  }
+  if (name == "duel") {
+    // One start a side, facing each other across the plaza.
+    EXPECT_EQ(red1, red2);
+    EXPECT_EQ(white1, white2);
+  }
+}
+
 TEST_P(DemoSectors, OutlinesCloseAndRecordsAreInNumberOrder) {
   const int limit = 4 * (map_->Columns() + map_->Rows()) + 64;
   for (std::size_t k = 0; k < records_.size(); ++k) {
@@ -205,7 +243,7 @@ TEST_P(DemoSectors, BeforeEachDoorTheRoomBehindShowsAndUnlinkedRoomsStayHidden) 
   EXPECT_GE(doors, 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Maps, DemoSectors, ::testing::Values("arena", "valley"));
+INSTANTIATE_TEST_SUITE_P(Maps, DemoSectors, ::testing::Values("arena", "valley", "duel"));
 
 // --- screenshots and the minimap in the game ------------------------------------
 

@@ -33,15 +33,8 @@ std::vector<std::int16_t> Samples(const std::string& wave) {
   return out;
 }
 
-// The cursor frame with which the expected title frame equals the
-// screenshot, or -1.
-int Matching(const std::string& game, const std::string& shot, e2e::TitleOverlay overlay) {
-  const e2e::Frame frame = e2e::ReadShot(shot);
-  for (int f = 0; f < e2e::CursorFrames(game); ++f) {
-    overlay.cursorFrame = f;
-    if (e2e::RenderTitle(game, "565", overlay) == frame) return f;
-  }
-  return -1;
+int Matching(const std::string& game, const std::string& shot, const e2e::TitleOverlay& overlay) {
+  return e2e::MatchingCursorFrame(game, e2e::ReadShot(shot), overlay);
 }
 
 TEST(TitleButtons, ThePlaqueUnderTheMouseLightsUpWithItsSoundAndSinksWhenPressed) {

@@ -117,4 +117,13 @@ int CursorFrames(const std::string& game) {
   return n;
 }
 
+int MatchingCursorFrame(const std::string& game, const Frame& shot, TitleOverlay overlay) {
+  const int frames = CursorFrames(game);
+  for (int f = 0; f < frames; ++f) {
+    overlay.cursorFrame = f;
+    if (RenderTitle(game, "565", overlay) == shot) return f;
+  }
+  return -1;
+}
+
 }  // namespace e2e

@@ -36,5 +36,8 @@ Frame RenderTitle(const std::string& game, const std::string& format, const Titl
 Frame ReadShot(const std::string& path);
 // The cursor image's frame count in the game folder.
 int CursorFrames(const std::string& game);
+// The cursor frame with which the title rendered with the overlays equals
+// the screenshot (its cursorFrame is tried with every frame), or -1.
+int MatchingCursorFrame(const std::string& game, const Frame& shot, TitleOverlay overlay);
 
 }  // namespace e2e

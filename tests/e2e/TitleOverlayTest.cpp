@@ -8,17 +8,6 @@
 
 namespace {
 
-// The cursor frame with which the expected title frame equals the
-// screenshot, or -1.
-int MatchingCursorFrame(const std::string& game, const e2e::Frame& shot, int frames, int x, int y) {
-  for (int f = 0; f < frames; ++f) {
-    if (e2e::RenderTitle(game, "565", {.cursorFrame = f, .cursorX = x, .cursorY = y}) == shot) {
-      return f;
-    }
-  }
-  return -1;
-}
-
 TEST(TitleOverlay, TheAnimatedCursorFollowsTheMouse) {
   testsupport::TempDir dir;
   const std::string game = dir.path() + "/game";
@@ -40,9 +29,9 @@ TEST(TitleOverlay, TheAnimatedCursorFollowsTheMouse) {
                                    "\n1001 mouse move 50 40\n1010 screenshot " + b + "\n1030 screenshot " + c +
                                    "\n1030 quit\n"),
             0);
-  const int fa = MatchingCursorFrame(game, e2e::ReadShot(a), frames, 0, 0);
-  const int fb = MatchingCursorFrame(game, e2e::ReadShot(b), frames, 100, 80);
-  const int fc = MatchingCursorFrame(game, e2e::ReadShot(c), frames, 100, 80);
+  const int fa = e2e::MatchingCursorFrame(game, e2e::ReadShot(a), {.cursorX = 0, .cursorY = 0});
+  const int fb = e2e::MatchingCursorFrame(game, e2e::ReadShot(b), {.cursorX = 100, .cursorY = 80});
+  const int fc = e2e::MatchingCursorFrame(game, e2e::ReadShot(c), {.cursorX = 100, .cursorY = 80});
   ASSERT_GE(fa, 0) << "the title frame with the cursor at its start";
   ASSERT_GE(fb, 0) << "the title frame with the cursor moved";
   ASSERT_GE(fc, 0);

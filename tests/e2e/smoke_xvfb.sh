@@ -42,6 +42,11 @@ trap 'kill "${game_pid:-}" "${wm_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; rm
 
 cp -r "$demo" "$work/game"
 cp -r "$demo" "$work/headless"
+# The arena with its first start only: the host begins where the headless
+# references were taken.
+for folder in "$work/game" "$work/headless"; do
+  "$lobbyroad" "$folder" onestart arena || { echo "cannot leave the arena one start"; exit 1; }
+done
 
 # Xvfb picks a free display number itself (two smoke tests run at once).
 Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &

@@ -25,6 +25,11 @@ trap 'kill "${game_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' 
 
 cp -r "$demo" "$work/game"
 cp -r "$demo" "$work/headless"
+# The arena with its first start only: the host begins where the headless
+# references were taken.
+for folder in "$work/game" "$work/headless"; do
+  "$lobbyroad" "$folder" onestart arena || { echo "cannot leave the arena one start"; exit 1; }
+done
 
 # The headless reference: the lobby road into the arena (its screens' own
 # pictures for the walk below), then the same keys, one every other frame.
@@ -102,8 +107,8 @@ box=""
 for _ in $(seq 40); do
   sleep 0.3
   import -window root "$work/box.png"
-  # The box is 600 x 90 at (0, 280); its rounded corners show the map.
-  d=$(differing "$work/box.png" "$work/back-box.bmp" 600x90+0+280)
+  # The box is 560 x 90 at (0, 280); its rounded corners show the map.
+  d=$(differing "$work/box.png" "$work/back-box.bmp" 560x90+0+280)
   if [ "$d" -le 80 ]; then box=1; break; fi
 done
 echo "pinyin box: $d pixels off the back buffer"

@@ -25,6 +25,9 @@ work=$(mktemp -d)
 trap 'kill "${game_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 
 cp -r "$demo" "$work/game"
+# The arena with its first start only (the headless copy below takes it
+# too): the host begins where the headless references were taken.
+"$lobbyroad" "$work/game" onestart arena || { echo "cannot leave the arena one start"; exit 1; }
 # The start script says a line of GB2312 text ("比武大会开始了！") last, 3 s
 # after the game has started: by then the walk has parked the cursor, and a
 # move of the mouse would turn the dialogue on.

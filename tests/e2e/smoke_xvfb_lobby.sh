@@ -27,6 +27,11 @@ trap 'kill "${game_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' 
 
 cp -r "$demo" "$work/game"
 cp -r "$demo" "$work/headless"
+# The arena with its first start only: the host begins where the headless
+# references were taken.
+for folder in "$work/game" "$work/headless"; do
+  "$lobbyroad" "$folder" onestart arena || { echo "cannot leave the arena one start"; exit 1; }
+done
 refs=$work/refs
 mkdir -p "$refs"
 "$lobbyroad" "$work/game" refs "$refs" >"$work/script.txt"

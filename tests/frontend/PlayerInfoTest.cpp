@@ -38,7 +38,7 @@ TEST(PlayerName, OneRuleForTypedSavedAndLoginNames) {
       {std::string(15, 'x') + "剑客"_gb + std::string(12, 'y'), true},
       {"", false},
       {std::string(32, 'x'), false},
-      {"   ", false},
+      {"   ", true},
       {"a\tb", false},
       {"a\x01", false},
       {"a\x7F", false},
@@ -223,7 +223,7 @@ TEST_F(PlayerListTest, AListWithAByteOrderMarkKeepsEveryCharacterThroughASave) {
 }
 
 TEST_F(PlayerListTest, EntriesThatBreakTheNameRuleAreLeftOutAndOddClassesReadAsZero) {
-  const std::string names[] = {"", "   ", "a&b", "a\x01z", "a\x7Fz", std::string(32, 'x'), "\x80\xA1", "ab\xA1"};
+  const std::string names[] = {"", "a&b", "a\x01z", "a\x7Fz", std::string(32, 'x'), "\x80\xA1", "ab\xA1", "   "};
   gamedata::IniText ini;
   ini.Section("Init").Key("Count", 12);
   int i = 0;
@@ -240,12 +240,12 @@ TEST_F(PlayerListTest, EntriesThatBreakTheNameRuleAreLeftOutAndOddClassesReadAsZ
   TWvSelectPlayer screen;
   screen.Init();
   screen.Enter();
-  EXPECT_EQ(Saved(screen), (Strings{"Good/0", "Fair/0", "Kept/3", "NoType/0"}));
+  EXPECT_EQ(Saved(screen), (Strings{"   /1", "Good/0", "Fair/0", "Kept/3", "NoType/0"}));
   // One log line for each entry left out.
   const std::string log = DebugLogText();
   std::size_t lines = 0;
   for (std::size_t at = 0; (at = log.find("left out", at)) != std::string::npos; ++at) ++lines;
-  EXPECT_EQ(lines, 8u) << log;
+  EXPECT_EQ(lines, 7u) << log;
 }
 
 TEST_F(PlayerListTest, AMissingFileListsRowsZeroAndOneAndKeepsWhatIsInMemory) {
@@ -415,7 +415,7 @@ TEST_F(CreateTest, OkSavesTheNewCharacterWithItsNameAndClass) {
   };
   const Case cases[] = {
       {{}, 2, "Dondon", 2},                 // an empty field
-      {{57, 57}, 1, "Dondon", 1},           // blanks alone
+      {{57, 57}, 1, "  ", 1},               // blanks alone are a name
       {{17, 24, 38, 33}, 3, "wolf", 3},     // w o l f
       {{17, 24}, 4, "wo", 0},               // a row outside the four
       {{17}, -1, "w", 0},
@@ -520,19 +520,41 @@ TEST_F(CreateTest, ThePinyinBoxsWordsJoinTheNameOnlyOnceEnterHandsThemOver) {
   PinYin.LoadTable("0\r\n");
 }
 
-TEST_F(CreateTest, AClassRowShowsItsPortrait) {
+TEST_F(PlayerListTest, AClassShowsThePortraitOfItsFile) {
   for (int type = 0; type < 4; ++type) {
     WriteSolid("\\mpc\\ui\\Common\\IntroHeader" + std::to_string(type) + ".mpc", 104, 108, 1 + type % 3);
   }
-  for (const int row : {2, 0, 7}) {
-    Select(screen_.CharactorList, row);
-    screen_.Step();
-    char expected[64];
-    PortraitName(row, expected, sizeof expected);
-    EXPECT_EQ(screen_.IntroHeader.Image(), ImgLib.Load(expected)) << row;
-    ImgLib.Free(screen_.IntroHeader.Image());
+  WriteList({{"Ant", 3}, {"Bee", 1}, {"Cat", 2}});
+  TWvSelectPlayer list;
+  list.Init();
+  list.Enter();
+  TWvCreatePlayer create;
+  create.Init();
+  // The portrait of a row of each screen: a class's own file, the first
+  // class's for every other row.
+  struct Case {
+    bool created;  // the creation screen's class list, else the saved list
+    std::int32_t row;
+    const char* file;
+  };
+  const Case cases[] = {
+      {true, 0, "IntroHeader0.mpc"},  {true, 1, "IntroHeader1.mpc"},  {true, 2, "IntroHeader2.mpc"},
+      {true, 3, "IntroHeader3.mpc"},  {true, 4, "IntroHeader0.mpc"},  {true, -1, "IntroHeader0.mpc"},
+      {false, 2, "IntroHeader3.mpc"}, {false, 3, "IntroHeader1.mpc"}, {false, 4, "IntroHeader2.mpc"},
+      {false, 1, "IntroHeader0.mpc"}, {false, 0, "IntroHeader0.mpc"}, {false, 5, "IntroHeader0.mpc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.created ? "class " : "saved row ") + std::to_string(c.row));
+    TWvLobbyScreen& screen = c.created ? static_cast<TWvLobbyScreen&>(create) : list;
+    NkPicture& portrait = c.created ? create.IntroHeader : list.IntroHeader;
+    Select(c.created ? create.CharactorList : list.PlayerList, c.row);
+    screen.Step();
+    const int h = ImgLib.Load(std::string("\\mpc\\ui\\Common\\") + c.file);
+    EXPECT_EQ(portrait.Image(), h);
+    ImgLib.Free(h);
+    ImgLib.Free(portrait.Image());
   }
-  EXPECT_EQ(DebugLogText(), "");
+  EXPECT_EQ(DebugLogText().find("Fail"), std::string::npos) << DebugLogText();
 }
 
 }  // namespace

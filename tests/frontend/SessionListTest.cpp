@@ -384,6 +384,13 @@ TEST_F(MapModeTest, TheBarSetsTheKillLimitAndItIsKeptFromGameToGame) {
   }
   EXPECT_EQ(screen.ScrollBar.Position(), 5);
   EXPECT_EQ(screen.KillLimit(), 20);
+  // A position from the mode list's own bar scrolls the list, not the
+  // limit.
+  MessageQueue.Post(screen.ModeList.ScrollBar().Id(), WvMsgCode::LobbyScrollChanged, 7, 0, 0);
+  screen.Step();
+  EXPECT_EQ(screen.ModeList.TopIndex(), 7);
+  EXPECT_EQ(screen.KillLimit(), 20);
+  screen.ModeList.SetTopIndex(0);
   screen.Run();
   EXPECT_EQ(std::string(screen.TracedTexts()), "选 择 游 戏 模 式|游戏结束上限为: 20 人"_gb);
   Click(screen.BackBtn);

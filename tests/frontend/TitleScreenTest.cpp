@@ -97,4 +97,26 @@ TEST_F(TitleScreenTest, WithoutTheCreditsVideoTheTitleStartsAfreshAndAnswersAgai
   EXPECT_EQ(ScreenState, ScreenId::SelectConnect);
 }
 
+TEST_F(TitleScreenTest, EnteredAgainTheButtonPressedOnTheWayOutIsUpAndUnlit) {
+  // The mouse onto InitBtn (236, 196) to (404, 240) and pressed; the
+  // release is not read while the title fades.
+  MessageQueue.Post(0, WvMsgCode::MouseMove, 320, 218, 0);
+  MessageQueue.Post(0, WvMsgCode::LButtonDown, 320, 218, 0);
+  title_.Run();
+  ASSERT_EQ(title_.InitBtn.ShownDown, 1);
+  ASSERT_EQ(title_.InitBtn.Hovered, 1);
+  MessageQueue.Post(0, WvMsgCode::LButtonUp, 320, 218, 0);
+  EXPECT_EQ(RunUntilAction(), 32);
+  ASSERT_EQ(ScreenState, ScreenId::SelectConnect);
+  EXPECT_EQ(title_.InitBtn.Pressed, 1) << "the lobby took the release";
+  MessageQueue.Clear();
+  // Back from a game, with the mouse elsewhere.
+  ScreenSetState(ScreenId::Title);
+  for (const TvTrackBtn* b : {&title_.InitBtn, &title_.CreditBtn, &title_.ExitBtn}) {
+    EXPECT_EQ(b->Pressed, 0);
+    EXPECT_EQ(b->ShownDown, 0);
+    EXPECT_EQ(b->Hovered, 0);
+  }
+}
+
 }  // namespace

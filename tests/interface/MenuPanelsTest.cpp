@@ -262,6 +262,23 @@ TEST_F(MenuPanels, AClickOnQuitDropsWhatIsQueuedBehindIt) {
   EXPECT_EQ(Steps().back(), "state 2");
 }
 
+TEST_F(MenuPanels, AButtonHeldWhenTheMenuClosesIsUpWhenItOpensAgain) {
+  system_.Show();
+  // Return covers (220, 190) to (380, 220).
+  Pump(system_, Msg(C::LButtonDown, 300, 200));
+  ASSERT_EQ(system_.Return.ShownDown, 1);
+  system_.Hide();
+  Pump(system_, Msg(C::LButtonUp, 300, 200));
+  system_.Show();
+  EXPECT_EQ(system_.Return.Pressed, 0);
+  EXPECT_EQ(system_.Return.ShownDown, 0);
+  // A press beside the buttons and a release over Return click nothing.
+  Pump(system_, Msg(C::LButtonDown, 210, 290));
+  Pump(system_, Msg(C::LButtonUp, 300, 200));
+  EXPECT_EQ(system_.Visible, 1);
+  EXPECT_TRUE(Steps().empty());
+}
+
 // Quit with the program's own dialogue and script: a script waiting on a
 // dialogue is gone, so the next game's start script runs.
 class QuitWhileTalking : public MenuPanels {

@@ -171,6 +171,32 @@ TEST_F(PanelContent, StateChangesReachAHiddenColumnButNotAHiddenStatePanel) {
   EXPECT_EQ(column.ColLife.Fill, 20);
 }
 
+TEST_F(PanelContent, TheStatePanelShowsADeadPlayerAsItIsAndTheRebornOneRefilled) {
+  TNpc& me = Npc[paneltest::kPlayerSlot];
+  me.Init(paneltest::kPlayerSlot);
+  me.Kind = NpcKind::Player;
+  Stats(10, 210, 60, 120, 10, 40);
+  Panels.ToggleState();
+  ASSERT_STREQ(state.LabLife.Text, "10/210");
+  const auto frame = [&] {
+    WvMsg m;
+    while (MessageQueue.Get(m)) Panels.HandleMessage(m);
+  };
+  // The fatal hit: the death empties the queue of input.
+  me.Damage(0, 50, 0);
+  ASSERT_EQ(me.m_Doing, NpcAction::Death);
+  frame();
+  EXPECT_STREQ(state.LabLife.Text, "0/210");
+  EXPECT_EQ(column.ColLife.Fill, 0);
+  // Reborn, refilled.
+  me.Rebirth(paneltest::kPlayerSlot);
+  frame();
+  EXPECT_STREQ(state.LabLife.Text, "210/210");
+  EXPECT_STREQ(state.LabMana.Text, "40/40");
+  me.FreeDataRes();
+  me.index = 0;
+}
+
 TEST_F(PanelContent, TheColumnNeverCoversTheMapAndItsWidgetsSeeNoMessages) {
   column.ColLife.Image = icon_;
   EXPECT_EQ(Panels.HitTest(10, 350), 0);

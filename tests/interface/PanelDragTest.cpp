@@ -179,6 +179,24 @@ TEST_F(PanelDrag, TheSlotsShowTheirNewEntriesAfterADrop) {
   EXPECT_EQ(goods.Item[1].Image, 0);
 }
 
+TEST_F(PanelDrag, EntriesPastTheWornOnesComeOffAsWornOnesDo) {
+  PutGoods(98, "cloak", 1, GoodsKind::Equipment);
+  PutGoods(99, "charm", 1, GoodsKind::Equipment);
+  Panels.ToggleGoods();
+  goods.ScrollBar.Position = 90;
+  goods.Refresh();
+  Drain();
+  Acts().clear();
+  // Entry 98 onto an empty quick slot: taken off into it.
+  Pump(Msg(C::LButtonDown, GoodsX(8), GoodsY(8)));
+  Pump(Msg(C::LButtonUp, BottomX(2), kBottomY));
+  // Entry 99 onto quick goods: a piece comes off only into an empty place.
+  Pump(Msg(C::LButtonDown, GoodsX(9), GoodsY(9)));
+  Pump(Msg(C::LButtonUp, BottomX(1), kBottomY));
+  EXPECT_EQ(Acts(), (std::vector<std::string>{"take off 98 83", "swap goods 98 83"}));
+  EXPECT_EQ(List(false), "1:potion 2:sword 82:pill 83:cloak 84:ring 91:helm 99:charm");
+}
+
 class DragCut : public PanelDrag, public ::testing::WithParamInterface<int> {};
 
 TEST_P(DragCut, ClosingThePanelMidDragEndsTheDragSoALaterReleaseMovesNothing) {
@@ -212,6 +230,71 @@ TEST_P(DragCut, ClosingThePanelMidDragEndsTheDragSoALaterReleaseMovesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, DragCut, ::testing::Values(DIKey::F5, DIKey::F6, DIKey::Space, DIKey::Escape));
 
+struct HeldCase {
+  Open open;
+  int closeKey;  // closes the panel while its slide is held
+};
+
+class HeldSlide : public PanelDrag, public ::testing::WithParamInterface<HeldCase> {};
+
+// The slide (470, 70) 20 x 20 is pressed, the panel closes, the release
+// comes while it is closed; opened again, a drag from slot 1 to slot 7
+// moves its entry to entry 7 and leaves the list where it was.
+TEST_P(HeldSlide, ClosingThePanelReleasesItSoTheNextDragDoesNotScroll) {
+  const HeldCase c = GetParam();
+  const auto toggle = [&] { c.open == kGoods ? Panels.ToggleGoods() : Panels.ToggleMagic(); };
+  GuiWindow& panel = c.open == kGoods ? static_cast<GuiWindow&>(goods) : magic;
+  TvScrollBar& bar = c.open == kGoods ? goods.ScrollBar : magic.ScrollBar;
+  toggle();
+  Drain();
+  Pump(Msg(C::LButtonDown, 480, 80));
+  ASSERT_EQ(bar.Slide.Pressed, 1);
+  Pump(Msg(C::KeyDown, c.closeKey));
+  ASSERT_EQ(panel.Visible, 0);
+  EXPECT_EQ(bar.Slide.Pressed, 0);
+  EXPECT_EQ(bar.Slide.ShownDown, 0) << "drawn up when it shows again";
+  Pump(Msg(C::LButtonUp, 100, 100));
+  if (!panel.Visible) toggle();
+  ASSERT_EQ(panel.Visible, 1);
+  Acts().clear();
+  Pump(Msg(C::LButtonDown, GoodsX(1), GoodsY(1)));
+  Pump(Msg(C::LButtonHeld, GoodsX(4), GoodsY(4)));
+  Pump(Msg(C::LButtonHeld, GoodsX(7), GoodsY(7)));
+  Pump(Msg(C::LButtonUp, GoodsX(7), GoodsY(7)));
+  EXPECT_EQ(bar.Position, 0);
+  EXPECT_EQ(bar.Slide.Top, 0);
+  EXPECT_EQ(Acts(), std::vector<std::string>{c.open == kGoods ? "swap goods 1 7" : "swap arts 1 7"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Closes, HeldSlide,
+                         ::testing::Values(HeldCase{kGoods, DIKey::Space}, HeldCase{kGoods, DIKey::F5},
+                                           HeldCase{kGoods, DIKey::F6}, HeldCase{kGoods, DIKey::Escape},
+                                           HeldCase{kArts, DIKey::Space}, HeldCase{kArts, DIKey::F5}));
+
+TEST_F(PanelDrag, AGameStartsWithNothingHeldFromTheLastOne) {
+  // A game ended with the goods panel open, its slide held and a drag from
+  // quick slot 1 under way.
+  Panels.ToggleGoods();
+  Pump(Msg(C::LButtonDown, 480, 80));
+  Pump(Msg(C::LButtonDown, BottomX(1), kBottomY));
+  Pump(Msg(C::LButtonDown, ButtonX(2), kButtonY));
+  ASSERT_EQ(goods.ScrollBar.Slide.Pressed, 1);
+  ASSERT_EQ(bottom.Item[1].Dragging, 1);
+  ASSERT_EQ(bottom.BtnGoods.Pressed, 1);
+  ASSERT_EQ(MouseCursor.dragIndex_, 82);
+  Panels.Release();
+  EXPECT_EQ(goods.Visible, 1) << "open panels stay open";
+  EXPECT_EQ(goods.ScrollBar.Slide.Pressed, 0);
+  EXPECT_EQ(bottom.Item[1].Dragging, 0);
+  EXPECT_EQ(bottom.BtnGoods.Pressed, 0);
+  EXPECT_EQ(bottom.BtnGoods.ShownDown, 0);
+  EXPECT_EQ(MouseCursor.dragIndex_, 0);
+  EXPECT_EQ(MouseCursor.dragIcon_, 0u);
+  // The new game's first release over the button clicks nothing.
+  EXPECT_EQ(Codes(Pump(Msg(C::LButtonUp, ButtonX(2), kButtonY))), std::vector<std::int32_t>{});
+  EXPECT_EQ(goods.Visible, 1);
+}
+
 TEST_F(PanelDrag, ClosingAListPanelEndsItsHoversAndTakesItsTooltip) {
   Panels.ToggleGoods();
   Pump(Msg(C::MouseRest, GoodsX(2), GoodsY(2)));
@@ -230,6 +313,25 @@ TEST_F(PanelDrag, ClosingAListPanelEndsItsHoversAndTakesItsTooltip) {
   EXPECT_EQ(toolTip.Visible, 0);
   Pump(Msg(C::MouseRest, GoodsX(2), GoodsY(2)));
   EXPECT_EQ(toolTip.Visible, 0);
+}
+
+TEST_F(PanelDrag, ARightClickOnTheMartialArtsPanelDoesNothing) {
+  Panels.ToggleMagic();
+  Drain();
+  Player.Magic = 40;
+  // An active art, an inactive one and an empty entry.
+  for (int k = 1; k <= 3; ++k) {
+    SCOPED_TRACE(k);
+    Acts().clear();
+    EXPECT_EQ(Codes(Pump(Msg(C::RButtonDown, GoodsX(k), GoodsY(k)))), std::vector<std::int32_t>{C::DragRightClick});
+    EXPECT_TRUE(Acts().empty()) << "nothing cast or used";
+    EXPECT_EQ(Player.Magic, 40) << "nor made the current art";
+    EXPECT_EQ(MouseCursor.dragIndex_, 0);
+    EXPECT_EQ(MouseCursor.dragIcon_, 0u);
+    EXPECT_EQ(toolTip.Visible, 0);
+    EXPECT_EQ(magic.Visible, 1);
+    EXPECT_EQ(List(true), "1:fist 2:palm 40:blade");
+  }
 }
 
 class CurrentArt : public PanelDrag, public ::testing::WithParamInterface<std::pair<int, int>> {};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,15 @@ TEST_F(TalkTest, PagesDrawAtTheirPlacesInTheirColours) {
   const Case cases[] = {
       {"25 characters in 400 pixels wrap after 20", Chars(25, "字"_gb), wrapped},
       {"enter first starts a line lower", "<enter>" + zi + "A", {{0, 20, zi, black}, {20, 20, "A", black}}},
+      {"a speaker's name, then enter: the words start the next line",
+       "<color=Yellow>Li<color=Black>" + std::string("："_gb) + "<enter>AB",
+       {{0, 0, "L", yellow}, {20, 0, "i", yellow}, {40, 0, "："_gb, black}, {0, 20, "A", black}, {20, 20, "B", black}}},
+      {"each enter is a line", "A<enter>B<enter>C", {{0, 0, "A", black}, {0, 20, "B", black}, {0, 40, "C", black}}},
+      {"an enter after a full line leaves a line empty", Chars(20, "字"_gb) + "<enter>A", [&] {
+         std::vector<Glyph> line(wrapped.begin(), wrapped.begin() + 20);
+         line.push_back({0, 40, "A", black});
+         return line;
+       }()},
       {"a colour tag colours what follows", "A<color=Yellow>B", {{0, 0, "A", black}, {20, 0, "B", yellow}}},
       {"colour names count their letter case", "<color=yellow>B", {{0, 0, "B", black}}},
       {"a blank separates too", "<color Blue>B<color=Red>C", {{0, 0, "B", blue}, {20, 0, "C", red}}},
@@ -153,6 +163,61 @@ TEST_F(TalkTest, PagesDrawAtTheirPlacesInTheirColours) {
     EXPECT_EQ(talk_.PageDone, 1) << c.what;
     EXPECT_EQ(talk_.ReadPos, static_cast<int>(c.page.size())) << c.what;
   }
+}
+
+// The pixel under each character's origin when it is drawn.
+std::vector<std::uint16_t>& Under() {
+  static std::vector<std::uint16_t> under;
+  return under;
+}
+
+TEST_F(TalkTest, ADrawingShowsThePagesPortraitThenTheFrameOverItThenTheText) {
+  // The frame (50, 100) to (510, 230) in colour 1; the portraits 80 x 140
+  // in colours 2 and 3 at (0, 0) and (500, 0), reaching under its ends.
+  const auto solid = [&](const std::string& file, int w, int h, int colour) {
+    gamedata::MpcSpec set = spritetest::BlockSet(1, w, h);
+    set.frames = {spritetest::Block(w, h, colour)};
+    dir_.Write(file, gamedata::EncodeMpc(set));
+  };
+  solid("\\ini\\ui\\dialog\\frame.mpc", 460, 130, 1);
+  solid("\\mpc\\portrait\\a.mpc", 80, 140, 2);
+  solid("\\mpc\\portrait\\b.mpc", 80, 140, 3);
+  Dialog("Window2.ini", "Kind=Window\r\nLeft=50\r\nTop=100\r\nWidth=460\r\nHeight=130\r\nImage=frame.mpc\r\n");
+  talk_.Init();
+  talk_.Layout(WvRect{0, 0, 640, 480});
+  OnMap(gamedata::IniText().Section("s").Key("1", "A").Key("head1", "a.mpc").Key("2", "B").Key("head2", "b.mpc").Text());
+  TalkFontTable().drawChar = [](int x, int y, std::uint8_t, std::uint8_t) {
+    Under().push_back(DDGetBackBufPtr()[static_cast<std::size_t>(y) * (DDGetPitch() / 2) + x]);
+  };
+  struct Point {
+    const char* what;
+    int x, y;
+  };
+  const Point points[] = {{"first portrait", 20, 20},     {"second portrait", 540, 20},
+                          {"frame over the first", 60, 120}, {"frame over the second", 505, 120},
+                          {"frame", 300, 200},             {"outside", 300, 300}};
+  struct Look {
+    const char* what;
+    std::vector<std::uint16_t> pixels;  // at the points
+    std::vector<std::uint16_t> under;   // under the characters
+  };
+  const std::uint16_t frame = Colour(1), first = Colour(2), second = Colour(3);
+  const auto look = [&](const Look& l) {
+    SCOPED_TRACE(l.what);
+    DDClear(0);
+    Under().clear();
+    talk_.Draw();
+    for (std::size_t i = 0; i < std::size(points); ++i) EXPECT_EQ(Px(points[i].x, points[i].y), l.pixels[i]) << points[i].what;
+    EXPECT_EQ(Under(), l.under);
+  };
+  look({"closed: nothing", {0, 0, 0, 0, 0, 0}, {}});
+  talk_.StartTalk("s");
+  look({"page 1: the first portrait", {first, 0, frame, frame, frame, 0}, {frame}});
+  Send(WvMsgCode::KeyDown, DIKey::A);
+  look({"page 2: the second portrait", {0, second, frame, frame, frame, 0}, {frame}});
+  Send(WvMsgCode::KeyDown, DIKey::A);
+  ASSERT_EQ(talk_.Closed, 1);
+  look({"closed again", {0, 0, 0, 0, 0, 0}, {}});
 }
 
 TEST_F(TalkTest, AScreenfulStopsAtItsFullLineAndTheNextMessageTurnsIt) {
@@ -294,11 +359,22 @@ TEST_F(TalkTest, MissingFilesSectionsAndPagesClose) {
   std::remove((dir_.path() + "/Script/Map/t/Talk.txt").c_str());
   talk_.StartTalk("s");
   EXPECT_EQ(talk_.Closed, 1);
-  // A Say after a conversation closes after its own page.
+  // A text shown over an open conversation leaves the conversation's name:
+  // after the text comes the conversation's second page.
   OnMap(gamedata::IniText().Section("s").Key("1", "a").Key("2", "b").Text());
   talk_.StartTalk("s");
   talk_.ShowText("said");
-  EXPECT_STREQ(talk_.TalkName, "");
+  EXPECT_STREQ(talk_.TalkName, "s");
+  EXPECT_STREQ(talk_.PageText, "said");
+  Drawing();
+  Send(WvMsgCode::KeyDown, DIKey::A);
+  EXPECT_EQ(talk_.Closed, 0);
+  EXPECT_STREQ(talk_.PageText, "b");
+  // Closed, the name is gone: a text then closes after its own page.
+  Drawing();
+  Send(WvMsgCode::KeyDown, DIKey::A);
+  ASSERT_EQ(talk_.Closed, 1);
+  talk_.ShowText("said");
   Drawing();
   Send(WvMsgCode::KeyDown, DIKey::A);
   EXPECT_EQ(talk_.Closed, 1);

@@ -2,6 +2,7 @@
 // variables, the statement budget and the stop of a runaway script.
 #include <gmock/gmock.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -57,19 +58,27 @@ TEST_F(ScriptTest, AWrongOperatorIsLoggedAndTheScriptGoesOn) {
 }
 
 TEST_F(ScriptTest, AssignAndIfWithoutTheirPartsDoNothing) {
-  RunText(
-      "$r = 1;"
-      "If r == 1 @hit;"                          // no '$'
-      "If $" + std::string(31, 'v') + " == 0 @hit;"  // a name over 30 characters
-      "If $r == @hit;"                           // no number
-      "If $r == 1;"                              // no label
-      "$" + std::string(31, 'w') + " = 4;"       // a name over 30 characters
-      "$q = ;"                                   // no number
-      "$r = 2; Return; @hit: $r = 3;");
-  EXPECT_EQ(VarOnDisk("r"), "2");
+  struct Case {
+    std::string statement;
+    bool logged;  // refused as a bad condition
+  };
+  const Case cases[] = {
+      {"If r == 1 @hit;", true},                                // no '$'
+      {"If $" + std::string(31, 'v') + " == 0 @hit;", true},    // a name over 30 characters
+      {"If $r == @hit;", false},                                // no number
+      {"If $r == 1;", false},                                   // no label
+      {"$" + std::string(31, 'w') + " = 4;", false},            // a name over 30 characters
+      {"$q = ;", false},                                        // no number
+  };
+  for (const Case& c : cases) {
+    ResetInterpreter();
+    DebugLogClear();
+    RunText("$r = 1;" + c.statement + "$r = 2; Return; @hit: $r = 3;");
+    EXPECT_EQ(VarOnDisk("r"), "2") << c.statement;
+    EXPECT_EQ(Logged("条件判断符号错误!"_gb), c.logged) << c.statement;
+  }
   EXPECT_EQ(VarOnDisk("q"), "");
   EXPECT_EQ(VarOnDisk(std::string(30, 'w')), "");
-  EXPECT_FALSE(Logged("条件判断符号错误!"_gb));
 }
 
 TEST_F(ScriptTest, GotoTakesTheFirstOccurrenceOfTheLabelEvenInAComment) {
@@ -163,6 +172,28 @@ TEST_F(ScriptTest, ABareLoopRunsABudgetAFrameAndIsStopped) {
   Script.Continue();
   EXPECT_EQ(Script.State, ScriptState::Idle);
   EXPECT_TRUE(Logged("Script: stopped after 100000 statements without a wait"));
+}
+
+TEST_F(ScriptTest, SleepWaitsItsMillisecondsFromItsFirstCallAcrossTheTicksWrap) {
+  for (const std::uint32_t start : {5000u, 0xFFFFFF00u}) {
+    SCOPED_TRACE(start);
+    ResetInterpreter();
+    testsupport::ScopedManualClock clock;
+    clock->SetTick(start);
+    ASSERT_EQ(Start("Sleep(500); $r = 1;"), 1);
+    Frames(2);
+    EXPECT_EQ(Script.State, ScriptState::Waiting);
+    clock->AdvanceMs(499);
+    Frames(1);
+    EXPECT_EQ(Script.State, ScriptState::Waiting);
+    clock->AdvanceMs(1);
+    Frames(1);
+    EXPECT_EQ(Script.State, ScriptState::Running);
+    EXPECT_EQ(VarOnDisk("r"), "") << "the statements after it run on the next frame";
+    Frames(1);
+    EXPECT_EQ(VarOnDisk("r"), "1");
+    dir_.Write("save/game/Game.ini", "");
+  }
 }
 
 TEST_F(ScriptTest, ALoopThatWaitsIsNeverStopped) {

@@ -49,8 +49,15 @@ TEST_F(NetTest, SetPlayerPosSendsTheCellsOfTheStatement) {
   RunText("SetPlayerPos(12, 30);");
   EXPECT_EQ(NetCalls(), (std::vector<NetCall>{{"SendTransfer", {12, 30}}}));
   NetCalls().clear();
-  RunText("SetPlayerPos(40, 30); SetPlayerPos(-1, 3); SetPlayerPos(5);");
-  EXPECT_TRUE(NetCalls().empty()) << "nothing sent for a cell off the map or a missing row";
+  RunText("SetPlayerPos(5);");
+  EXPECT_TRUE(NetCalls().empty()) << "nothing sent for a missing row";
+  // A cell off the map: the search places the character on the map, and
+  // the message names the statement's cell.
+  RunText("SetPlayerPos(-1, 3);");
+  EXPECT_EQ(NetCalls(), (std::vector<NetCall>{{"SendTransfer", {-1, 3}}}));
+  const TNpc& me = Npc[NpcSlots::kFirstNet];
+  EXPECT_TRUE(Map.InMap(me.MapX, me.MapY));
+  EXPECT_EQ(Map.GetNpc(me.MapX, me.MapY), NpcSlots::kFirstNet);
 }
 
 TEST_F(NetTest, WalksAndStatsSendNothing) {

@@ -101,6 +101,43 @@ TEST_F(PlayerTest, StatAdditionsWrapOnThirtyTwoBits) {
   }
 }
 
+TEST_F(PlayerTest, BarGainsAreSharesOfTheirMaximumTruncatedAndHeldAtIt) {
+  // From 10 of 150: a percent is 1.5, truncated toward zero.
+  struct Case {
+    const char* script;
+    std::int32_t TNpc::*bar;
+    std::int32_t TNpc::*maximum;
+    std::int32_t after;
+  } cases[] = {
+      {"AddThew(20);", &TNpc::Thew, &TNpc::ThewMax, 40},   {"AddThew;", &TNpc::Thew, &TNpc::ThewMax, 10},
+      {"AddThew(3);", &TNpc::Thew, &TNpc::ThewMax, 14},    {"AddThew(-3);", &TNpc::Thew, &TNpc::ThewMax, 6},
+      {"AddThew(300);", &TNpc::Thew, &TNpc::ThewMax, 150}, {"AddMana(20);", &TNpc::Mana, &TNpc::ManaMax, 40},
+      {"AddMana;", &TNpc::Mana, &TNpc::ManaMax, 10},       {"AddMana(3);", &TNpc::Mana, &TNpc::ManaMax, 14},
+      {"AddMana(-3);", &TNpc::Mana, &TNpc::ManaMax, 6},    {"AddMana(300);", &TNpc::Mana, &TNpc::ManaMax, 150},
+      {"AddLife(3);", &TNpc::Life, &TNpc::LifeMax, 14},    {"AddLife;", &TNpc::Life, &TNpc::LifeMax, 10},
+  };
+  for (const Case& c : cases) {
+    Me().Life = Me().Thew = Me().Mana = 10;
+    Me().LifeMax = Me().ThewMax = Me().ManaMax = 150;
+    RunText(c.script);
+    EXPECT_EQ(Me().*c.bar, c.after) << c.script;
+    EXPECT_EQ(Me().*c.maximum, 150) << c.script;
+  }
+}
+
+TEST_F(PlayerTest, AddMagicExpGoesToTheCurrentArt) {
+  RunText("AddMagic(\"a.ini\"); SetMagicLevel(\"a.ini\", 2);");
+  ASSERT_EQ(Player.Magic, Player.Magics.Find("a.ini"));
+  const TMagic& art = Player.Magics[Player.Magic];
+  ASSERT_EQ(art.exp, 199);
+  RunText("AddMagicExp;");
+  EXPECT_EQ(art.exp, 199) << "nothing by default";
+  EXPECT_EQ(art.level, 2);
+  RunText("AddMagicExp(1);");
+  EXPECT_EQ(art.exp, 200);
+  EXPECT_EQ(art.level, 3);
+}
+
 TEST_F(PlayerTest, AddLifeMaxRaisesTheMaximumOnly) {
   RunText("AddLifeMax(50);");
   EXPECT_EQ(Me().LifeMax, 150);
@@ -144,11 +181,16 @@ TEST_F(PlayerTest, PlayerGotoWalksAndWaitsUntilTheCharacterStandsThere) {
   Me().MapY = 22;
   Frames(2);
   EXPECT_EQ(VarOnDisk("r"), "1");
-  // Off the map, or without its row: no walk and no wait.
+  // Off the map (where it could never stand), or without its row: no walk
+  // and no wait.
   Me().command = -1;
-  RunText("PlayerGoto(40, 22); PlayerGoto(3); PlayerGotoEx(3, 100); $s = 1;");
+  RunText("PlayerGoto(40, 22); PlayerGoto(3); PlayerGotoEx(3); $s = 1;");
   EXPECT_EQ(Me().command, -1);
   EXPECT_EQ(VarOnDisk("s"), "1");
+  // Without the wait a walk toward a cell off the map is given: the
+  // character goes as far as the map lets it.
+  RunText("PlayerGotoEx(3, 100);");
+  EXPECT_EQ(std::make_tuple(Me().command, Me().commandColumn, Me().commandRow), std::make_tuple(NpcAction::Walk, 3, 100));
   RunText("PlayerGotoEx(3, 5);");
   EXPECT_EQ(Me().command, NpcAction::Walk);
   EXPECT_EQ(Me().commandColumn, 3);

@@ -1,4 +1,6 @@
 // The statement reader: text in, statements out.
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -62,9 +64,16 @@ TEST_F(ScriptTest, ReaderRefusesWhatItCannotRead) {
   WvStrings reader;
   EXPECT_EQ(reader.Load(""), 0);
   EXPECT_EQ(reader.Load("missing.txt"), 0);
-  WriteScript("big.txt", std::string(WvStrings::kMaxFileSize + 1, 'A'));
+  // A file whose length the text cannot hold is refused before anything is
+  // read (the file is sparse: it takes no room on the disk).
+  WriteScript("huge.txt", "A;");
+  std::filesystem::resize_file(dir_.path() + "/script/Common/huge.txt", std::uintmax_t{WvStrings::kMaxFileSize} + 1);
   SetDataDir("\\script\\Common");
-  EXPECT_EQ(reader.Load("big.txt"), 0);
+  EXPECT_EQ(reader.Load("huge.txt"), 0);
+  // One of more than a megabyte is read whole.
+  WriteScript("big.txt", std::string((1u << 20) + 1, ' ') + "B;");
+  ASSERT_EQ(reader.Load("big.txt"), 1);
+  EXPECT_EQ(ReadAll(reader), std::vector<std::string>{"B;"});
   // A failed load keeps the text held before.
   WriteScript("ok.txt", "A;");
   ASSERT_EQ(reader.Load("ok.txt"), 1);

@@ -129,6 +129,25 @@ TEST_F(WorldTest, ObjectSetsLoadAndSaveIntoTheSavedGame) {
   EXPECT_TRUE(dir_.Exists("save/game/t.obj"));
 }
 
+TEST_F(WorldTest, SaveNpcWritesTheSetUnderTheNameItWasLoadedBy) {
+  dir_.Write("save/game/n.npc", gamedata::IniText()
+                                    .Section("Head")
+                                    .Key("Count", 1)
+                                    .Section("NPC000")
+                                    .Key("Name", "v")
+                                    .Key("MapX", 3)
+                                    .Key("MapY", 6)
+                                    .Text());
+  RunText("LoadNpc(\"n.npc\"); AddNpc(5, 9, 0, \"w.ini\"); SaveNpc;");
+  ASSERT_EQ(Characters(), 2);
+  TMyIniFile saved;
+  ASSERT_EQ(saved.Open("\\save\\game\\n.npc"), 1);
+  EXPECT_EQ(saved.ReadInteger("Head", "Count", 0), 2);
+  EXPECT_EQ(saved.ReadString("NPC000", "Name", ""), "v");
+  EXPECT_EQ(saved.ReadString("NPC001", "Name", ""), "w");
+  EXPECT_EQ(saved.ReadInteger("NPC001", "MapX", 0), 5);
+}
+
 TEST_F(WorldTest, TheAiSwitch) {
   RunText("DisableNpcAI;");
   EXPECT_EQ(NpcAI.enabled, 0);
@@ -143,7 +162,9 @@ TEST_F(WorldTest, AddNpcPlacesATemplateOnACellOfTheMap) {
     int column, row, dir;
   } cases[] = {
       {"AddNpc(5, 9, 3, \"w.ini\");", 1, 5, 9, 3},  {"AddNpc(5, 9, -2, \"w.ini\");", 1, 5, 9, 0},
-      {"AddNpc(40, 9, 0, \"w.ini\");", 0, 0, 0, 0}, {"AddNpc(5, -1, 0, \"w.ini\");", 0, 0, 0, 0},
+      // Off the map: the free-cell search from there, the first spoke that
+      // reaches a free cell of the map.
+      {"AddNpc(40, 9, 0, \"w.ini\");", 1, 39, 9, 0}, {"AddNpc(5, -1, 0, \"w.ini\");", 1, 5, 1, 0},
       {"AddNpc(5, 9, \"w.ini\");", 0, 0, 0, 0},     {"AddNpc(5, 9, 0, \"none.ini\");", 0, 0, 0, 0},
       {"AddNpc(5, 9, 0, \"..\\\\w.ini\");", 0, 0, 0, 0}, {"AddNpc(5, 9, 8, \"w.ini\");", 1, 5, 9, 0},
   };
@@ -156,6 +177,7 @@ TEST_F(WorldTest, AddNpcPlacesATemplateOnACellOfTheMap) {
     EXPECT_EQ(n.MapX, c.column) << c.script;
     EXPECT_EQ(n.MapY, c.row) << c.script;
     EXPECT_EQ(n.Dir, c.dir) << c.script;
+    EXPECT_EQ(Map.GetNpc(n.MapX, n.MapY), n.index) << c.script;
   }
 }
 
@@ -168,7 +190,7 @@ TEST_F(WorldTest, CharactersByNameAndByContext) {
   RunText(
       "SetNpcScript(\"mine.txt\"); SetNpcScriptEx(\"w\", \"talk.txt\"); SetNpcScriptEx(\"x\", \"y.txt\");"
       "FollowNpc(\"w\", \"v\"); FollowNpc(\"v\", \"nobody\"); FollowPlayer(\"v\");"
-      "SetNpcKind(\"w\", 5); SetNpcKind(\"w\", 7); SetNpcKind(\"w\", -1); SetNpcKind(\"w\");"
+      "SetNpcKind(\"w\", 5); SetNpcKind(\"w\", 9); SetNpcKind(\"w\");"
       "SetNpcActionType(\"w\", 2); SetNpcActionType(\"w\");"
       "SetNpcDir(\"w\", -4);");
   EXPECT_STREQ(v.ScriptFile, "mine.txt");
@@ -176,16 +198,21 @@ TEST_F(WorldTest, CharactersByNameAndByContext) {
   EXPECT_EQ(w.PeopleIdx, v.index);
   EXPECT_EQ(v.PeopleIdx, 0);
   EXPECT_EQ(v.Kind, NpcKind::Follower);
-  EXPECT_EQ(w.Kind, NpcKind::Summoned) << "kinds outside 0..6, and none, are refused";
+  EXPECT_EQ(w.Kind, 9) << "any kind is taken; none changes nothing";
   EXPECT_EQ(w.Action, 2);
   EXPECT_EQ(w.Dir, 0);
-  // Commands to cells: on the map only.
-  RunText("NpcAttack(\"w\", 6, 12); NpcGotoEx(\"v\", 7, 30); NpcAttack(\"v\", 60, 12); NpcGotoEx(\"w\", 5);");
+  // Commands to cells, off the map as well; without a row, none.
+  RunText("NpcAttack(\"w\", 6, 12); NpcGotoEx(\"v\", 70, 30); NpcGotoEx(\"w\", 5);");
   EXPECT_EQ(std::make_tuple(w.command, w.commandColumn, w.commandRow), std::make_tuple(NpcAction::Attack, 6, 12));
-  EXPECT_EQ(std::make_tuple(v.command, v.commandColumn, v.commandRow), std::make_tuple(NpcAction::Walk, 7, 30));
+  EXPECT_EQ(std::make_tuple(v.command, v.commandColumn, v.commandRow), std::make_tuple(NpcAction::Walk, 70, 30));
+  RunText("NpcAttack(\"v\", 60, 12);");
+  EXPECT_EQ(std::make_tuple(v.command, v.commandColumn, v.commandRow), std::make_tuple(NpcAction::Attack, 60, 12));
+  // A place off the map goes to the free-cell search: the nearest spoke
+  // that reaches a free cell of the map (six steps north of row 90).
   RunText("SetNpcPos(\"w\", 20, 40); SetNpcPos(\"v\", 20, 90);");
   EXPECT_EQ(std::make_pair(w.MapX, w.MapY), std::make_pair(20, 40));
-  EXPECT_EQ(std::make_pair(v.MapX, v.MapY), std::make_pair(9, 21));
+  EXPECT_EQ(std::make_pair(v.MapX, v.MapY), std::make_pair(20, 78));
+  EXPECT_EQ(Map.GetNpc(20, 78), v.index);
   // Freed by name; a name nowhere frees nothing.
   RunText("DelNpc(\"nobody\"); DelNpcEx(\"w\");");
   EXPECT_EQ(Characters(), 1);
@@ -245,7 +272,7 @@ TEST_F(WorldTest, ActionFilesTakeTheSlotsAScriptMayReplace) {
   // Without its number the reader for it runs to the end of the statement,
   // and the text is not found after it: nothing.
   EXPECT_TRUE(Logged("SetNpcActionFile refused the file name"));
-  EXPECT_EQ(w.res.images[10].handle, 0u) << "the frozen figure stays";
+  EXPECT_NE(w.res.images[NpcAction::Frozen].handle, 0u) << "any slot the resources hold";
   RunText("NpcSpecialAction(\"w\", \"fig.mpc\");");
   EXPECT_NE(w.res.images[NpcAction::Special].handle, 0u);
   EXPECT_EQ(w.m_Doing, NpcAction::Special);

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <ostream>
+#include <source_location>
 #include <vector>
 
 #include "net/NetPlayerSet.h"
+#include "support/TestSupport.h"
 
 inline std::vector<NetCall>& NetCalls() {
   static std::vector<NetCall> calls;
@@ -16,6 +18,12 @@ inline std::vector<NetCall>& NetCalls() {
   }();
   (void)installed;
   return calls;
+}
+
+// The last call made; a failed assertion at the caller's line when none
+// was made.
+inline NetCall LastNetCall(std::source_location where = std::source_location::current()) {
+  return testsupport::Last(NetCalls(), where);
 }
 
 inline void PrintTo(const NetCall& c, std::ostream* os) {

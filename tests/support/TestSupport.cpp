@@ -14,6 +14,15 @@
 
 namespace testsupport {
 
+unsigned SeedDrawing(int n, int value) {
+  for (unsigned seed = 1; seed != 0; ++seed) {
+    LoggedRandomSeed(seed);
+    if (LoggedRandom(n) == value) return seed;
+  }
+  ADD_FAILURE() << "no seed draws " << value << " of " << n;
+  return 0;
+}
+
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "varlo-test-XXXXXX").string();
   if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,23 @@ class ScopedManualClock {
  private:
   plat::ManualClock clock_;
 };
+
+// The last entry of a record of calls, or a failed assertion at the
+// caller's line and an empty entry when the record is empty: a call that
+// was not made fails that test alone instead of ending the program.
+template <typename T>
+T Last(const std::vector<T>& calls, std::source_location where = std::source_location::current()) {
+  if (calls.empty()) {
+    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << "no call was recorded";
+    return T{};
+  }
+  return calls.back();
+}
+
+// A seed of the game's random generator whose first draw of
+// LoggedRandom(n) after LoggedRandomSeed(seed) is the value, for tests of a
+// chance at its edge. The search itself draws: seed again before use.
+unsigned SeedDrawing(int n, int value);
 
 // Lines of a CR LF text.
 std::vector<std::string> SplitLines(const std::string& text);

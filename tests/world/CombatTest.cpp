@@ -35,6 +35,8 @@ TEST_F(CombatTest, DamageByAttributeResistanceCrazeAndShield) {
       {"poison against AntiPoison", 3, 30, 29, false, false, 100, 99, 100},
       {"shield takes mana first", 0, 50, 0, false, true, 30, 80, 0},
       {"shield holds a small hit", 0, 20, 0, false, true, 30, 100, 10},
+      {"shield holds a hit of all its mana", 0, 30, 0, false, true, 30, 100, 0},
+      {"shield one short of the hit", 0, 31, 0, false, true, 30, 99, 0},
       {"attribute 4 does nothing", 4, 500, 0, false, false, 100, 100, 100},
       {"negative attribute does nothing", -1, 500, 0, false, false, 100, 100, 100},
   };
@@ -129,7 +131,7 @@ TEST_F(CombatTest, AKillRecordsTheKillerSendsTheDeathAndCountsOnlyNetworkPlayers
   EXPECT_EQ(a.PeopleIdx, 0);
   EXPECT_EQ(a.m_SomeDied, 1);
   ASSERT_EQ(Calls("SendNpcDead"), 1);
-  EXPECT_EQ(NetCalls().back(), (NetCall{"SendNpcDead", {3, 101, 12, 20, 6}}));
+  EXPECT_EQ(LastNetCall(), (NetCall{"SendNpcDead", {3, 101, 12, 20, 6}}));
   EXPECT_EQ(Calls("CountKill"), 0);  // a monster's death counts for nobody
 
   NetCalls().clear();
@@ -137,7 +139,7 @@ TEST_F(CombatTest, AKillRecordsTheKillerSendsTheDeathAndCountsOnlyNetworkPlayers
   me.Life = 1;
   me.Damage(3, 50, 0);
   EXPECT_EQ(Calls("SendNpcDead"), 1);
-  EXPECT_EQ(NetCalls().back(), (NetCall{"CountKill", {3, 100}}));
+  EXPECT_EQ(LastNetCall(), (NetCall{"CountKill", {3, 100}}));
 }
 
 TEST_F(CombatTest, InvulnerableCharactersAreHurtOnlyByThemselvesAndTheDeadByNothing) {
@@ -149,7 +151,7 @@ TEST_F(CombatTest, InvulnerableCharactersAreHurtOnlyByThemselvesAndTheDeadByNoth
   EXPECT_EQ(other.PeopleIdx, 0);
   other.Damage(102, 1, 0);
   EXPECT_EQ(other.m_Doing, NpcAction::Death);
-  EXPECT_EQ(NetCalls().back(), (NetCall{"CountKill", {102, 102}}));
+  EXPECT_EQ(LastNetCall(), (NetCall{"CountKill", {102, 102}}));
 
   TNpc& dying = Place(4, 20, 20, NpcKind::Fighter, 1);
   dying.Death();
@@ -197,7 +199,7 @@ TEST_F(CombatTest, StunKindsAndTheDurationBound) {
     EXPECT_EQ(me.stunDuration, c.kept) << c.kind << " " << c.duration;
     EXPECT_EQ(Calls("SendFreeze"), c.sent ? 1 : 0);
     if (c.sent) {
-      EXPECT_EQ(NetCalls().back(), (NetCall{"SendFreeze", {100, c.kept, 10, 20}}));
+      EXPECT_EQ(LastNetCall(), (NetCall{"SendFreeze", {100, c.kept, 10, 20}}));
     }
   }
   // Only the local player's character is stunned.
@@ -222,7 +224,7 @@ TEST_F(CombatTest, LosingLifeManaAndThewOnTraps) {
   EXPECT_EQ(me.m_Doing, NpcAction::Death);
   EXPECT_EQ(Player.spectator, 1);
   EXPECT_EQ(Calls("SendNpcDead"), 1);
-  EXPECT_EQ(NetCalls().back(), (NetCall{"CountKill", {0, 100}}));
+  EXPECT_EQ(LastNetCall(), (NetCall{"CountKill", {0, 100}}));
   // Only the local player's character loses anything.
   TNpc& monster = Place(3, 12, 20);
   monster.LoseLife(10);
@@ -318,6 +320,10 @@ TEST_F(CombatTest, DeathOfTheLocalPlayerEntersSpectatorAndEmptiesTheQueue) {
   EXPECT_EQ(me.command, -1);
   EXPECT_EQ(me.stunMode, 0);
   EXPECT_EQ(Player.spectator, 1);
+  // The input is gone; the panels are told of the dead character's stats.
+  WvMsg m;
+  ASSERT_TRUE(MessageQueue.Get(m));
+  EXPECT_EQ(m.code, WvMsgCode::StateChanged);
   EXPECT_EQ(MessageQueue.Count(), 0);
 }
 
@@ -345,6 +351,9 @@ class DeathTest : public CombatTest {
   }
   void TearDown() override {
     ObjSet.Clear();
+    Script.Reset();
+    Player.Goods.Clear();
+    Player.Magics.Clear();
     CombatTest::TearDown();
   }
   // Runs the death action's updates until its animation has run once.
@@ -380,6 +389,21 @@ TEST_F(DeathTest, AMapCharacterLeavesItsSlotAndABodyThatFades) {
   for (int i = 0; i < 40 && Obj[body].Taken(); ++i) ObjSet.Update();
   EXPECT_FALSE(Obj[body].Taken());
   EXPECT_EQ(Map.GetObject(12, 20), 0);
+}
+
+TEST_F(DeathTest, AMapCharactersDeathScriptStartsWhenItsAnimationEnds) {
+  dir_.Write("\\script\\Common\\wolf.txt", "Return;");
+  TNpc& wolf = Place(3, 12, 20, NpcKind::Fighter, 1);
+  std::strcpy(wolf.DeathScript, "wolf.txt");
+  wolf.Death();
+  EXPECT_EQ(Script.State, ScriptState::Idle);
+  RunDeath(wolf);
+  ASSERT_FALSE(wolf.Taken());
+  EXPECT_EQ(Script.State, ScriptState::Running);
+  // The slot is free by then: the script names no character.
+  EXPECT_EQ(Script.npc, 0);
+  Script.Continue();
+  EXPECT_EQ(Script.State, ScriptState::Idle);
 }
 
 TEST_F(DeathTest, ABodyNeverCoversAnObjectAlreadyOnTheCell) {
@@ -424,12 +448,14 @@ TEST_F(DeathTest, ADeathThatEndsAtOnceIsToldWithTheSlotThatDied) {
   dummy.Damage(101, 50, 0);
   ASSERT_FALSE(dummy.Taken()) << "the death did not end at once";
   ASSERT_EQ(Calls("SendNpcDead"), 1);
-  EXPECT_EQ(NetCalls().back(), (NetCall{"SendNpcDead", {3, 101, 12, 20, 6}}));
+  EXPECT_EQ(LastNetCall(), (NetCall{"SendNpcDead", {3, 101, 12, 20, 6}}));
 }
 
 TEST_F(DeathTest, ASummonedCreatureGoesWithoutBodyOrScriptAndLosesItsLevel) {
+  dir_.Write("\\script\\Common\\wolf.txt", "Return;");
   TNpc& summon = Place(101, 12, 20, NpcKind::Summoned, 0);
   std::strcpy(summon.BodyIni, "body.ini");
+  std::strcpy(summon.DeathScript, "wolf.txt");
   summon.summonLevel = 3;
   summon.Attack_ = 90;
   summon.Defend = 31;
@@ -442,6 +468,7 @@ TEST_F(DeathTest, ASummonedCreatureGoesWithoutBodyOrScriptAndLosesItsLevel) {
   EXPECT_EQ(summon.PeopleIdx, 0);
   EXPECT_EQ(Map.GetNpc(12, 20), 0);
   EXPECT_EQ(Map.GetObject(12, 20), 0);
+  EXPECT_EQ(Script.State, ScriptState::Idle);
 }
 
 TEST_F(DeathTest, ThePlayersCharacterWatchesItsBodyAndComesBackAtItsTeamStart) {
@@ -451,10 +478,25 @@ TEST_F(DeathTest, ThePlayersCharacterWatchesItsBodyAndComesBackAtItsTeamStart) {
   me.LifeMax = 120;
   me.Mana = 3;
   me.PeopleIdx = 4;
+  me.stunCounter = 9;
+  Player.Goods.Add("potion.ini");
+  ASSERT_NE(Player.Magics.Add("art.ini"), 0);
+  ASSERT_EQ(Player.Magics[Player.Magics.Find("art.ini")].active, 1);
   me.Death();
+  // What reaches the queue while the death plays is dropped at its end.
+  MessageQueue.Post(0, 22, 1, 2, 0);
   RunDeath(me);
   EXPECT_FALSE(me.Taken());
   EXPECT_EQ(Player.spectator, 1);
+  // The reset at the end of the death: nothing pending (the input is gone,
+  // the panels are told of the stats), no goods, no art selected.
+  EXPECT_EQ(me.stunCounter, 0);
+  WvMsg m;
+  ASSERT_TRUE(MessageQueue.Get(m));
+  EXPECT_EQ(m.code, WvMsgCode::StateChanged);
+  EXPECT_EQ(MessageQueue.Count(), 0);
+  EXPECT_EQ(Player.Goods.Find("potion.ini"), 0);
+  EXPECT_EQ(Player.Magics[Player.Magics.Find("art.ini")].active, 0);
   EXPECT_EQ(me.MapX, 0);
   EXPECT_EQ(me.PeopleIdx, 0);
   EXPECT_EQ(me.Life, 0);  // no refill until the rebirth

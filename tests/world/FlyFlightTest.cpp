@@ -63,7 +63,7 @@ TEST_F(FlyFlight, AWallEndsTheFlightInTheVanish) {
   EXPECT_LT(updates, 40);
   EXPECT_EQ(f.lum, 24);
   EXPECT_TRUE(Marked(f.column, f.row));
-  EXPECT_EQ(flytest::g_calls.back(), VanishPlay(f.column, f.row));
+  EXPECT_EQ(testsupport::Last(flytest::g_calls), VanishPlay(f.column, f.row));
   EXPECT_TRUE(flytest::Calls("damage").empty());
   // The vanish runs its 3 frames, losing light at each, and frees the slot.
   const int column = f.column, row = f.row;
@@ -285,6 +285,32 @@ TEST_F(FlyFlight, TheEffectOnATargetFollowsItWithASeededChanceAndEndsItsEffect) 
   // No more chances once it vanishes.
   Step();
   EXPECT_EQ(flytest::Calls("effect").size(), expected);
+}
+
+TEST_F(FlyFlight, TheEffectOnATargetTakesADrawOfAHundredBelowTenTimesTheLevel) {
+  struct Case {
+    int level, draw;
+    bool effect;
+  };
+  const Case cases[] = {{1, 0, true},  {1, 9, true},   {1, 10, false}, {1, 99, false},
+                        {3, 29, true}, {3, 30, false}, {10, 99, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << c.level << " draw " << c.draw);
+    ResetWorld();
+    flytest::g_calls.clear();
+    Caster(kCaster, 12, 30, 0);
+    Player.slot = kCaster;
+    Caster(9, 14, 34, 0);
+    Npc[9].Relation = 1;
+    Player.hoveredNpc = 9;
+    gamedata::ArtSpec art = flytest::Art(14, 10);
+    art.SpecialKind = 2;
+    Launch(art, c.level);
+    ASSERT_EQ(ActiveSlots().size(), 1u);
+    LoggedRandomSeed(testsupport::SeedDrawing(100, c.draw));
+    Step();
+    EXPECT_EQ(flytest::Calls("effect").size(), c.effect ? 1u : 0u);
+  }
 }
 
 TEST_F(FlyFlight, ADelayOfKActsOnUpdateKPlusOne) {

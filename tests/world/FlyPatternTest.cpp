@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <set>
 #include <string>
 #include <utility>
@@ -15,6 +17,14 @@ namespace {
 
 using Cell = std::pair<int, int>;
 
+// Flight direction i of 32: (-2 x 1024 sin(2 pi i / 32), 1024 cos(2 pi i /
+// 32)), each rounded; the x part is doubled for the 2:1 view.
+FlyVector FormulaDirection(int i) {
+  const double a = 2.0 * std::numbers::pi * i / 32.0;
+  return FlyVector{static_cast<std::int32_t>(-2 * std::lround(1024.0 * std::sin(a))),
+                   static_cast<std::int32_t>(std::lround(1024.0 * std::cos(a)))};
+}
+
 class FlyPatterns : public flytest::FlyTest {
  protected:
   // An art of ten levels whose delays are the sequence numbers.
@@ -23,13 +33,14 @@ class FlyPatterns : public flytest::FlyTest {
     for (auto& l : art.levels) l.WaitFrame = 1;
     return art;
   }
-  // The table index of each active object's vector, in slot order.
+  // The direction index of each active object's vector, in slot order; -1
+  // for a vector that is none of the 32.
   static std::vector<int> Indexes() {
     std::vector<int> out;
     for (int slot : ActiveSlots()) {
       int found = -1;
       for (int i = 0; i < 32; ++i) {
-        if (FlyDirection(i).x == Fly[slot].vectorX && FlyDirection(i).y == Fly[slot].vectorY) found = i;
+        if (FormulaDirection(i).x == Fly[slot].vectorX && FormulaDirection(i).y == Fly[slot].vectorY) found = i;
       }
       out.push_back(found);
     }
@@ -68,6 +79,13 @@ TEST(FlyGeometry, TheDirectionTableAtTheFourAxesAndItsWrap) {
   for (const Case& c : cases) {
     EXPECT_EQ(FlyDirection(c.index).x, c.x) << c.index;
     EXPECT_EQ(FlyDirection(c.index).y, c.y) << c.index;
+  }
+}
+
+TEST(FlyGeometry, EveryDirectionFollowsTheSineAndCosineOfItsAngle) {
+  for (int i = 0; i < 32; ++i) {
+    EXPECT_EQ(FlyDirection(i).x, FormulaDirection(i).x) << i;
+    EXPECT_EQ(FlyDirection(i).y, FormulaDirection(i).y) << i;
   }
 }
 
@@ -168,7 +186,8 @@ TEST_F(FlyPatterns, ARingAndADoubleRingAndTheSlotsThatRunOut) {
   for (int i = 0; i < 32; ++i) {
     EXPECT_EQ(Fly[2 * i].delay, 31 - i);
     EXPECT_EQ(Fly[2 * i + 1].delay, i);
-    EXPECT_EQ(Fly[2 * i].vectorX, FlyDirection(i).x);
+    EXPECT_EQ(Fly[2 * i].vectorX, FormulaDirection(i).x);
+    EXPECT_EQ(Fly[2 * i + 1].vectorY, FormulaDirection(i).y);
   }
   FlySet.Launch(kCaster, "a.ini", 1, 0);
   FlySet.Launch(kCaster, "a.ini", 1, 0);
@@ -176,7 +195,7 @@ TEST_F(FlyPatterns, ARingAndADoubleRingAndTheSlotsThatRunOut) {
   FlySet.Launch(kCaster, "a.ini", 1, 0);
   EXPECT_EQ(ActiveSlots().size(), 200u);
   // The fourth got index 0 twice, 1 twice, 2 twice and 3 twice.
-  for (int s = 192; s < 200; ++s) EXPECT_EQ(Fly[s].vectorX, FlyDirection((s - 192) / 2).x);
+  for (int s = 192; s < 200; ++s) EXPECT_EQ(Fly[s].vectorX, FormulaDirection((s - 192) / 2).x);
   EXPECT_EQ(Plays(), 4);
 }
 
@@ -245,7 +264,7 @@ TEST_F(FlyPatterns, NothingButTheSoundForKindTwelveSixteenAndAMissileAtItsOwnCel
     EXPECT_EQ(Plays(), 1);
   }
   // The sound of the launch is panned and attenuated by the caster's cell.
-  EXPECT_EQ(flytest::g_calls.back(),
+  EXPECT_EQ(testsupport::Last(flytest::g_calls),
             "play" + flytest::Join({FlyList.Get("a.ini", 1)->sounds[0].handle, 0, Map.GetPan(12, 30),
                                     Map.GetVolume(12, 30)}));
 }

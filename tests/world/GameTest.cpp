@@ -12,6 +12,8 @@
 #include "engine/WvDebug.h"
 #include "gamedata/IniText.h"
 #include "gamedata/MapWriter.h"
+#include "interface/GuiBottom.h"
+#include "interface/Panels.h"
 #include "net/Records.h"
 #include "platform/Input.h"
 #include "script/Script.h"
@@ -340,9 +342,19 @@ TEST_F(GameMaps, StartLoadsTheChosenMapOrFails) {
   dir_.Write("Net/Maps/arena/arena.ini", gamedata::IniText().Section("Main").Key("Map", "arena.map").Text());
   Choose("arena");
   TGame game;
+  // A button of the bar still held from the last game comes up.
+  GuiBottom bottom;
+  bottom.Init();
+  PanelSet panels = PanelDefaultSet();
+  panels.bottom = &bottom;
+  PanelSetTable() = panels;
+  bottom.BtnGoods.Pressed = bottom.BtnGoods.ShownDown = 1;
   // Without a session the local player cannot be created: the map loads,
   // then the start fails (the network tests start real sessions).
   EXPECT_EQ(game.StartNetGame(), 0);
+  PanelSetTable() = PanelDefaultSet();
+  EXPECT_EQ(bottom.BtnGoods.Pressed, 0);
+  EXPECT_EQ(bottom.BtnGoods.ShownDown, 0);
   EXPECT_EQ(Map.Columns(), 20);
   EXPECT_NE(DebugLogText().find("InitLocalPlayer fail!"), std::string::npos);
   DebugLogClear();

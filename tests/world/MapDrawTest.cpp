@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/TestSupport.h"
 #include "world/MapDraw.h"
 #include "world/MapFixture.h"
 
@@ -120,7 +121,7 @@ TEST_F(MapDrawing, VisibilityDecidesPerLayerAndTheMinimapNeedsBothFlags) {
   g_calls.clear();
   map_->minimapAllowed = 1;
   map_->Draw();
-  EXPECT_EQ(g_calls.back(), "minimap");
+  EXPECT_EQ(testsupport::Last(g_calls), "minimap");
 }
 
 TEST_F(MapDrawing, CellsLeftWithTheVisibilitysMarksAreHidden) {

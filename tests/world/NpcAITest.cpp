@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "world/CombatFixture.h"
+#include "world/NpcFixture.h"
 
 namespace {
 
@@ -72,8 +73,13 @@ TEST_F(NpcAITest, TheEnemySearchSeesAheadAndNearAndNeverNetworkPlayers) {
   };
   const Case cases[] = {
       {"behind at 3", 4, 3, false, 5, true},
+      {"behind at 4", 4, 4, false, 5, false},
       {"behind at 5", 4, 5, false, 5, false},
+      {"beside at 3", 2, 3, false, 5, true},
+      {"beside at 4", 2, 4, false, 5, false},
       {"ahead at 5", 0, 5, false, 5, true},
+      {"ahead at the vision radius", 0, 10, false, 5, true},
+      {"ahead past the vision radius", 0, 11, false, 5, false},
       {"ahead beside at 5", 7, 5, false, 5, true},
       {"ahead through a wall", 0, 5, true, 5, false},
       {"a network player ahead", 0, 2, false, 103, false},
@@ -197,10 +203,33 @@ TEST_F(NpcAITest, FollowersAndSummonsWorkTowardTheLocalPlayer) {
   EXPECT_EQ(summon.command, NpcAction::Walk);
   EXPECT_EQ(summon.Life, 3);
 
-  // A summon loses a life each decision point and dies below 0.
-  summon.Life = 0;
+  // A summon loses a life each decision point and dies below 0: from 1 it
+  // lives on at 0, from 0 it dies.
+  summon.Life = 1;
+  NpcAI.Process(2);
+  EXPECT_EQ(summon.Life, 0);
+  EXPECT_NE(summon.m_Doing, NpcAction::Death);
   NpcAI.Process(2);
   EXPECT_EQ(summon.m_Doing, NpcAction::Death);
+}
+
+TEST_F(NpcAITest, ASummonWithoutATargetTurnsToThePlayerNearAndWalksToItFromThree) {
+  struct Case {
+    int distance;
+    int command;
+  };
+  for (const Case& c : {Case{2, -1}, Case{3, NpcAction::Walk}}) {
+    SetUp();
+    PlaceLocalPlayer(100, 20, 40);
+    int column, row;
+    Away(20, 40, 7, c.distance, column, row);
+    ASSERT_EQ(Map.GetDistance(20, 40, column, row), c.distance);
+    TNpc& summon = Place(2, column, row, NpcKind::Summoned, 0);
+    summon.Life = 50;
+    NpcAI.Process(2);
+    EXPECT_EQ(summon.command, c.command) << c.distance;
+    EXPECT_EQ(summon.PeopleIdx, 0) << c.distance;
+  }
 }
 
 TEST_F(NpcAITest, TheLocalPlayerApproachesAttacksAndSendsTheAttack) {
@@ -214,7 +243,7 @@ TEST_F(NpcAITest, TheLocalPlayerApproachesAttacksAndSendsTheAttack) {
   EXPECT_EQ(me.command, NpcAction::Attack);
   EXPECT_EQ(me.commandColumn, wolf.MapX);
   ASSERT_EQ(Calls("SendAttack"), 1);
-  EXPECT_EQ(NetCalls().back(), (NetCall{"SendAttack", {20, 40, column, row}}));
+  EXPECT_EQ(LastNetCall(), (NetCall{"SendAttack", {20, 40, column, row}}));
 }
 
 TEST_F(NpcAITest, TalkingToAFriendRunsItsScriptOnce) {
@@ -231,6 +260,79 @@ TEST_F(NpcAITest, TalkingToAFriendRunsItsScriptOnce) {
   EXPECT_EQ(Player.hoveredNpc, 0);
   EXPECT_EQ(villager.command, NpcAction::Stand);
   EXPECT_EQ(me.command, NpcAction::Stand);
+}
+
+TEST_F(NpcAITest, AFriendSpokenToStandsAtOnceWhereItWalked) {
+  TNpc& me = PlaceLocalPlayer(100, 20, 40);
+  int column, row;
+  Next(20, 40, column, row);
+  dir_.Write("\\mpc\\character\\stand.mpc", npctest::Sprite(4, 8));
+  dir_.Write("\\mpc\\character\\walk.mpc", npctest::Sprite(8, 8));
+  dir_.Write("\\ini\\npcres\\v.ini", "[Stand]\r\nImage=stand.mpc\r\n[Walk]\r\nImage=walk.mpc\r\n");
+  TNpc& villager = Place(3, column, row, NpcKind::Ordinary, 0);
+  std::strcpy(villager.NpcIni, "v.ini");
+  std::strcpy(villager.ScriptFile, "hello.txt");
+  villager.LoadDataRes();
+  // It sets off east and is a few pixels into its first step.
+  villager.SetCommand(NpcAction::Walk, column + 4, row);
+  villager.m_ProcessAI = 1;
+  villager.Update();
+  villager.Update();
+  ASSERT_EQ(villager.m_Doing, NpcAction::Walk);
+  ASSERT_NE(villager.m_OfsX, 0);
+  const int reservedColumn = villager.m_SucX, reservedRow = villager.m_SucY;
+  ASSERT_NE(std::make_pair(reservedColumn, reservedRow), std::make_pair(villager.MapX, villager.MapY));
+  ASSERT_EQ(Map.GetDistance(me.MapX, me.MapY, villager.MapX, villager.MapY), 1);
+  me.PeopleIdx = 3;
+  NpcAI.Process(100);
+  EXPECT_EQ(villager.m_Doing, NpcAction::Stand);
+  EXPECT_EQ(villager.m_OfsX, 0);
+  EXPECT_EQ(villager.m_OfsY, 0);
+  EXPECT_EQ(std::make_pair(villager.m_SucX, villager.m_SucY), std::make_pair(villager.MapX, villager.MapY));
+  EXPECT_EQ(Map.GetFlags(reservedColumn, reservedRow), 0) << "the step's reservation is given up";
+  EXPECT_EQ(Map.GetNpc(villager.MapX, villager.MapY), 3);
+  // The player's character stands and faces it.
+  EXPECT_EQ(me.command, NpcAction::Stand);
+  EXPECT_EQ(me.Dir, Map.GetDir(me.MapX, me.MapY, villager.MapX, villager.MapY));
+}
+
+TEST_F(NpcAITest, TheRadiusOfTheOneSpokenToDecidesWhetherTheSpeakerApproaches) {
+  struct Case {
+    const char* what;
+    bool localPlayer;
+    int speakerRadius, listenerRadius;
+    int distance;
+    int command;  // of the speaker
+  };
+  const Case cases[] = {
+      {"player within the listener's radius", true, 1, 3, 3, NpcAction::Stand},
+      {"player beyond the listener's radius", true, 3, 1, 3, NpcAction::Walk},
+      {"character within the listener's radius", false, 1, 3, 3, NpcAction::Stand},
+      {"character beyond the listener's radius", false, 3, 1, 3, NpcAction::Walk},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Player.runMode = 0;
+    TNpc& a = c.localPlayer ? PlaceLocalPlayer(100, 20, 40) : Place(1, 20, 40, NpcKind::Ordinary, 0);
+    a.StandSpeed = 1000000;
+    a.DialogRadius = c.speakerRadius;
+    // A walking speaker shows the stand it is given within the radius.
+    if (!c.localPlayer) a.m_Doing = NpcAction::Walk;
+    int column, row;
+    Away(20, 40, 7, c.distance, column, row);
+    ASSERT_EQ(Map.GetDistance(20, 40, column, row), c.distance);
+    TNpc& listener = Place(3, column, row, NpcKind::Ordinary, 0);
+    listener.DialogRadius = c.listenerRadius;
+    listener.StandSpeed = 1000000;
+    a.PeopleIdx = 3;
+    NpcAI.Process(a.index);
+    EXPECT_EQ(a.command, c.command) << c.what;
+    if (c.command == NpcAction::Walk) {
+      EXPECT_EQ(a.commandColumn, column) << c.what;
+      EXPECT_EQ(a.commandRow, row) << c.what;
+      EXPECT_EQ(a.PeopleIdx, 3) << c.what;
+    }
+  }
 }
 
 TEST_F(NpcAITest, TrapsHitAtEveryDecisionPointAndTileScriptsRunOnce) {

@@ -3,10 +3,12 @@
 // reservations, the stun, view following, and walks along paths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/WvDebug.h"
+#include "support/TestSupport.h"
 #include "world/NpcFixture.h"
 
 namespace {
@@ -432,6 +434,34 @@ TEST_F(NpcActionTest, AJumpRisesAndLandsInPlace) {
   EXPECT_EQ(Stray40(), 0);
 }
 
+// The update that lands a jump is a decision point, whether the jump's way
+// ran on to its last frame or had ended (at its own cell, before a wall).
+TEST_F(NpcActionTest, TheUpdateThatLandsAJumpIsADecisionPoint) {
+  WriteFullFigure(6, 8);
+  struct Case {
+    const char* what;
+    bool wall;
+    int column;
+  };
+  for (const Case& c : {Case{"an open way", false, 14}, Case{"its own cell", false, 10}, Case{"a wall ahead", true, 14}}) {
+    gamedata::MapSpec desc = EmptyMapSpec(40, 120);
+    const auto ahead = Step(10, 40, 6);
+    if (c.wall) desc.At(ahead.first, ahead.second).flags = MapFlag::Wall;
+    LoadMap(desc);
+    TNpc& npc = Full(1, 10, 40);
+    npc.res.SetInterval(0);
+    Command(npc, 12, c.column, 40);
+    Tick(npc);
+    ASSERT_EQ(npc.m_Doing, NpcAction::Jump) << c.what;
+    for (int i = 0; i < 20 && npc.m_Doing == NpcAction::Jump; ++i) Tick(npc);
+    ASSERT_EQ(npc.m_Doing, NpcAction::Stand) << c.what;
+    EXPECT_EQ(npc.m_ProcessAI, 1) << c.what;
+    EXPECT_EQ(npc.m_OfsSY, 0) << c.what;
+    EXPECT_EQ(npc.m_Jumped, 0) << c.what;
+    npc.FreeDataRes();
+  }
+}
+
 // Leaving a jump early by a run, a stand or a death leaves no lock: a later
 // walk is taken, and the wall or obstacle the jump looked at keeps its bits.
 TEST_F(NpcActionTest, AJumpLeftEarlyLeavesNoLockAndNoHole) {
@@ -468,6 +498,32 @@ TEST_F(NpcActionTest, AJumpLeftEarlyLeavesNoLockAndNoHole) {
     npc.FreeDataRes();
     EXPECT_EQ(Stray40(), way == 0 ? 1 : 0);  // the obstacle itself
   }
+}
+
+// Commands toward a cell off the map (scripts give them): a walk heads for
+// it and then follows the map's edge as along any wall, every step and
+// reservation on the map; an attack launches toward it.
+TEST_F(NpcActionTest, CommandsTowardACellOffTheMapStayOnTheMap) {
+  WriteFullFigure(6, 8);
+  TNpc& walker = Full(1, 36, 40);
+  Command(walker, 2, 45, 40);
+  Tick(walker);
+  ASSERT_EQ(walker.m_Doing, NpcAction::Walk);
+  int furthest = walker.MapX;
+  for (int i = 0; i < 400; ++i) {
+    Tick(walker);
+    ASSERT_TRUE(Map.InMap(walker.MapX, walker.MapY)) << i;
+    ASSERT_TRUE(Map.InMap(walker.m_SucX, walker.m_SucY)) << i;
+    ASSERT_EQ(Map.GetNpc(walker.MapX, walker.MapY), 1) << i;
+    furthest = std::max(furthest, walker.MapX);
+  }
+  EXPECT_EQ(furthest, Map.Columns() - 1) << "it went east to the edge";
+  EXPECT_LE(Stray40(), 1) << "at most its own step's reservation";
+  TNpc& fighter = Full(2, 10, 40);
+  fighter.res.SetInterval(0);
+  Command(fighter, 4, -20, 40);
+  for (int i = 0; i < 12; ++i) Tick(fighter);
+  EXPECT_EQ(g_launches.size(), 1u);
 }
 
 TEST_F(NpcActionTest, ATurnInTheMiddleOfAStepStillArrives) {
@@ -592,7 +648,7 @@ TEST_F(NpcActionTest, ThePlayersRunPaysStaminaAndWalksOnWithoutIt) {
   EXPECT_EQ(g_thew, 1);  // one for the start, one for the first step
   Tick(npc, 2);
   EXPECT_EQ(g_thew, 0);
-  EXPECT_EQ(g_calls.back(), "walk to 20,40");
+  EXPECT_EQ(testsupport::Last(g_calls), "walk to 20,40");
   // Without stamina at all a run does not start.
   TNpc& tired = Place(2, 10, 50, "Kind=2\r\n");
   g_thew = 0;

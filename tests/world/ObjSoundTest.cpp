@@ -105,6 +105,16 @@ TEST_F(ObjSound, ARandomCallNeverOverlapsItself) {
   EXPECT_LE(calls, 80);
 }
 
+TEST_F(ObjSound, ARandomCallPlaysOnlyWhenTheUpdatesDrawOfFourHundredIsZero) {
+  LoadRecords({Sound(ObjKind::RandomSound, 5, 5, "bird.wav")});
+  const TObj& bird = Obj[1];
+  for (const int draw : {1, 2, 40, 200, 399, 0}) {
+    LoggedRandomSeed(testsupport::SeedDrawing(400, draw));
+    ObjSet.Update();
+    EXPECT_EQ(Playing(bird), draw == 0 ? 1 : 0) << draw;
+  }
+}
+
 TEST_F(ObjSound, FourTorchesOnOneWaveStealNoVoice) {
   LoadRecords({Sound(3, 2, 12, "fire.wav"), Sound(3, 6, 12, "fire.wav"), Sound(3, 10, 12, "fire.wav"),
                Sound(3, 14, 12, "fire.wav")});

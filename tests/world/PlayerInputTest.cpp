@@ -291,14 +291,17 @@ TEST_F(PlayerInputTest, TheQuickKeysCastAndUseTheBottomBarsEntries) {
   key(WvMsgCode::KeyDown, DIKey::S);
   EXPECT_EQ(me.command, NpcAction::Magic);
   EXPECT_EQ(Player.Magic, 41);
+  // A potion leaves the bars full.
   key(WvMsgCode::KeyDown, DIKey::Z);
-  EXPECT_EQ(me.Life, 40);
+  EXPECT_EQ(me.Life, 100);
   EXPECT_EQ(Player.Goods[82].count, 0);
   // X uses entry 83 through the bar whatever the cheat switch says.
   Player.GetGoods("potion.ini");
   Player.Goods.Swap(82, 83);
+  me.Life = 10;
   key(WvMsgCode::KeyDown, DIKey::X);
-  EXPECT_EQ(me.Life, 70);
+  EXPECT_EQ(me.Life, 100);
+  EXPECT_EQ(Player.Goods[83].count, 0);
   // A key the chat consumed arrives with code 0.
   Player.GetGoods("potion.ini");
   key(WvMsgCode::None, DIKey::Z);

@@ -130,23 +130,23 @@ TEST_F(PlayerStatsTest, GainsAddByPercentOrAbsolutelyAndStopAtTheMaximum) {
   }
 }
 
-TEST_F(PlayerStatsTest, RaisedMaximaFillTheBarAndARaiseOfZeroChangesNothing) {
+TEST_F(PlayerStatsTest, RaisedMaximaFillTheBarAndARaiseOfZeroFillsItToo) {
   me_->Life = 30;
   Player.AddLifeMax(0);
-  EXPECT_EQ(me_->Life, 30);
+  EXPECT_EQ(me_->Life, 100);
   EXPECT_EQ(me_->LifeMax, 100);
   Player.AddLifeMax(20);
   EXPECT_EQ(me_->LifeMax, 120);
   EXPECT_EQ(me_->Life, 120);
   me_->Thew = 1;
   Player.AddThewMax(0);
-  EXPECT_EQ(me_->Thew, 1);
+  EXPECT_EQ(me_->Thew, 100);
   Player.AddThewMax(-10);
   EXPECT_EQ(me_->ThewMax, 90);
   EXPECT_EQ(me_->Thew, 90);
   me_->Mana = 2;
   Player.AddManaMax(0);
-  EXPECT_EQ(me_->Mana, 2);
+  EXPECT_EQ(me_->Mana, 100);
   Player.AddManaMax(5);
   EXPECT_EQ(me_->Mana, 105);
   EXPECT_TRUE(Rec().sounds.empty());
@@ -173,24 +173,22 @@ TEST_F(PlayerStatsTest, EachKindOfGoodsInUse) {
   Player.GetGoods("red.ini");
   Player.GetGoods("red.ini");
   Posted();
-  // A potion of 10 Life adds 10 Life and nothing else.
+  // A potion of 10 Life and nothing else: every bar ends full, since a
+  // consumable raises every maximum, by 0 as well.
   Player.UseGoods(82);
-  EXPECT_EQ(me_->Life, 30);
-  EXPECT_EQ(me_->Thew, 30);
-  EXPECT_EQ(me_->Mana, 40);
+  EXPECT_EQ(me_->Life, 100);
+  EXPECT_EQ(me_->Thew, 100);
+  EXPECT_EQ(me_->Mana, 100);
   EXPECT_EQ(me_->LifeMax, 100);
   EXPECT_EQ(Player.Goods[82].count, 1);
   EXPECT_EQ(Posted(), (std::vector<int>{WvMsgCode::StateChanged, WvMsgCode::GoodsChanged}));
-  // A raised maximum fills its bar.
+  // A raised maximum fills its bar at the new height.
+  me_->Life = 5;
   Player.GetGoods("tonic.ini");
   Player.UseGoods(83);
   EXPECT_EQ(me_->LifeMax, 120);
   EXPECT_EQ(me_->Life, 120);
   EXPECT_EQ(Player.Goods.Find("tonic.ini"), 0);
-  Player.GetGoods("blue.ini");
-  Player.UseGoods(Player.Goods.Find("blue.ini"));
-  EXPECT_EQ(me_->Mana, 65);
-  EXPECT_EQ(me_->Thew, 35);
   // Equipment is worn, not used.
   Player.GetGoods("sword.ini");
   const int sword = Player.Goods.Find("sword.ini");
@@ -205,6 +203,37 @@ TEST_F(PlayerStatsTest, EachKindOfGoodsInUse) {
   Player.UseGoods(0);
   Player.UseGoods(100);
   EXPECT_NE(DebugLogText().find("TPlayer::UseGoods() Index Out of Range"), std::string::npos);
+}
+
+TEST_F(PlayerStatsTest, EveryConsumableLeavesTheThreeBarsAtTheirMaxima) {
+  struct Case {
+    const char* goods;
+    int lifeMax, thewMax, manaMax;  // before; the bars stand at 20, 30 and 40
+    int life, thew, mana;
+  };
+  const Case cases[] = {
+      {"red.ini", 100, 100, 100, 100, 100, 100},   // 10 Life
+      {"blue.ini", 100, 100, 100, 100, 100, 100},  // 5 Thew, 25 Mana
+      {"tonic.ini", 100, 100, 100, 120, 100, 100},  // 20 Life maximum
+      {"red.ini", 15, 25, 35, 15, 25, 35},          // bars above their maxima come down
+  };
+  for (const Case& c : cases) {
+    me_->LifeMax = c.lifeMax;
+    me_->ThewMax = c.thewMax;
+    me_->ManaMax = c.manaMax;
+    me_->Life = 20;
+    me_->Thew = 30;
+    me_->Mana = 40;
+    Player.Goods.Clear();
+    Player.GetGoods(c.goods);
+    Player.UseGoods(Player.Goods.Find(c.goods));
+    EXPECT_EQ(me_->Life, c.life) << c.goods;
+    EXPECT_EQ(me_->Thew, c.thew) << c.goods;
+    EXPECT_EQ(me_->Mana, c.mana) << c.goods;
+    EXPECT_EQ(me_->LifeMax, c.life) << c.goods;
+    EXPECT_EQ(me_->ThewMax, c.thew) << c.goods;
+    EXPECT_EQ(me_->ManaMax, c.mana) << c.goods;
+  }
 }
 
 TEST_F(PlayerStatsTest, AScriptItemRunsItsScriptOnceTheInterpreterIsFree) {
@@ -349,6 +378,21 @@ TEST_F(PlayerStatsTest, TwoLevelsAtOnceApplyTheFinalRowAndShowOneEffect) {
   EXPECT_EQ(me_->Mana, 120);
   EXPECT_EQ(Rec().launches, (Launches{{100, "magic-levelup.ini", 1, 0}}));
   EXPECT_EQ(Player.Magics.Find("gift.ini"), 0) << "only the final row's art";
+}
+
+TEST_F(PlayerStatsTest, SeveralLevelsAtOnceUpToTheLastRowLeaveNoNextLevel) {
+  Player.Level = 1;
+  Player.LevelUpExp = 100;
+  Player.AddExp(5000);
+  EXPECT_EQ(Player.Level, 3);
+  EXPECT_EQ(Player.LevelUpExp, 0) << "the last row's 600 is passed already";
+  EXPECT_EQ(Of(*me_), (Stats{250, 110, 120, 25, 17, 8}));
+  EXPECT_EQ(Rec().launches, (Launches{{100, "magic-levelup.ini", 1, 0}}));
+  // The top stays the top.
+  Player.AddExp(1);
+  EXPECT_EQ(Player.Level, 3);
+  EXPECT_EQ(Player.LevelUpExp, 0);
+  EXPECT_EQ(Rec().launches.size(), 1u);
 }
 
 TEST_F(PlayerStatsTest, ARowsNewArtIsLearnedOnReachingIt) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/DxDraw.h"
 #include "engine/WvDebug.h"
 #include "support/TestSupport.h"
 #include "world/SectorFixture.h"
@@ -397,6 +398,31 @@ TEST_F(SightTest, UnreachableCornersStopAtTheLimitLoggedOncePerMap) {
   Reload();
   Update(v);
   EXPECT_EQ(Count(DebugLogText(), kLimitLine), 2);
+}
+
+TEST_F(SightTest, BuffersThatCannotBeMadeAreLoggedOnceWhileTheyKeepFailing) {
+  constexpr char kMaskLine[] = "ViewAngle::BuildBuffers() Can't Alloc the Screen Mask";
+  // A screen without a size: no mask can be made, and every update tries
+  // again.
+  const int mode = DDGetMode(), width = DDGetWidth(), height = DDGetHeight();
+  DDSetDisplayConfig(mode, 0, 0);
+  DebugLogClear();
+  EXPECT_EQ(sight_->BuildBuffers(), 0);
+  SightViewer v = FacingTheFrontDoor();
+  for (int i = 0; i < 5; ++i) {
+    v.x += 1;
+    Update(v);
+  }
+  EXPECT_EQ(sight_->GetScreenMask(), nullptr);
+  const int once = Count(DebugLogText(), kMaskLine);
+  // Once made, a later failure is told again.
+  DDSetDisplayConfig(mode, width, height);
+  Update(v);
+  EXPECT_NE(sight_->GetScreenMask(), nullptr);
+  EXPECT_EQ(sight_->BuildBuffers(0, 0), 0);
+  const int again = Count(DebugLogText(), kMaskLine);
+  EXPECT_EQ(once, 1);
+  EXPECT_EQ(again, 2);
 }
 
 TEST_F(SightTest, FarOutsideCoordinatesStayInBounds) {

@@ -1,10 +1,12 @@
 // The pinyin box "\mpc\ui\Common\ChineseInput.mpc" and the chat's caret
 // "\mpc\ui\Common\Cursor.mpc", drawn in code.
 //
-// The box is 600 x 90: dark lacquer with a faint grain inside a gold rim
-// with rounded corners, and three sunken bands where the text goes: the
-// composed text (drawn at +30, +10), the typed letters (+30, +34) and the
-// row of candidates (+30, +60). The caret is a light 2 x 16 bar.
+// The box is 560 x 90, so that it ends inside the 640-pixel frame where the
+// character creation screen puts it (75 pixels in): dark lacquer with a
+// faint grain inside a gold rim with rounded corners, and three sunken
+// bands where the text goes: the composed text (drawn at +30, +10), the
+// typed letters (+30, +34) and the row of candidates (+30, +60). The caret
+// is a light 2 x 16 bar.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -20,7 +22,7 @@ namespace mkgame {
 
 namespace {
 
-constexpr int kW = 600, kH = 90, kCorner = 8;
+constexpr int kW = 560, kH = 90, kCorner = 8;
 constexpr int kLacquerShades = 24, kGoldShades = 16, kBandShades = 8;
 // Palette layout.
 constexpr int kLacquer = 0;
@@ -74,9 +76,9 @@ struct Band {
 // Text of the 16-dot font is 16 pixels high; each band leaves 3 pixels
 // above and below it.
 constexpr Band kBands[] = {
-    {22, 7, 578, 29},   // composed text at y + 10
-    {22, 31, 420, 53},  // typed letters at y + 34
-    {22, 57, 578, 79},  // candidates at y + 60
+    {22, 7, kW - 22, 29},   // composed text at y + 10
+    {22, 31, 420, 53},      // typed letters at y + 34
+    {22, 57, kW - 22, 79},  // candidates at y + 60
 };
 
 int BoxPixel(int x, int y) {

@@ -1,5 +1,5 @@
 // The network maps of the demo: a small walled arena, a large river valley
-// of more than 200 rows and the duel (the arena with two starts), with
+// of more than 200 rows and the duel (the arena with a start a side), with
 // their start positions, map INI files, sector files, the trap list and the
 // map list.
 //
@@ -205,10 +205,15 @@ std::string SectorFile(const MapSpec& desc, Sectors sectors) {
   return gamedata::WriteSectorFile(file);
 }
 
-// Writes the map file, ".mex", ".sec" and map INI of one map; starts 1..n
-// (red on the first two, white on the next two).
+// The starts of each team, by their numbers 1..n among a map's starts.
+struct TeamStarts {
+  int red1 = 1, red2 = 2, white1 = 3, white2 = 4;
+};
+
+// Writes the map file, ".mex", ".sec" and map INI of one map; starts 1..n,
+// every one a start of death match, the teams' among them.
 bool WriteMap(const std::string& root, const std::string& name, const MapSpec& desc, const std::string& sec,
-              const std::vector<Start>& starts, int lum, const char* music) {
+              const std::vector<Start>& starts, TeamStarts teams, int lum, const char* music) {
   const std::string folder = "\\Net\\Maps\\" + name + "\\";
   if (!gamedata::WriteFile(root, folder + name + ".map", gamedata::WriteMapFile(desc))) return false;
   if (!gamedata::WriteFile(root, folder + name + ".sec", sec)) return false;
@@ -219,7 +224,7 @@ bool WriteMap(const std::string& root, const std::string& name, const MapSpec& d
     std::snprintf(key, sizeof key, "Pos%02d", static_cast<int>(i + 1));
     mex.Key(key, PosHex(starts[i]));
   }
-  mex.Key("Red1", 1).Key("Red2", 2).Key("White1", 3).Key("White2", 4);
+  mex.Key("Red1", teams.red1).Key("Red2", teams.red2).Key("White1", teams.white1).Key("White2", teams.white2);
   if (!gamedata::WriteFile(root, folder + name + ".mex", mex.Text())) return false;
   gamedata::IniText ini;
   ini.Section("Main")
@@ -366,14 +371,14 @@ MapSpec Valley(std::vector<Start>& starts, Sectors& sectors) {
   return desc;
 }
 
-// The duel: the arena's ground with one red and one white start (each
-// listed twice: Red1 = Red2, White1 = White2); its objects come from
-// DuelMap.cpp.
+// The duel: the arena's ground with one red and one white start (the first
+// and the second, each of them both starts of its team) and, for death
+// match, six more around the plaza, each apart from the others and from
+// the pick-ups between the two; its objects come from DuelMap.cpp.
 MapSpec Duel(std::vector<Start>& starts, Sectors& sectors) {
   MapSpec desc = Arena(starts, sectors);
-  const Start red = NearestFree(desc, kDuelRedX, kDuelRedY);
-  const Start white = NearestFree(desc, kDuelWhiteX, kDuelWhiteY);
-  starts = {red, red, white, white};
+  starts = {NearestFree(desc, kDuelRedX, kDuelRedY), NearestFree(desc, kDuelWhiteX, kDuelWhiteY)};
+  for (const auto& [wx, wy] : kDuelRebornPoints) starts.push_back(NearestFree(desc, wx, wy));
   return desc;
 }
 
@@ -384,13 +389,14 @@ bool MakeMaps(const std::string& root) {
     const char* name;
     const char* comment;
     MapSpec (*build)(std::vector<Start>&, Sectors&);
+    TeamStarts teams;
     int lum;
     const char* music;
   };
   static const MapDef kMaps[] = {
-      {"arena", "small walled arena", Arena, 31, "ZbNet01.wav"},
-      {"valley", "river valley with a fort", Valley, 26, "ZbNet01.wav"},
-      {"duel", "the arena with two starts", Duel, 31, "ZbNet01.wav"},
+      {"arena", "small walled arena", Arena, {}, 31, "ZbNet01.wav"},
+      {"valley", "river valley with a fort", Valley, {}, 26, "ZbNet01.wav"},
+      {"duel", "the arena with a start a side", Duel, {1, 1, 2, 2}, 31, "ZbNet01.wav"},
   };
   gamedata::IniText list;
   list.Section("Counts").Key("Count", static_cast<long long>(std::size(kMaps)));
@@ -410,7 +416,7 @@ bool MakeMaps(const std::string& root) {
     // the characters to the map.
     traps.Section(m.name);
     if (!PlaceMapScripts(root, m.name, desc, startCells, keepClear, traps)) return false;
-    if (!WriteMap(root, m.name, desc, SectorFile(desc, sectors), starts, m.lum, m.music) ||
+    if (!WriteMap(root, m.name, desc, SectorFile(desc, sectors), starts, m.teams, m.lum, m.music) ||
         !MakeMapTiles(root, m.name) ||
         !(std::string(m.name) == "duel" ? MakeDuelObjects(root, desc, keepClear)
                                         : MakeMapObjects(root, m.name, desc, keepClear))) {

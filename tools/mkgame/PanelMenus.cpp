@@ -8,8 +8,8 @@
 // its plaque stands dimmed. The option panel is a scroll board with the
 // captions of the two volume rows painted in, jade switches, bronze knobs
 // on sunk tracks and the captions of the two translucency switches as
-// pictures of their own. The message band is a dark stipple above the
-// bottom bar, every other pixel clear, so the map shows through it; the
+// pictures of their own. The message band is a dark stipple along the top
+// of the view, every other pixel clear, so the map shows through it; the
 // tooltip a card of old parchment.
 #include <algorithm>
 #include <cmath>
@@ -312,9 +312,11 @@ bool MakeOption(const std::string& root, skin::Lettering& letters, skin::Letteri
 
 // --- the message band and the tooltip ---------------------------------------
 
-// The band stands over the map just above the bottom bar, between the
-// chat's corner and the column of bars.
-constexpr int kBandLeft = 120, kBandTop = 392, kBandW = 400, kBandH = 26;
+// The band stands over the map at the top of the view, clear of the
+// dialogue's frame and portraits (which would hide a message shown during
+// a conversation), of the player's figure in the middle, and of the state
+// and list panels, which begin below it.
+constexpr int kBandLeft = 120, kBandTop = 0, kBandW = 400, kBandH = 26;
 
 Canvas Band() {
   Canvas c(kBandW, kBandH);

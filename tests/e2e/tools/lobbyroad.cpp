@@ -12,6 +12,8 @@
 //                             lines: what may differ from the reference:
 //                             fires, the selected rows, the caret, the
 //                             cursor), "click X Y", "key KEYSYM", "game"
+//   lobbyroad GAME onestart MAP   leaves the map of GAME its first start
+//                             only, so that the host begins there
 //
 // Clicks are in frame pixels; the real window moves the cursor by relative
 // motion, twice the motion in full screen.
@@ -20,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/Headless.h"
 #include "e2e/Lobby.h"
 
 namespace {
@@ -150,9 +153,11 @@ void Build(Road& r) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: lobbyroad GAME refs|road DIR | lobbyroad GAME walk\n");
+    std::fprintf(stderr, "usage: lobbyroad GAME refs|road DIR | lobbyroad GAME walk | lobbyroad GAME onestart MAP\n");
     return 2;
   }
+  // The map of the game folder with its first start as its only one.
+  if (std::string(argv[2]) == "onestart") return argc == 4 && e2e::OnlyFirstStart(argv[1], argv[3]) ? 0 : 1;
   Road road(argv[1]);
   const std::string what = argv[2];
   if ((what == "refs" || what == "road") && argc == 4) road.dir = argv[3];
