@@ -52,6 +52,13 @@ inline Game& TheGame() {
   return game;
 }
 
+// Results a target asks for only to run the code behind them (summing them
+// could overflow).
+template <typename... T>
+void Ignore(const T&... values) {
+  ((void)values, ...);
+}
+
 // Positions around the edges of the small screen, and far outside.
 inline constexpr int kPositions[][2] = {{0, 0}, {-7, -5}, {40, 30}, {90, 60}, {-100000, 20}, {2147483000, -2147483000}};
 

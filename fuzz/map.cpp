@@ -83,22 +83,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Map.CellToScreen(a[0], a[1], x, y);
     Map.ScreenToCell(a[0], a[1], c, r);
     (void)Map.InView(x, y);
-    (void)(Map.GetFlags(a[0], a[1]) + Map.GetBarrier(a[0], a[1]) + Map.GetObject(a[0], a[1]) +
-           Map.GetNpc(a[0], a[1]) + Map.GetTrap(a[0], a[1]) + Map.GetSector(a[0], a[1]) + Map.GetLight(a[0], a[1]));
+    fuzzgame::Ignore(Map.GetFlags(a[0], a[1]), Map.GetBarrier(a[0], a[1]), Map.GetObject(a[0], a[1]),
+                     Map.GetNpc(a[0], a[1]), Map.GetTrap(a[0], a[1]), Map.GetSector(a[0], a[1]),
+                     Map.GetLight(a[0], a[1]));
     char trap[32];
     Map.GetTrapName(Map.GetTrap(a[0], a[1]), trap);
     for (int d = -1; d <= 8; ++d) {
       c = a[0], r = a[1];
       Map.Neighbour(c, r, d);
       Map.StepDir(c, r, d, 3);
-      (void)(Map.CanWalk(a[0], a[1], d) + Map.CanJump(a[0], a[1], d) + Map.ShouldScroll(a[0], a[1], d));
+      fuzzgame::Ignore(Map.CanWalk(a[0], a[1], d), Map.CanJump(a[0], a[1], d), Map.ShouldScroll(a[0], a[1], d));
       Map.ScrollView(d, 5);
     }
     for (const auto& b : cells) {
-      (void)(Map.GetDir(a[0], a[1], b[0], b[1]) + Map.GetDistance(a[0], a[1], b[0], b[1]) +
-             Map.WallBetween(a[0], a[1], b[0], b[1]));
+      fuzzgame::Ignore(Map.GetDir(a[0], a[1], b[0], b[1]), Map.GetDistance(a[0], a[1], b[0], b[1]),
+                       Map.WallBetween(a[0], a[1], b[0], b[1]));
     }
-    (void)(Map.GetVolume(a[0], a[1]) + Map.GetPan(a[0], a[1]));
+    fuzzgame::Ignore(Map.GetVolume(a[0], a[1]), Map.GetPan(a[0], a[1]));
     Map.SetView(a[0], a[1]);
   }
   int c0 = 0, r0 = 0, c1 = 0, r1 = 0;

@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int i = img->Load("\\f.mpc");
     const int m = mpc->Load("\\f.mpc");
     const int frames = std::min(img->GetFrameCount(i), 64) + 1;
-    (void)(img->GetFramesPerDirection(i) + mpc->GetFramesPerDirection(m) + img->GetInterval(i) + mpc->GetHeight(m));
+    fuzzgame::Ignore(img->GetFramesPerDirection(i), mpc->GetFramesPerDirection(m), img->GetInterval(i),
+                     mpc->GetHeight(m));
     for (const auto& p : fuzzgame::kPositions) {
       for (int f = -1; f < frames; ++f) {
         img->Draw(i, p[0], p[1], f);

@@ -474,6 +474,14 @@ void BlitBitmapFade(int x, int y, int width, int height, const std::uint16_t* pi
   }
 }
 
+void BlitFill(int x, int y, int width, int height, std::uint16_t colour) {
+  const DDSurface s = DDGetDrawSurface();
+  if (!s.pixels) return;
+  const BitmapClip c = ClipBitmap(s, x, y, width, height);
+  if (c.Empty()) return;
+  for (std::int64_t row = c.y0; row < c.y1; ++row) std::fill_n(s.pixels + row * s.stride + c.x0, c.x1 - c.x0, colour);
+}
+
 void BlitConvert555To565(int width, int height, std::uint16_t* pixels) {
   if (!pixels || width <= 0 || height <= 0) return;
   const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);

@@ -47,6 +47,8 @@ void BlitGlyphAA(int x, int y, int width, int height, const std::uint8_t* glyph,
 // black by level/32 (0..32; more counts as 32).
 void BlitBitmap(int x, int y, int width, int height, const std::uint16_t* pixels);
 void BlitBitmapFade(int x, int y, int width, int height, const std::uint16_t* pixels, int level);
+// width x height pixels of one colour, clipped.
+void BlitFill(int x, int y, int width, int height, std::uint16_t colour);
 // In place over width x height pixels; nothing for a null pointer or a size
 // that is not positive.
 void BlitConvert555To565(int width, int height, std::uint16_t* pixels);

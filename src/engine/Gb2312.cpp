@@ -1,5 +1,7 @@
 #include "engine/Gb2312.h"
 
+#include <cstring>
+
 namespace gb {
 
 bool ToUtf8(std::string_view in, std::string& out) {
@@ -52,3 +54,11 @@ bool FromUtf8(std::string_view in, std::string& out) {
 }
 
 }  // namespace gb
+
+std::size_t SkipUtf8Mark(unsigned char* text, std::size_t length) {
+  const std::size_t mark = kUtf8Mark.size();
+  if (!text || length < mark || std::memcmp(text, kUtf8Mark.data(), mark) != 0) return length;
+  std::memmove(text, text + mark, length - mark);
+  std::memset(text + length - mark, 0, mark);
+  return length - mark;
+}

@@ -130,6 +130,16 @@ bool FromUtf8(std::string_view utf8Text, std::string& out);
 
 }  // namespace gb
 
+// The UTF-8 byte-order mark that some editors write at the start of a text
+// file. It is no part of the text: every reader of text files skips it.
+inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view SkipUtf8Mark(std::string_view text) {
+  return text.substr(0, kUtf8Mark.size()) == kUtf8Mark ? text.substr(kUtf8Mark.size()) : text;
+}
+// The same for text read into a block: the text is moved to the block's
+// start and the bytes freed at its end are zeroed; the text's new length.
+std::size_t SkipUtf8Mark(unsigned char* text, std::size_t length);
+
 template <gb::FixedString S>
 constexpr const char* operator""_gb() {
   return gb::Literal<S>::kValue.data();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/Files.h"
+#include "engine/Gb2312.h"
 #include "engine/Memory.h"
 #include "engine/PackFile.h"
 #include "engine/WvDebug.h"
@@ -67,6 +68,7 @@ bool IniNameEquals(std::string_view a, std::string_view b) {
 
 void TIniSections::SetText(std::string_view text) {
   sections_.clear();
+  text = SkipUtf8Mark(text);
   Section* current = nullptr;
   std::size_t start = 0;
   while (start < text.size()) {

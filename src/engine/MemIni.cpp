@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/Gb2312.h"
 #include "engine/IniFile.h"
 #include "engine/PackFile.h"
 
@@ -47,6 +48,7 @@ int TMemIni::Load(std::string_view name) {
     text_.Free();
     return 0;
   }
+  SkipUtf8Mark(text_.Data(), n);
   name_ = std::string(name);
   return 1;
 }

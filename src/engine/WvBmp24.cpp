@@ -53,15 +53,16 @@ int WvBmp24::Parse(const std::uint8_t* data, std::size_t size) {
   const std::int64_t stride = (std::int64_t{width} * 3 + 3) & ~std::int64_t{3};
   const std::int64_t bytes = stride * height;
   // A file that ends inside (or before) its pixels is read as far as it
-  // goes, the rest left 0; the picture may not claim more than a file may
-  // hold.
+  // goes, the rest reading 0: only what the file holds is kept. The picture
+  // may not claim more than a file may hold.
   if (stride > INT32_MAX || static_cast<std::uint64_t>(bytes) > kMaxBitmapFileSize) return 0;
-  std::unique_ptr<std::uint8_t[]> pixels(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(bytes)]());
-  if (!pixels) return 0;
-  if (offset < size) {
-    std::memcpy(pixels.get(), data + offset, std::min<std::size_t>(static_cast<std::size_t>(bytes), size - offset));
+  const std::size_t held = offset < size ? std::min<std::size_t>(static_cast<std::size_t>(bytes), size - offset) : 0;
+  if (held > 0) {
+    pixels_.reset(new (std::nothrow) std::uint8_t[held]);
+    if (!pixels_) return 0;
+    std::memcpy(pixels_.get(), data + offset, held);
   }
-  pixels_ = std::move(pixels);
+  held_ = held;
   width_ = width;
   height_ = height;
   stride_ = static_cast<std::int32_t>(stride);
@@ -70,13 +71,15 @@ int WvBmp24::Parse(const std::uint8_t* data, std::size_t size) {
 
 void WvBmp24::Free() {
   pixels_.reset();
+  held_ = 0;
   width_ = height_ = stride_ = 0;
 }
 
 void WvBmp24::GetPixel(int x, int y, std::uint8_t& red, std::uint8_t& green, std::uint8_t& blue) const {
-  if (!pixels_ || x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  const std::uint8_t* p = pixels_.get() + static_cast<std::size_t>(height_ - 1 - y) * stride_ + std::size_t{3} * x;
-  blue = p[0];
-  green = p[1];
-  red = p[2];
+  if (width_ <= 0 || x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  const std::size_t at = static_cast<std::size_t>(height_ - 1 - y) * stride_ + std::size_t{3} * x;
+  const auto byte = [&](std::size_t i) { return at + i < held_ ? pixels_[at + i] : std::uint8_t{0}; };
+  blue = byte(0);
+  green = byte(1);
+  red = byte(2);
 }

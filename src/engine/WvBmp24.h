@@ -20,14 +20,19 @@ class WvBmp24 {
   void Free();
 
   // The pixel at column x, row y counted from the top; nothing outside.
+  // A byte past the end of the file reads as 0.
   void GetPixel(int x, int y, std::uint8_t& red, std::uint8_t& green, std::uint8_t& blue) const;
 
   std::int32_t Width() const { return width_; }
   std::int32_t Height() const { return height_; }
   std::int32_t Stride() const { return stride_; }
+  // The pixel bytes the file holds, from the bottom row up: all of them
+  // unless the file ends inside its pixels. Only these are kept in memory.
+  std::size_t HeldBytes() const { return held_; }
 
  private:
   std::unique_ptr<std::uint8_t[]> pixels_;
+  std::size_t held_ = 0;
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
   std::int32_t stride_ = 0;

@@ -58,7 +58,12 @@ void DebugLogClear() {
 
 void DebugLogSave() {
   const std::string text = DebugLogText();
-  WriteWholeFile("\\debug.txt", text);
+  // The log is the one account of what went wrong: a full disk or a folder
+  // that cannot be written must not swallow it without a word.
+  if (!WriteWholeFile("\\debug.txt", text)) {
+    std::fprintf(stderr, "varlo2net: the debug log could not be written to %s/debug.txt\n", GameRoot().c_str());
+    std::fflush(stderr);
+  }
 }
 
 int LoggedRandom(int n) {

@@ -22,6 +22,7 @@ constexpr LobbyNetSteps MakeDefaults() {
   s.setGameRules = [](std::int32_t mode, std::int32_t killLimit) { NetPlayerSet.SetGameRules(mode, killLimit); };
   s.gameMode = [] { return NetPlayerSet.GameMode(); };
   s.isLocalMap = [](const char* name) { return IsLocalMapName(name); };
+  s.mapLoads = [](const char* name) { return TGame::CheckNetMap(name) == 1; };
   return s;
 }
 

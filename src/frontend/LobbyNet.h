@@ -30,6 +30,9 @@ struct LobbyNetSteps {
   // True when the local map list holds the name (a session's map comes
   // from a peer).
   bool (*isLocalMap)(const char* name);
+  // True when that map's INI and map file would load (asked before a
+  // session is created or joined; a failure is logged).
+  bool (*mapLoads)(const char* name);
 };
 
 LobbyNetSteps& LobbyNetTable();

@@ -39,6 +39,11 @@ void TWvSelectMode::Ok() {
   ChosenSession.mode = mode;
   ChosenSession.killLimit = killLimit_;
   LobbyNetTable().setGameRules(mode, killLimit_);
+  // A map that would not load creates no session: the screen stays, as on
+  // a failed creation.
+  char map[sizeof ChosenSession.mapName + 1] = {};
+  std::memcpy(map, ChosenSession.mapName, sizeof ChosenSession.mapName);
+  if (!LobbyNetTable().mapLoads(map)) return;
   if (LobbyNetTable().createSession(ChosenSession)) ScreenSetState(ScreenId::Connect);
 }
 

@@ -74,6 +74,10 @@ void TWvSelectPlayer::LoadPlayerInfo() {
     const std::int32_t type = ini.ReadInteger(section, "Type", 0);
     p.type = type >= 0 && type <= 3 ? type : 0;
   }
+  // The next save writes what was read: a shorter list is said here.
+  if (count_ < sections) {
+    DebugLog("PlayerInfo.ini: Count %d, %d characters read", static_cast<int>(sections), static_cast<int>(count_));
+  }
 }
 
 void TWvSelectPlayer::FillRows() {

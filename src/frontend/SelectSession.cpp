@@ -194,7 +194,8 @@ void TWvSelectSession::Ok() {
   }
   char map[sizeof session.mapName + 1];
   CopyField(map, session.mapName);
-  if (!LobbyNetTable().isLocalMap(map)) {
+  // A map we do not have, or one that would not load, is no game to join.
+  if (!LobbyNetTable().isLocalMap(map) || !LobbyNetTable().mapLoads(map)) {
     SetMessage("加入游戏失败."_gb);
     return;
   }

@@ -122,6 +122,7 @@ int PY::Load() {
 
 int PY::LoadTable(std::string_view bytes) {
   FreeTable();
+  bytes = SkipUtf8Mark(bytes);
   std::size_t pos = 0;
   std::string_view line;
   std::int32_t count = 0;

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "engine/Files.h"
+#include "engine/Gb2312.h"
 #include "engine/PackFile.h"
 #include "script/Script.h"
 
@@ -15,6 +16,7 @@ int WvStrings::Load(const char* fileName) {
   TMemory block;
   if (!block.Alloc(n + 16)) return 0;
   if (file.Read(block.Data(), n) != n) return 0;
+  SkipUtf8Mark(block.Data(), n);
   text = std::move(block);
   length = static_cast<std::int32_t>(n + 16);
   position = 0;

@@ -104,11 +104,14 @@ int GameInit() {
   else DebugLog("16 Dot Font File Load fail !");
   if (Fontfx.LoadFont("libian20.fon")) anyFont = true;
   else DebugLog("20 Dot Font File Load fail !");
-  // Started in the wrong folder the screen would stay black without a word.
+  // Without the pack and without a single font nothing could be read or
+  // shown: the folder is not a game folder, and the game says so and ends.
+  // Either alone is enough to go on (a loose data tree has no pack).
   if (!DataFile.IsOpen() && !anyFont) {
     EchoStartUpLog("the game folder " + root +
                    " holds neither the resource pack (Data/NetRes.dat) nor the fonts: start the game in its game "
                    "folder. The debug log so far:");
+    return 0;
   }
   if (MouseCursor.Init()) {
     MouseCursor.Show();

@@ -10,6 +10,13 @@
 
 TGameForm* GameForm = nullptr;
 
+namespace {
+
+// A start-up that failed ends the program with status 1.
+bool g_startUpFailed = false;
+
+}  // namespace
+
 TGameForm::TGameForm() {
   GameView.width = 640;
   GameView.height = 480;
@@ -18,6 +25,7 @@ TGameForm::TGameForm() {
 void TGameForm::FormCreate() {
   DDSetDisplayConfig(1, 640, 480);
   if (GameInit() != 1) {
+    g_startUpFailed = true;
     plat::PostQuit();  // the application terminates: no frame runs
     return;
   }
@@ -76,5 +84,5 @@ int WinMain() {
     DebugLogSave();
   }
   plat::DestroyMainWindow();
-  return plat::ExitStatus();
+  return g_startUpFailed ? 1 : plat::ExitStatus();
 }

@@ -221,7 +221,11 @@ int TGame::StartNetGame() {
   // A button or a drag held when the last game ended never saw its release.
   Panels.Release();
   Player.Goods.Clear();
-  if (!LoadNetMap()) return 0;
+  if (!LoadNetMap()) {
+    // A session this machine created or joined is not left open behind it.
+    NetPlayerSet.Leave();
+    return 0;
+  }
   if (InitLocalPlayer() != 1) {
     DebugLog("InitLocalPlayer fail!");
     NetPlayerSet.Leave();
@@ -256,15 +260,44 @@ bool IsLocalMapName(const char* name) {
   return maps.Load() && maps.Contains(n);
 }
 
+namespace {
+
+// A network map's INI, "\Net\Maps\NAME\NAME.ini".
+std::string NetMapIni(const char* mapName) {
+  return std::string("\\Net\\Maps\\") + mapName + "\\" + mapName + ".ini";
+}
+
+}  // namespace
+
+int TGame::CheckNetMap(const char* mapName) {
+  if (!IsLocalMapName(mapName)) return 0;
+  const std::string path = NetMapIni(mapName);
+  TMyIniFile ini;
+  if (!ini.Open(path)) {
+    DebugLog("TGame::CheckNetMap(%s) Fail", path.c_str());
+    return 0;
+  }
+  char mapFile[80];
+  ini.ReadString("Main", "Map", "", mapFile, sizeof mapFile);
+  if (!mapFile[0]) {
+    DebugLog("TGame::CheckNetMap(%s) Fail: no map file", path.c_str());
+    return 0;
+  }
+  return TMap::Check(mapFile);
+}
+
 int TGame::LoadNetMap() {
   // The map name comes from the session, that is from a peer: only a map
   // of our own list is opened.
   char mapName[sizeof ChosenSession.mapName + 1] = {};
   std::memcpy(mapName, ChosenSession.mapName, sizeof ChosenSession.mapName);
   if (!IsLocalMapName(mapName)) return 0;
-  const std::string path = std::string("\\Net\\Maps\\") + mapName + "\\" + mapName + ".ini";
+  const std::string path = NetMapIni(mapName);
   TMyIniFile ini;
-  if (!ini.Open(path)) return 0;
+  if (!ini.Open(path)) {
+    DebugLog("TGame::LoadNetMap(%s) Fail", path.c_str());
+    return 0;
+  }
   char mapFile[80];
   ini.ReadString("Main", "Map", "", mapFile, sizeof mapFile);
   sectors = ini.ReadInteger("Main", "LoadSect", 0);
@@ -274,7 +307,9 @@ int TGame::LoadNetMap() {
   MainLum = ini.ReadInteger("Main", "Lum", 0);
   char music[80];
   ini.ReadString("Main", "Music", "", music, sizeof music);
-  Map.Load(mapFile);
+  // A map that did not load starts no game on a black screen.
+  if (!mapFile[0]) DebugLog("TGame::LoadNetMap(%s) Fail: no map file", path.c_str());
+  if (!Map.Load(mapFile)) return 0;
   if (sectors) {
     Sight.LoadSectors(mapFile);
     sectors = 1;

@@ -36,7 +36,12 @@ class TGame {
   std::int32_t GetFadeLum() const { return FadeLum; }
   void SetDisplayMode(int mode);
   int StartNetGame();
+  // 0 when the chosen map is not one of the list, its map INI cannot be
+  // opened or its map file does not load (each but the first logged).
   int LoadNetMap();
+  // The checks of LoadNetMap on a map of the list without loading it: the
+  // lobby asks before it creates or joins a session. 1 or 0 (logged).
+  static int CheckNetMap(const char* mapName);
   int InitLocalPlayer();
   void LoadGame(int slot);
   void LoadState(const char* path);

@@ -47,28 +47,53 @@ int TMap::Init() {
   return 1;
 }
 
-int TMap::LoadFromBytes(const std::string& bytes) {
-  if (bytes.size() < sizeof head_) return 0;
+namespace {
+
+struct MapHead {
+  std::uint32_t cellBytes = 0;
+  std::int32_t columns = 0, rows = 0, tileWidth = 0, tileHeight = 0, tileFormat = 0;
+  std::size_t tableBytes = 0;
+};
+
+constexpr std::size_t kHeadBytes = 128;
+
+// The head of a map file, checked against itself and against the bytes the
+// file holds.
+bool ParseHead(const std::string& bytes, MapHead& h) {
+  if (bytes.size() < kHeadBytes) return false;
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  if (std::memcmp(data, "MAP", 3) != 0) return 0;
-  const auto cellBytes = static_cast<std::uint32_t>(ReadI32(data + 64));
-  const std::int32_t columns = ReadI32(data + 68);
-  const std::int32_t rows = ReadI32(data + 72);
-  const std::int32_t tileWidth = ReadI32(data + 76);
-  const std::int32_t tileHeight = ReadI32(data + 80);
-  const std::int32_t tileFormat = ReadI32(data + 84);
-  if (cellBytes > kMaxCellBytes) return 0;
+  if (std::memcmp(data, "MAP", 3) != 0) return false;
+  h.cellBytes = static_cast<std::uint32_t>(ReadI32(data + 64));
+  h.columns = ReadI32(data + 68);
+  h.rows = ReadI32(data + 72);
+  h.tileWidth = ReadI32(data + 76);
+  h.tileHeight = ReadI32(data + 80);
+  h.tileFormat = ReadI32(data + 84);
+  if (h.cellBytes > TMap::kMaxCellBytes) return false;
   // The grid must hold what the head declares, and the geometry divides by
   // the tile size: a head that disagrees with itself is refused whole.
-  if (columns <= 0 || rows <= 0 || columns > kMaxCells || rows > kMaxCells ||
-      static_cast<std::int64_t>(columns) * rows > kMaxCells ||
-      static_cast<std::uint64_t>(columns) * static_cast<std::uint64_t>(rows) * sizeof(TMapCell) != cellBytes ||
-      tileWidth < 2 || tileHeight < 2 || tileWidth > 1024 || tileHeight > 1024) {
-    return 0;
+  if (h.columns <= 0 || h.rows <= 0 || h.columns > TMap::kMaxCells || h.rows > TMap::kMaxCells ||
+      static_cast<std::int64_t>(h.columns) * h.rows > TMap::kMaxCells ||
+      static_cast<std::uint64_t>(h.columns) * static_cast<std::uint64_t>(h.rows) * sizeof(TMapCell) != h.cellBytes ||
+      h.tileWidth < 2 || h.tileHeight < 2 || h.tileWidth > 1024 || h.tileHeight > 1024) {
+    return false;
   }
-  const std::size_t tableBytes = tileFormat > 0 ? kTiles * 32 : kTiles * sizeof(TMapTile);
-  if (bytes.size() < sizeof head_ + tableBytes + cellBytes) return 0;
+  h.tableBytes = h.tileFormat > 0 ? TMap::kTiles * 32 : TMap::kTiles * sizeof(TMapTile);
+  return bytes.size() >= kHeadBytes + h.tableBytes + h.cellBytes;
+}
+
+}  // namespace
+
+int TMap::LoadFromBytes(const std::string& bytes) {
+  static_assert(sizeof head_ == kHeadBytes);
+  MapHead h;
+  if (!ParseHead(bytes, h)) return 0;
   if (cells_.size() != static_cast<std::size_t>(kMaxCells)) return 0;  // Init has not run
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  const std::uint32_t cellBytes = h.cellBytes;
+  const std::int32_t columns = h.columns, rows = h.rows, tileWidth = h.tileWidth, tileHeight = h.tileHeight,
+                     tileFormat = h.tileFormat;
+  const std::size_t tableBytes = h.tableBytes;
 
   std::memcpy(head_, data, sizeof head_);
   cellBytes_ = cellBytes;
@@ -122,6 +147,36 @@ void SetMapFolder(const std::string& mapName) {
 
 }  // namespace
 
+namespace {
+
+// Reads a map file whole from the map's folder (which becomes the data
+// directory); false when it cannot be opened or read, or is larger than a
+// map file can be.
+bool ReadMapFile(const std::string& mapName, std::string& bytes) {
+  SetMapFolder(mapName);
+  TPackFile file;
+  if (!file.Open(mapName)) return false;
+  const std::int64_t size = file.Size();
+  if (size < static_cast<std::int64_t>(kHeadBytes) ||
+      size > static_cast<std::int64_t>(kHeadBytes + TMap::kTiles * sizeof(TMapTile) + TMap::kMaxCellBytes)) {
+    return false;
+  }
+  bytes.assign(static_cast<std::size_t>(size), '\0');
+  return file.Read(bytes.data(), static_cast<std::uint32_t>(bytes.size())) == bytes.size();
+}
+
+}  // namespace
+
+int TMap::Check(const char* mapFileName) {
+  std::string name = mapFileName ? mapFileName : "";
+  if (name.size() >= 80) name.resize(79);
+  std::string bytes;
+  MapHead head;
+  if (ReadMapFile(name, bytes) && ParseHead(bytes, head)) return 1;
+  DebugLog("TMap::Check(%s) Fail", name.c_str());
+  return 0;
+}
+
 int TMap::Load(const char* mapFileName) {
   // The previous map goes first, even when the new file then fails.
   ReleaseTiles();
@@ -130,18 +185,11 @@ int TMap::Load(const char* mapFileName) {
   mapName_ = mapFileName ? mapFileName : "";
   if (mapName_.size() >= 80) mapName_.resize(79);
   DebugLog("Map::Load(\"%s\")...", mapName_.c_str());
-  SetMapFolder(mapName_);
-  TPackFile file;
-  if (!file.Open(mapName_)) return 0;
-  const std::int64_t size = file.Size();
-  if (size < static_cast<std::int64_t>(sizeof head_) ||
-      size > static_cast<std::int64_t>(sizeof head_ + kTiles * sizeof(TMapTile) + kMaxCellBytes)) {
+  std::string bytes;
+  if (!ReadMapFile(mapName_, bytes) || !LoadFromBytes(bytes)) {
+    DebugLog("TMap::Load(%s) Fail", mapName_.c_str());
     return 0;
   }
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  if (file.Read(bytes.data(), static_cast<std::uint32_t>(bytes.size())) != bytes.size()) return 0;
-  file.Close();
-  if (!LoadFromBytes(bytes)) return 0;
 
   SetDataDir("\\mpc\\map\\" + MapStem(mapName_));
   LoadTiles();

@@ -67,9 +67,14 @@ class TMap {
 
   // --- construction and loading ---
   int Init();
+  // 0, with a line naming the file in the debug log, when the file cannot
+  // be read or its head, tile table and cells do not agree with it.
   int Load(const char* mapFileName);
   // Reads the head, tile table and cells from file bytes (tests, Load).
   int LoadFromBytes(const std::string& bytes);
+  // The checks of Load on a map file without loading it: 1 when Load would
+  // take it, else 0 with the same line.
+  static int Check(const char* mapFileName);
   void LoadTraps(const char* path);
   void SaveTraps(const char* path);
   void GetTrapName(int number, char out[32]) const;

@@ -1,7 +1,11 @@
 // Conversions between cells, world pixels and screen pixels on the
 // staggered isometric grid, and the view and movement queries built on
-// them. Divisions truncate toward zero, as the stored data expects.
+// them. Divisions truncate toward zero, as the stored data expects. Cells
+// and positions come from files and peers: the arithmetic on them wraps on
+// 32 bits instead of overflowing for cells far off the map.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "world/Map.h"
@@ -22,19 +26,17 @@ int WrapAbs(int v) { return v < 0 ? WrapSub(0, v) : v; }
 }  // namespace
 
 void TMap::CellToWorld(int column, int row, int& x, int& y) const {
-  // Cells come from files and peers: the arithmetic wraps instead of
-  // overflowing for cells far off the map.
   x = WrapSub(WrapMul(column, tileWidth_), IsOdd(row) ? 0 : tileHeight_);
   y = TruncDiv(WrapMul(WrapSub(row, 1), tileHeight_), 2);
 }
 
 void TMap::WorldToCell(int x, int y, int& column, int& row) const {
-  const int a = x + 2 * y;
-  const int b = x - 2 * y;
-  const int c1 = a > 0 ? TruncDiv(a + tileHeight_, tileWidth_) : TruncDiv(a - tileHeight_, tileWidth_);
-  const int c2 = b > 0 ? TruncDiv(b + tileHeight_, tileWidth_) : TruncDiv(b - tileHeight_, tileWidth_);
-  column = TruncDiv(c1 + c2, 2);
-  row = c1 - c2;
+  const int a = WrapAdd(x, WrapMul(2, y));
+  const int b = WrapSub(x, WrapMul(2, y));
+  const int c1 = a > 0 ? TruncDiv(WrapAdd(a, tileHeight_), tileWidth_) : TruncDiv(WrapSub(a, tileHeight_), tileWidth_);
+  const int c2 = b > 0 ? TruncDiv(WrapAdd(b, tileHeight_), tileWidth_) : TruncDiv(WrapSub(b, tileHeight_), tileWidth_);
+  column = TruncDiv(WrapAdd(c1, c2), 2);
+  row = WrapSub(c1, c2);
 }
 
 void TMap::WorldToScreen(int x, int y, int& sx, int& sy) const {
@@ -97,9 +99,10 @@ int TMap::GetDir(int c1, int r1, int c2, int r2) const {
 }
 
 int TMap::GetDistance(int c1, int r1, int c2, int r2) const {
-  const double du = (c1 + TruncDiv(r1 + 1, 2)) - (c2 + TruncDiv(r2 + 1, 2));
-  const double dv = (c1 - TruncDiv(r1, 2)) - (c2 - TruncDiv(r2, 2));
-  return static_cast<int>(std::sqrt(du * du + dv * dv));
+  const double du = WrapSub(WrapAdd(c1, TruncDiv(WrapAdd(r1, 1), 2)), WrapAdd(c2, TruncDiv(WrapAdd(r2, 1), 2)));
+  const double dv = WrapSub(WrapSub(c1, TruncDiv(r1, 2)), WrapSub(c2, TruncDiv(r2, 2)));
+  // Two wrapped axes can lie farther apart than an int holds.
+  return static_cast<int>(std::min(std::sqrt(du * du + dv * dv), double{INT32_MAX}));
 }
 
 std::int32_t TMap::GetVolume(int column, int row) const {
@@ -151,26 +154,28 @@ int TMap::WallBetween(int c1, int r1, int c2, int r2) const {
   int x1, y1, x2, y2;
   CellToWorld(c1, r1, x1, y1);
   CellToWorld(c2, r2, x2, y2);
-  const int dx = x2 - x1;
-  const int dy = y2 - y1;
+  const int dx = WrapSub(x2, x1);
+  const int dy = WrapSub(y2, y1);
   if (dx == 0 && dy == 0) return 0;
-  const int sx = x1 + tileWidth_ / 2;
-  const int sy = y1 + tileHeight_ / 2;
-  const int nx = TruncDiv(std::abs(dx), tileWidth_ / 2);
-  const int ny = TruncDiv(std::abs(dy), tileHeight_ / 2);
+  const int sx = WrapAdd(x1, tileWidth_ / 2);
+  const int sy = WrapAdd(y1, tileHeight_ / 2);
+  // The walk stops at its first step off the map, where every cell is a
+  // wall.
+  const int nx = TruncDiv(WrapAbs(dx), tileWidth_ / 2);
+  const int ny = TruncDiv(WrapAbs(dy), tileHeight_ / 2);
   const int signX = dx < 0 ? -1 : 1;
   const int signY = dy < 0 ? -1 : 1;
   const int n = nx >= ny ? nx : ny;
   for (int k = 1; k <= n; ++k) {
     int x, y;
     if (nx >= ny) {
-      const int step = signX * 32 * k;
-      x = sx + step;
-      y = sy + TruncDiv(WrapMul(step, dy), dx);
+      const int step = WrapMul(signX * 32, k);
+      x = WrapAdd(sx, step);
+      y = WrapAdd(sy, TruncDiv(WrapMul(step, dy), dx));
     } else {
-      const int step = signY * 16 * k;
-      y = sy + step;
-      x = sx + TruncDiv(WrapMul(step, dx), dy);
+      const int step = WrapMul(signY * 16, k);
+      y = WrapAdd(sy, step);
+      x = WrapAdd(sx, TruncDiv(WrapMul(step, dx), dy));
     }
     int c, r;
     WorldToCell(x, y, c, r);

@@ -49,7 +49,10 @@ int TNpcSet::Load(const char* name) {
   const std::int32_t count = ini.ReadInteger("Head", "Count", 0);
   for (std::int32_t i = 0; i < count; ++i) {
     const int slot = FindFree();
-    if (!slot) break;  // the rest is skipped: the table is full
+    if (!slot) {  // the rest is skipped: the table is full
+      DebugLog("TNpcSet::Load(%s) the table is full: NPC%03d and on left out", fileName_, static_cast<int>(i));
+      break;
+    }
     char section[16];
     std::snprintf(section, sizeof section, "NPC%03d", static_cast<int>(i));
     TNpc& npc = Npc[slot];

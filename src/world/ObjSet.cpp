@@ -66,7 +66,9 @@ int TObjSet::LoadFrom(const char* name, bool savedFirst) {
     return 0;
   }
   // Records beyond the table's slots have nowhere to go.
-  const int count = std::clamp(ini.ReadInteger("Head", "Count", 0), 0, kLastSlot);
+  const std::int32_t declared = ini.ReadInteger("Head", "Count", 0);
+  const int count = std::clamp(declared, 0, kLastSlot);
+  if (declared > count) DebugLog("TObjSet::Load(%s) Count %d, only %d records taken", fileName_, declared, count);
   for (int i = 0; i < count; ++i) {
     const int slot = FindFree();
     if (!slot) break;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -47,6 +48,47 @@ struct State {
   int life = 0, lifeMax = 0, mana = 0, manaMax = 0;
   std::string goods, arts;
 };
+
+// The samples of a WAVE file's data chunk, 16-bit.
+inline std::vector<std::int16_t> WaveSamples(const std::string& wave) {
+  std::vector<std::int16_t> out;
+  for (std::size_t at = 12; at + 8 <= wave.size();) {
+    const auto le32 = [&](std::size_t p) {
+      std::uint32_t v = 0;
+      for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(wave[p + static_cast<std::size_t>(i)]);
+      return v;
+    };
+    const std::uint32_t size = le32(at + 4);
+    if (wave.compare(at, 4, "data") == 0) {
+      for (std::size_t i = at + 8; i + 1 < wave.size() && i < at + 8 + size; i += 2) {
+        out.push_back(static_cast<std::int16_t>(static_cast<unsigned char>(wave[i]) |
+                                                static_cast<unsigned char>(wave[i + 1]) << 8));
+      }
+      break;
+    }
+    at += 8 + size + (size & 1);
+  }
+  return out;
+}
+
+// The arena's object file with the random calls (objects of kind 4: the
+// birds and the frog) silent: they come when the game's random generator,
+// seeded afresh every run, says so, and one that falls into a measured
+// window of a recording changes its loudness. The objects stay where they
+// are; only their sound files go.
+inline std::string WithoutRandomCalls(const std::string& objects) {
+  static const std::regex sound("(^|\n)WavFile=[^\r\n]*");
+  std::string out;
+  for (std::size_t at = 0; at < objects.size();) {
+    std::size_t next = objects.find("\n[", at);
+    next = next == std::string::npos ? objects.size() : next + 1;
+    const std::string section = objects.substr(at, next - at);
+    const bool random = std::regex_search(section, std::regex("(^|\n)Kind=4\r?(\n|$)"));
+    out += random ? std::regex_replace(section, sound, "$1WavFile=") : section;
+    at = next;
+  }
+  return out;
+}
 
 class ArenaRun : public ::testing::Test {
  protected:
@@ -135,6 +177,26 @@ class ArenaRun : public ::testing::Test {
     frame_ += 2;
   }
   void Wait(int frames) { frame_ += frames; }
+  // Traces the tick of the current frame: its place in a recording.
+  int Mark() {
+    Append(At(frame_, "trace-time"));
+    return frame_++;
+  }
+  // The sample frame of a recording (22050 a second) at a marked frame, -1
+  // when the trace holds no mark there.
+  long SampleAt(int frame) const {
+    const std::string prefix = std::to_string(frame) + " tick ";
+    for (const std::string& line : lines_) {
+      if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size())) * 22050 / 1000;
+    }
+    return -1;
+  }
+  // A drag with the left button from one screen point to another.
+  void DragTo(std::pair<int, int> from, std::pair<int, int> to) {
+    Append(MouseTo(frame_, from) + At(frame_ + 2, "mouse left down") + MouseTo(frame_ + 4, to) +
+           At(frame_ + 6, "mouse left up"));
+    frame_ += 8;
+  }
 
   // The player's states traced from a frame on.
   std::vector<State> States(int from) const {

@@ -79,6 +79,14 @@ bool MakeGameFolder(const std::string& folder) {
   return !ec;
 }
 
+bool MakeBareGameFolder(const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder + "/font", ec);
+  // "ASC12.FNT": 96 glyphs of 12 rows.
+  std::ofstream(folder + "/font/ASC12.FNT", std::ios::binary) << std::string(96 * 12, '\0');
+  return !ec && std::filesystem::file_size(folder + "/font/ASC12.FNT", ec) == 96 * 12;
+}
+
 bool OnlyFirstStart(const std::string& folder, const std::string& map) {
   const std::string path = folder + "/Net/Maps/" + map + "/" + map + ".mex";
   const std::string text = ReadFile(path);

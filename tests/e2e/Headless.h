@@ -29,6 +29,11 @@ const std::string& DemoFolder();
 // Copies the shared demo folder to `folder` (made when missing); false when
 // the copy failed.
 bool MakeGameFolder(const std::string& folder);
+// Makes `folder` a game folder that holds nothing but one font (blank
+// glyphs): start-up takes it for a game folder and goes on, and every other
+// file is missing. A folder without the pack and without a font is none, and
+// the game ends at once.
+bool MakeBareGameFolder(const std::string& folder);
 // Leaves a map of a game folder one start: its first, which the rules then
 // choose for every player in every mode (its ".mex" counts one position and
 // names it for both teams). For runs that need to know where the host

@@ -12,10 +12,10 @@ using e2e::InOrder;
 using e2e::Lines;
 using e2e::ReadFile;
 
-TEST(Input, NoInputDevicesEndStartUpWithTheirLines) {
+TEST(Input, NoInputDevicesEndStartUpWithTheirLinesAndStatusOne) {
   testsupport::TempDir game;
   const std::string trace = game.path() + "/trace.txt";
-  ASSERT_EQ(e2e::RunGame(game.path(), "0 trace " + trace + "\n0 instance e2e-noinput\n0 input unavailable\n"), 0);
+  ASSERT_EQ(e2e::RunGame(game.path(), "0 trace " + trace + "\n0 instance e2e-noinput\n0 input unavailable\n"), 1);
   const std::string log = ReadFile(game.path() + "/debug.txt");
   EXPECT_TRUE(InOrder(Lines(log), {"DirectInput : DirectInputCreate() Failed", "DirectInput Init fail !"})) << log;
   EXPECT_EQ(log.find("DirectSound"), std::string::npos);
@@ -25,6 +25,7 @@ TEST(Input, NoInputDevicesEndStartUpWithTheirLines) {
 
 TEST(Input, ScriptedInputCommandsAreTaken) {
   testsupport::TempDir game;
+  ASSERT_TRUE(e2e::MakeBareGameFolder(game.path()));
   e2e::Process p = e2e::StartGame(game.path(),
                                   "0 instance e2e-input\n"
                                   "0 mouse at 320 240\n"

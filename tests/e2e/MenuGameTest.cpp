@@ -31,28 +31,6 @@ constexpr std::pair<int, int> kSoundBox{254, 176}, kShadowBox{254, 228}, kReturn
 constexpr std::pair<int, int> kGoods1{388 + 24 + 10 + 16, 36 + 46 + 10 + 16};
 constexpr WvRect kOptionPanel{160, 80, 480, 350};
 
-// The samples of a WAVE file's data chunk, 16-bit.
-std::vector<std::int16_t> Samples(const std::string& wave) {
-  std::vector<std::int16_t> out;
-  for (std::size_t at = 12; at + 8 <= wave.size();) {
-    const auto le32 = [&](std::size_t p) {
-      std::uint32_t v = 0;
-      for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(wave[p + static_cast<std::size_t>(i)]);
-      return v;
-    };
-    const std::uint32_t size = le32(at + 4);
-    if (wave.compare(at, 4, "data") == 0) {
-      for (std::size_t i = at + 8; i + 1 < wave.size() && i < at + 8 + size; i += 2) {
-        out.push_back(static_cast<std::int16_t>(static_cast<unsigned char>(wave[i]) |
-                                                static_cast<unsigned char>(wave[i + 1]) << 8));
-      }
-      break;
-    }
-    at += 8 + size + (size & 1);
-  }
-  return out;
-}
-
 // The loudness of the left channel of a stereo recording over frames.
 double Rms(const std::vector<std::int16_t>& heard, long from, long count) {
   double sum = 0;
@@ -94,25 +72,6 @@ int Black(const e2e::Frame& f, const WvRect& skip) {
   return n;
 }
 
-// The arena's object file with the random calls (objects of kind 4: the
-// birds and the frog) silent: they come when the game's random generator,
-// seeded afresh every run, says so, and one that falls into a measured
-// window of the recording changes its loudness. The objects stay where
-// they are; only their sound files go.
-std::string WithoutRandomCalls(const std::string& objects) {
-  static const std::regex sound("(^|\n)WavFile=[^\r\n]*");
-  std::string out;
-  for (std::size_t at = 0; at < objects.size();) {
-    std::size_t next = objects.find("\n[", at);
-    next = next == std::string::npos ? objects.size() : next + 1;
-    const std::string section = objects.substr(at, next - at);
-    const bool random = std::regex_search(section, std::regex("(^|\n)Kind=4\r?(\n|$)"));
-    out += random ? std::regex_replace(section, sound, "$1WavFile=") : section;
-    at = next;
-  }
-  return out;
-}
-
 class MenuGame : public e2e::ArenaRun {
  protected:
   static void SetUpTestSuite() {
@@ -121,32 +80,15 @@ class MenuGame : public e2e::ArenaRun {
     const std::string file = Game() + "/Net/Maps/arena/arena.obj";
     const std::string objects = e2e::ReadFile(file);
     ASSERT_NE(objects.find("Kind=4"), std::string::npos) << "the arena's random calls";
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << WithoutRandomCalls(objects);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << e2e::WithoutRandomCalls(objects);
   }
   std::string Instance() const override { return "e2e-menu-game"; }
 
-  void DragTo(std::pair<int, int> from, std::pair<int, int> to) {
-    Append(MouseTo(frame_, from) + At(frame_ + 2, "mouse left down") + MouseTo(frame_ + 4, to) +
-           At(frame_ + 6, "mouse left up"));
-    frame_ += 8;
-  }
   std::string Shot(const std::string& name) {
     const std::string file = dir_->path() + "/" + name + ".bmp";
     Append(At(frame_, "screenshot " + file));
     ++frame_;
     return file;
-  }
-  // Traces the tick of the current frame; its place in the recording.
-  int Mark() {
-    Append(At(frame_, "trace-time"));
-    return frame_++;
-  }
-  long SampleAt(int frame) const {
-    const std::string prefix = std::to_string(frame) + " tick ";
-    for (const std::string& line : lines_) {
-      if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size())) * 22050 / 1000;
-    }
-    return -1;
   }
 };
 
@@ -218,7 +160,7 @@ TEST_F(MenuGame, OptionsAreHeardAndSeenAtOnceAndQuitReachesTheTitle) {
   EXPECT_GT(at(o, 200, 300).r, 170) << "the paper";
   EXPECT_GT(at(o, 200, 300).g, 150);
 
-  const std::vector<std::int16_t> recorded = Samples(e2e::ReadFile(heard));
+  const std::vector<std::int16_t> recorded = e2e::WaveSamples(e2e::ReadFile(heard));
   const long p = SampleAt(playing), s = SampleAt(silent), a = SampleAt(again);
   ASSERT_GT(p, 0) << Tail();
   ASSERT_GT(s, 0);
@@ -231,7 +173,7 @@ TEST_F(MenuGame, OptionsAreHeardAndSeenAtOnceAndQuitReachesTheTitle) {
   EXPECT_LT(quiet, loud / 2) << "the far end silences it";
   EXPECT_GT(back, quiet * 3 / 2) << "and back brings it again";
 
-  const std::vector<std::int16_t> popUp = Samples(e2e::ReadGameFile(Game(), "\\sound\\界-弹出菜单.wav"_gb));
+  const std::vector<std::int16_t> popUp = e2e::WaveSamples(e2e::ReadGameFile(Game(), "\\sound\\界-弹出菜单.wav"_gb));
   ASSERT_GT(popUp.size(), 1000u);
   const long c2 = SampleAt(popUpAgain);
   ASSERT_GT(c2, 0);

@@ -24,14 +24,18 @@ struct FifoCase {
   const char* logLine;   // the debug log holds it (null: none to look for)
   const char* trace;     // the trace holds this line end
   const char* notTrace;  // the trace holds no line ending so
+  int status = 0;        // the game's exit status
 };
 
 TEST(OddFiles, AFifoInPlaceOfADataFileIsRefusedWithoutBlocking) {
   const FifoCase cases[] = {
-      // Without the pack there are no layouts: the title shows no button.
-      {"Data/NetRes.dat", "Can't Open Data File : Varlo2.dat", " state 2", " state 4"},
+      // The demo's fonts are in its pack: without it the folder is no game
+      // folder, and the game ends at start-up.
+      {"Data/NetRes.dat", "Can't Open Data File : Varlo2.dat", " window destroyed", " state 2", 1},
       {"Net/Maps/MapInfo.ini", nullptr, " state 8", " state 1"},  // no map to start a game on
-      {"Net/Maps/arena/arena.map", "Map::Load(\"arena.map\")...", " state 1", nullptr},
+      // A map file that cannot be read creates no session: the mode screen
+      // stays.
+      {"Net/Maps/arena/arena.map", "TMap::Check(arena.map) Fail", " state 9", " state 0"},
       {"music/ZbNet01.wav", "TMusic::Play(ZbNet01.wav) Fail", " state 1", nullptr},
       {"video/logo.avi", nullptr, "\n3 state 2", " state 12"},  // the title after the third logo frame
   };
@@ -47,7 +51,7 @@ TEST(OddFiles, AFifoInPlaceOfADataFileIsRefusedWithoutBlocking) {
     // that cannot go on ends at the deadline.
     ASSERT_EQ(e2e::RunGame(game, "0 instance e2e-fifo\n0 trace " + trace + "\n0 deadline 3000\n" +
                                      e2e::EnterGame(game) + "98 quit\n"),
-              0);
+              c.status);
     const std::string log = ReadFile(game + "/debug.txt");
     if (c.logLine) {
       EXPECT_NE(log.find(c.logLine), std::string::npos) << log;
@@ -70,6 +74,7 @@ pid_t DeadPid() {
 
 TEST(OddFiles, TemporariesOfAKilledWriteAreRemovedByTheNextWrite) {
   testsupport::TempDir game;
+  ASSERT_TRUE(e2e::MakeBareGameFolder(game.path()));
   const std::string stale = game.path() + "/.debug.txt.tmp" + std::to_string(DeadPid()) + ".0";
   const std::string live = game.path() + "/.debug.txt.tmp" + std::to_string(getpid()) + ".3";
   const std::string other = game.path() + "/.game.ini.tmp" + std::to_string(DeadPid()) + ".1";

@@ -51,6 +51,7 @@ TEST(DemoPack, ADamagedPackIsLoggedAndLeftUnused) {
                                std::string("WV\x01\x00", 4) + std::string(12, '\xff')};
   for (const std::string& bytes : packs) {
     testsupport::TempDir game;
+    ASSERT_TRUE(e2e::MakeBareGameFolder(game.path()));
     game.Write("\\Data\\NetRes.dat", bytes);
     ASSERT_EQ(e2e::RunGame(game.path(), "0 instance e2e-badpack\n5 quit\n"), 0);
     const bool opens = bytes.size() == 16;  // a whole directory, whose one entry is damaged

@@ -15,8 +15,9 @@ namespace {
 
 TEST(ScriptWait, SegmentsCountFromTheirWaitAndADeadlineEndsAWaitThatIsNeverMet) {
   testsupport::TempDir dir;
+  ASSERT_TRUE(e2e::MakeBareGameFolder(dir.path()));
   const std::string trace = dir.path() + "/trace.txt";
-  // An empty folder: the title comes after the third frame of the logo
+  // A bare folder: the title comes after the third frame of the logo
   // state, which has no video to play.
   ASSERT_EQ(e2e::RunGame(dir.path(), "0 instance e2e-wait\n0 trace " + trace +
                                          "\n0 clock manual 10\n0 deadline 900\n"

@@ -72,7 +72,7 @@ TEST_F(DemoSounds, EverySoundTheProgramNamesPlaysFromThePack) {
     EXPECT_EQ(lib.IsPlaying(h, 0), 0);  // short: over within two seconds
     int peak = 0;
     for (std::int16_t v : heard) peak = std::max(peak, std::abs(static_cast<int>(v)));
-    EXPECT_GT(peak, 15000);  // made to peak at 70% of full scale
+    EXPECT_GT(peak, 13000);  // made to peak at 45% of full scale (the demo's mix)
   }
 }
 
@@ -123,6 +123,7 @@ TEST_F(DemoSounds, BothTracksAreLongLoopsThatStreamAndAreNoBareTone) {
 
 TEST(HeadlessSound, TheDeviceOpensAtStartUpAndItsOutputFollowsTheClock) {
   testsupport::TempDir game;
+  ASSERT_TRUE(e2e::MakeBareGameFolder(game.path()));
   const std::string record = game.path() + "/out.wav";
   ASSERT_EQ(e2e::RunGame(game.path(), "0 instance e2e-sound\n0 clock manual 10\n0 sound record " + record +
                                           "\n101 quit\n"),
@@ -137,6 +138,7 @@ TEST(HeadlessSound, TheDeviceOpensAtStartUpAndItsOutputFollowsTheClock) {
 
 TEST(HeadlessSound, AFailedDeviceIsLoggedAndTheGameRunsOn) {
   testsupport::TempDir game;
+  ASSERT_TRUE(e2e::MakeBareGameFolder(game.path()));
   ASSERT_EQ(e2e::RunGame(game.path(), "0 instance e2e-nosound\n0 sound fail cooperative\n10 quit\n"), 0);
   const auto log = e2e::Lines(e2e::ReadFile(game.path() + "/debug.txt"));
   EXPECT_TRUE(e2e::InOrder(log, {"DirectSound : SetCooperativeLevel() Failed", "DirectSound Init fail !",

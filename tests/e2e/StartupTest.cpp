@@ -24,18 +24,19 @@ int Count(const std::vector<std::string>& lines, const std::string& prefix) {
       std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
 }
 
-TEST(Startup, EmptyGameFolderRunsTheLogoThenTheTitleAndLogsOnQuit) {
+TEST(Startup, ABareGameFolderRunsTheLogoThenTheTitleAndLogsOnQuit) {
   testsupport::TempDir game;
+  ASSERT_TRUE(e2e::MakeBareGameFolder(game.path()));
   const std::string trace = game.path() + "/trace.txt";
   ASSERT_EQ(e2e::RunGame(game.path(), "0 trace " + trace + "\n0 instance e2e-startup\n20 quit\n"), 0);
 
   const auto log = Lines(ReadFile(game.path() + "/debug.txt"));
-  EXPECT_TRUE(InOrder(log, {"Can't Open Data File : Varlo2.dat", "ASC12.FNT Load fail !",
-                            "16 Dot Font File Load fail !", "20 Dot Font File Load fail !", "nLogoCount 1",
-                            "nLogoCount 2", "nLogoCount 3"}))
+  EXPECT_TRUE(InOrder(log, {"Can't Open Data File : Varlo2.dat", "16 Dot Font File Load fail !",
+                            "20 Dot Font File Load fail !", "nLogoCount 1", "nLogoCount 2", "nLogoCount 3"}))
       << ReadFile(game.path() + "/debug.txt");
   EXPECT_EQ(Count(log, "nLogoCount"), 3);
   EXPECT_EQ(Count(log, "DirectDraw Init fail"), 0);
+  EXPECT_EQ(Count(log, "ASC12.FNT Load fail"), 0);
 
   // Title, then logo at start-up; after the third logo frame, the title.
   const auto states = Lines(ReadFile(trace));
@@ -48,6 +49,7 @@ TEST(Startup, CloseRequestAndSignalEndTheLoopWithShutDown) {
   for (const char* ending : {"close", "signal"}) {
     SCOPED_TRACE(ending);
     testsupport::TempDir game;
+    ASSERT_TRUE(e2e::MakeBareGameFolder(game.path()));
     ASSERT_EQ(e2e::RunGame(game.path(), std::string("0 instance e2e-close\n5 ") + ending + "\n"), 0);
     const auto log = Lines(ReadFile(game.path() + "/debug.txt"));
     EXPECT_EQ(Count(log, "nLogoCount"), 3);
@@ -70,15 +72,26 @@ TEST(Startup, TheGameWithoutADisplayExitsOneWithAMessage) {
   EXPECT_NE(ReadFile(game.path() + "/debug.txt").find("DirectDraw Init fail !"), std::string::npos);
 }
 
-// Started in a folder without the pack and the fonts, the console says why.
-TEST(Startup, AnEmptyGameFolderIsNamedOnTheConsole) {
+// Started in a folder without the pack and without a font, the game says so
+// on the console and ends with status 1, before a single frame, its debug log
+// written. The script never quits: the game has to end by itself.
+TEST(Startup, AFolderThatIsNoGameFolderIsNamedOnTheConsoleAndEndsWithOne) {
   testsupport::TempDir game;
-  e2e::Process p = e2e::StartGame(game.path(), "0 instance e2e-empty\n5 quit\n");
-  ASSERT_EQ(e2e::WaitFor(p, 20000), 0);
+  const std::string trace = game.path() + "/trace.txt";
+  e2e::Process p = e2e::StartGame(game.path(), "0 instance e2e-empty\n0 trace " + trace + "\n");
+  ASSERT_EQ(e2e::WaitFor(p, 20000), 1);
   const std::string err = ReadFile(p.stderrPath);
   EXPECT_NE(err.find("holds neither the resource pack (Data/NetRes.dat) nor the fonts"), std::string::npos) << err;
   EXPECT_NE(err.find("Can't Open Data File : Varlo2.dat"), std::string::npos) << err;
   EXPECT_NE(err.find("20 Dot Font File Load fail !"), std::string::npos) << err;
+  const auto log = Lines(ReadFile(game.path() + "/debug.txt"));
+  EXPECT_TRUE(InOrder(log, {"Can't Open Data File : Varlo2.dat", "ASC12.FNT Load fail !",
+                            "16 Dot Font File Load fail !", "20 Dot Font File Load fail !"}))
+      << ReadFile(game.path() + "/debug.txt");
+  EXPECT_EQ(Count(log, "nLogoCount"), 0);
+  const std::string states = ReadFile(trace);
+  EXPECT_EQ(states.find(" state "), std::string::npos) << states;
+  EXPECT_NE(states.find("window destroyed"), std::string::npos) << states;
 }
 
 // An exception escaping a frame, of any type, is shown and the program
@@ -87,6 +100,7 @@ TEST(Startup, AnEscapingExceptionOfAnyTypeStillWritesTheDebugLog) {
   for (const char* kind : {"exception", "other"}) {
     SCOPED_TRACE(kind);
     testsupport::TempDir game;
+    ASSERT_TRUE(e2e::MakeBareGameFolder(game.path()));
     const std::string trace = game.path() + "/trace.txt";
     e2e::Process p =
         e2e::StartGame(game.path(), "0 instance e2e-throw\n0 trace " + trace + "\n5 throw " + kind + "\n50 quit\n");
@@ -133,6 +147,8 @@ TEST(Startup, FlipsArePacedToTheRefreshAndTheGameKeepsThirty) {
 
 TEST(Startup, SecondInstanceEndsBeforeItsFirstFrameAndStillLogs) {
   testsupport::TempDir first, second;
+  ASSERT_TRUE(e2e::MakeBareGameFolder(first.path()));
+  ASSERT_TRUE(e2e::MakeBareGameFolder(second.path()));
   const std::string firstTrace = first.path() + "/trace.txt";
   e2e::Process running = e2e::StartGame(first.path(), "0 trace " + firstTrace + "\n0 instance e2e-second\n");
   ASSERT_TRUE(e2e::WaitForText(firstTrace, "3 state 2", 10000));
@@ -151,10 +167,10 @@ TEST(Startup, SecondInstanceEndsBeforeItsFirstFrameAndStillLogs) {
   EXPECT_EQ(Count(Lines(ReadFile(first.path() + "/debug.txt")), "nLogoCount"), 3);
 }
 
-TEST(Startup, DisplayWithoutSixteenBitsShowsTheMessageBoxAndEnds) {
+TEST(Startup, DisplayWithoutSixteenBitsShowsTheMessageBoxAndEndsWithOne) {
   testsupport::TempDir game;
   const std::string trace = game.path() + "/trace.txt";
-  ASSERT_EQ(e2e::RunGame(game.path(), "0 trace " + trace + "\n0 instance e2e-bpp\n0 bpp 32\n50 quit\n"), 0);
+  ASSERT_EQ(e2e::RunGame(game.path(), "0 trace " + trace + "\n0 instance e2e-bpp\n0 bpp 32\n50 quit\n"), 1);
   const auto states = Lines(ReadFile(trace));
   EXPECT_EQ(Count(states, "0 message box \"Screen BPP should be 16 !\""), 1) << ReadFile(trace);
   EXPECT_EQ(Count(states, "0 state"), 0);  // no screen state was entered

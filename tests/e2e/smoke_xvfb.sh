@@ -76,6 +76,16 @@ bounded() {  # PROGRAM ARG...
   return 1
 }
 bounded "$displaytest" || { echo "the display switch test failed"; exit 1; }
+# Started in a folder that is no game folder (no pack, no font), the real
+# program says so on standard error and ends by itself with status 1, its
+# debug log written.
+mkdir "$work/empty"
+status=0
+(cd "$work/empty" && timeout -s KILL 60 "$game" >/dev/null 2>"$work/empty.err") || status=$?
+if [ "$status" -ne 1 ] || ! grep -q 'holds neither the resource pack' "$work/empty.err" ||
+  ! grep -q "Can't Open Data File : Varlo2.dat" "$work/empty/debug.txt"; then
+  echo "the game in an empty folder ended with status $status:"; cat "$work/empty.err"; exit 1
+fi
 # The lobby trees of the demo folder, drawn in a real window.
 bounded "$lobbytest" "$work/game" || { echo "the lobby window test failed"; exit 1; }
 

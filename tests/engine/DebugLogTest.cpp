@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -85,6 +86,24 @@ TEST_F(DebugLogSaveTest, WritesDebugTxtInTheGameFolderWithoutTerminator) {
   DebugLog("third");
   DebugLogSave();  // replaces the old file
   EXPECT_EQ(dir_.Read("debug.txt"), "third\r\n");
+}
+
+// A log that cannot be written is said on standard error, once, with the
+// path; one that is written says nothing there.
+TEST_F(DebugLogSaveTest, ALogThatCannotBeWrittenIsSaidOnStandardError) {
+  DebugLogClear();
+  DebugLog("first");
+  testing::internal::CaptureStderr();
+  DebugLogSave();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+  std::filesystem::remove(dir_.path() + "/debug.txt");
+  std::filesystem::create_directory(dir_.path() + "/debug.txt");  // nothing can take its place
+  testing::internal::CaptureStderr();
+  DebugLogSave();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "varlo2net: the debug log could not be written to " + dir_.path() + "/debug.txt\n");
+  EXPECT_TRUE(std::filesystem::is_directory(dir_.path() + "/debug.txt"));
 }
 
 TEST(LoggedRandomTest, StaysInRange) {

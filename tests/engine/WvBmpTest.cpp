@@ -163,7 +163,95 @@ TEST_F(BitmapTest, ShortFilesAreReadAsFarAsTheyGo) {
     WvBmp16 bmp;
     ASSERT_EQ(bmp.Load("\\short.b16"), 1);
     const std::size_t kept = (24 - cut) / 2;
-    for (std::size_t i = 0; i < 12; ++i) EXPECT_EQ(bmp.Pixels()[i], i < kept ? pixels[i] : 0) << i;
+    for (std::size_t i = 0; i < 12; ++i) {
+      EXPECT_EQ(bmp.GetPixel(static_cast<int>(i % 4), static_cast<int>(i / 4)), i < kept ? pixels[i] : 0) << i;
+    }
+  }
+  EXPECT_EQ(DebugLogText(), "");
+}
+
+// What a reader keeps stays in proportion to what its file holds: a file of
+// a few bytes that claims a picture of tens of megabytes holds those bytes;
+// the rest of the picture reads 0 and is drawn black, in its full size.
+TEST_F(BitmapTest, AShortFileTakesMemoryOnlyForThePixelsItHolds) {
+  Lock();
+  const auto surrounded = [&](const WvBmp16& bmp, int x, int y) {
+    SetScreen(std::vector<std::uint16_t>(640 * 480, 0x5555));
+    bmp.Draw(x, y);
+  };
+  // "BM16" claiming 8192 x 4096 (64 MB) with 9 bytes of pixels.
+  std::string b16 = gamedata::EncodeBm16(1, 1, 0xFFFF, {0x1234});
+  SetU32(b16, 4, 8192);
+  SetU32(b16, 8, 4096);
+  b16 += "\x21\x43\x65\x87\xA9\xCB\xED";
+  ASSERT_EQ(b16.size(), 25u);
+  dir_.Write("\\tiny.b16", b16);
+  WvBmp16 bm16;
+  ASSERT_EQ(bm16.Load("\\tiny.b16"), 1);
+  EXPECT_EQ(bm16.Width(), 8192);
+  EXPECT_EQ(bm16.Height(), 4096);
+  EXPECT_EQ(bm16.HeldBegin(), 0u);
+  EXPECT_EQ(bm16.HeldCount(), 5u);  // four pixels and half of one
+  EXPECT_EQ(bm16.GetPixel(0, 0), 0x1234);
+  EXPECT_EQ(bm16.GetPixel(4, 0), 0x00ED);
+  EXPECT_EQ(bm16.GetPixel(5, 0), 0);
+  EXPECT_EQ(bm16.GetPixel(8191, 4095), 0);
+  for (int alpha : {32, 16}) {
+    bm16.SetAlpha(alpha);
+    surrounded(bm16, 600, 470);
+    EXPECT_EQ(Px(599, 470), 0x5555);
+    EXPECT_EQ(Px(600, 469), 0x5555);
+    EXPECT_EQ(Px(600, 470), alpha == 32 ? 0x1234 : 0x090A);  // every channel halved at 16
+    EXPECT_EQ(Px(605, 470), 0);  // past the file: black
+    EXPECT_EQ(Px(639, 479), 0);
+    EXPECT_EQ(Px(600, 479), 0);
+  }
+
+  // A BMP claiming 4000 x 4000 whose file ends in the first pixels of its
+  // bottom row: only that row's first pixels are held.
+  const auto picture = Picture(4, 2);
+  std::string bmp24 = gamedata::EncodeBmp24(4, 2, picture);
+  SetU32(bmp24, 18, 4000);
+  SetU32(bmp24, 22, 4000);
+  bmp24.resize(54 + 7);  // two pixels and a third's first byte
+  dir_.Write("\\tiny.bmp", bmp24);
+  WvBmp24 reader;
+  ASSERT_EQ(reader.Open("\\tiny.bmp"), 1);
+  EXPECT_EQ(reader.HeldBytes(), 7u);
+  WvBmp16 fromBmp;
+  ASSERT_EQ(fromBmp.LoadBmp("\\tiny.bmp"), 1);
+  EXPECT_EQ(fromBmp.Width(), 4000);
+  EXPECT_EQ(fromBmp.Height(), 4000);
+  EXPECT_EQ(fromBmp.HeldBegin(), 3999u * 4000u);
+  EXPECT_EQ(fromBmp.HeldCount(), 3u);
+  // Stored bottom-up: the file's first pixel is the picture's bottom-left.
+  const Rgb& first = picture[4];
+  EXPECT_EQ(fromBmp.GetPixel(0, 3999), DDRGB16(first.r, first.g, first.b));
+  EXPECT_EQ(fromBmp.GetPixel(2, 3999), DDRGB16(0, 0, picture[6].b));
+  EXPECT_EQ(fromBmp.GetPixel(3, 3999), 0);
+  EXPECT_EQ(fromBmp.GetPixel(0, 3998), 0);
+  surrounded(fromBmp, 0, 480 - 4000);
+  EXPECT_EQ(Px(0, 479), DDRGB16(first.r, first.g, first.b));
+  EXPECT_EQ(Px(3, 479), 0);
+  EXPECT_EQ(Px(0, 478), 0);
+
+  // Two whole rows and a part of the third from the bottom: the held pixels
+  // start at that third row's start.
+  const auto tall = Picture(4, 5);
+  std::string three = gamedata::EncodeBmp24(4, 5, tall);
+  three.resize(54 + 2 * 12 + 4);
+  dir_.Write("\\three.bmp", three);
+  WvBmp16 rows;
+  ASSERT_EQ(rows.LoadBmp("\\three.bmp"), 1);
+  EXPECT_EQ(rows.HeldBegin(), 2u * 4u);
+  EXPECT_EQ(rows.HeldCount(), 3u * 4u);
+  for (int y = 0; y < 5; ++y) {
+    for (int x = 0; x < 4; ++x) {
+      const Rgb& p = tall[static_cast<std::size_t>(y * 4 + x)];
+      const bool held = y >= 3 || (y == 2 && x == 0);
+      const std::uint16_t want = y == 2 && x == 1 ? DDRGB16(0, 0, p.b) : held ? DDRGB16(p.r, p.g, p.b) : 0;
+      EXPECT_EQ(rows.GetPixel(x, y), want) << x << "," << y;
+    }
   }
   EXPECT_EQ(DebugLogText(), "");
 }

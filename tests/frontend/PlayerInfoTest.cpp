@@ -145,18 +145,19 @@ TEST_F(PlayerListTest, TheCountIsWhatWasTakenFromTheFirstCountSectionsAtMost32) 
     std::string count;
     std::vector<int> sections;  // the sections present, each named after its number
     Strings saved;
+    std::string log;  // a list shorter than its Count is said in the log
   };
   std::vector<int> all(40);
   for (int i = 0; i < 40; ++i) all[i] = i;
   Strings first32;
   for (int i = 0; i < 32; ++i) first32.push_back("P" + std::to_string(i) + "/" + std::to_string(i % 4));
   const Case cases[] = {
-      {"Count 1000", "1000", {0, 1, 2}, {"P0/0", "P1/1", "P2/2"}},
-      {"Count -5", "-5", {0, 1, 2}, {}},
-      {"no number", "many", {0, 1}, {}},
-      {"gaps", "4", {0, 2, 3}, {"P0/0", "P2/2", "P3/3"}},
-      {"fewer than present", "2", {0, 1, 2}, {"P0/0", "P1/1"}},
-      {"40 present", "40", all, first32},
+      {"Count 1000", "1000", {0, 1, 2}, {"P0/0", "P1/1", "P2/2"}, "PlayerInfo.ini: Count 1000, 3 characters read"},
+      {"Count -5", "-5", {0, 1, 2}, {}, ""},
+      {"no number", "many", {0, 1}, {}, ""},
+      {"gaps", "4", {0, 2, 3}, {"P0/0", "P2/2", "P3/3"}, "PlayerInfo.ini: Count 4, 3 characters read"},
+      {"fewer than present", "2", {0, 1, 2}, {"P0/0", "P1/1"}, ""},
+      {"40 present", "40", all, first32, "PlayerInfo.ini: Count 40, 32 characters read"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -168,11 +169,18 @@ TEST_F(PlayerListTest, TheCountIsWhatWasTakenFromTheFirstCountSectionsAtMost32) 
       ini.Section(section).Key("Name", "P" + std::to_string(i)).Key("Type", i % 4);
     }
     dir_.Write(kFile, ini.Text());
+    DebugLogClear();
     TWvSelectPlayer screen;
     screen.Init();
     screen.Enter();
     EXPECT_EQ(Saved(screen), c.saved);
     EXPECT_EQ(screen.PlayerList.Rows().Count, 2 + static_cast<int>(c.saved.size()));
+    const std::string log = DebugLogText();
+    if (c.log.empty()) {
+      EXPECT_EQ(log.find("characters read"), std::string::npos) << log;
+    } else {
+      EXPECT_NE(log.find(c.log + "\r\n"), std::string::npos) << log;
+    }
     // A full list creates no more; a short one takes one more, saved as
     // sections 0 to Count - 1.
     screen.PlayerList.SetSelected(0);
@@ -192,6 +200,26 @@ TEST_F(PlayerListTest, TheCountIsWhatWasTakenFromTheFirstCountSectionsAtMost32) 
       EXPECT_EQ(saved.ReadString(last, "Name", "none"), "none");
     }
   }
+}
+
+// A list saved by an editor that starts its files with a UTF-8 byte-order
+// mark reads whole, and the next save keeps every character (without the
+// mark).
+TEST_F(PlayerListTest, AListWithAByteOrderMarkKeepsEveryCharacterThroughASave) {
+  WriteList({{"Ant", 0}, {"女侠"_gb, 1}, {"Cat", 2}});
+  dir_.Write(kFile, "\xEF\xBB\xBF" + FileText());
+  TWvSelectPlayer screen;
+  screen.Init();
+  screen.Enter();
+  EXPECT_EQ(Saved(screen), (Strings{"Ant/0", "女侠/1"_gb, "Cat/2"}));
+  ASSERT_EQ(screen.AddPlayer(Record("Dog", 3)), 1);
+  ASSERT_EQ(screen.SavePlayerInfo(), 1);
+  EXPECT_EQ(FileText().substr(0, 6), "[Init]");
+  TWvSelectPlayer again;
+  again.Init();
+  again.Enter();
+  EXPECT_EQ(Saved(again), (Strings{"Ant/0", "女侠/1"_gb, "Cat/2", "Dog/3"}));
+  EXPECT_EQ(DebugLogText().find("characters read"), std::string::npos) << DebugLogText();
 }
 
 TEST_F(PlayerListTest, EntriesThatBreakTheNameRuleAreLeftOutAndOddClassesReadAsZero) {

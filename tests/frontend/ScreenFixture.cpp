@@ -89,6 +89,7 @@ LobbyNetSteps FakeSteps() {
   };
   s.gameMode = [] { return Layer().mode; };
   s.isLocalMap = [](const char* name) { return Layer().maps.count(name) > 0; };
+  s.mapLoads = [](const char* name) { return Layer().maps.count(name) > 0 && Layer().brokenMaps.count(name) == 0; };
   return s;
 }
 

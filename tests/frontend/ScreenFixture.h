@@ -43,7 +43,8 @@ struct FakeLayer {
   int joinResult = 1;
   int nameFree = 1;
   int createResult = 1;
-  std::set<std::string> maps = {"arena", "Map1"};
+  std::set<std::string> maps = {"arena", "Map1", "Broken"};
+  std::set<std::string> brokenMaps = {"Broken"};  // in the list, but its files do not load
   int mode = 0;
 
   int recreates = 0;

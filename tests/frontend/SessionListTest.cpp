@@ -110,6 +110,8 @@ TEST_F(SessionListTest, JoinsEndInTheGameOrInTheirMessage) {
        ScreenId::SelectSession},
       {"a map not in the local list", {"Wolf&Other&1&30", 1, 8}, 1, 1, {}, "加入游戏失败."_gb, ScreenId::SelectSession},
       {"a map that climbs out", {"Wolf&..&1&30", 1, 8}, 1, 1, {}, "加入游戏失败."_gb, ScreenId::SelectSession},
+      {"a map whose files do not load", {"Wolf&Broken&1&30", 1, 8}, 1, 1, {}, "加入游戏失败."_gb,
+       ScreenId::SelectSession},
       {"a join", {"Wolf&arena&1&30", 7, 8}, 1, 1, {"join Wolf", "free Tester"}, "", ScreenId::Connect},
   };
   for (const Case& c : cases) {
@@ -419,6 +421,15 @@ TEST_F(MapModeTest, TheBarSetsTheKillLimitAndItIsKeptFromGameToGame) {
     EXPECT_EQ(ScreenState, c.state);
   }
   EXPECT_EQ(screen.KillLimit(), 20);
+  // A map whose files do not load creates no session: the screen stays.
+  std::memcpy(ChosenSession.mapName, "Broken", 7);
+  ScreenState = ScreenId::SelectMode;
+  Layer().createResult = 1;
+  Layer().calls.clear();
+  Click(screen.OkBtn);
+  screen.Step();
+  EXPECT_EQ(Layer().calls, Strings{});
+  EXPECT_EQ(ScreenState, ScreenId::SelectMode);
 }
 
 }  // namespace

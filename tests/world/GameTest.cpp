@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -359,6 +361,70 @@ TEST_F(GameMaps, StartLoadsTheChosenMapOrFails) {
   Choose("missing");
   EXPECT_EQ(game.StartNetGame(), 0);
   EXPECT_EQ(DebugLogText().find("InitLocalPlayer"), std::string::npos);
+}
+
+// A map whose INI or map file is missing, cut short, damaged or a folder
+// loads nothing that a game could start on: the check the lobby makes and
+// the load both fail and name the file in the debug log; the start goes no
+// further than the map.
+TEST_F(GameMaps, ADamagedMapFailsToLoadAndSaysWhichFile) {
+  gamedata::MapSpec desc;
+  desc.Resize(20, 40);
+  const std::string good = gamedata::WriteMapFile(desc);
+  std::string badHead = good;
+  badHead[0] = 'P';
+  std::string badSize = good;
+  badSize[68] = 21;  // 21 columns: more cells than the file holds
+  struct Case {
+    const char* what;
+    std::function<void(testsupport::TempDir&)> damage;
+    const char* check;  // the lines of the check and of the load
+    const char* load;
+  };
+  const Case cases[] = {
+      {"map file missing", [](testsupport::TempDir& d) { std::filesystem::remove(d.path() + "/Net/Maps/arena/arena.map"); },
+       "TMap::Check(arena.map) Fail", "TMap::Load(arena.map) Fail"},
+      {"map file truncated", [&](testsupport::TempDir& d) { d.Write("Net/Maps/arena/arena.map", good.substr(0, 2000)); },
+       "TMap::Check(arena.map) Fail", "TMap::Load(arena.map) Fail"},
+      {"map file a folder",
+       [](testsupport::TempDir& d) {
+         std::filesystem::remove(d.path() + "/Net/Maps/arena/arena.map");
+         std::filesystem::create_directory(d.path() + "/Net/Maps/arena/arena.map");
+       },
+       "TMap::Check(arena.map) Fail", "TMap::Load(arena.map) Fail"},
+      {"map file not a map", [&](testsupport::TempDir& d) { d.Write("Net/Maps/arena/arena.map", badHead); },
+       "TMap::Check(arena.map) Fail", "TMap::Load(arena.map) Fail"},
+      {"map head larger than the file", [&](testsupport::TempDir& d) { d.Write("Net/Maps/arena/arena.map", badSize); },
+       "TMap::Check(arena.map) Fail", "TMap::Load(arena.map) Fail"},
+      {"map INI missing", [](testsupport::TempDir& d) { std::filesystem::remove(d.path() + "/Net/Maps/arena/arena.ini"); },
+       "TGame::CheckNetMap(\\Net\\Maps\\arena\\arena.ini) Fail", "TGame::LoadNetMap(\\Net\\Maps\\arena\\arena.ini) Fail"},
+      {"map INI naming no map", [](testsupport::TempDir& d) { d.Write("Net/Maps/arena/arena.ini", "[Main]\r\n"); },
+       "TGame::CheckNetMap(\\Net\\Maps\\arena\\arena.ini) Fail: no map file",
+       "TGame::LoadNetMap(\\Net\\Maps\\arena\\arena.ini) Fail: no map file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir_.path() + "/Net/Maps/arena/arena.map");
+    dir_.Write("Net/Maps/arena/arena.map", good);
+    dir_.Write("Net/Maps/arena/arena.ini", gamedata::IniText().Section("Main").Key("Map", "arena.map").Text());
+    Choose("arena");
+    TGame game;
+    DebugLogClear();
+    ASSERT_EQ(TGame::CheckNetMap("arena"), 1);
+    ASSERT_EQ(game.LoadNetMap(), 1);
+    EXPECT_EQ(DebugLogText().find("Map::Load(arena.map) Fail"), std::string::npos) << DebugLogText();
+    EXPECT_EQ(DebugLogText().find("Check"), std::string::npos) << DebugLogText();
+    c.damage(dir_);
+    DebugLogClear();
+    EXPECT_EQ(TGame::CheckNetMap("arena"), 0);
+    EXPECT_NE(DebugLogText().find(std::string(c.check) + "\r\n"), std::string::npos) << DebugLogText();
+    DebugLogClear();
+    EXPECT_EQ(game.LoadNetMap(), 0);
+    EXPECT_NE(DebugLogText().find(std::string(c.load) + "\r\n"), std::string::npos) << DebugLogText();
+    DebugLogClear();
+    EXPECT_EQ(game.StartNetGame(), 0);
+    EXPECT_EQ(DebugLogText().find("InitLocalPlayer"), std::string::npos) << DebugLogText();
+  }
 }
 
 TEST_F(GameMaps, LoadGameTakesSlotsZeroToSix) {

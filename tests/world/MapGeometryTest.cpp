@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "world/MapFixture.h"
 
@@ -237,6 +239,42 @@ TEST_F(Geometry, VolumeAndPanFollowTheDistanceFromTheViewCentre) {
   EXPECT_EQ(map_->GetPan(c, r), (px - 320) * 5);
   EXPECT_LT(map_->GetVolume(c + 5, r + 10), map_->GetVolume(c, r));
   EXPECT_LT(map_->GetPan(c - 3, r), 0);
+}
+
+// Cells come from files and peers: far off the map every query still gives
+// an answer, computed on 32 bits that wrap (the sanitizer build stops at an
+// overflow), and a distance is never negative.
+TEST_F(Geometry, CellsFarOffTheMapAreAnsweredWithoutOverflow) {
+  Load(50, 100);
+  constexpr int kMax = INT32_MAX, kMin = INT32_MIN;
+  const int cells[][2] = {{10, 10}, {kMax, kMax}, {kMin, kMin}, {kMax, kMin}, {2147483000, -2147483000},
+                          {-100000, 7}, {kMin, 1}};
+  for (const auto& a : cells) {
+    SCOPED_TRACE(std::to_string(a[0]) + "," + std::to_string(a[1]));
+    int x, y, c, r;
+    map_->CellToWorld(a[0], a[1], x, y);
+    map_->WorldToCell(x, y, c, r);
+    map_->WorldToCell(a[0], a[1], c, r);
+    map_->CellToScreen(a[0], a[1], x, y);
+    map_->ScreenToCell(a[0], a[1], c, r);
+    (void)map_->GetVolume(a[0], a[1]);
+    (void)map_->GetPan(a[0], a[1]);
+    for (const auto& b : cells) {
+      const int d = map_->GetDistance(a[0], a[1], b[0], b[1]);
+      EXPECT_GE(d, 0);
+      EXPECT_EQ(d, map_->GetDistance(b[0], b[1], a[0], a[1]));
+      const int dir = map_->GetDir(a[0], a[1], b[0], b[1]);
+      EXPECT_TRUE(dir >= 0 && dir <= 7) << dir;
+      const int wall = map_->WallBetween(a[0], a[1], b[0], b[1]);
+      EXPECT_TRUE(wall == 0 || wall == 1) << wall;
+    }
+  }
+  // From a cell of the map, the line to a far cell leaves the map, where
+  // every cell is a wall.
+  EXPECT_EQ(map_->WallBetween(10, 10, 2147483000, -2147483000), 1);
+  EXPECT_EQ(map_->WallBetween(10, 10, -100000, 7), 1);
+  // The wrapped axes of the far corners lie farther apart than an int holds.
+  EXPECT_EQ(map_->GetDistance(0, 0, kMin, 0), kMax);
 }
 
 }  // namespace

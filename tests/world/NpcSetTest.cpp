@@ -66,6 +66,10 @@ TEST_F(NpcSetTest, ACountAboveTheFreeSlotsLoadsWhatFitsInSectionOrder) {
   EXPECT_FALSE(Npc[97].Taken());
   EXPECT_EQ(NpcSet.Count(), 95);
   EXPECT_EQ(DebugLogText().find("Failed"), std::string::npos);
+  // What the table could not take is said: a save writes fewer records.
+  EXPECT_NE(DebugLogText().find("TNpcSet::Load(big.npc) the table is full: NPC095 and on left out\r\n"),
+            std::string::npos)
+      << DebugLogText();
   char name[80];
   NpcSet.GetFileName(name);
   EXPECT_STREQ(name, "big.npc");

@@ -114,6 +114,13 @@ TEST_F(ObjLoading, CountIsClampedToTheTableAndMissingSectionsAreDefaults) {
     dir_.Write("\\Net\\Maps\\t\\t.obj", text);
     ASSERT_EQ(ObjSet.LoadFromMap("t.obj"), 1) << c.count;
     EXPECT_EQ(ObjSet.Count(), c.objects) << c.count;
+    // Records the file counts and the table cannot take are said in the log.
+    const bool cut = c.count == "1000" || c.count == "2147483647";
+    EXPECT_EQ(DebugLogText().find("TObjSet::Load(t.obj) Count " + c.count + ", only 199 records taken\r\n") !=
+                  std::string::npos,
+              cut)
+        << DebugLogText();
+    DebugLogClear();
     if (c.objects == 199) {
       // Sections 3.. do not exist: default records at (0, 0), of which the
       // first takes the cell and the others keep their slots unplaced.

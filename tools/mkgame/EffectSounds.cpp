@@ -171,7 +171,7 @@ const Sound kSounds[] = {
 bool MakeEffectSounds(const std::string& root) {
   for (const Sound& s : kSounds) {
     Buffer b = s.make();
-    synth::Normalize(b, 0.7f);
+    synth::Normalize(b, synth::mix::kEffect);
     synth::Fade(b, 0.0, 0.01);
     if (!gamedata::WriteFile(root, std::string("\\sound\\") + s.name, synth::WaveFile(b, 1, 16))) {
       std::fprintf(stderr, "mkgame: cannot write the sound %s\n", s.name);

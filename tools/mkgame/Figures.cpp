@@ -945,7 +945,7 @@ bool MakeFigureSounds(const std::string& root) {
   };
   for (const SoundDef& s : sounds) {
     Buffer b = s.make();
-    synth::Normalize(b, 0.6f);
+    synth::Normalize(b, synth::mix::kFigure);
     synth::Fade(b, 0.005, 0.02);
     if (!gamedata::WriteFile(root, std::string("\\sound\\") + s.name, synth::WaveFile(b, 1, 16))) {
       std::fprintf(stderr, "mkgame: cannot write the sound %s\n", s.name);

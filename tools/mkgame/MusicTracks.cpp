@@ -71,7 +71,7 @@ Buffer Loop(const Track& track) {
     out.left[i] = twice.left[skip + i];
     out.right[i] = twice.right[skip + i];
   }
-  synth::Normalize(out, 0.75f);
+  synth::Normalize(out, synth::mix::kMusic);
   synth::Fade(out, 0.004, 0.004);
   return out;
 }

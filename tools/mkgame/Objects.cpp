@@ -656,9 +656,10 @@ struct Sound {
 };
 
 const Sound kSounds[] = {
-    {"fire.wav", Fire, 0.55f},   {"torch.wav", TorchFire, 0.45f},    {"river.wav", River, 0.45f},
-    {"waterfall.wav", Waterfall, 0.6f}, {"bird.wav", Bird, 0.5f},   {"frog.wav", Frog, 0.55f},
-    {"chest.wav", ChestCreak, 0.6f}, {"door.wav", DoorCreak, 0.6f},
+    {"brazier.wav", Fire, synth::mix::kFireLoop},     {"torch.wav", TorchFire, synth::mix::kTorchLoop},
+    {"river.wav", River, synth::mix::kRiverLoop},     {"waterfall.wav", Waterfall, synth::mix::kWaterfallLoop},
+    {"bird.wav", Bird, synth::mix::kCall},            {"frog.wav", Frog, synth::mix::kCall},
+    {"chest.wav", ChestCreak, synth::mix::kEffect},   {"door.wav", DoorCreak, synth::mix::kEffect},
 };
 
 }  // namespace
@@ -678,7 +679,8 @@ const std::vector<ObjDesign>& DemoObjects() {
       {"scroll-heal", Design("scroll", "", 2, 4, 0, 0, "magic-heal.ini")},
       {"brazier", Design("brazier", "", 0, 1, 31)},
       {"torch", Design("torch", "", 0, 1, 30)},
-      {"fire", Design("", "fire.wav", 3)},
+      // The effects' fire.wav is the fireball's flight.
+      {"fire", Design("", "brazier.wav", 3)},
       {"torchfire", Design("", "torch.wav", 3)},
       {"river", Design("", "river.wav", 3)},
       {"waterfall", Design("", "waterfall.wav", 3)},

@@ -104,7 +104,7 @@ bool MakeSounds(const std::string& root) {
   };
   for (const Sound& s : sounds) {
     Buffer b = s.make();
-    synth::Normalize(b, 0.7f);
+    synth::Normalize(b, synth::mix::kInterface);
     synth::Fade(b, 0.0, 0.01);
     if (!gamedata::WriteFile(root, s.name, synth::WaveFile(b, s.channels, s.bits))) {
       std::fprintf(stderr, "mkgame: cannot write a sound into %s\n", root.c_str());

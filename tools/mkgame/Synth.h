@@ -61,6 +61,24 @@ void Rustle(Buffer& b, const Voice& v, Noise& noise, float brightness);
 void Reverb(Buffer& b, float wet, float room = 0.8f);
 // Scales so the loudest sample is `peak`.
 void Normalize(Buffer& b, float peak);
+// The demo's mix: the peak each kind of sound is made to. In a game the
+// music, the interface, the fight and the map's ambient sounds play
+// together, each at its own place (a looping sound plays on up to three
+// voices, in step), and the busiest scene stays below full scale.
+namespace mix {
+inline constexpr float kMusic = 0.45f;
+inline constexpr float kInterface = 0.45f;  // widgets, pick-ups, drinks
+inline constexpr float kHover = 0.3f;     // the title's buttons
+inline constexpr float kEffect = 0.35f;    // arts, hits, doors and chests
+inline constexpr float kFigure = 0.35f;     // characters' steps, blows and cries
+inline constexpr float kCall = 0.3f;       // birds and frogs, now and then
+// Loops that sound all the time, wherever the view is.
+inline constexpr float kFireLoop = 0.08f;
+inline constexpr float kTorchLoop = 0.06f;
+inline constexpr float kRiverLoop = 0.07f;
+inline constexpr float kWaterfallLoop = 0.1f;
+}  // namespace mix
+
 // Fades in over the first and out over the last `seconds`.
 void Fade(Buffer& b, double in, double out);
 

@@ -345,7 +345,7 @@ bool MakeTitleButtons(const std::string& root) {
   }
 
   synth::Buffer hover = Hover();
-  synth::Normalize(hover, 0.45f);
+  synth::Normalize(hover, synth::mix::kHover);
   synth::Fade(hover, 0.0, 0.05);
   if (!gamedata::WriteFile(root, "\\sound\\Hover.wav", synth::WaveFile(hover, 1, 16))) {
     return Fail("cannot write the hover sound");
