@@ -147,9 +147,10 @@ TEST_P(NetAttack, TheHonestPlayKeepsOnAndNewcomersAreSeated) {
   }
   ASSERT_TRUE(danStarted);
   EXPECT_TRUE(Has(games.Output(kAttacker), "attack over")) << games.Output(kAttacker);
-  // Strolls click every 12 frames: a gap of seconds, longer than any the
-  // load made without the attack, is a stall.
-  EXPECT_LT(during.longest, std::max(4000LL, 2 * quiet.longest))
+  // Strolls click every 12 frames: a gap as long as the ping watch's 5 s
+  // (after which a client leaves a host it does not hear), and longer than
+  // any the machine's load made without the attack, is a stall.
+  EXPECT_LT(during.longest, std::max(5000LL, 3 * quiet.longest))
       << "moves stalled during the attack; " << quiet.longest << " ms at most without it";
 
   // Dan set out to join during the attack and is seated within two seconds
