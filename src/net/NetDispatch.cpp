@@ -261,6 +261,9 @@ void VNetPlayer::OnRebornPos(const std::uint8_t* m) {
   }
   if (!MarkInUse()) return;
   SetPos(r.column, r.row);
+  // Reborn on the cell it died on, the placement leaves it where it is:
+  // it must still rise from its death.
+  NetWorldTable().standNpc(character);
 }
 
 // A death counts once, for a character that lived here until the message:

@@ -69,7 +69,7 @@ TEST_F(Dispatch, EachHandlerAndItsBrokenForms) {
       {"attack toward off the map", kOther, B(20).u32(0, 1503).u32(4, 12).u32(8, 20).u32(12, 13).u32(16, 99), {}},
       {"move", kOther, B(12).u32(0, 1504).u32(4, 3).u32(8, 4), {"place 102 3 4", "centre", "command 102 0 3 4"}},
       {"move off the map", kOther, B(12).u32(0, 1504).u32(4, 3).u32(8, 80), {}},
-      {"reborn", kOther, B(16).u32(0, 1508).u8(4, 102).u32(8, 15).u32(12, 25), {"place 102 15 25"}},
+      {"reborn", kOther, B(16).u32(0, 1508).u8(4, 102).u32(8, 15).u32(12, 25), {"place 102 15 25", "stand 102"}},
       {"reborn off the map", kOther, B(16).u32(0, 1508).u8(4, 102).u32(8, 15).u32(12, 80), {}},
       {"reborn of another's character", kOther, B(16).u32(0, 1508).u8(4, 100).u32(8, 15).u32(12, 25), {}},
       {"reborn of ours", kOther, B(16).u32(0, 1508).u8(4, 101).u32(8, 15).u32(12, 25), {}},
@@ -195,7 +195,7 @@ TEST_F(Dispatch, ADeathCountsOnceBetweenTwoRebirthsOfItsCharacter) {
   ArriveAndDispatch(reborn, kOther);
   ArriveAndDispatch(death, kOther);
   EXPECT_EQ(set.Player(0).kills, 2);
-  EXPECT_EQ(TakeCalls(), (Calls{"place 102 15 25", Chat("red", 1, Gb("Host  杀死了 Other"_gb)), "death 102"}));
+  EXPECT_EQ(TakeCalls(), (Calls{"place 102 15 25", "stand 102", Chat("red", 1, Gb("Host  杀死了 Other"_gb)), "death 102"}));
   EXPECT_FALSE(set.EndPending());
   // A seat taken anew starts alive.
   ArriveAndDispatch(death, kOther);
@@ -241,7 +241,7 @@ TEST_F(Dispatch, ARunFromACellBringsADeadCharacterBack) {
   Npc[102].index = 0;
   ArriveAndDispatch(B(16).u32(0, 1508).u8(4, 102).u32(8, 15).u32(12, 25), kOther);
   EXPECT_EQ(Npc[102].index, 102);
-  EXPECT_EQ(TakeCalls(), (Calls{"place 102 13 21", "command 102 3 14 22", "place 102 15 25"}));
+  EXPECT_EQ(TakeCalls(), (Calls{"place 102 13 21", "command 102 3 14 22", "place 102 15 25", "stand 102"}));
 }
 
 TEST_F(Dispatch, AFigureThatDidNotLoadIsTriedAgainWhenThePlayerComesBack) {
@@ -257,7 +257,7 @@ TEST_F(Dispatch, AFigureThatDidNotLoadIsTriedAgainWhenThePlayerComesBack) {
   EXPECT_EQ(Npc[102].index, 0);
   World().figuresFailing.clear();
   ArriveAndDispatch(B(16).u32(0, 1508).u8(4, 102).u32(8, 15).u32(12, 25), kOther);
-  EXPECT_EQ(TakeCalls(), (Calls{"figure 102 2", "place 102 15 25"}));
+  EXPECT_EQ(TakeCalls(), (Calls{"figure 102 2", "place 102 15 25", "stand 102"}));
   EXPECT_EQ(Npc[102].index, 102);
   EXPECT_EQ(Npc[102].Kind, NpcKind::Invulnerable);
   EXPECT_EQ(Npc[102].Relation, 1);
