@@ -251,6 +251,9 @@ class SnapGame : public DemoFolder {
  protected:
   void SetUp() override {
     DemoFolder::SetUp();
+    // The shots compare views of the arena's first start, where the host
+    // then begins in every mode.
+    ASSERT_TRUE(e2e::OnlyFirstStart(game_, "arena"));
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(Snap(), ec)) std::filesystem::remove_all(e.path(), ec);
   }
