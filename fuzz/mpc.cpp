@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         mpc->DrawAlpha(m, p[0], p[1], f, 40);
         mpc->DrawPixelAlpha(m, p[0], p[1], f);
         mpc->DrawOutline(m, p[0], p[1], f);
-        mpc->DrawLitWithMask(m, p[0], p[1], f, f * 3, mask.data());
+        mpc->DrawLit(m, p[0], p[1], f, f * 3, mask.data());
       }
     }
     img->SetColor(i, 300, 128, -1, 40);

@@ -9,3 +9,7 @@
 #include <cstdint>
 
 void AnchorOnCell(std::int32_t width, std::int32_t height, std::int32_t bottom, int& x, int& y);
+
+// The tile size of the map being played, set by that map whenever its tiles
+// change; 64 x 32 until then.
+void SetAnchorTile(std::int32_t width, std::int32_t height);

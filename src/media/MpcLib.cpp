@@ -3,7 +3,6 @@
 #include "engine/Blit.h"
 #include "engine/Files.h"
 #include "media/CellAnchor.h"
-#include "world/ViewAngle.h"
 
 constinit TMpcLib MpcLib;
 
@@ -31,11 +30,7 @@ void TMpcLib::Draw(int h, int x, int y, int frame, int brightness) {
   }
 }
 
-void TMpcLib::DrawLit(int h, int x, int y, int frame, int level) {
-  DrawLitWithMask(h, x, y, frame, level, Sight.GetScreenMask());
-}
-
-void TMpcLib::DrawLitWithMask(int h, int x, int y, int frame, int level, const std::uint8_t* mask) {
+void TMpcLib::DrawLit(int h, int x, int y, int frame, int level, const std::uint8_t* mask) {
   TMpcList* set = nullptr;
   if (const SpriteFrame* f = Prepare(h, frame, x, y, set)) {
     const std::uint16_t* const* table = set->LitTable(static_cast<std::uint32_t>(level));

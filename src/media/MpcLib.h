@@ -29,11 +29,10 @@ class TMpcLib {
   void Free(int h);
 
   void Draw(int h, int x, int y, int frame, int brightness);
-  // Lit through the visibility's screen mask (nothing without one): mask
-  // value m of 1..12 draws with entry m - 1 of the set's lit table.
-  void DrawLit(int h, int x, int y, int frame, int level);
-  // DrawLit with a given screen-sized mask.
-  void DrawLitWithMask(int h, int x, int y, int frame, int level, const std::uint8_t* mask);
+  // Lit through a screen-sized mask, the caller's (the visibility's);
+  // nothing without one: mask value m of 1..12 draws with entry m - 1 of
+  // the set's lit table.
+  void DrawLit(int h, int x, int y, int frame, int level, const std::uint8_t* mask);
   // These two add the frame offsets to the anchored position.
   void DrawAlpha(int h, int x, int y, int frame, int brightness);
   void DrawPixelAlpha(int h, int x, int y, int frame);

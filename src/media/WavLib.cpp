@@ -2,7 +2,6 @@
 
 #include "engine/Files.h"
 #include "engine/WvDebug.h"
-#include "world/Map.h"
 
 // Not constinit: clang cannot constant-initialise the std::string names of
 // libstdc++; the constructor has no side effects all the same.
@@ -55,17 +54,9 @@ int TWavLib::IsPlaying(int h, int voice) {
   return s ? s->IsPlaying(voice) : 0;
 }
 
-// The position goes to the sound as given: the device's sounds ignore it,
-// and the map's conversion to screen coordinates belongs here once the map
-// offers it.
-void TWavLib::PlaceAt(int h, int column, int row) {
-  TWavList* s = slots_.Get(h);
-  if (!s) return;
-  // The map position is a cell; the sound is placed at the top-left corner
-  // of its box on the screen.
-  int x = 0, y = 0;
-  Map.CellToScreen(column, row, x, y);
-  s->PlaceAt(x, y);
+// The position goes to the sound as given: the device's sounds ignore it.
+void TWavLib::PlaceAt(int h, int x, int y) {
+  if (TWavList* s = slots_.Get(h)) s->PlaceAt(x, y);
 }
 
 void TWavLib::UnloadAll() {

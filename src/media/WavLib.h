@@ -31,8 +31,9 @@ class TWavLib {
   void SetVolume(int h, int voice, std::int32_t volume);
   void SetPan(int h, int voice, std::int32_t pan);
   int IsPlaying(int h, int voice);
-  // Places the sound at the screen position of the map cell (column, row).
-  void PlaceAt(int h, int column, int row);
+  // Places the sound at a screen position, the caller's (the top-left corner
+  // of a map cell's box on the screen).
+  void PlaceAt(int h, int x, int y);
 
   // Unloads every sound and frees every slot.
   void UnloadAll();

@@ -8,6 +8,7 @@
 #include "engine/IniFile.h"
 #include "engine/PackFile.h"
 #include "engine/WvDebug.h"
+#include "media/CellAnchor.h"
 #include "media/MpcLib.h"
 #include "world/LMap.h"
 #include "world/NpcSet.h"
@@ -31,6 +32,13 @@ void CopyName(char* out, std::size_t outSize, const std::uint8_t* in, std::size_
 
 }  // namespace
 
+void TMap::SetTileSize(std::int32_t width, std::int32_t height) {
+  tileWidth_ = width;
+  tileHeight_ = height;
+  // The sprites are anchored on the cells of the map being played.
+  if (this == &Map) SetAnchorTile(width, height);
+}
+
 int TMap::Init() {
   cells_.assign(kMaxCells, TMapCell{});
   objectGrid_.assign(kMaxCells, 0);
@@ -39,8 +47,7 @@ int TMap::Init() {
   // The empty start-up map.
   columns_ = 100;
   rows_ = 200;
-  tileWidth_ = 64;
-  tileHeight_ = 32;
+  SetTileSize(64, 32);
   cellBytes_ = static_cast<std::uint32_t>(columns_ * rows_) * sizeof(TMapCell);
   mapName_.clear();
   SetView(0, 0);
@@ -99,8 +106,7 @@ int TMap::LoadFromBytes(const std::string& bytes) {
   cellBytes_ = cellBytes;
   columns_ = columns;
   rows_ = rows;
-  tileWidth_ = tileWidth;
-  tileHeight_ = tileHeight;
+  SetTileSize(tileWidth, tileHeight);
   tileFormat_ = tileFormat;
   SetView(ReadI32(data + 96), ReadI32(data + 100));
 

@@ -173,6 +173,8 @@ class TMap {
  private:
   friend struct MapTestAccess;
   void MaxView(int& maxX, int& maxY) const;
+  // Sets the tile size; the global map hands it to the sprite anchoring.
+  void SetTileSize(std::int32_t width, std::int32_t height);
   void ReleaseTiles();
   void LoadTiles();
   void Ray(int column, int row, int direction, int level);

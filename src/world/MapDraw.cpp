@@ -14,7 +14,7 @@
 namespace {
 
 void DrawTile(int handle, int x, int y, int frame, int light, int state) {
-  if (state == 2) MpcLib.DrawLit(handle, x, y, frame, light);
+  if (state == 2) MpcLib.DrawLit(handle, x, y, frame, light, Sight.GetScreenMask());
   else MpcLib.Draw(handle, x, y, frame, light);
 }
 

@@ -397,14 +397,14 @@ TEST_F(LibTest, TheLitTableStepsDownFromTheLevelAndStopsAtPaletteZero) {
   std::vector<std::uint8_t> mask(640 * 480, 0);
   for (int x = 0; x < 13; ++x) mask[x] = static_cast<std::uint8_t>(x);
   DDClear(0x1234);
-  mpc_->DrawLitWithMask(m, 0, 0, 0, 31, mask.data());  // anchored: a 64 x 32 frame on its own cell
+  mpc_->DrawLit(m, 0, 0, 0, 31, mask.data());  // anchored: a 64 x 32 frame on its own cell
   EXPECT_EQ(Px(0, 0), 0x1234);
   EXPECT_EQ(Px(1, 0), Colour(1, 31));
   EXPECT_EQ(Px(2, 0), Colour(1, 28));
   EXPECT_EQ(Px(12, 0), Colour(1, 0));
   EXPECT_EQ(Px(13, 0), 0x1234);
-  // Without the visibility's mask (no sectors) nothing is drawn.
-  EXPECT_EQ(Drawn([&] { mpc_->DrawLit(m, 0, 0, 0, 31); }), WvRect{});
+  // Without a mask (the visibility has none without sectors) nothing is drawn.
+  EXPECT_EQ(Drawn([&] { mpc_->DrawLit(m, 0, 0, 0, 31, nullptr); }), WvRect{});
 }
 
 TEST_F(LibTest, ImagePalettesScaleForEveryUserOfTheFileUntilSetBack) {

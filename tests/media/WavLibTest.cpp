@@ -8,7 +8,6 @@
 #include "engine/WvDebug.h"
 #include "media/SoundFixture.h"
 #include "media/WavLib.h"
-#include "world/Map.h"
 
 namespace {
 
@@ -113,23 +112,16 @@ class PlacedSound final : public TWavList {
   int placedX = -1, placedY = -1;
 };
 
-TEST_F(WavLibTest, PlaceAtHandsTheSoundTheScreenPositionOfTheMapCell) {
+TEST_F(WavLibTest, PlaceAtHandsTheSoundTheScreenPositionAsGiven) {
   WriteFlat("\\sound\\drip.wav", 2000, 100);
   const int h = lib_->Load("drip.wav");
   ASSERT_GE(h, 1);
   auto sound = std::make_unique<PlacedSound>();
   PlacedSound* placed = sound.get();
   lib_->SetSound(h, std::move(sound));
-  Map.SetViewRect(WvRect{8, 4, 648, 484});
-  Map.SetView(1000, 700);
-  int x = 0, y = 0;
-  Map.CellToScreen(21, 45, x, y);
-  ASSERT_NE(x, 21);  // the conversion is not the identity here
-  lib_->PlaceAt(h, 21, 45);
-  EXPECT_EQ(placed->placedX, x);
-  EXPECT_EQ(placed->placedY, y);
-  Map.SetView(0, 0);
-  Map.SetViewRect(WvRect{0, 0, 640, 480});
+  lib_->PlaceAt(h, -72, 345);
+  EXPECT_EQ(placed->placedX, -72);
+  EXPECT_EQ(placed->placedY, 345);
 }
 
 TEST_F(WavLibTest, ThreeCopiesSoundAtOnceAndAFourthIsRefused) {
