@@ -5,15 +5,11 @@
 // lit and on a dark map.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
+#include <iterator>
 
-#include "engine/DataFile.h"
 #include "engine/DxDraw.h"
-#include "engine/Files.h"
 #include "platform/Clock.h"
-#include "platform/Platform.h"
+#include "support/BenchFixture.h"
 #include "world/Fly.h"
 #include "world/FlySet.h"
 #include "world/Map.h"
@@ -25,32 +21,13 @@ namespace {
 constexpr int kViewX = 24 * 64, kViewY = 100 * 16;  // over the river and the forest
 constexpr int kCharacters = 40;
 
+// The demo valley on a clock the frames move.
 struct Fixture {
-  std::string root;
-  bool ok = false;
+  bool ok = bench::Valley().ok;
   plat::ManualClock clock;
 
-  Fixture() {
-    char pattern[] = "/tmp/varlo-flybench-XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    if (!dir) return;
-    root = std::string(dir) + "/game";
-    if (std::system((std::string(VARLO_MKGAME_BIN) + " " + root + " >/dev/null").c_str()) != 0) return;
-    SetGameRoot(root);
-    DataFile.Open("\\Data\\NetRes.dat");
-    plat::CreateMainWindow("bench", 640, 480);
-    DDSetDisplayConfig(kDDModeFullScreen, 640, 480);
-    if (!DDInit(plat::kFormWindow)) return;
-    if (!Map.Init() || !Map.Load("valley.map")) return;
-    Map.SetViewRect(WvRect{0, 0, 640, 480});
-    plat::SetClock(&clock);
-    ok = true;
-  }
-  ~Fixture() {
-    plat::SetClock(nullptr);
-    std::error_code ec;
-    std::filesystem::remove_all(std::filesystem::path(root).parent_path(), ec);
-  }
+  Fixture() { plat::SetClock(&clock); }
+  ~Fixture() { plat::SetClock(nullptr); }
 };
 
 Fixture& Shared() {

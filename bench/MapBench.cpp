@@ -8,19 +8,15 @@
 // percentage of the 33.3 ms a frame has at 30 frames a second.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <string>
 #include <vector>
 
-#include "engine/DataFile.h"
 #include "engine/DxDraw.h"
 #include "engine/Files.h"
 #include "engine/MouseCursor.h"
 #include "gamedata/GameTree.h"
-#include "platform/Platform.h"
 #include "script/Script.h"
+#include "support/BenchFixture.h"
 #include "world/Map.h"
 #include "world/Npc.h"
 #include "world/NpcAI.h"
@@ -28,37 +24,17 @@
 
 namespace {
 
-struct Fixture {
-  std::string root;
-  bool ok = false;
-
-  Fixture() {
-    char pattern[] = "/tmp/varlo-mapbench-XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    if (!dir) return;
-    root = std::string(dir) + "/game";
-    if (std::system((std::string(VARLO_MKGAME_BIN) + " " + root + " >/dev/null").c_str()) != 0) return;
-    SetGameRoot(root);
-    DataFile.Open("\\Data\\NetRes.dat");
-    plat::CreateMainWindow("bench", 640, 480);
-    DDSetDisplayConfig(kDDModeFullScreen, 640, 480);
-    if (!DDInit(plat::kFormWindow)) return;
-    if (!Map.Init() || !Map.Load("valley.map")) return;
-    Map.SetViewRect(WvRect{0, 0, 640, 480});
+// The demo valley, with the cursor shown in the middle of the screen.
+const bench::DemoValley& Shared() {
+  static const bool cursor = [] {
+    if (!bench::Valley().ok) return false;
     MouseCursor.Init();
     MouseCursor.Show();
     MouseCursor.SetPos(320, 240);
-    ok = true;
-  }
-  ~Fixture() {
-    std::error_code ec;
-    std::filesystem::remove_all(std::filesystem::path(root).parent_path(), ec);
-  }
-};
-
-Fixture& Shared() {
-  static Fixture f;
-  return f;
+    return true;
+  }();
+  (void)cursor;
+  return bench::Valley();
 }
 
 // The valley's courtyard, where the gate and two chamber doorways face the
@@ -102,7 +78,7 @@ void DrawFrames(benchmark::State& state, const SightViewer* viewer) {
 }
 
 void BM_MapFrame(benchmark::State& state) {
-  Fixture& f = Shared();
+  const bench::DemoValley& f = Shared();
   if (!f.ok || !Sectors(false, nullptr)) {
     state.SkipWithError("the demo map did not load");
     return;
@@ -114,7 +90,7 @@ BENCHMARK(BM_MapFrame)->Unit(benchmark::kMicrosecond);
 
 // The same view with sectors on: the viewer stands in the open ground.
 void BM_MapFrameSectors(benchmark::State& state) {
-  Fixture& f = Shared();
+  const bench::DemoValley& f = Shared();
   Map.SetView(24 * 64, 100 * 16);
   int column, row;
   Map.WorldToCell(Map.OriginX() + 320, Map.OriginY() + 240, column, row);
@@ -132,7 +108,7 @@ BENCHMARK(BM_MapFrameSectors)->Unit(benchmark::kMicrosecond);
 // visibility hides the chambers and draws the ground beyond three
 // doorways through the mask.
 void BM_MapFrameFort(benchmark::State& state) {
-  Fixture& f = Shared();
+  const bench::DemoValley& f = Shared();
   ViewOn(kCourtyardColumn, kCourtyardRow);
   if (!f.ok || !Sectors(false, nullptr)) {
     state.SkipWithError("the demo map did not load");
@@ -143,7 +119,7 @@ void BM_MapFrameFort(benchmark::State& state) {
 BENCHMARK(BM_MapFrameFort)->Unit(benchmark::kMicrosecond);
 
 void BM_MapFrameFortSectors(benchmark::State& state) {
-  Fixture& f = Shared();
+  const bench::DemoValley& f = Shared();
   const SightViewer viewer = ViewOn(kCourtyardColumn, kCourtyardRow);
   if (!f.ok || !Sectors(true, &viewer)) {
     state.SkipWithError("the sectors did not load");
@@ -159,7 +135,7 @@ BENCHMARK(BM_MapFrameFortSectors)->Unit(benchmark::kMicrosecond);
 // stands on it, lit through the mask beyond the doorways, the cursor, and
 // the flip.
 void BM_GameFrame(benchmark::State& state) {
-  Fixture& f = Shared();
+  const bench::DemoValley& f = Shared();
   SightViewer viewer = ViewOn(kCourtyardColumn, kCourtyardRow);
   if (!f.ok || !Sectors(true, &viewer)) {
     state.SkipWithError("the sectors did not load");
@@ -198,7 +174,7 @@ BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond);
 // The visibility's update in the courtyard with the viewer moved a pixel
 // each time, so that every update computes.
 void BM_SightUpdate(benchmark::State& state) {
-  Fixture& f = Shared();
+  const bench::DemoValley& f = Shared();
   SightViewer viewer = ViewOn(kCourtyardColumn, kCourtyardRow);
   if (!f.ok || !Sectors(true, &viewer)) {
     state.SkipWithError("the sectors did not load");
@@ -219,7 +195,7 @@ BENCHMARK(BM_SightUpdate)->Unit(benchmark::kMicrosecond);
 
 // The same viewer every time: the last computation stays.
 void BM_SightUpdateStill(benchmark::State& state) {
-  Fixture& f = Shared();
+  const bench::DemoValley& f = Shared();
   const SightViewer viewer = ViewOn(kCourtyardColumn, kCourtyardRow);
   if (!f.ok || !Sectors(true, &viewer)) {
     state.SkipWithError("the sectors did not load");
@@ -238,7 +214,7 @@ BENCHMARK(BM_SightUpdateStill)->Unit(benchmark::kNanosecond);
 // so that every enemy search scans all 99 slots and tests its sight to
 // every enemy without finding one.
 void BM_AiFrame(benchmark::State& state) {
-  Fixture& f = Shared();
+  const bench::DemoValley& f = Shared();
   if (!f.ok) {
     state.SkipWithError("the demo map did not load");
     return;
@@ -283,7 +259,7 @@ BENCHMARK(BM_AiFrame)->Unit(benchmark::kMicrosecond);
 // assignments, conditions and jumps that never waits. Compared with
 // BM_MapFrame.
 void BM_ScriptContinue(benchmark::State& state) {
-  Fixture& f = Shared();
+  const bench::DemoValley& f = Shared();
   if (!f.ok || !gamedata::WriteFile(f.root, "\\script\\Common\\bench.txt",
                                     "@a: $n = 1; If ($n == 1) @b; $m = 3; @b: $n = 2; Goto @a;")) {
     state.SkipWithError("no game folder");
@@ -313,7 +289,7 @@ BENCHMARK(BM_ScriptContinue)->Unit(benchmark::kMicrosecond);
 // read, updated and written through a temporary file and a rename (with
 // its flush to the disk). Real time: most of it is waiting for the disk.
 void BM_ScriptVarsWrite(benchmark::State& state) {
-  Fixture& f = Shared();
+  const bench::DemoValley& f = Shared();
   if (!f.ok) {
     state.SkipWithError("no game folder");
     return;

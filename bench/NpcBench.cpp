@@ -13,18 +13,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <queue>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "engine/DataFile.h"
 #include "engine/DxDraw.h"
-#include "engine/Files.h"
 #include "media/Font16.h"
 #include "platform/Clock.h"
-#include "platform/Platform.h"
+#include "support/BenchFixture.h"
 #include "world/Map.h"
 #include "world/Npc.h"
 #include "world/NpcSet.h"
@@ -35,37 +32,15 @@ namespace {
 
 constexpr int kViewX = 24 * 64, kViewY = 100 * 16;
 
-struct Fixture {
-  std::string root;
-  bool ok = false;
-
-  Fixture() {
-    char pattern[] = "/tmp/varlo-npcbench-XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    if (!dir) return;
-    root = std::string(dir) + "/game";
-    if (std::system((std::string(VARLO_MKGAME_BIN) + " " + root + " >/dev/null").c_str()) != 0) return;
-    SetGameRoot(root);
-    DataFile.Open("\\Data\\NetRes.dat");
-    plat::CreateMainWindow("bench", 640, 480);
-    DDSetDisplayConfig(kDDModeFullScreen, 640, 480);
-    if (!DDInit(plat::kFormWindow)) return;
+// The demo valley, with the small font and the network players' name labels.
+bool Ready() {
+  static const bool ready = [] {
+    if (!bench::Valley().ok) return false;
     Font16.Load();
-    if (!Map.Init() || !Map.Load("valley.map")) return;
-    Map.SetViewRect(WvRect{0, 0, 640, 480});
-    NpcDrawQueries& q = NpcDrawQueryTable();
-    q.playerName = [](int) { return "player"; };
-    ok = true;
-  }
-  ~Fixture() {
-    std::error_code ec;
-    std::filesystem::remove_all(std::filesystem::path(root).parent_path(), ec);
-  }
-};
-
-Fixture& Shared() {
-  static Fixture f;
-  return f;
+    NpcDrawQueryTable().playerName = [](int) { return "player"; };
+    return true;
+  }();
+  return ready;
 }
 
 void FreeAll() {
@@ -138,8 +113,7 @@ void Frame(bool characters) {
 
 // The map frame of the view, as the map benchmark has it, without characters.
 void BM_MapFrame(benchmark::State& state) {
-  Fixture& f = Shared();
-  if (!f.ok) {
+  if (!Ready()) {
     state.SkipWithError("the demo map did not load");
     return;
   }
@@ -150,8 +124,7 @@ void BM_MapFrame(benchmark::State& state) {
 BENCHMARK(BM_MapFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_CharacterFrame(benchmark::State& state) {
-  Fixture& f = Shared();
-  if (!f.ok || !SeatAll()) {
+  if (!Ready() || !SeatAll()) {
     state.SkipWithError("the characters could not be seated");
     return;
   }
@@ -260,7 +233,7 @@ const std::vector<Pair>& Table(bool far) {
 }
 
 void BM_StarSearch(benchmark::State& state) {
-  if (!Shared().ok) {
+  if (!Ready()) {
     state.SkipWithError("the demo map did not load");
     return;
   }
@@ -279,7 +252,7 @@ void BM_StarSearch(benchmark::State& state) {
 BENCHMARK(BM_StarSearch)->Arg(0)->Arg(1)->ArgName("far")->Unit(benchmark::kMicrosecond);
 
 void BM_PlainAStar(benchmark::State& state) {
-  if (!Shared().ok) {
+  if (!Ready()) {
     state.SkipWithError("the demo map did not load");
     return;
   }
@@ -312,8 +285,7 @@ void Recommand(int slot) {
 }
 
 void BM_TableInMotion(benchmark::State& state) {
-  Fixture& f = Shared();
-  if (!f.ok) {
+  if (!Ready()) {
     state.SkipWithError("the demo map did not load");
     return;
   }

@@ -3,45 +3,25 @@
 // objects on the map. The ratio of the two is what the objects cost.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
-#include "engine/DataFile.h"
 #include "engine/DxDraw.h"
-#include "engine/Files.h"
 #include "media/DxSound.h"
 #include "platform/Platform.h"
+#include "support/BenchFixture.h"
 #include "world/Map.h"
 #include "world/ObjSet.h"
 
 namespace {
 
+// The demo valley with sound, for the objects' sounds.
 struct Fixture {
-  std::string root;
-  bool ok = false;
+  bool ok = bench::Valley().ok;
 
   Fixture() {
-    char pattern[] = "/tmp/varlo-objbench-XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    if (!dir) return;
-    root = std::string(dir) + "/game";
-    if (std::system((std::string(VARLO_MKGAME_BIN) + " " + root + " >/dev/null").c_str()) != 0) return;
-    SetGameRoot(root);
-    DataFile.Open("\\Data\\NetRes.dat");
-    plat::CreateMainWindow("bench", 640, 480);
-    DDSetDisplayConfig(kDDModeFullScreen, 640, 480);
-    if (!DDInit(plat::kFormWindow)) return;
-    DSInit(plat::kFormWindow);
-    if (!Map.Init() || !Map.Load("valley.map")) return;
-    Map.SetViewRect(WvRect{0, 0, 640, 480});
-    ok = true;
+    if (ok) DSInit(plat::kFormWindow);
   }
   ~Fixture() {
     ObjSet.Clear();
     DSRelease();
-    std::error_code ec;
-    std::filesystem::remove_all(std::filesystem::path(root).parent_path(), ec);
   }
 };
 
