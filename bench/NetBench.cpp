@@ -24,6 +24,11 @@ plat::NetConfig Config() {
   plat::NetConfig c;
   c.discoveryPort = static_cast<std::uint16_t>(30000 + getpid() % 20000);
   c.lossPercent = 0;
+  // The round trip is measured as fast as the transport goes: the host's
+  // relay budget for a member (a few hundred messages a second) would cut
+  // the run off after its burst.
+  c.relay.messages = 0;
+  c.relay.bytes = 0;
   return c;
 }
 
