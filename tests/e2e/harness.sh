@@ -24,8 +24,7 @@ slowness() {
 patience() {  # COUNT
   awk -v n="$1" -v s="$(slowness)" 'BEGIN { printf "%d\n", n * s + 0.5 }'
 }
-# A moment in seconds scaled by the slowness, at most MAX (default 0.6: a
-# key held longer would repeat).
+# A moment in seconds scaled by the slowness, at most MAX (default 0.6).
 moment() {  # SECONDS [MAX]
   awk -v t="$1" -v s="$(slowness)" -v max="${2:-0.6}" 'BEGIN { t *= s; if (t > max) t = max; printf "%.2f\n", t }'
 }
@@ -46,13 +45,14 @@ own_netns() {  # [required] -- "$0" "$@"
 }
 
 # Starts Xvfb on a screen of WxH, picking a free display number itself (real-
-# window tests run side by side), and exports DISPLAY; sets xvfb_pid. A
-# server that does not come up is started once more, then the test fails.
+# window tests run side by side), and exports DISPLAY; sets xvfb_pid. Keys
+# do not repeat: a press held a long moment is one press. A server that
+# does not come up is started up to twice more, then the test fails.
 start_xvfb() {  # WxH
   local attempt
   for attempt in 1 2 3; do
     rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -r 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq "$(patience 300)"); do
       [ -s "$work/display" ] && break

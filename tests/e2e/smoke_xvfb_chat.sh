@@ -85,15 +85,15 @@ press space
 press Return
 press Return
 # The line's glyph below the mouse cursor's reach (the cursor stands in the
-# top-left corner): white where the back buffer has it.
+# top-left corner): white where the back buffer has it. A line stays four
+# seconds: the window is looked at without a pause until it shows.
 line=""
 for _ in $(seq "$(patience 20)"); do
-  shoot "$work/line.png"
+  import -window root "$work/line.png"
   d=$(differing "$work/line.png" "$work/back-line.bmp" 16x12+0+24)
   white=$(number "white pixels" "$(convert "$work/line.png" -crop 16x16+0+20 +repage \
     -fx 'r>0.97&&g>0.97&&b>0.97 ? 1 : 0' -format '%[fx:int(mean*256+0.5)]' info:)")
   if [ "$d" -le 4 ] && [ "$white" -ge 40 ]; then line=1; break; fi
-  sleep 0.3
 done
 echo "chat line: $d pixels off the back buffer, $white white"
 if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/line.png" "${VARLO_SMOKE_SHOT%.png}-chat.png"; fi
