@@ -44,6 +44,25 @@ own_netns() {  # [required] -- "$0" "$@"
   if [ -n "${VARLO_SMOKE_NETNS:-}" ]; then ip link set lo up 2>/dev/null || true; fi
 }
 
+# A scratch folder in `work`, removed at the end (kept with
+# VARLO_KEEP_SMOKE) after whatever the test started is ended.
+make_work() {
+  work=$(mktemp -d)
+  trap 'kill "${client_pid:-}" "${game_pid:-}" "${wm_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; wait 2>/dev/null
+    [ -n "${VARLO_KEEP_SMOKE:-}" ] || rm -rf "$work"' EXIT
+}
+
+# Copies of the demo folder whose arena has its first start only: the host
+# begins where the headless references were taken.
+arena_copies() {  # DEMO LOBBYROAD FOLDER...
+  local demo=$1 road=$2 folder
+  shift 2
+  for folder in "$@"; do
+    cp -r "$demo" "$folder"
+    "$road" "$folder" onestart arena || { echo "cannot leave the arena one start"; exit 1; }
+  done
+}
+
 # Starts Xvfb on a screen of WxH, picking a free display number itself (real-
 # window tests run side by side), and exports DISPLAY; sets xvfb_pid. Keys
 # do not repeat: a press held a long moment is one press. A server that
@@ -146,6 +165,24 @@ count_colour() {  # IMAGE WxH+X+Y COLOUR
   convert "$1" -crop "$2" +repage "$work/crop.png"
   other=$(number "$3 pixels" "$(compare -metric AE -fuzz 4% "$work/crop.png" "$work/solid.png" null: 2>&1 || true)")
   echo $(( ${size%x*} * ${size#*x} - other ))
+}
+
+# Waits until a rectangle of the screen is within MAX pixels of the same
+# (or REF_RECT) of the reference REF, a scaled number of looks (`looks`,
+# 40 unless the caller sets it) 0.3 s apart; the last
+# shot in $work/NAME.png (kept as ...-NAME.png with VARLO_SMOKE_SHOT), its
+# count in `off`. False when it never was.
+shows() {  # NAME REF MAX RECT [REF_RECT]
+  local name=$1 ref=$2 max=$3 rect=$4 found=1
+  for _ in $(seq "$(patience "${looks:-40}")"); do
+    import -window root "$work/$name.png"
+    off=$(differing "$work/$name.png" "$ref" "$rect" "${5:-$rect}")
+    if [ "$off" -le "$max" ]; then found=0; break; fi
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.3
+  done
+  if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/$name.png" "${VARLO_SMOKE_SHOT%.png}-$name.png"; fi
+  return $found
 }
 
 # A screenshot of the screen once it stands still: shots are taken until two

@@ -28,16 +28,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 own_netns -- "$0" "$@"
 game=$1 demo=$2 xclose=$3 headless=$4 displaytest=$5 lobbytest=$6 wm=${7:-bare} lobbyroad=$8
 screen_w=1024 screen_h=768
-work=$(mktemp -d)
-trap 'kill "${game_pid:-}" "${wm_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
-
-cp -r "$demo" "$work/game"
-cp -r "$demo" "$work/headless"
-# The arena with its first start only: the host begins where the headless
-# references were taken.
-for folder in "$work/game" "$work/headless"; do
-  "$lobbyroad" "$folder" onestart arena || { echo "cannot leave the arena one start"; exit 1; }
-done
+make_work
+arena_copies "$demo" "$lobbyroad" "$work/game" "$work/headless"
 
 start_xvfb "${screen_w}x${screen_h}"
 if [ "$wm" = openbox ]; then
@@ -316,15 +308,9 @@ panel_diff() {  # IMAGE
 }
 closed=$(panel_diff "$work/snapped.png")
 press F5
-opened="" goods_diff=""
-for _ in $(seq "$(patience 40)"); do
-  sleep 0.25
-  import -window root "$work/goods.png"
-  goods_diff=$(panel_diff "$work/goods.png")
-  if [ "$goods_diff" -le 200 ]; then opened=1; break; fi
-done
-echo "goods panel: $closed pixels off before F5, $goods_diff after"
-if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/goods.png" "${VARLO_SMOKE_SHOT%.png}-goods.png"; fi
+opened=""
+if shows goods "$work/back-goods.bmp" 200 "236x252+$((cx + 388))+$((cy + 36))" "236x252+388+36"; then opened=1; fi
+echo "goods panel: $closed pixels off before F5, $off after"
 [ "$closed" -gt 20000 ] && [ -n "$opened" ] || { echo "F5 does not show the goods panel"; exit 1; }
 press F5
 

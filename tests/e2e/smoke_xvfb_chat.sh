@@ -11,16 +11,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/harness.sh"
 own_netns -- "$0" "$@"
 game=$1 demo=$2 xclose=$3 headless=$4 lobbyroad=$5
-work=$(mktemp -d)
-trap 'kill "${game_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
-
-cp -r "$demo" "$work/game"
-cp -r "$demo" "$work/headless"
-# The arena with its first start only: the host begins where the headless
-# references were taken.
-for folder in "$work/game" "$work/headless"; do
-  "$lobbyroad" "$folder" onestart arena || { echo "cannot leave the arena one start"; exit 1; }
-done
+make_work
+arena_copies "$demo" "$lobbyroad" "$work/game" "$work/headless"
 
 # The headless reference: the lobby road into the arena (its screens' own
 # pictures for the walk below), then the same keys, one every other frame.
@@ -69,16 +61,10 @@ press F11
 press Shift_L
 press n
 press i
+# The box is 560 x 90 at (0, 280); its rounded corners show the map.
 box=""
-for _ in $(seq "$(patience 40)"); do
-  sleep 0.3
-  import -window root "$work/box.png"
-  # The box is 560 x 90 at (0, 280); its rounded corners show the map.
-  d=$(differing "$work/box.png" "$work/back-box.bmp" 560x90+0+280)
-  if [ "$d" -le 80 ]; then box=1; break; fi
-done
-echo "pinyin box: $d pixels off the back buffer"
-if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/box.png" "${VARLO_SMOKE_SHOT%.png}-pinyin.png"; fi
+if shows pinyin "$work/back-box.bmp" 80 560x90+0+280; then box=1; fi
+echo "pinyin box: $off pixels off the back buffer"
 [ -n "$box" ] || { echo "the window does not show the pinyin box with its candidates"; exit 1; }
 
 press space

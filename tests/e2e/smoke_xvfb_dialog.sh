@@ -12,13 +12,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/harness.sh"
 own_netns -- "$0" "$@"
 game=$1 demo=$2 xclose=$3 headless=$4 lobbyroad=$5
-work=$(mktemp -d)
-trap 'kill "${game_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
-
-cp -r "$demo" "$work/game"
-# The arena with its first start only (the headless copy below takes it
-# too): the host begins where the headless references were taken.
-"$lobbyroad" "$work/game" onestart arena || { echo "cannot leave the arena one start"; exit 1; }
+make_work
+# The headless copy below takes the arena's one start too.
+arena_copies "$demo" "$lobbyroad" "$work/game"
 # The start script says a line of GB2312 text ("比武大会开始了！") last, 3 s
 # after the game has started: by then the walk has parked the cursor, and a
 # move of the mouse would turn the dialogue on.
@@ -54,17 +50,11 @@ start_game "$work/game"
 scale=1 off_x=0 off_y=0
 lobby_walk "$work/steps.txt"
 said=""
-for _ in $(seq "$(patience 60)"); do
-  import -window root "$work/say.png"
-  d=$(differing "$work/say.png" "$work/back-say.bmp" 460x130+90+288)
-  if [ "$d" -le 60 ]; then said=1; break; fi
-  sleep 0.5
-done
-echo "dialogue: $d pixels off the back buffer"
-if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/say.png" "${VARLO_SMOKE_SHOT%.png}-dialog.png"; fi
+if looks=100 shows dialog "$work/back-say.bmp" 60 460x130+90+288; then said=1; fi
+echo "dialogue: $off pixels off the back buffer"
 [ -n "$said" ] || { echo "the window does not show the script's dialogue"; exit 1; }
 # The first line of the text area (30, 15) inside the frame, 400 x 20.
-black=$(convert "$work/say.png" -crop 400x20+120+303 +repage -fx 'r<0.2&&g<0.2&&b<0.2 ? 1 : 0' -format '%[fx:int(mean*8000+0.5)]' info:)
+black=$(convert "$work/dialog.png" -crop 400x20+120+303 +repage -fx 'r<0.2&&g<0.2&&b<0.2 ? 1 : 0' -format '%[fx:int(mean*8000+0.5)]' info:)
 echo "dialogue text: $black black pixels"
 [ "$(number "black pixels" "$black")" -ge 150 ] || { echo "the dialogue shows no text"; exit 1; }
 
@@ -83,28 +73,16 @@ echo "after Space: $d pixels of the frame changed"
 # Esc opens the menu, as the headless build has it.
 press Escape
 shown=""
-for _ in $(seq "$(patience 20)"); do
-  sleep 0.3
-  import -window root "$work/menu.png"
-  d=$(differing "$work/menu.png" "$work/back-menu.bmp" 200x236+220+96)
-  if [ "$d" -le 60 ]; then shown=1; break; fi
-done
-echo "menu: $d pixels off the back buffer"
-if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/menu.png" "${VARLO_SMOKE_SHOT%.png}-menu.png"; fi
+if shows menu "$work/back-menu.bmp" 60 200x236+220+96; then shown=1; fi
+echo "menu: $off pixels off the back buffer"
 [ -n "$shown" ] || { echo "Esc does not show the menu"; exit 1; }
 
 # Its second plaque opens the option panel; the cursor rests on it, so a
 # cursor's size of pixels may differ.
 lobby_click 320 190
 shown=""
-for _ in $(seq "$(patience 20)"); do
-  sleep 0.3
-  import -window root "$work/option.png"
-  d=$(differing "$work/option.png" "$work/back-option.bmp" 320x270+160+80)
-  if [ "$d" -le 600 ]; then shown=1; break; fi
-done
-echo "option panel: $d pixels off the back buffer"
-if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/option.png" "${VARLO_SMOKE_SHOT%.png}-option.png"; fi
+if shows option "$work/back-option.bmp" 600 320x270+160+80; then shown=1; fi
+echo "option panel: $off pixels off the back buffer"
 [ -n "$shown" ] || { echo "the menu's plaque does not show the option panel"; exit 1; }
 
 close_game

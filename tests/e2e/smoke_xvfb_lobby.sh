@@ -15,16 +15,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/harness.sh"
 own_netns -- "$0" "$@"
 game=$1 demo=$2 xclose=$3 headless=$4 lobbyroad=$5
-work=$(mktemp -d)
-trap 'kill "${game_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
-
-cp -r "$demo" "$work/game"
-cp -r "$demo" "$work/headless"
-# The arena with its first start only: the host begins where the headless
-# references were taken.
-for folder in "$work/game" "$work/headless"; do
-  "$lobbyroad" "$folder" onestart arena || { echo "cannot leave the arena one start"; exit 1; }
-done
+make_work
+arena_copies "$demo" "$lobbyroad" "$work/game" "$work/headless"
 refs=$work/refs
 mkdir -p "$refs"
 "$lobbyroad" "$work/game" refs "$refs" >"$work/script.txt"

@@ -16,8 +16,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # A network namespace of its own: the session is seen by nobody else.
 own_netns required -- "$0" "$@"
 game=$1 demo=$2 xclose=$3 headless=$4 lobbyroad=$5 netroad=$6
-work=$(mktemp -d)
-trap 'kill "${client_pid:-}" "${game_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; wait 2>/dev/null; [ -n "${VARLO_KEEP_SMOKE:-}" ] || rm -rf "$work"' EXIT
+make_work
 
 player_info() {  # FOLDER NAME TYPE
   printf '[Init]\r\nCount=1\r\n[Player000]\r\nName=%s\r\nType=%s\r\n' "$2" "$3" >"$1/Net/Player/PlayerInfo.ini"
