@@ -167,13 +167,16 @@ void NetGames::Quit(int n) {
 
 int NetGames::WaitEnd(int n, int timeoutMs) const {
   testsupport::Patience patience(timeoutMs);
+  const auto look = std::chrono::steady_clock::now() + std::chrono::milliseconds(testsupport::Scaled(timeoutMs));
   for (;;) {
     const std::string text = ReadFile(Folder(n) + "/status");
     if (!text.empty() && text.back() == '\n') return std::stoi(text);
-    // A machine that uses the processor or writes its trace is on its way.
+    // A machine that uses the processor or writes its trace is on its way;
+    // a bound under a second is a look between other checks, only scaled.
     const std::string pid = ReadFile(Folder(n) + "/pid");
     const std::uint64_t ticks = pid.empty() ? 0 : CpuTicks(static_cast<pid_t>(std::stol(pid)));
     if (!patience.Going(ticks + Trace(n).size())) return -1;
+    if (timeoutMs < 1000 && std::chrono::steady_clock::now() >= look) return -1;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }

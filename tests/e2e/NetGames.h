@@ -75,7 +75,8 @@ class NetGames {
   void Quit(int n);
   // The machine's exit status once it ended, or -1 once it has neither used
   // the processor nor written its trace for timeoutMs (scaled by the
-  // tests' slowness) or has run four times that in all.
+  // tests' slowness) or has run four times that in all. A bound under a
+  // second is a look between other checks: it is only scaled.
   int WaitEnd(int n, int timeoutMs) const;
   // Ends whatever still runs and the namespaces.
   void Stop();
