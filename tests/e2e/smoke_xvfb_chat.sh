@@ -55,7 +55,12 @@ for _ in $(seq "$(patience 60)"); do
   if plaza_shown; then in_game=1; break; fi
   sleep 0.5
 done
-[ -n "$in_game" ] || { echo "the game did not start on the arena"; exit 1; }
+if [ -z "$in_game" ]; then
+  if kill -0 "$game_pid" 2>/dev/null; then echo "the game runs on"; else echo "the game has ended"; fi
+  if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/map.png" "${VARLO_SMOKE_SHOT%.png}-failed-game.png"; fi
+  tail -5 "$work/game/debug.txt" 2>/dev/null || true
+  echo "the game did not start on the arena"; exit 1
+fi
 sleep "$(moment 0.5 2)"
 press F11
 press Shift_L
