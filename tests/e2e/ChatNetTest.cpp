@@ -23,19 +23,7 @@ namespace {
 
 using e2e::NetGames;
 
-long long NowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 bool Has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
-
-bool AllReach(const NetGames& games, const std::vector<int>& machines, const std::string& text, int timeoutMs) {
-  const long long end = NowMs() + timeoutMs;
-  for (int n : machines)
-    if (!games.WaitFor(n, text, static_cast<int>(std::max(0LL, end - NowMs())))) return false;
-  return true;
-}
 
 constexpr int kF11 = 87, kShift = 42, kCapsLock = 58, kEnter = 28, kSpace = 57;
 
@@ -133,9 +121,9 @@ TEST(ChatNet, LinesAndCommandsReachEveryMachineAndBadChatChangesNothing) {
   games.Start(1);
   ASSERT_TRUE(games.WaitFor(1, e2e::kInGame, 60000)) << games.Trace(1) << games.DebugLog(1);
   for (int n = 2; n <= 4; ++n) games.Start(n);
-  ASSERT_TRUE(AllReach(games, {2, 3, 4}, e2e::kInGame, 60000)) << games.Trace(2) << games.Trace(3) << games.Trace(4);
+  ASSERT_TRUE(games.AllReach({2, 3, 4}, e2e::kInGame, 60000)) << games.Trace(2) << games.Trace(3) << games.Trace(4);
   // Everyone has everyone seated, then the chatter comes.
-  ASSERT_TRUE(AllReach(games, {1, 2, 3, 4}, "net seat 3 dpid", 30000)) << games.Trace(1);
+  ASSERT_TRUE(games.AllReach({1, 2, 3, 4}, "net seat 3 dpid", 30000)) << games.Trace(1);
   // The clients' slots go by the order they joined in.
   std::map<std::string, std::string> slotOf;
   for (const std::string& seat : e2e::Seats(games.TraceLines(1)))
@@ -145,13 +133,13 @@ TEST(ChatNet, LinesAndCommandsReachEveryMachineAndBadChatChangesNothing) {
   // The chatter sends the moment the host has seated it: the clients get
   // its lines right behind the host's announcement of it.
   games.Start(5);
-  ASSERT_TRUE(AllReach(games, {1, 2, 3, 4}, kChatter + " 说 : done", 30000)) << games.Output(5) << games.Trace(1);
+  ASSERT_TRUE(games.AllReach({1, 2, 3, 4}, kChatter + " 说 : done", 30000)) << games.Output(5) << games.Trace(1);
   // The kick is the last step: Cat's machine leaves, the others see him go.
   ASSERT_TRUE(games.WaitFor(1, "net kick " + catSlot + " dpid", 60000)) << games.Trace(1) << games.Trace(3);
   EXPECT_TRUE(games.WaitFor(3, "net dropped", 15000)) << games.Trace(3);
   EXPECT_TRUE(games.WaitFor(3, "state 10", 15000)) << games.Trace(3);
-  EXPECT_TRUE(AllReach(games, {2, 4}, "net leave " + catSlot + " dpid", 15000)) << games.Trace(2) << games.Trace(4);
-  EXPECT_TRUE(AllReach(games, {2, 4}, "Ann 说 : @kickoff=Cat", 15000)) << games.Trace(2) << games.Trace(4);
+  EXPECT_TRUE(games.AllReach({2, 4}, "net leave " + catSlot + " dpid", 15000)) << games.Trace(2) << games.Trace(4);
+  EXPECT_TRUE(games.AllReach({2, 4}, "Ann 说 : @kickoff=Cat", 15000)) << games.Trace(2) << games.Trace(4);
   // The traces as they stand before the machines are asked to quit.
   std::vector<std::string> traces(5);
   for (int n = 1; n <= 4; ++n) traces[n] = games.Trace(n);

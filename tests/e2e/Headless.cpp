@@ -12,6 +12,7 @@
 #include "engine/DataFile.h"
 #include "engine/Files.h"
 #include "engine/PackFile.h"
+#include "support/TestSupport.h"
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -41,12 +42,12 @@ Process StartGame(const std::string& folder, const std::string& script) {
 
 int WaitFor(Process& p, int timeoutMs) {
   if (p.pid < 0) return -1;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  testsupport::Patience patience(timeoutMs);
   int status = 0;
   for (;;) {
     const pid_t r = waitpid(p.pid, &status, WNOHANG);
     if (r == p.pid) break;
-    if (std::chrono::steady_clock::now() > deadline) {
+    if (!patience.Going(CpuTicks(p.pid))) {
       kill(p.pid, SIGKILL);
       waitpid(p.pid, &status, 0);
       p.pid = -1;
@@ -132,12 +133,29 @@ std::string ReadGameFile(const std::string& folder, const std::string& name) {
 }
 
 bool WaitForText(const std::string& path, const std::string& text, int timeoutMs) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (std::chrono::steady_clock::now() < deadline) {
+  // A trace grows with whatever the game does: its growth is no progress
+  // towards the text, and the bound is only scaled.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(testsupport::Scaled(timeoutMs));
+  for (;;) {
     if (ReadFile(path).find(text) != std::string::npos) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  return false;
+}
+
+std::uint64_t CpuTicks(pid_t pid) {
+  // /proc/PID/stat: the command in parentheses, then the fields from the
+  // state on; utime and stime are the 14th and 15th of the whole line.
+  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const auto close = stat.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream in(stat.substr(close + 1));
+  std::string field;
+  std::uint64_t user = 0, system = 0;
+  for (int i = 3; i <= 13 && in >> field; ++i) {
+  }
+  in >> user >> system;
+  return user + system;
 }
 
 std::vector<std::string> Lines(const std::string& text) {

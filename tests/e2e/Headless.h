@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,10 @@ struct Process {
 
 // Starts the headless game in `folder` with the given script text.
 Process StartGame(const std::string& folder, const std::string& script);
-// Waits up to timeoutMs; the exit code, or -1 on a timeout (the process is
-// then killed) or an abnormal end.
+// Waits for the end; the exit code, or -1 on an abnormal end or when the
+// process has used no processor time for timeoutMs (scaled by the tests'
+// slowness, testsupport::Slowness) or has run four times that in all (it is
+// then killed).
 int WaitFor(Process& p, int timeoutMs);
 // Runs to the end.
 int RunGame(const std::string& folder, const std::string& script, int timeoutMs = 20000);
@@ -49,9 +52,13 @@ std::string ReadFile(const std::string& path);
 // Reads a file of a game folder as the game does: from its resource pack
 // when the pack holds it, else from disk. Name in the game's form.
 std::string ReadGameFile(const std::string& folder, const std::string& name);
-// True once `path` holds `text`, polling up to timeoutMs.
+// True once `path` holds `text`, polling up to timeoutMs scaled by the
+// tests' slowness (testsupport::Slowness).
 bool WaitForText(const std::string& path, const std::string& text, int timeoutMs);
 std::vector<std::string> Lines(const std::string& text);
+// The processor time a process has used so far, in clock ticks (0 when it
+// is gone): the progress of a process a test waits on.
+std::uint64_t CpuTicks(pid_t pid);
 // True when `wanted` appear in `lines` in this order (other lines between).
 bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted);
 

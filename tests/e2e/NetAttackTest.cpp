@@ -143,7 +143,7 @@ TEST_P(NetAttack, TheHonestPlayKeepsOnAndNewcomersAreSeated) {
     }
     if (danStarted && !danJoined && Has(games.Trace(kDan), "join started")) danJoined = NowMs();
     during.Look();
-    ASSERT_LT(NowMs() - attackStart, (kAttackSeconds + 30) * 1000LL) << games.Output(kAttacker);
+    ASSERT_LT(NowMs() - attackStart, kAttackSeconds * 1000LL + testsupport::Scaled(30000)) << games.Output(kAttacker);
   }
   ASSERT_TRUE(danStarted);
   EXPECT_TRUE(Has(games.Output(kAttacker), "attack over")) << games.Output(kAttacker);

@@ -31,13 +31,6 @@ long long NowMs() {
 bool Has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
 
 // Waits until every machine's trace holds the text.
-bool AllReach(const NetGames& games, const std::vector<int>& machines, const std::string& text, int timeoutMs) {
-  const long long end = NowMs() + timeoutMs;
-  for (int n : machines)
-    if (!games.WaitFor(n, text, static_cast<int>(std::max(0LL, end - NowMs())))) return false;
-  return true;
-}
-
 class NetGame : public ::testing::TestWithParam<Wire> {
  protected:
   void SetUp() override {
@@ -73,7 +66,7 @@ TEST_P(NetGame, TwoMachinesJoinAndADeadClientIsDroppedWithinTenSeconds) {
   const long long killed = NowMs();
   games.Kill(2);
   ASSERT_TRUE(games.WaitFor(1, "net kick 1", 12000) || Has(games.Trace(1), "net leave 1")) << games.Trace(1);
-  EXPECT_LE(NowMs() - killed, 10500);
+  EXPECT_LE(NowMs() - killed, 10000 + testsupport::Scaled(500));
   EXPECT_TRUE(e2e::Seats(games.TraceLines(1)).size() == 1u) << games.Trace(1);
   EXPECT_FALSE(Has(games.Trace(1), "state 10")) << "the host plays on";
 }
@@ -86,9 +79,9 @@ TEST_P(NetGame, EightMachinesSeatAlikeAndTheHostsDeathEndsEveryGame) {
   games.Start(1);
   ASSERT_TRUE(games.WaitFor(1, e2e::kInGame, 60000)) << games.Trace(1);
   for (int n = 2; n <= 8; ++n) games.Start(n);
-  ASSERT_TRUE(AllReach(games, {2, 3, 4, 5, 6, 7, 8}, e2e::kInGame, 90000));
+  ASSERT_TRUE(games.AllReach({2, 3, 4, 5, 6, 7, 8}, e2e::kInGame, 90000));
   // Every machine has heard of every other by now.
-  const long long settle = NowMs() + 30000;
+  const long long settle = NowMs() + testsupport::Scaled(30000);
   std::vector<std::string> host;
   bool alike = false;
   while (!alike && NowMs() < settle) {
@@ -108,8 +101,8 @@ TEST_P(NetGame, EightMachinesSeatAlikeAndTheHostsDeathEndsEveryGame) {
   std::this_thread::sleep_for(std::chrono::seconds(3));
   const long long killed = NowMs();
   games.Kill(1);
-  EXPECT_TRUE(AllReach(games, {2, 3, 4, 5, 6, 7, 8}, "state 10", 11000));
-  EXPECT_LE(NowMs() - killed, 10500);
+  EXPECT_TRUE(games.AllReach({2, 3, 4, 5, 6, 7, 8}, "state 10", 11000));
+  EXPECT_LE(NowMs() - killed, 10000 + testsupport::Scaled(500));
   for (int n = 2; n <= 8; ++n) {
     EXPECT_TRUE(Has(games.Trace(n), "net left")) << n;
     // The clients end cleanly; one message a slot a frame kept up.

@@ -24,6 +24,8 @@ std::string SourceDir() { return testsupport::SourceDir(); }
 
 std::string Headless() { return Here() + "/../varlo2net-headless"; }
 
+bool Has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
+
 void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 }  // namespace
@@ -132,8 +134,19 @@ bool NetGames::WaitFor(int n, const std::string& text, int timeoutMs) const {
   return WaitForText(Folder(n) + "/trace.txt", text, timeoutMs);
 }
 
+bool NetGames::AllReach(const std::vector<int>& machines, const std::string& text, int timeoutMs) const {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(testsupport::Scaled(timeoutMs));
+  for (int n : machines) {
+    while (!Has(Trace(n), text)) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  return true;
+}
+
 pid_t NetGames::Pid(int n) const {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(testsupport::Scaled(5000));
   while (std::chrono::steady_clock::now() < deadline) {
     const std::string text = ReadFile(Folder(n) + "/pid");
     if (!text.empty()) return static_cast<pid_t>(std::stol(text));
@@ -153,13 +166,19 @@ void NetGames::Quit(int n) {
 }
 
 int NetGames::WaitEnd(int n, int timeoutMs) const {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (std::chrono::steady_clock::now() < deadline) {
+  testsupport::Patience patience(timeoutMs);
+  const auto look = std::chrono::steady_clock::now() + std::chrono::milliseconds(testsupport::Scaled(timeoutMs));
+  for (;;) {
     const std::string text = ReadFile(Folder(n) + "/status");
     if (!text.empty() && text.back() == '\n') return std::stoi(text);
+    // A machine that uses the processor or writes its trace is on its way;
+    // a bound under a second is a look between other checks, only scaled.
+    const std::string pid = ReadFile(Folder(n) + "/pid");
+    const std::uint64_t ticks = pid.empty() ? 0 : CpuTicks(static_cast<pid_t>(std::stol(pid)));
+    if (!patience.Going(ticks + Trace(n).size())) return -1;
+    if (timeoutMs < 1000 && std::chrono::steady_clock::now() >= look) return -1;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  return -1;
 }
 
 void NetGames::Stop() {

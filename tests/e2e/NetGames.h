@@ -63,12 +63,20 @@ class NetGames {
   std::vector<std::string> TraceLines(int n) const;
   std::string Output(int n) const;
   std::string DebugLog(int n) const;
+  // True once machine n's trace holds the text, within timeoutMs scaled by
+  // the tests' slowness (testsupport::Slowness).
   bool WaitFor(int n, const std::string& text, int timeoutMs) const;
+  // True once every machine listed has traced the text, all within
+  // timeoutMs scaled by the tests' slowness.
+  bool AllReach(const std::vector<int>& machines, const std::string& text, int timeoutMs) const;
   pid_t Pid(int n) const;
   void Kill(int n);
   // Asks machine n to quit (SIGTERM): the game ends as on a quit.
   void Quit(int n);
-  // The machine's exit status once it ended within timeoutMs, else -1.
+  // The machine's exit status once it ended, or -1 once it has neither used
+  // the processor nor written its trace for timeoutMs (scaled by the
+  // tests' slowness) or has run four times that in all. A bound under a
+  // second is a look between other checks: it is only scaled.
   int WaitEnd(int n, int timeoutMs) const;
   // Ends whatever still runs and the namespaces.
   void Stop();

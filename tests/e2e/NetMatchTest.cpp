@@ -19,6 +19,7 @@
 
 #include "e2e/Headless.h"
 #include "e2e/NetGames.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -282,14 +283,22 @@ TEST_P(NetHostDeath, EveryClientsEndScreenShowsTheSameScore) {
     }
   }
   for (int n : {1, 2}) ASSERT_TRUE(games.WaitFor(n, "colour red: 组队模式", 240000)) << n << "\n" << games.Trace(n);
-  // Every machine has counted the same deaths, and nothing more comes.
+  // Every machine has counted the same deaths, and nothing more comes. The
+  // wait goes on while any machine counts more (a loaded machine plays
+  // slowly) and fails after two minutes without a new death and agreement.
   std::vector<std::pair<int, int>> kills;
   bool alike = false;
-  for (int stable = 0, rounds = 0; stable < 12; ++rounds) {
-    ASSERT_LT(rounds, 4 * 120) << "the machines never agree on the deaths";
+  testsupport::Patience patience(120000);
+  for (int stable = 0; stable < 12;) {
     const auto host = SortedKills(games.TraceLines(1));
     bool now = true;
-    for (int n = 2; n <= kMachines && now; ++n) now = SortedKills(games.TraceLines(n)) == host;
+    std::uint64_t counted = host.size();
+    for (int n = 2; n <= kMachines; ++n) {
+      const auto theirs = SortedKills(games.TraceLines(n));
+      counted = counted * 31 + theirs.size();
+      now = now && theirs == host;
+    }
+    ASSERT_TRUE(patience.Going(counted)) << "the machines never agree on the deaths";
     stable = now && alike && host == kills ? stable + 1 : 0;
     alike = now;
     kills = host;

@@ -63,7 +63,7 @@ TEST(Startup, TheGameWithoutADisplayExitsOneWithAMessage) {
   const std::string err = game.path() + "/stderr.txt";
   const std::string command = "cd '" + game.path() +
                               "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy "
-                              "timeout 60 '" + e2e::GameBinary() + "' 2>'" + err + "' >/dev/null";
+                              "timeout " + std::to_string(testsupport::Scaled(60000) / 1000) + " '" + e2e::GameBinary() + "' 2>'" + err + "' >/dev/null";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1) << ReadFile(err);

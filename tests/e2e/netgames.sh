@@ -17,6 +17,8 @@
 # WORK/mN/pid, its exit status to WORK/mN/status. The script ends when every
 # machine has ended, or when WORK/stop appears (then it kills what runs).
 set -uo pipefail
+# shellcheck source=harness.sh
+. "$(dirname "$0")/harness.sh"
 mode=$1
 work=$2
 game=$3
@@ -39,14 +41,14 @@ start_machine() {
   if [ "$mode" = bridge ]; then
     (
       unshare --net bash -c '
-        for _ in $(seq 200); do ip link show e0 >/dev/null 2>&1 && break; sleep 0.02; done
+        for _ in $(seq "$5"); do ip link show e0 >/dev/null 2>&1 && break; sleep 0.02; done
         ip link set lo up
         ip addr add 10.78.0.$1/24 broadcast 10.78.0.255 dev e0
         ip link set e0 up
         if [ "$4" != 0 ]; then tc qdisc add dev e0 root netem loss "$4%" || echo "netem: no loss on e0"; fi
         cd "$2" || exit 1
         if [ -f command ]; then exec bash command; fi
-        exec "$3" --script .e2e-script.txt' machine "$n" "$dir" "$game" "$loss" 2>"$dir/stderr.txt" &
+        exec "$3" --script .e2e-script.txt' machine "$n" "$dir" "$game" "$loss" "$(patience 200)" 2>"$dir/stderr.txt" &
       echo $! >"$dir/pid.tmp" && mv "$dir/pid.tmp" "$dir/pid"
       wait $!
       echo $? >"$dir/status"
@@ -64,12 +66,12 @@ start_machine() {
       echo $? >"$dir/status"
     ) &
   fi
-  for _ in $(seq 500); do [ -f "$dir/pid" ] && break; sleep 0.01; done
+  for _ in $(seq "$(patience 500)"); do [ -f "$dir/pid" ] && break; sleep 0.01; done
   local pid
   pid=$(cat "$dir/pid")
   pids+=("$pid")
   if [ "$mode" = bridge ]; then
-    for _ in $(seq 200); do
+    for _ in $(seq "$(patience 200)"); do
       [ "$(readlink /proc/$pid/ns/net)" != "$(readlink /proc/self/ns/net)" ] && break
       sleep 0.01
     done

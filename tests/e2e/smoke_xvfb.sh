@@ -7,7 +7,7 @@
 #   four corners of the frame inside the screen), with its three button
 #   plaques and the program's own cursor over it, and the mouse over the
 #   first plaque lights it up;
-# - the lobby road (lobby_walk.sh, each screen against the headless build's)
+# - the lobby road (harness.sh, each screen against the headless build's)
 #   starts the game on the demo arena; Alt+Enter switches between
 #   full screen and a window three times and back to the window, which then
 #   shows the frame 1:1 in a 640x480 client area, decorated by the window
@@ -19,59 +19,36 @@
 # - a close request ends the program, which writes its debug log.
 # It also runs the display switch test and the lobby's widget trees in a
 # real window (LOBBYTEST) in the same X server. Every wait is for a
-# condition, with a deadline far above what a sanitizer build needs.
+# condition, its bound scaled by the tests' slowness (harness.sh).
 # Usage: smoke_xvfb.sh GAME DEMO_FOLDER XCLOSE HEADLESS DISPLAYTEST LOBBYTEST WM LOBBYROAD
 set -euo pipefail
-# The game holds one instance lock per network namespace: each smoke test
-# runs in a namespace of its own where it can make one (as root), so that
-# two of them, or a developer's game, never meet.
-if [ -z "${VARLO_SMOKE_NETNS:-}" ] && unshare --net true 2>/dev/null; then
-  VARLO_SMOKE_NETNS=1 exec unshare --net "$0" "$@"
-fi
-# The game hosts a session on the way in: its loopback is up.
-if [ -n "${VARLO_SMOKE_NETNS:-}" ]; then ip link set lo up 2>/dev/null || true; fi
-game=$1 demo=$2 xclose=$3 headless=$4 displaytest=$5 lobbytest=$6 wm=${7:-bare} lobbyroad=$8
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=lobby_walk.sh
-. "$here/lobby_walk.sh"
-# shellcheck source=start_game.sh
-. "$here/start_game.sh"
+# shellcheck source=harness.sh
+. "$here/harness.sh"
+own_netns -- "$0" "$@"
+game=$1 demo=$2 xclose=$3 headless=$4 displaytest=$5 lobbytest=$6 wm=${7:-bare} lobbyroad=$8
 screen_w=1024 screen_h=768
-work=$(mktemp -d)
-trap 'kill "${game_pid:-}" "${wm_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+make_work
+arena_copies "$demo" "$lobbyroad" "$work/game" "$work/headless"
 
-cp -r "$demo" "$work/game"
-cp -r "$demo" "$work/headless"
-# The arena with its first start only: the host begins where the headless
-# references were taken.
-for folder in "$work/game" "$work/headless"; do
-  "$lobbyroad" "$folder" onestart arena || { echo "cannot leave the arena one start"; exit 1; }
-done
-
-# Xvfb picks a free display number itself (two smoke tests run at once).
-Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
-display=":$(head -1 "$work/display")"
-[ "$display" != ":" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=$display
-export SDL_AUDIODRIVER=dummy
+start_xvfb "${screen_w}x${screen_h}"
 if [ "$wm" = openbox ]; then
   openbox --sm-disable >"$work/wm.log" 2>&1 &
   wm_pid=$!
   # The window manager has taken the screen once it names itself on the root.
-  for _ in $(seq 300); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+  for _ in $(seq "$(patience 300)"); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
 fi
 
 # The SDL test programs have hung once in a great many runs, at their
-# start on a loaded machine: a run that does not end in two minutes is
-# tried once more (a failure is a failure at once).
+# start on a loaded machine: a run that does not end in two minutes (scaled
+# by the slowness) is tried once more (a failure is a failure at once).
 bounded() {  # PROGRAM ARG...
-  local attempt rc
+  local attempt rc limit
   for attempt in 1 2; do
-    if timeout -s KILL 120 "$@"; then return 0; else rc=$?; fi
+    limit=$(patience 120)
+    if timeout -s KILL "$limit" "$@"; then return 0; else rc=$?; fi
     [ "$rc" -eq 137 ] || return "$rc"
-    echo "$(basename "$1") did not end within two minutes (attempt $attempt)"
+    echo "$(basename "$1") did not end within ${limit}s (attempt $attempt)"
   done
   return 1
 }
@@ -81,7 +58,7 @@ bounded "$displaytest" || { echo "the display switch test failed"; exit 1; }
 # debug log written.
 mkdir "$work/empty"
 status=0
-(cd "$work/empty" && timeout -s KILL 60 "$game" >/dev/null 2>"$work/empty.err") || status=$?
+(cd "$work/empty" && timeout -s KILL "$(patience 60)" "$game" >/dev/null 2>"$work/empty.err") || status=$?
 if [ "$status" -ne 1 ] || ! grep -q 'holds neither the resource pack' "$work/empty.err" ||
   ! grep -q "Can't Open Data File : Varlo2.dat" "$work/empty/debug.txt"; then
   echo "the game in an empty folder ended with status $status:"; cat "$work/empty.err"; exit 1
@@ -133,35 +110,12 @@ on_screen() {  # W H X Y
 
 start_game "$work/game"
 
-# A count from ImageMagick, or the end of the test when it gave none.
-number() {  # WHAT VALUE
-  case "$2" in
-    ''|*[!0-9]*) echo "cannot count $1: $2"; exit 1 ;;
-  esac
-  echo "$2"
-}
-# Pixels that differ (beyond the widening of 5 or 6-bit channels) between
-# the same rectangle of two pictures.
-differing() {  # A B WxH+X+Y [B's WxH+X+Y]
-  convert "$1" -crop "$3" +repage "$work/crop-a.png"
-  convert "$2" -crop "${4:-$3}" +repage "$work/crop-b.png"
-  number "differing pixels" "$(compare -metric AE -fuzz 6% "$work/crop-a.png" "$work/crop-b.png" null: 2>&1 || true)"
-}
-# Pixels of a colour (give or take the widening) in a part of a picture.
-count_colour() {  # IMAGE WxH+X+Y COLOUR
-  local size=${2%%+*} other
-  convert -size "$size" "xc:$3" "$work/solid.png"
-  convert "$1" -crop "$2" +repage "$work/crop.png"
-  other=$(number "$3 pixels" "$(compare -metric AE -fuzz 4% "$work/crop.png" "$work/solid.png" null: 2>&1 || true)")
-  echo $(( ${size%x*} * ${size#*x} - other ))
-}
-
 # The window shows the logo video, then the title. Screenshots follow each
 # other without a pause: the video lasts four seconds, and a sparse sample
 # (a pause and three conversions a shot) could miss it on a slow machine.
 video_seen="" title_seen=""
 whole=$((screen_w * screen_h))
-for n in $(seq 1200); do
+for n in $(seq "$(patience 1200)"); do
   import -window root "$work/screen.png"
   [ -s "$work/screen.png" ] || { echo "no screenshot"; exit 1; }
   off=$(differing "$work/screen.png" "$work/back-shown.png" "${screen_w}x${screen_h}+0+0")
@@ -174,6 +128,8 @@ for n in $(seq 1200); do
   fi
   kill -0 "$game_pid" 2>/dev/null || { echo "the game ended"; cat "$work/game.log"; exit 1; }
 done
+# The title as it stands, once the window has finished drawing it.
+shoot "$work/screen.png"
 echo "screenshot: $(identify "$work/screen.png")"
 if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/screen.png" "$VARLO_SMOKE_SHOT"; fi
 [ -n "$video_seen" ] || { echo "the window never showed the logo video"; exit 1; }
@@ -208,11 +164,11 @@ for top in 196 256 316; do
   d=$(plaque_diff "$work/screen.png" "$top")
   [ "$d" -le $((20 * area)) ] || { echo "the window does not show the plaque at $top ($d pixels off)"; exit 1; }
 done
-xdotool search --name "Varlo 2 Net" windowfocus --sync >/dev/null 2>&1 || true
+focus
 sleep 0.5
 hover=""
 for _ in 1 2; do xdotool mousemove_relative -- 80 55; sleep 0.3; done
-for _ in $(seq 40); do
+for _ in $(seq "$(patience 40)"); do
   sleep 0.3
   import -window root "$work/hover.png"
   lit=$(plaque_diff "$work/hover.png" 196) other=$(plaque_diff "$work/hover.png" 256)
@@ -227,18 +183,12 @@ for _ in 1 2; do xdotool mousemove_relative -- -80 -55; sleep 0.3; done
 # The lobby road starts the game on the demo arena, the view centred on the
 # player's figure with the stone pen below it; Alt+Enter switches to a
 # window and back.
-press() {  # KEY...: held together for a moment, then released in reverse
-  xdotool search --name "Varlo 2 Net" windowfocus --sync >/dev/null 2>&1 || true
-  for k in "$@"; do xdotool keydown "$k"; done
-  sleep 0.3
-  for ((i = $#; i > 0; i--)); do xdotool keyup "${!i}"; done
-}
 # The client area of the game's window: W H X Y on the screen. A window
 # manager busy with a switch may hide the window from the search for a
 # moment: asked again until it answers.
 client() {
   local answer=""
-  for _ in $(seq 100); do
+  for _ in $(seq "$(patience 100)"); do
     answer=$(xwininfo -name "Varlo 2 Net" 2>/dev/null | awk '/Absolute upper-left X/ { x = $NF }
       /Absolute upper-left Y/ { y = $NF } /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF }
       END { if (w != "") print w, h, x, y }')
@@ -262,7 +212,7 @@ plaza_shown() {  # the stone pen below the frame's middle is grey and lit, the v
     [ "$mg" -gt 100 ] && awk -v g="$green" 'BEGIN { exit !(g > 0.05) }'
 }
 wait_plaza() {  # WHAT
-  for _ in $(seq 240); do
+  for _ in $(seq "$(patience 240)"); do
     if plaza_shown; then return 0; fi
     kill -0 "$game_pid" 2>/dev/null || break
     sleep 0.5
@@ -289,14 +239,15 @@ for mode in window "full screen" window "full screen" window "full screen" windo
   fi
 done
 # In the window the frame is shown 1:1: the arena as the headless build drew
-# it (its water moves, the rest stands still).
+# it (its water moves, the rest stands still), once the window stands still.
 read -r cw ch cx cy <<<"$(client)"
+shoot "$work/map.png"
 off=$(differing "$work/map.png" "$work/arena.bmp" "640x480+${cx}+${cy}" "640x480+0+0")
 echo "window at $cx,$cy: $off pixels off the headless frame"
 [ "$off" -le $((640 * 480 / 10)) ] || { echo "the window does not show the frame 1:1"; exit 1; }
 if [ "$wm" != bare ]; then
   # The window manager frames the window again a moment after the switch.
-  for _ in $(seq 50); do
+  for _ in $(seq "$(patience 50)"); do
     extents=$(xprop -name "Varlo 2 Net" _NET_FRAME_EXTENTS 2>/dev/null || true)
     case "$extents" in
       *"= 0, 0, 0, 0"*|*"not found"*|"") sleep 0.2 ;;
@@ -321,7 +272,7 @@ minimap_walls() {
 walls_before=$(minimap_walls)
 press Tab
 walls_after=0
-for _ in $(seq 40); do
+for _ in $(seq "$(patience 40)"); do
   sleep 0.25
   walls_after=$(minimap_walls)
   [ "$walls_after" -lt 200 ] || break
@@ -331,9 +282,9 @@ if [ "$walls_before" -gt 20 ] || [ "$walls_after" -lt 200 ]; then
   echo "Tab does not show the minimap"; exit 1
 fi
 press Scroll_Lock
-for _ in $(seq 100); do [ -s "$work/game/snap/snap.bmp" ] && break; sleep 0.1; done
+for _ in $(seq "$(patience 100)"); do [ -s "$work/game/snap/snap.bmp" ] && break; sleep 0.1; done
 [ -s "$work/game/snap/snap.bmp" ] || { echo "Scroll Lock saved no screenshot"; exit 1; }
-import -window root "$work/snapped.png"
+shoot "$work/snapped.png"
 # A screenshot holds the map alone: the panels that are always shown (the
 # bottom bar across the foot, the column of bars above its right end) are
 # left out of the comparison.
@@ -357,15 +308,9 @@ panel_diff() {  # IMAGE
 }
 closed=$(panel_diff "$work/snapped.png")
 press F5
-opened="" goods_diff=""
-for _ in $(seq 40); do
-  sleep 0.25
-  import -window root "$work/goods.png"
-  goods_diff=$(panel_diff "$work/goods.png")
-  if [ "$goods_diff" -le 200 ]; then opened=1; break; fi
-done
-echo "goods panel: $closed pixels off before F5, $goods_diff after"
-if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/goods.png" "${VARLO_SMOKE_SHOT%.png}-goods.png"; fi
+opened=""
+if shows goods "$work/back-goods.bmp" 200 "236x252+$((cx + 388))+$((cy + 36))" "236x252+388+36"; then opened=1; fi
+echo "goods panel: $closed pixels off before F5, $off after"
 [ "$closed" -gt 20000 ] && [ -n "$opened" ] || { echo "F5 does not show the goods panel"; exit 1; }
 press F5
 
@@ -373,14 +318,14 @@ press F5
 # slot 1 (its icon there, as in the headless build). F5, and a drag of it
 # into the panel's first slot: the panel and the bar's slot show what the
 # headless build shows after the same drag.
-mouse_at() { xdotool mousemove $((cx + $1)) $((cy + $2)) >/dev/null 2>&1 || true; sleep 0.3; }
+mouse_at() { xdotool mousemove $((cx + $1)) $((cy + $2)) >/dev/null 2>&1 || true; sleep "$(moment 0.3)"; }
 quick_diff() {  # IMAGE REFERENCE: quick slot 1 (16, 428) 32x32
   differing "$1" "$2" "32x32+$((cx + 16))+$((cy + 428))" "32x32+16+428"
 }
 mouse_at 224 244
-xdotool mousedown 1 >/dev/null 2>&1 || true; sleep 0.15; xdotool mouseup 1 >/dev/null 2>&1 || true
+click_here
 taken=""
-for _ in $(seq 40); do
+for _ in $(seq "$(patience 40)"); do
   sleep 0.25
   import -window root "$work/taken.png"
   slot_off=$(quick_diff "$work/taken.png" "$work/back-taken.bmp")
@@ -391,13 +336,13 @@ echo "potion: quick slot 1 $slot_off pixels off the headless build"
 press F5
 mouse_at 32 444
 xdotool mousedown 1 >/dev/null 2>&1 || true
-sleep 0.3
+sleep "$(moment 0.3)"
 mouse_at 438 108
 xdotool mouseup 1 >/dev/null 2>&1 || true
-sleep 0.3
+sleep "$(moment 0.3)"
 mouse_at 300 300
 dragged=""
-for _ in $(seq 40); do
+for _ in $(seq "$(patience 40)"); do
   sleep 0.25
   import -window root "$work/dragged.png"
   panel_off=$(differing "$work/dragged.png" "$work/back-dragged.bmp" "236x252+$((cx + 388))+$((cy + 36))" "236x252+388+36")
@@ -409,29 +354,25 @@ if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/dragged.png" "${VARLO_SMOKE_SH
 [ -n "$dragged" ] || { echo "the drag into the goods panel does not show as in the headless build"; exit 1; }
 press F5
 # A click three cells east of the figure (the window shows the frame 1:1)
-# walks it there; the screenshot in the middle of the walk shows the view on
-# its way. The buttons are read once a frame: the press is held a while.
+# walks it there: the view moves on its way, far more than the map's own
+# animation moves it.
 read -r cw ch cx cy <<<"$(client)"
-import -window root "$work/standing.png"
+shoot "$work/standing.png"
 xdotool mousemove $((cx + 512)) $((cy + 240)) >/dev/null 2>&1 || true
-sleep 0.3
-xdotool mousedown 1 >/dev/null 2>&1 || true
-sleep 0.15
-xdotool mouseup 1 >/dev/null 2>&1 || true
-sleep 0.35
-import -window root "$work/walking.png"
+sleep "$(moment 0.3)"
+click_here
+walked=0
+for _ in $(seq "$(patience 40)"); do
+  import -window root "$work/walking.png"
+  walked=$(differing "$work/standing.png" "$work/walking.png" "640x480+${cx}+${cy}")
+  [ "$walked" -lt 20000 ] || break
+  sleep 0.1
+done
 if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/walking.png" "${VARLO_SMOKE_SHOT%.png}-walk.png"; fi
-walked=$(differing "$work/standing.png" "$work/walking.png" "640x480+${cx}+${cy}")
 echo "walk: $walked pixels changed"
 [ "$walked" -ge 20000 ] || { echo "a click on the map does not walk the figure"; exit 1; }
 
-"$xclose" close "Varlo 2 Net"
-for _ in $(seq 600); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$game_pid" 2>/dev/null; then
-  echo "the game did not end on the close request"; exit 1
-fi
-wait "$game_pid" || { echo "the game ended with an error"; cat "$work/game.log"; exit 1; }
-game_pid=""
+close_game
 grep -q "nLogoCount 3" "$work/game/debug.txt" || { echo "debug.txt lacks the logo frames"; cat "$work/game/debug.txt"; exit 1; }
 grep -q 'Map::Load("arena.map")' "$work/game/debug.txt" || { echo "debug.txt lacks the map load"; exit 1; }
 inits=$(surface_inits)

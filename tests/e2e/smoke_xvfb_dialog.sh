@@ -7,27 +7,14 @@
 # screen has the game's own size, so that full screen shows the frame 1:1.
 # Usage: smoke_xvfb_dialog.sh GAME DEMO_FOLDER XCLOSE HEADLESS LOBBYROAD
 set -euo pipefail
-# The game holds one instance lock per network namespace: as root the test
-# runs in a namespace of its own, so that other real-window tests or a
-# developer's game never meet it.
-if [ -z "${VARLO_SMOKE_NETNS:-}" ] && unshare --net true 2>/dev/null; then
-  VARLO_SMOKE_NETNS=1 exec unshare --net "$0" "$@"
-fi
-# The game hosts a session on the way in: its loopback is up.
-if [ -n "${VARLO_SMOKE_NETNS:-}" ]; then ip link set lo up 2>/dev/null || true; fi
-game=$1 demo=$2 xclose=$3 headless=$4 lobbyroad=$5
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=lobby_walk.sh
-. "$here/lobby_walk.sh"
-# shellcheck source=start_game.sh
-. "$here/start_game.sh"
-work=$(mktemp -d)
-trap 'kill "${game_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
-
-cp -r "$demo" "$work/game"
-# The arena with its first start only (the headless copy below takes it
-# too): the host begins where the headless references were taken.
-"$lobbyroad" "$work/game" onestart arena || { echo "cannot leave the arena one start"; exit 1; }
+# shellcheck source=harness.sh
+. "$here/harness.sh"
+own_netns -- "$0" "$@"
+game=$1 demo=$2 xclose=$3 headless=$4 lobbyroad=$5
+make_work
+# The headless copy below takes the arena's one start too.
+arena_copies "$demo" "$lobbyroad" "$work/game"
 # The start script says a line of GB2312 text ("比武大会开始了！") last, 3 s
 # after the game has started: by then the walk has parked the cursor, and a
 # move of the mouse would turn the dialogue on.
@@ -52,35 +39,10 @@ mkdir -p "$refs"
 } >"$work/script.txt"
 (cd "$work/headless" && "$headless" --script "$work/script.txt") || { echo "the headless game failed"; exit 1; }
 
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
-display=":$(head -1 "$work/display")"
-[ "$display" != ":" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=$display
-export SDL_AUDIODRIVER=dummy
+start_xvfb 640x480
 
 start_game "$work/game"
 
-press() {  # KEY: pressed for a moment
-  xdotool search --name "Varlo 2 Net" windowfocus --sync >/dev/null 2>&1 || true
-  xdotool keydown "$1"
-  sleep 0.15
-  xdotool keyup "$1"
-  sleep 0.15
-}
-number() {  # WHAT VALUE
-  case "$2" in
-    ''|*[!0-9]*) echo "cannot count $1: $2"; exit 1 ;;
-  esac
-  echo "$2"
-}
-# Pixels of a part of the screen off the same part of the back buffer.
-differing() {  # SCREEN BACK WxH+X+Y
-  convert "$1" -crop "$3" +repage "$work/crop-a.png"
-  convert "$2" -crop "$3" +repage "$work/crop-b.png"
-  number "pixels of $3" "$(compare -metric AE -fuzz 6% "$work/crop-a.png" "$work/crop-b.png" null: 2>&1 || true)"
-}
 
 # The logo video runs about 4 s; the lobby road starts the game on the
 # arena, and the start script's text shows in the dialogue's frame above
@@ -88,24 +50,18 @@ differing() {  # SCREEN BACK WxH+X+Y
 scale=1 off_x=0 off_y=0
 lobby_walk "$work/steps.txt"
 said=""
-for _ in $(seq 60); do
-  import -window root "$work/say.png"
-  d=$(differing "$work/say.png" "$work/back-say.bmp" 460x130+90+288)
-  if [ "$d" -le 60 ]; then said=1; break; fi
-  sleep 0.5
-done
-echo "dialogue: $d pixels off the back buffer"
-if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/say.png" "${VARLO_SMOKE_SHOT%.png}-dialog.png"; fi
+if looks=100 shows dialog "$work/back-say.bmp" 60 460x130+90+288; then said=1; fi
+echo "dialogue: $off pixels off the back buffer"
 [ -n "$said" ] || { echo "the window does not show the script's dialogue"; exit 1; }
 # The first line of the text area (30, 15) inside the frame, 400 x 20.
-black=$(convert "$work/say.png" -crop 400x20+120+303 +repage -fx 'r<0.2&&g<0.2&&b<0.2 ? 1 : 0' -format '%[fx:int(mean*8000+0.5)]' info:)
+black=$(convert "$work/dialog.png" -crop 400x20+120+303 +repage -fx 'r<0.2&&g<0.2&&b<0.2 ? 1 : 0' -format '%[fx:int(mean*8000+0.5)]' info:)
 echo "dialogue text: $black black pixels"
 [ "$(number "black pixels" "$black")" -ge 150 ] || { echo "the dialogue shows no text"; exit 1; }
 
 # Space closes it: the frame goes and the map shows there again.
 press space
 closed=""
-for _ in $(seq 20); do
+for _ in $(seq "$(patience 20)"); do
   sleep 0.3
   import -window root "$work/closed.png"
   d=$(differing "$work/closed.png" "$work/back-say.bmp" 460x130+90+288)
@@ -117,33 +73,17 @@ echo "after Space: $d pixels of the frame changed"
 # Esc opens the menu, as the headless build has it.
 press Escape
 shown=""
-for _ in $(seq 20); do
-  sleep 0.3
-  import -window root "$work/menu.png"
-  d=$(differing "$work/menu.png" "$work/back-menu.bmp" 200x236+220+96)
-  if [ "$d" -le 60 ]; then shown=1; break; fi
-done
-echo "menu: $d pixels off the back buffer"
-if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/menu.png" "${VARLO_SMOKE_SHOT%.png}-menu.png"; fi
+if shows menu "$work/back-menu.bmp" 60 200x236+220+96; then shown=1; fi
+echo "menu: $off pixels off the back buffer"
 [ -n "$shown" ] || { echo "Esc does not show the menu"; exit 1; }
 
 # Its second plaque opens the option panel; the cursor rests on it, so a
 # cursor's size of pixels may differ.
 lobby_click 320 190
 shown=""
-for _ in $(seq 20); do
-  sleep 0.3
-  import -window root "$work/option.png"
-  d=$(differing "$work/option.png" "$work/back-option.bmp" 320x270+160+80)
-  if [ "$d" -le 600 ]; then shown=1; break; fi
-done
-echo "option panel: $d pixels off the back buffer"
-if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/option.png" "${VARLO_SMOKE_SHOT%.png}-option.png"; fi
+if shows option "$work/back-option.bmp" 600 320x270+160+80; then shown=1; fi
+echo "option panel: $off pixels off the back buffer"
 [ -n "$shown" ] || { echo "the menu's plaque does not show the option panel"; exit 1; }
 
-"$xclose" close "Varlo 2 Net"
-for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$game_pid" 2>/dev/null; then echo "the game did not end on the close request"; exit 1; fi
-wait "$game_pid" || { echo "the game ended with an error"; cat "$work/game.log"; exit 1; }
-game_pid=""
+close_game
 echo "dialogue smoke test passed"

@@ -10,21 +10,13 @@
 # inside a room would be hidden from the host's view of the map).
 # Usage: smoke_xvfb_net.sh GAME DEMO_FOLDER XCLOSE HEADLESS LOBBYROAD NETROAD
 set -euo pipefail
-# A network namespace of its own: the session is seen by nobody else.
-if [ -z "${VARLO_SMOKE_NETNS:-}" ]; then
-  if [ "$(id -u)" != 0 ] || ! unshare --net true 2>/dev/null; then
-    echo "needs root for a network namespace of its own: skipped"
-    exit 0
-  fi
-  VARLO_SMOKE_NETNS=1 exec unshare --net "$0" "$@"
-fi
-ip link set lo up
-game=$1 demo=$2 xclose=$3 headless=$4 lobbyroad=$5 netroad=$6
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=lobby_walk.sh
-. "$here/lobby_walk.sh"
-work=$(mktemp -d)
-trap 'kill "${client_pid:-}" "${game_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; wait 2>/dev/null; [ -n "${VARLO_KEEP_SMOKE:-}" ] || rm -rf "$work"' EXIT
+# shellcheck source=harness.sh
+. "$here/harness.sh"
+# A network namespace of its own: the session is seen by nobody else.
+own_netns required -- "$0" "$@"
+game=$1 demo=$2 xclose=$3 headless=$4 lobbyroad=$5 netroad=$6
+make_work
 
 player_info() {  # FOLDER NAME TYPE
   printf '[Init]\r\nCount=1\r\n[Player000]\r\nName=%s\r\nType=%s\r\n' "$2" "$3" >"$1/Net/Player/PlayerInfo.ini"
@@ -45,37 +37,28 @@ mkdir -p "$refs"
   { echo "the headless lobby road failed"; cat "$work/refgame.log"; exit 1; }
 
 # The screen has the game's own size: full screen shows the frame 1:1.
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$work/display")"
-[ "$DISPLAY" != ":" ] || { echo "Xvfb did not start"; exit 1; }
-export SDL_AUDIODRIVER=dummy
-
-(cd "$work/host" && exec "$game") >"$work/game.log" 2>&1 &
-game_pid=$!
-for _ in $(seq 600); do
-  "$xclose" find "Varlo 2 Net" >/dev/null 2>&1 && break
-  kill -0 "$game_pid" 2>/dev/null || { echo "the game ended"; cat "$work/game.log"; exit 1; }
-  sleep 0.1
-done
-# The game reads the keyboard's state each frame: keys are held a moment.
-press() {  # KEY...: held together, then released in reverse
-  xdotool search --name "Varlo 2 Net" windowfocus --sync >/dev/null 2>&1 || true
-  for k in "$@"; do xdotool keydown "$k"; done
-  sleep 0.3
-  for ((i = $#; i > 0; i--)); do xdotool keyup "${!i}"; done
-}
+start_xvfb 640x480
+start_game "$work/host"
 scale=1 off_x=0 off_y=0
 lobby_walk "$work/steps.txt"
-sleep 3
+# The host's game settles on the arena.
+sleep "$(moment 3 12)"
 kill -0 "$game_pid" 2>/dev/null || { echo "the host ended"; cat "$work/game.log"; exit 1; }
 
+# The pieces of the whole map, once the last of them is written and their
+# count stands still.
 snap() {  # NAME: the whole map into $work/NAME/
+  local count last=-1
   rm -f "$work/host/snap/"snap*.bmp
   press Alt_L Scroll_Lock
-  for _ in $(seq 100); do [ -s "$work/host/snap/snap01-02.bmp" ] && break; sleep 0.1; done
-  sleep 0.5
+  for _ in $(seq "$(patience 100)"); do [ -s "$work/host/snap/snap01-02.bmp" ] && break; sleep 0.1; done
+  [ -s "$work/host/snap/snap01-02.bmp" ] || { echo "Alt+Scroll Lock saved no map"; exit 1; }
+  for _ in $(seq "$(patience 50)"); do
+    sleep 0.2
+    count=$(cat "$work/host/snap/"snap*.bmp | wc -c)
+    [ "$count" = "$last" ] && break
+    last=$count
+  done
   mkdir -p "$work/$1"
   cp "$work/host/snap/"snap*.bmp "$work/$1/"
 }
@@ -90,10 +73,8 @@ snap again
 } >"$work/client/script.txt"
 (cd "$work/client" && exec "$headless" --script script.txt) >"$work/client.log" 2>&1 &
 client_pid=$!
-for _ in $(seq 600); do grep -q " state 1$" "$work/client/trace.txt" 2>/dev/null && break; sleep 0.1; done
+for _ in $(seq "$(patience 600)"); do grep -q " state 1$" "$work/client/trace.txt" 2>/dev/null && break; sleep 0.1; done
 grep -q " state 1$" "$work/client/trace.txt" || { echo "the client did not join"; cat "$work/client/trace.txt"; exit 1; }
-sleep 2
-snap after
 
 # The client's own cell, as the host seated it.
 me=$(sed -n 's/.*net seat [0-9] dpid \([0-9]*\) team [0-9] local: .*/\1/p' "$work/client/trace.txt" | head -1)
@@ -109,19 +90,20 @@ file=$(printf 'snap%02d-%02d.bmp' "$piece_j" "$piece_i")
 # The figure stands on the cell: a box over the cell and above it.
 left=$(( px - 16 < 0 ? 0 : px - 16 )) top=$(( py - 72 < 0 ? 0 : py - 72 ))
 rect="96x104+$left+$top"
-differing() {  # A B
-  convert "$1" -crop "$rect" +repage "$work/a.png"
-  convert "$2" -crop "$rect" +repage "$work/b.png"
-  compare -metric AE -fuzz 6% "$work/a.png" "$work/b.png" null: 2>&1 || true
-}
-noise=$(differing "$work/before/$file" "$work/again/$file")
-came=$(differing "$work/before/$file" "$work/after/$file")
+noise=$(differing "$work/before/$file" "$work/again/$file" "$rect")
+# The host draws the client once it has heard of it: pictures are taken
+# until the figure shows, a scaled number of times.
+for _ in $(seq "$(patience 5)"); do
+  sleep 1
+  snap after
+  came=$(differing "$work/before/$file" "$work/after/$file" "$rect")
+  [ "$came" -lt $(( noise * 2 + 300 )) ] || break
+done
 echo "client at cell $column $row: $file $rect, changed $came pixels (animation alone $noise)"
-case "$came$noise" in *[!0-9]*|'') echo "cannot compare the pictures"; exit 1 ;; esac
 [ "$came" -ge 300 ] || { echo "the client's figure is not on the host's map"; exit 1; }
 [ "$came" -ge $(( noise * 2 + 300 )) ] || { echo "the change is the map's own animation"; exit 1; }
 if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/after/$file" "$VARLO_SMOKE_SHOT"; fi
 
 "$xclose" close "Varlo 2 Net" >/dev/null 2>&1 || true
-for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq "$(patience 100)"); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
 echo "ok"

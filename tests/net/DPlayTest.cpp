@@ -18,6 +18,7 @@
 #include "frontend/SelectSession.h"
 #include "net/NetPlayerSet.h"
 #include "net/NetTestSupport.h"
+#include "support/TestSupport.h"
 #include "net/Records.h"
 
 namespace {
@@ -59,12 +60,12 @@ struct Machine {
     return got.size();
   }
   bool WaitFor(std::size_t n, double seconds = 5) {
-    const double end = Seconds() + seconds;
+    const double end = Seconds() + seconds * testsupport::Slowness();
     while (Count() < n && Seconds() < end) std::this_thread::sleep_for(2ms);
     return Count() >= n;
   }
   bool Find(SessionRecord& out, const char* host, double seconds = 5) {
-    const double end = Seconds() + seconds;
+    const double end = Seconds() + seconds * testsupport::Slowness();
     while (Seconds() < end) {
       TSessionTable table;
       dplay.EnumSessions(table);
@@ -196,7 +197,7 @@ TEST(VDPlay, MessagesReachTheNetworkGamesQueues) {
   ASSERT_TRUE(client.Find(s, "Wolf"));
   ASSERT_EQ(client.dplay.JoinSession(s), 1);
   const std::uint32_t me = client.dplay.CreateGamePlayer(Player("Joe"));
-  const double end = Seconds() + 5;
+  const double end = Seconds() + 5 * testsupport::Slowness();
   while (host.players.Player(0).queue.Count() < 1 && Seconds() < end) std::this_thread::sleep_for(2ms);
   ASSERT_EQ(host.players.Player(0).queue.PeekType(), 3u);  // the new player, for seating
   host.players.SetPlayer(1, me, 2, 1, 0);

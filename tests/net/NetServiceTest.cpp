@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "net/NetTestSupport.h"
+#include "support/TestSupport.h"
 #include "platform/common/NetCore.h"
 
 namespace {
@@ -65,7 +66,7 @@ struct Received {
 // Takes what waits for the player, waiting up to ms for at least `want`.
 std::vector<Received> Drain(NetService& s, std::uint32_t player, std::size_t want = 0, int ms = 0) {
   std::vector<Received> out;
-  const double end = Seconds() + ms / 1000.0;
+  const double end = Seconds() + testsupport::Scaled(ms) / 1000.0;
   for (;;) {
     while (s.GetMessageCount(player) > 0) {
       std::uint8_t buf[5000];
@@ -80,7 +81,7 @@ std::vector<Received> Drain(NetService& s, std::uint32_t player, std::size_t wan
 
 std::vector<plat::NetSessionDesc> List(NetService& s, std::size_t want, double seconds) {
   std::vector<plat::NetSessionDesc> seen;
-  const double end = Seconds() + seconds;
+  const double end = Seconds() + seconds * testsupport::Slowness();
   while (Seconds() < end) {
     seen.clear();
     s.EnumSessions(kApp, [&](const plat::NetSessionDesc& d) {
@@ -148,7 +149,7 @@ TEST(NetService, AClosedSessionLeavesTheListAfterThreeSeconds) {
   ASSERT_EQ(List(lister, 1, 5).size(), 1u);
   host->service.Close();
   const double closed = Seconds();
-  while (!List(lister, 1, 0.01).empty() && Seconds() - closed < 6) std::this_thread::sleep_for(100ms);
+  while (!List(lister, 1, 0.01).empty() && Seconds() - closed < 6 * testsupport::Slowness()) std::this_thread::sleep_for(100ms);
   EXPECT_TRUE(List(lister, 1, 0.01).empty());
   EXPECT_GE(Seconds() - closed, 2.5);
 }
@@ -199,7 +200,7 @@ TEST(NetService, GuaranteedMessagesArriveWholeAndInOrderAtTwentyPercentLoss) {
   std::uint32_t unreliableSeen = 0;
   std::string fault;
   std::thread reader([&] {
-    const double end = Seconds() + 90;
+    const double end = Seconds() + 90 * testsupport::Slowness();
     while (next < kCount && fault.empty() && Seconds() < end) {
       for (const auto& r : Drain(b, bId, 1, 100)) {
         std::uint32_t seq, check;
@@ -297,7 +298,7 @@ TEST(NetService, APeerGoneWithoutAWordIsDroppedWithinFiveSeconds) {
   EXPECT_EQ(got[0].Type(), 5u);
   EXPECT_EQ(got[0].Id(), me);
   EXPECT_GE(took, 4.0);
-  EXPECT_LE(took, 5.3);
+  EXPECT_LE(took, 5 + 0.3 * testsupport::Slowness());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "net/NetTestSupport.h"
 
+#include "support/TestSupport.h"
+
 #include <net/if.h>
 #include <sched.h>
 #include <sys/ioctl.h>
@@ -46,7 +48,8 @@ plat::NetConfig Config() {
 }
 
 std::string RunProgram(const std::string& command, int limitSeconds) {
-  const std::string line = "timeout -s KILL " + std::to_string(limitSeconds) + " " + command + " 2>&1";
+  const std::string line =
+      "timeout -s KILL " + std::to_string(testsupport::Scaled(limitSeconds * 1000) / 1000) + " " + command + " 2>&1";
   FILE* p = popen(line.c_str(), "r");
   if (!p) return "";
   std::string out;

@@ -17,7 +17,7 @@ bool PrivateNamespace();
 // where the test does not measure them.
 plat::NetConfig Config();
 // Runs a program and returns its standard output (bounded by its own
-// --time and a hard limit of limitSeconds).
+// --time and a hard limit of limitSeconds, scaled by the tests slowness).
 std::string RunProgram(const std::string& command, int limitSeconds);
 
 }  // namespace nettest

@@ -8,6 +8,9 @@
 # Machines: two hosts (Ann, Bob), a lister and a joiner of Ann's session.
 # Must run as root, inside a fresh `unshare --net` (the caller does that).
 set -euo pipefail
+# The tests' slowness scales the waits for the wires (patience, moment).
+# shellcheck source=../e2e/harness.sh
+. "$(dirname "$0")/../e2e/harness.sh"
 netpeer=$1
 out=$2
 mkdir -p "$out"
@@ -23,16 +26,16 @@ start_machine() {
   local n=$1
   shift
   unshare --net bash -c '
-    n=$1; shift
-    for _ in $(seq 100); do ip link show e0 >/dev/null 2>&1 && break; sleep 0.05; done
+    n=$1 tries=$2; shift 2
+    for _ in $(seq "$tries"); do ip link show e0 >/dev/null 2>&1 && break; sleep 0.05; done
     ip link set lo up
     ip addr add 10.77.0.$n/24 broadcast 10.77.0.255 dev e0
     ip link set e0 up
-    exec "$@"' machine "$n" "$@" >"$out/m$n.txt" 2>&1 &
+    exec "$@"' machine "$n" "$(patience 100)" "$@" >"$out/m$n.txt" 2>&1 &
   local pid=$!
   pids+=("$pid")
   # The child's namespace exists once unshare has run; retry until it does.
-  for _ in $(seq 100); do
+  for _ in $(seq "$(patience 100)"); do
     if [ "$(readlink /proc/$pid/ns/net)" != "$(readlink /proc/self/ns/net)" ]; then break; fi
     sleep 0.02
   done
@@ -42,7 +45,7 @@ start_machine() {
 
 start_machine 1 "$netpeer" --time 14 --players 2 --count 200 --unreliable 200 --rate 50 host Ann
 start_machine 2 "$netpeer" --time 14 --players 1 --count 0 host Bob
-sleep 1
+sleep "$(moment 1 4)"
 start_machine 3 "$netpeer" --time 4 list
 start_machine 4 "$netpeer" --time 13 --session Ann --players 2 --count 200 --unreliable 200 --rate 50 join Joe
 

@@ -14,6 +14,52 @@
 
 namespace testsupport {
 
+namespace {
+
+double PaceOfBuild() {
+  const char* text = std::getenv("VARLO_TEST_PACE");
+  if (!text || !*text) return 1;
+  char* end = nullptr;
+  const double pace = std::strtod(text, &end);
+  return end && *end == '\0' && pace >= 1 ? pace : 1;
+}
+
+double PaceOfLoad() {
+  std::ifstream in("/proc/loadavg");
+  double load = 0;
+  if (!(in >> load)) return 1;
+  const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+  const double share = cores > 0 ? load / static_cast<double>(cores) : 1;
+  return share > 1 ? share : 1;
+}
+
+}  // namespace
+
+double Slowness() {
+  const double slowness = PaceOfBuild() * PaceOfLoad();
+  return slowness < 1 ? 1 : (slowness > 16 ? 16 : slowness);
+}
+
+int Scaled(int ms) {
+  const double scaled = static_cast<double>(ms) * Slowness();
+  return scaled > INT_MAX / 2 ? INT_MAX / 2 : static_cast<int>(scaled);
+}
+
+Patience::Patience(int quietMs) : quiet_(Scaled(quietMs)) {
+  const auto now = Clock::now();
+  quietEnd_ = now + quiet_;
+  end_ = now + 4 * quiet_;
+}
+
+bool Patience::Going(std::uint64_t mark) {
+  const auto now = Clock::now();
+  if (mark != mark_) {
+    mark_ = mark;
+    quietEnd_ = now + quiet_;
+  }
+  return now < quietEnd_ && now < end_;
+}
+
 unsigned SeedDrawing(int n, int value) {
   for (unsigned seed = 1; seed != 0; ++seed) {
     LoggedRandomSeed(seed);

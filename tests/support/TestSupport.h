@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <source_location>
 #include <string>
 #include <vector>
@@ -65,6 +67,33 @@ T Last(const std::vector<T>& calls, std::source_location where = std::source_loc
 // LoggedRandom(n) after LoggedRandomSeed(seed) is the value, for tests of a
 // chance at its edge. The search itself draws: seed again before use.
 unsigned SeedDrawing(int n, int value);
+
+// How many times slower than a quiet machine's plain build the tests run
+// here: the build's own pace (VARLO_TEST_PACE, which the test properties set
+// for the sanitizer builds; 1 when unset) times the machine's load (the
+// one-minute load average over the processors, when above 1), at least 1
+// and at most 16. Read afresh at each call: the load changes during a run.
+double Slowness();
+// A bound in milliseconds scaled by Slowness().
+int Scaled(int ms);
+
+// A wait that gives up only when nothing has moved for a while: it runs
+// for quietMs (scaled by Slowness()) after the last change of the progress
+// mark handed to Going(), and never longer than four times that in all, so
+// that what moves without end still fails.
+class Patience {
+ public:
+  explicit Patience(int quietMs);
+  // False once the wait is over; a mark other than the last one is progress.
+  bool Going(std::uint64_t mark);
+  bool Going() { return Going(mark_); }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  std::chrono::milliseconds quiet_;
+  Clock::time_point quietEnd_, end_;
+  std::uint64_t mark_ = 0;
+};
 
 // Lines of a CR LF text.
 std::vector<std::string> SplitLines(const std::string& text);

@@ -1,0 +1,322 @@
+# What every real-window test shares (sourced): a network namespace of its
+# own, the X server, the program's start, key presses, screenshots, picture
+# comparisons and counts, and the lobby road.
+#
+# Every wait is for a condition. Its bound is a count of tries scaled by
+# `patience`: the build's pace (VARLO_TEST_PACE, which the test properties
+# set for the sanitizer builds) times the machine's load (the one-minute
+# load average over the processors, when above 1), at least 1, at most 16.
+# Presses are held for a moment that the same factor lengthens, since the
+# game reads the keyboard's and the buttons' state once a frame.
+#
+# The caller sets `work` (a scratch folder) before it starts anything, and
+# `game`, `xclose` and `game_pid` as the functions below say.
+
+# The tests' slowness: see above.
+slowness() {
+  awk -v pace="${VARLO_TEST_PACE:-1}" -v cores="$(nproc)" '{
+    load = cores > 0 ? $1 / cores : 1; if (load < 1) load = 1
+    if (pace + 0 < 1) pace = 1
+    s = pace * load; if (s > 16) s = 16
+    printf "%.2f\n", s }' /proc/loadavg
+}
+# A count of tries scaled by the slowness.
+patience() {  # COUNT
+  awk -v n="$1" -v s="$(slowness)" 'BEGIN { printf "%d\n", n * s + 0.5 }'
+}
+# A moment in seconds scaled by the slowness, at most MAX (default 0.6).
+moment() {  # SECONDS [MAX]
+  awk -v t="$1" -v s="$(slowness)" -v max="${2:-0.6}" 'BEGIN { t *= s; if (t > max) t = max; printf "%.2f\n", t }'
+}
+
+# As root the test runs in a network namespace of its own: the game's
+# instance lock and the session it hosts meet no other test and no
+# developer's game. With "required" a test that cannot have one is skipped.
+own_netns() {  # [required] -- "$0" "$@"
+  local required=""
+  if [ "$1" = required ]; then required=1; shift; fi
+  if [ "$1" = -- ]; then shift; fi
+  if [ -z "${VARLO_SMOKE_NETNS:-}" ]; then
+    if unshare --net true 2>/dev/null; then VARLO_SMOKE_NETNS=1 exec unshare --net "$@"; fi
+    if [ -n "$required" ]; then echo "needs root for a network namespace of its own: skipped"; exit 0; fi
+  fi
+  # The game hosts a session on the way in: the loopback is up.
+  if [ -n "${VARLO_SMOKE_NETNS:-}" ]; then ip link set lo up 2>/dev/null || true; fi
+}
+
+# A scratch folder in `work`, removed at the end (kept with
+# VARLO_KEEP_SMOKE) after whatever the test started is ended.
+make_work() {
+  work=$(mktemp -d)
+  trap 'kill "${client_pid:-}" "${game_pid:-}" "${wm_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; wait 2>/dev/null
+    [ -n "${VARLO_KEEP_SMOKE:-}" ] || rm -rf "$work"' EXIT
+}
+
+# Copies of the demo folder whose arena has its first start only: the host
+# begins where the headless references were taken.
+arena_copies() {  # DEMO LOBBYROAD FOLDER...
+  local demo=$1 road=$2 folder
+  shift 2
+  for folder in "$@"; do
+    cp -r "$demo" "$folder"
+    "$road" "$folder" onestart arena || { echo "cannot leave the arena one start"; exit 1; }
+  done
+}
+
+# Starts Xvfb on a screen of WxH, picking a free display number itself (real-
+# window tests run side by side), and exports DISPLAY; sets xvfb_pid. Keys
+# do not repeat: a press held a long moment is one press. A server that
+# does not come up is started up to twice more, then the test fails.
+start_xvfb() {  # WxH
+  local attempt
+  for attempt in 1 2 3; do
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -r 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq "$(patience 300)"); do
+      [ -s "$work/display" ] && break
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    if [ -s "$work/display" ]; then
+      export DISPLAY=":$(head -1 "$work/display")"
+      export SDL_AUDIODRIVER=dummy
+      return 0
+    fi
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    echo "Xvfb did not start (attempt $attempt)"; cat "$work/xvfb.log"
+  done
+  exit 1
+}
+
+# Starts the program ($game) in FOLDER with its output in $work/game.log,
+# sets game_pid and returns once its window is up ($xclose finds it).
+start_game() {  # FOLDER
+  local attempt
+  for attempt in 1 2; do
+    (cd "$1" && exec "$game") >"$work/game.log" 2>&1 &
+    game_pid=$!
+    for _ in $(seq "$(patience 600)"); do
+      if "$xclose" find "Varlo 2 Net" >/dev/null 2>&1; then return 0; fi
+      kill -0 "$game_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    # On a loaded machine the X server has refused a new client's connection
+    # now and then; a program that ended for want of a display is started
+    # once more. Anything else is the program's failure.
+    if kill -0 "$game_pid" 2>/dev/null || ! grep -q "no display" "$work/game.log"; then break; fi
+    wait "$game_pid" 2>/dev/null || true
+    echo "the program found no display (attempt $attempt)"
+  done
+  echo "the game's window did not appear"
+  cat "$work/game.log"
+  exit 1
+}
+
+# A close request ($xclose) ends the program: it must end cleanly.
+close_game() {
+  "$xclose" close "Varlo 2 Net" >/dev/null 2>&1 || true
+  for _ in $(seq "$(patience 300)"); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$game_pid" 2>/dev/null; then echo "the game did not end on the close request"; exit 1; fi
+  wait "$game_pid" || { echo "the game ended with an error"; cat "$work/game.log"; exit 1; }
+  game_pid=""
+}
+
+focus() { xdotool search --name "Varlo 2 Net" windowfocus --sync >/dev/null 2>&1 || true; }
+
+# Keys held together for a moment, then released in reverse.
+press() {  # KEY...
+  focus
+  for k in "$@"; do xdotool keydown "$k"; done
+  sleep "$(moment 0.3)"
+  for ((i = $#; i > 0; i--)); do xdotool keyup "${!i}"; done
+  sleep "$(moment 0.15)"
+}
+
+# A button press of the mouse held for a moment.
+click_here() {
+  xdotool mousedown 1 >/dev/null 2>&1 || true
+  sleep "$(moment 0.15)"
+  xdotool mouseup 1 >/dev/null 2>&1 || true
+  sleep "$(moment 0.15)"
+}
+
+# A count from ImageMagick, or the end of the test when it gave none.
+number() {  # WHAT VALUE
+  case "$2" in
+    ''|*[!0-9]*) echo "cannot count $1: $2"; exit 1 ;;
+  esac
+  echo "$2"
+}
+
+# Pixels that differ (beyond the widening of 5 or 6-bit channels) between
+# the same rectangle of two pictures.
+differing() {  # A B WxH+X+Y [B's WxH+X+Y]
+  convert "$1" -crop "$3" +repage "$work/crop-a.png"
+  convert "$2" -crop "${4:-$3}" +repage "$work/crop-b.png"
+  number "differing pixels" "$(compare -metric AE -fuzz 6% "$work/crop-a.png" "$work/crop-b.png" null: 2>&1 || true)"
+}
+
+# Pixels of a colour (give or take the widening) in a part of a picture.
+count_colour() {  # IMAGE WxH+X+Y COLOUR
+  local size=${2%%+*} other
+  convert -size "$size" "xc:$3" "$work/solid.png"
+  convert "$1" -crop "$2" +repage "$work/crop.png"
+  other=$(number "$3 pixels" "$(compare -metric AE -fuzz 4% "$work/crop.png" "$work/solid.png" null: 2>&1 || true)")
+  echo $(( ${size%x*} * ${size#*x} - other ))
+}
+
+# Waits until a rectangle of the screen is within MAX pixels of the same
+# (or REF_RECT) of the reference REF, a scaled number of looks (`looks`,
+# 40 unless the caller sets it) 0.3 s apart; the last
+# shot in $work/NAME.png (kept as ...-NAME.png with VARLO_SMOKE_SHOT), its
+# count in `off`. False when it never was.
+shows() {  # NAME REF MAX RECT [REF_RECT]
+  local name=$1 ref=$2 max=$3 rect=$4 found=1
+  for _ in $(seq "$(patience "${looks:-40}")"); do
+    import -window root "$work/$name.png"
+    off=$(differing "$work/$name.png" "$ref" "$rect" "${5:-$rect}")
+    if [ "$off" -le "$max" ]; then found=0; break; fi
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.3
+  done
+  if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/$name.png" "${VARLO_SMOKE_SHOT%.png}-$name.png"; fi
+  return $found
+}
+
+# A screenshot of the screen once it stands still: shots are taken until two
+# in a row differ in no more than ALLOWED pixels (default 0.2% of the
+# screen: what the map's water and flames move), at most a scaled number of
+# times; OUT holds the last.
+shoot() {  # OUT [ALLOWED]
+  local out=$1 allowed=${2:-} size off
+  import -window root "$out"
+  if [ -z "$allowed" ]; then
+    size=$(identify -format '%w %h' "$out")
+    allowed=$(awk -v s="$size" 'BEGIN { split(s, a, " "); printf "%d", a[1] * a[2] / 500 }')
+  fi
+  for _ in $(seq "$(patience 10)"); do
+    import -window root "$work/shoot-next.png"
+    off=$(compare -metric AE -fuzz 6% "$out" "$work/shoot-next.png" null: 2>&1 || true)
+    mv "$work/shoot-next.png" "$out"
+    case "$off" in ''|*[!0-9]*) continue ;; esac
+    [ "$off" -le "$allowed" ] && return 0
+  done
+  return 0
+}
+
+# ---- The lobby road in the real window ----
+# `lobby_walk` takes the steps that `lobbyroad GAME walk` prints and carries
+# them out with xdotool, relative motion as in full screen, and at each
+# "expect SCREEN" waits until the screen shows the headless reference
+# $refs/SCREEN.bmp (from `lobbyroad GAME refs DIR`) but where the step's
+# masks allow. The caller sets:
+#   refs      the folder of the reference pictures
+#   scale off_x off_y   how full screen shows the 640x480 frame
+#   game_pid  the program's pid
+#   lobby_tolerance     differing pixels allowed in a frame pixel's units (default 40)
+# and gets lobby_checked, the screens compared.
+
+# The cursor to the top-left corner, where the frame clamps it.
+lobby_home() {
+  focus
+  for _ in 1 2 3 4; do xdotool mousemove_relative -- -200 -200; sleep 0.05; done
+}
+
+# Relative motion counts twice: to (X, Y) from the corner in small steps.
+lobby_click() {  # X Y
+  local dx=$(( $1 / 2 )) dy=$(( $2 / 2 )) sx sy
+  lobby_home
+  while [ "$dx" -gt 0 ] || [ "$dy" -gt 0 ]; do
+    sx=$(( dx > 80 ? 80 : dx )) sy=$(( dy > 80 ? 80 : dy ))
+    xdotool mousemove_relative -- "$sx" "$sy"
+    dx=$((dx - sx)) dy=$((dy - sy))
+    sleep 0.05
+  done
+  sleep "$(moment 0.15)"
+  click_here
+}
+
+lobby_key() {  # KEYSYM
+  focus
+  xdotool keydown "$1"
+  sleep "$(moment 0.1)"
+  xdotool keyup "$1"
+  sleep "$(moment 0.1)"
+}
+
+# A frame rectangle in screen pixels for -draw.
+lobby_rect() {  # X0 Y0 X1 Y1
+  awk -v s="$scale" -v ox="$off_x" -v oy="$off_y" -v a="$1" -v b="$2" -v c="$3" -v d="$4" \
+    'BEGIN { printf "rectangle %d,%d %d,%d", ox + a * s, oy + b * s, ox + c * s - 1, oy + d * s - 1 }'
+}
+
+# Waits until the screen shows the reference but for the masks. A screen
+# that keeps changing (the program still drawing its way there) is given
+# time: the wait ends only once a scaled number of shots in a row stood
+# still and none matched.
+lobby_expect() {  # SCREEN MASK...
+  local name=$1 shown="$work/ref-$1.png" draws=() off="" last="" still=0 area screen_size
+  shift
+  for m in "$@"; do
+    # shellcheck disable=SC2086
+    draws+=(-draw "$(lobby_rect $m)")
+  done
+  screen_size=$(identify -format '%wx%h' "$work/lobby-probe.png" 2>/dev/null || echo "")
+  if [ -z "$screen_size" ]; then
+    import -window root "$work/lobby-probe.png"
+    screen_size=$(identify -format '%wx%h' "$work/lobby-probe.png")
+  fi
+  local sw=${screen_size%x*} sh=${screen_size#*x}
+  convert "$refs/$name.bmp" -sample "$(awk -v s="$scale" 'BEGIN { printf "%dx%d!", 640 * s, 480 * s }')" \
+    -background black -gravity northwest -extent "${sw}x${sh}-${off_x}-${off_y}" \
+    -fill black "${draws[@]}" "$shown"
+  area=$(awk -v s="$scale" -v t="${lobby_tolerance:-40}" 'BEGIN { printf "%d", t * s * s }')
+  for _ in $(seq "$(patience 300)"); do
+    import -window root "$work/lobby-screen.png"
+    convert "$work/lobby-screen.png" -fill black "${draws[@]}" "$work/lobby-masked.png"
+    off=$(compare -metric AE -fuzz 6% "$work/lobby-masked.png" "$shown" null: 2>&1 || true)
+    case "$off" in ''|*[!0-9]*) echo "cannot compare the $name screen: $off"; exit 1 ;; esac
+    if [ "$off" -le "$area" ]; then
+      echo "lobby: the $name screen as the back buffer holds it ($off pixels off)"
+      lobby_checked="$lobby_checked $name"
+      if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/lobby-screen.png" "${VARLO_SMOKE_SHOT%.png}-$name.png"; fi
+      return 0
+    fi
+    kill -0 "$game_pid" 2>/dev/null || { echo "the game ended"; exit 1; }
+    # The masked screen as the last shot had it: unchanged, it stands still.
+    if [ -n "$last" ] && [ "$(compare -metric AE -fuzz 6% "$work/lobby-masked.png" "$last" null: 2>&1 || true)" = 0 ]; then
+      still=$((still + 1))
+      [ "$still" -ge "$(patience 50)" ] && break
+    else
+      still=0
+    fi
+    cp "$work/lobby-masked.png" "$work/lobby-last.png"
+    last=$work/lobby-last.png
+    sleep 0.2
+  done
+  cp "$work/lobby-screen.png" "$work/lobby-failed-$name.png"
+  if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/lobby-masked.png" "${VARLO_SMOKE_SHOT%.png}-failed-$name.png"; fi
+  echo "the window does not show the $name screen ($off pixels off the back buffer)"
+  exit 1
+}
+
+lobby_walk() {  # STEPS_FILE
+  local pending="" masks=()
+  lobby_checked=""
+  flush() {
+    if [ -n "$pending" ]; then lobby_expect "$pending" "${masks[@]}"; fi
+    pending="" masks=()
+  }
+  while read -r what a b c d; do
+    case "$what" in
+      expect) flush; pending=$a ;;
+      mask) masks+=("$a $b $c $d") ;;
+      click) flush; lobby_click "$a" "$b" ;;
+      key) flush; lobby_key "$a" ;;
+      game) flush; lobby_home ;;
+    esac
+  done <"$1"
+  flush
+}
