@@ -155,15 +155,16 @@ pid_t NetGames::Pid(int n) const {
   return -1;
 }
 
-void NetGames::Kill(int n) {
+void NetGames::Signal(int n, int signal) const {
   const pid_t pid = Pid(n);
-  if (pid > 0) kill(pid, SIGKILL);
+  // A machine that has ended has its status written once its process was
+  // reaped: its number may belong to another process by now.
+  if (pid > 0 && ReadFile(Folder(n) + "/status").empty()) kill(pid, signal);
 }
 
-void NetGames::Quit(int n) {
-  const pid_t pid = Pid(n);
-  if (pid > 0) kill(pid, SIGTERM);
-}
+void NetGames::Kill(int n) { Signal(n, SIGKILL); }
+
+void NetGames::Quit(int n) { Signal(n, SIGTERM); }
 
 int NetGames::WaitEnd(int n, int timeoutMs) const {
   testsupport::Patience patience(timeoutMs);

@@ -82,6 +82,8 @@ class NetGames {
   void Stop();
 
  private:
+  // Sends the signal to machine n while it runs.
+  void Signal(int n, int signal) const;
   std::string work_;
   int machines_;
   FILE* runner_ = nullptr;

@@ -48,7 +48,11 @@ own_netns() {  # [required] -- "$0" "$@"
 # VARLO_KEEP_SMOKE) after whatever the test started is ended.
 make_work() {
   work=$(mktemp -d)
-  trap 'kill "${client_pid:-}" "${game_pid:-}" "${wm_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; wait 2>/dev/null
+  # Only what still runs is ended: the number of a process that has ended
+  # may belong to another one by now.
+  trap 'for p in ${client_pid:-} ${game_pid:-} ${wm_pid:-} ${xvfb_pid:-}; do
+      if jobs -rp | grep -qx "$p"; then kill "$p" 2>/dev/null || true; fi
+    done; wait 2>/dev/null
     [ -n "${VARLO_KEEP_SMOKE:-}" ] || rm -rf "$work"' EXIT
 }
 

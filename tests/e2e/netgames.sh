@@ -69,7 +69,6 @@ start_machine() {
   for _ in $(seq "$(patience 500)"); do [ -f "$dir/pid" ] && break; sleep 0.01; done
   local pid
   pid=$(cat "$dir/pid")
-  pids+=("$pid")
   if [ "$mode" = bridge ]; then
     for _ in $(seq "$(patience 200)"); do
       [ "$(readlink /proc/$pid/ns/net)" != "$(readlink /proc/self/ns/net)" ] && break
@@ -80,7 +79,6 @@ start_machine() {
   fi
 }
 
-pids=()
 started=()
 while :; do
   for n in $(seq "$count"); do
@@ -90,7 +88,11 @@ while :; do
     fi
   done
   if [ -f "$work/stop" ]; then
-    for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
+    # Only machines still running: the number of one that ended may belong
+    # to another process by now.
+    for n in $(seq "$count"); do
+      if [ -n "${started[$n]:-}" ] && [ ! -f "$work/m$n/status" ]; then kill -9 "$(cat "$work/m$n/pid")" 2>/dev/null; fi
+    done
     break
   fi
   ended=0
