@@ -51,11 +51,13 @@ int WvBmp24::Parse(const std::uint8_t* data, std::size_t size) {
   // Bottom-up files only: a negative height is a top-down picture.
   if (width <= 0 || height <= 0) return 0;
   const std::int64_t stride = (std::int64_t{width} * 3 + 3) & ~std::int64_t{3};
+  if (stride > INT32_MAX) return 0;
+  // Both below 2^31: the product fits.
   const std::int64_t bytes = stride * height;
   // A file that ends inside (or before) its pixels is read as far as it
   // goes, the rest reading 0: only what the file holds is kept. The picture
   // may not claim more than a file may hold.
-  if (stride > INT32_MAX || static_cast<std::uint64_t>(bytes) > kMaxBitmapFileSize) return 0;
+  if (static_cast<std::uint64_t>(bytes) > kMaxBitmapFileSize) return 0;
   const std::size_t held = offset < size ? std::min<std::size_t>(static_cast<std::size_t>(bytes), size - offset) : 0;
   if (held > 0) {
     pixels_.reset(new (std::nothrow) std::uint8_t[held]);

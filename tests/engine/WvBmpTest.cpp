@@ -79,6 +79,9 @@ TEST_F(BitmapTest, Bmp24RefusesWhatItCannotReadWithoutALogLine) {
     for (int i = 0; i < bytes; ++i) s[at + i] = static_cast<char>(v >> (8 * i));
     return s;
   };
+  // Rows times stride beyond 64 bits.
+  std::string widest = with(18, 0x7FFFFFFF);
+  widest.replace(22, 4, "\xFF\xFF\xFF\x7F", 4);
   struct Case {
     const char* name;
     std::string bytes;
@@ -91,6 +94,7 @@ TEST_F(BitmapTest, Bmp24RefusesWhatItCannotReadWithoutALogLine) {
       {"no columns", with(18, 0)},
       {"wider than a file may be", with(18, 0x7FFFFFFF)},
       {"larger than a file may be", with(22, 0x01000000)},
+      {"as wide and as tall as the fields go", widest},
       {"not a BMP", "PM" + good.substr(2)},
       {"cut inside the header", good.substr(0, 40)},
   };
