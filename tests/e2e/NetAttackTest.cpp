@@ -160,8 +160,7 @@ TEST_P(NetAttack, TheHonestPlayKeepsOnAndNewcomersAreSeated) {
       << games.Trace(kAnn) << games.Trace(kDan);
   games.Start(kEve);
   ASSERT_TRUE(games.WaitFor(kEve, "join started", 60000)) << games.Trace(kEve);
-  EXPECT_TRUE(games.WaitFor(kAnn, ": Eve", 2000))
-      << games.Trace(kAnn) << games.Trace(kEve) << games.DebugLog(kAnn) << games.DebugLog(kEve);
+  EXPECT_TRUE(games.WaitFor(kAnn, ": Eve", 2000)) << games.Trace(kAnn) << games.Trace(kEve);
   for (int m : {kDan, kEve}) EXPECT_TRUE(games.WaitFor(m, e2e::kInGame, 10000)) << m << "\n" << games.Trace(m);
   // Every honest machine still has Bob and Cat (and has heard of Eve).
   for (int m : {kAnn, kBob, kCat, kDan, kEve}) {
