@@ -176,7 +176,9 @@ int NetGames::WaitEnd(int n, int timeoutMs) const {
     // a bound under a second is a look between other checks, only scaled.
     const std::string pid = ReadFile(Folder(n) + "/pid");
     const std::uint64_t ticks = pid.empty() ? 0 : CpuTicks(static_cast<pid_t>(std::stol(pid)));
-    if (!patience.Going(ticks + Trace(n).size())) return -1;
+    std::error_code ec;
+    const std::uintmax_t traced = std::filesystem::file_size(Folder(n) + "/trace.txt", ec);
+    if (!patience.Going(ticks + (ec ? 0 : traced))) return -1;
     if (timeoutMs < 1000 && std::chrono::steady_clock::now() >= look) return -1;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
