@@ -69,10 +69,10 @@ TEST_P(NetAttack, TheHonestPlayKeepsOnAndNewcomersAreSeated) {
   const Attack attack = GetParam();
   NetGames games(attack.wire, 6);
   // Long bounds: the test asks every machine to quit once it is done.
-  const std::string walk = e2e::Stroll(30, 30 * 240, true) + std::to_string(30 * 300) + " quit\n";
+  const std::string walk = e2e::Stroll(30, 30 * 240, true, 1) + std::to_string(30 * 300) + " quit\n";
   ASSERT_TRUE(games.Prepare(kAnn, "Ann", 0, e2e::HostSession(0) + std::to_string(30 * 300) + " quit\n"));
   ASSERT_TRUE(games.Prepare(kBob, "Bob", 1, e2e::JoinSession() + walk));
-  ASSERT_TRUE(games.Prepare(kCat, "Cat", 2, e2e::JoinSession() + e2e::Stroll(30, 30 * 240, false) +
+  ASSERT_TRUE(games.Prepare(kCat, "Cat", 2, e2e::JoinSession() + e2e::Stroll(30, 30 * 240, false, 1) +
                                                 std::to_string(30 * 300) + " quit\n"));
   ASSERT_TRUE(games.Prepare(kDan, "Dan", 3, e2e::JoinSession() + std::to_string(30 * 300) + " quit\n"));
   ASSERT_TRUE(games.Prepare(kEve, "Eve", 0, e2e::JoinSession() + std::to_string(30 * 300) + " quit\n"));

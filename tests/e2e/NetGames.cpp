@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -62,15 +63,30 @@ std::string JoinSession(const std::string& game) {
 }
 
 // In full screen the cursor moves twice the system mouse's motion from
-// (0, 0): the system point is half the screen point.
-std::string Stroll(int from, int until, bool red) {
-  const int sign = red ? -1 : 1;
-  const int points[2][2] = {{320 + sign * 128, 240 + sign * 64}, {320 + sign * 64, 240 + sign * 128}};
+// (0, 0): the system point is half the screen point. The view is centred
+// on the walker, so a click names a cell relative to it.
+std::string Stroll(int from, int until, bool red, int heading) {
+  // A click on a character attacks it, whichever side it is on, and the
+  // hover finds one only on the clicked cell and the few below it. So the
+  // walkers of a side take headings of their own away from the starts
+  // (up, level or down, to the left for red and the right for white) and
+  // fan out to the map's edges, apart from each other: every other click
+  // goes on along the heading, the ones between 64 pixels up or down. A
+  // walker reborn at its start heads out again at once. The clicks stay
+  // within 128 pixels of the middle row: the panels take the screen's foot.
+  static constexpr int kHeadings[3][2] = {{128, -128}, {192, 0}, {128, 128}};
+  const int* const out = kHeadings[std::clamp(heading, 0, 2)];
   std::string s;
-  int turn = 0;
-  for (int f = from; f < until; f += 12, turn ^= 1) {
-    s += std::to_string(f) + " mouse at " + std::to_string(points[turn][0] / 2) + " " +
-         std::to_string(points[turn][1] / 2) + "\n";
+  int click = 0;
+  for (int f = from; f < until; f += 12, ++click) {
+    int x = 320, y = 240;
+    if (click % 2 == 0) {
+      x += red ? -out[0] : out[0];
+      y += out[1];
+    } else {
+      y += click % 4 == 1 ? -64 : 64;
+    }
+    s += std::to_string(f) + " mouse at " + std::to_string(x / 2) + " " + std::to_string(y / 2) + "\n";
     s += std::to_string(f + 1) + " mouse left down\n";
     s += std::to_string(f + 3) + " mouse left up\n";
   }
@@ -131,7 +147,14 @@ bool NetGames::PrepareCommand(int n, const std::string& command) {
 void NetGames::Start(int n) { WriteText(Folder(n) + "/start", ""); }
 
 bool NetGames::WaitFor(int n, const std::string& text, int timeoutMs) const {
-  return WaitForText(Folder(n) + "/trace.txt", text, timeoutMs);
+  // A machine that has ended writes nothing more: the wait ends with it.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(testsupport::Scaled(timeoutMs));
+  for (;;) {
+    const bool ended = !ReadFile(Folder(n) + "/status").empty();
+    if (Has(Trace(n), text)) return true;
+    if (ended || std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 bool NetGames::AllReach(const std::vector<int>& machines, const std::string& text, int timeoutMs) const {

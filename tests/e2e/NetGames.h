@@ -30,9 +30,11 @@ std::string JoinSession(const std::string& game);
 // The trace line of the game state.
 inline constexpr const char* kInGame = "state 1\n";
 // Script lines of a player in a game (full screen): from frame `from` on,
-// a walk every 12 frames, by turns to two points up and to the left of the
-// player (red) or down and to the right (white).
-std::string Stroll(int from, int until, bool red);
+// a walk every 12 frames out to the map's edge, to the left (red) or the
+// right (white) on heading 0 (mostly up), 1 (level) or 2 (mostly down),
+// with a step up or down between. Walkers of one side on headings of their own
+// never click on one another.
+std::string Stroll(int from, int until, bool red, int heading);
 
 class NetGames {
  public:
@@ -64,7 +66,8 @@ class NetGames {
   std::string Output(int n) const;
   std::string DebugLog(int n) const;
   // True once machine n's trace holds the text, within timeoutMs scaled by
-  // the tests' slowness (testsupport::Slowness).
+  // the tests' slowness (testsupport::Slowness); false as soon as the
+  // machine has ended without it.
   bool WaitFor(int n, const std::string& text, int timeoutMs) const;
   // True once every machine listed has traced the text, all within
   // timeoutMs scaled by the tests' slowness.

@@ -153,7 +153,7 @@ TEST_P(NetMatch, ATeamBattleOnTheDuelMapEndsAlikeOnEveryMachine) {
     // The first of each side fights from its start; the others walk about
     // out of the way (a crowd at a start shoots through its own side).
     if (n <= 2) script += Fight(30, 30 + kFightFrames, red);
-    else script += e2e::Stroll(1, kFightFrames, red);
+    else script += e2e::Stroll(1, kFightFrames, red, (n - 3) / 2);
     script += std::to_string(60 + kFightFrames) + " quit\n";
     ASSERT_TRUE(games.Prepare(n, "P" + std::to_string(n), 1, script));
     MakeDuelFolder(games.Folder(n));
@@ -267,7 +267,7 @@ TEST_P(NetHostDeath, EveryClientsEndScreenShowsTheSameScore) {
       script += std::to_string(50 + kFightFrames) + " key " + std::to_string(kF8) + " down\n";
       script += std::to_string(52 + kFightFrames) + " key " + std::to_string(kF8) + " up\n";
     } else {
-      script += e2e::Stroll(1, kFightFrames, red);
+      script += e2e::Stroll(1, kFightFrames, red, (n - 3) / 2);
     }
     // Once the game is over, the end screen for a while; the bound is long.
     script += std::to_string(60 + kFightFrames) + " wait state 10\n90 quit\n";
