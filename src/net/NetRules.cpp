@@ -1,7 +1,10 @@
 // The rules of the network game: seating, the session-init message, kills
 // and scores, the end of a game, kicks, pings and the queries of the world.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "engine/Gb2312.h"
 #include "engine/WvDebug.h"
@@ -249,11 +252,20 @@ int VNetPlayerSet::OnSessionHostInit(const std::uint8_t* data, std::uint32_t siz
 
 // --- kills and scores --------------------------------------------------------
 
+namespace {
+// Kill counts come from the host's messages as they are: sums and steps
+// stop at the ends of 32 bits.
+std::int32_t Clamped(std::int64_t n) {
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(n, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+}  // namespace
+
 std::int32_t VNetPlayerSet::TeamTotal(std::int32_t team) const {
-  std::int32_t total = 0;
+  std::int64_t total = 0;
   for (const auto& p : players_)
     if (p.Occupied() && p.team == team) total += p.kills;
-  return total;
+  return Clamped(total);
 }
 
 void VNetPlayerSet::Rank(std::int32_t slot, int change) {
@@ -296,7 +308,7 @@ void VNetPlayerSet::CountKill(int killer, int victim) {
     default:
       break;
   }
-  c.kills += change;
+  c.kills = Clamped(std::int64_t{c.kills} + change);
   if (change != 0) Rank(credited - 100, change);
   if (c.kills > bestKills_) bestKills_ = c.kills;
   char line[96];

@@ -2,6 +2,7 @@
 // end of a game, the kill limit, the score, kicks, arbitration and the
 // queries of the world.
 #include <algorithm>
+#include <limits>
 
 #include "net/NetGameFixture.h"
 
@@ -164,6 +165,27 @@ TEST_F(Rules, KillsByModeKillerVictimAndTeam) {
                              set.Player(c.victim - 100).name;
     EXPECT_EQ(calls, (Calls{Chat("red", 1, line)})) << c.what;
   }
+}
+
+TEST_F(Rules, KillCountsAsTheHostSentThemStopAtTheEndsOf32Bits) {
+  // The session-init message carries every player's kills as they are.
+  constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t kLeast = std::numeric_limits<std::int32_t>::min();
+  MakeHost(NetGameMode::TeamBattle);
+  session.names[kFourth] = {"Fourth", 0};
+  set.SetPlayer(3, kFourth, 2, NetTeam::Red, kMost);
+  set.Player(0).kills = kMost;
+  set.Player(1).team = NetTeam::White;
+  set.Player(2).team = NetTeam::White;
+  set.Player(1).kills = kLeast;
+  set.Player(2).kills = kLeast;
+  EXPECT_EQ(set.TeamTotal(NetTeam::Red), kMost);
+  EXPECT_EQ(set.TeamTotal(NetTeam::White), kLeast);
+  set.CountKill(100, 101);  // red's kill: slot 0 stays at the most
+  EXPECT_EQ(set.Player(0).kills, kMost);
+  set.CountKill(101, 101);  // white's own death: slot 1 stays at the least
+  EXPECT_EQ(set.Player(1).kills, kLeast);
+  EXPECT_EQ(set.TeamTotal(NetTeam::Red), kMost);
 }
 
 TEST_F(Rules, TheRankingMovesOnStrictlyMoreOrFewerKills) {
