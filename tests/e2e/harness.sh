@@ -258,8 +258,9 @@ lobby_rect() {  # X0 Y0 X1 Y1
 
 # Waits until the screen shows the reference but for the masks. A screen
 # that keeps changing (the program still drawing its way there) is given
-# time: the wait ends only once a scaled number of shots in a row stood
-# still and none matched.
+# time: the wait ends once a scaled number of shots in a row stood still
+# and none matched, or, for a screen that never stands still, after a
+# scaled minute, inside the test's own limit.
 lobby_expect() {  # SCREEN MASK...
   local name=$1 shown="$work/ref-$1.png" draws=() off="" last="" still=0 area screen_size
   shift
@@ -277,7 +278,8 @@ lobby_expect() {  # SCREEN MASK...
     -background black -gravity northwest -extent "${sw}x${sh}-${off_x}-${off_y}" \
     -fill black "${draws[@]}" "$shown"
   area=$(awk -v s="$scale" -v t="${lobby_tolerance:-40}" 'BEGIN { printf "%d", t * s * s }')
-  for _ in $(seq "$(patience 300)"); do
+  local until=$((SECONDS + $(patience 60)))
+  while [ "$SECONDS" -lt "$until" ]; do
     import -window root "$work/lobby-screen.png"
     convert "$work/lobby-screen.png" -fill black "${draws[@]}" "$work/lobby-masked.png"
     off=$(compare -metric AE -fuzz 6% "$work/lobby-masked.png" "$shown" null: 2>&1 || true)
