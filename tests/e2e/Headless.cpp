@@ -132,13 +132,16 @@ std::string ReadGameFile(const std::string& folder, const std::string& name) {
   return bytes;
 }
 
-bool WaitForText(const std::string& path, const std::string& text, int timeoutMs) {
+bool WaitForText(const std::string& path, const std::string& text, int timeoutMs,
+                 const std::function<bool()>& over) {
   // A trace grows with whatever the game does: its growth is no progress
   // towards the text, and the bound is only scaled.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(testsupport::Scaled(timeoutMs));
   for (;;) {
+    // Asked before the file is read: what was written before the end is seen.
+    const bool ended = over && over();
     if (ReadFile(path).find(text) != std::string::npos) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
+    if (ended || std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }

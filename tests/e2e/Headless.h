@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,8 +54,10 @@ std::string ReadFile(const std::string& path);
 // when the pack holds it, else from disk. Name in the game's form.
 std::string ReadGameFile(const std::string& folder, const std::string& name);
 // True once `path` holds `text`, polling up to timeoutMs scaled by the
-// tests' slowness (testsupport::Slowness).
-bool WaitForText(const std::string& path, const std::string& text, int timeoutMs);
+// tests' slowness (testsupport::Slowness); false at once when `over` (if
+// given) says that nothing more will be written and the text is not there.
+bool WaitForText(const std::string& path, const std::string& text, int timeoutMs,
+                 const std::function<bool()>& over = {});
 std::vector<std::string> Lines(const std::string& text);
 // The processor time a process has used so far, in clock ticks (0 when it
 // is gone): the progress of a process a test waits on.

@@ -148,14 +148,10 @@ void NetGames::Start(int n) { WriteText(Folder(n) + "/start", ""); }
 
 bool NetGames::WaitFor(int n, const std::string& text, int timeoutMs) const {
   // A machine that has ended writes nothing more: the wait ends with it.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(testsupport::Scaled(timeoutMs));
-  for (;;) {
-    const bool ended = !ReadFile(Folder(n) + "/status").empty();
-    if (Has(Trace(n), text)) return true;
-    if (ended || std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  return WaitForText(Folder(n) + "/trace.txt", text, timeoutMs, [this, n] { return Ended(n); });
 }
+
+bool NetGames::Ended(int n) const { return !ReadFile(Folder(n) + "/status").empty(); }
 
 bool NetGames::AllReach(const std::vector<int>& machines, const std::string& text, int timeoutMs) const {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(testsupport::Scaled(timeoutMs));
@@ -182,7 +178,7 @@ void NetGames::Signal(int n, int signal) const {
   const pid_t pid = Pid(n);
   // A machine that has ended has its status written once its process was
   // reaped: its number may belong to another process by now.
-  if (pid > 0 && ReadFile(Folder(n) + "/status").empty()) kill(pid, signal);
+  if (pid > 0 && !Ended(n)) kill(pid, signal);
 }
 
 void NetGames::Kill(int n) { Signal(n, SIGKILL); }

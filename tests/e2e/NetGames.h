@@ -32,8 +32,8 @@ inline constexpr const char* kInGame = "state 1\n";
 // Script lines of a player in a game (full screen): from frame `from` on,
 // a walk every 12 frames out to the map's edge, to the left (red) or the
 // right (white) on heading 0 (mostly up), 1 (level) or 2 (mostly down),
-// with a step up or down between. Walkers of one side on headings of their own
-// never click on one another.
+// with a step up or down between. Walkers of one side on headings of
+// their own never click on one another.
 std::string Stroll(int from, int until, bool red, int heading);
 
 class NetGames {
@@ -87,6 +87,8 @@ class NetGames {
  private:
   // Sends the signal to machine n while it runs.
   void Signal(int n, int signal) const;
+  // True once machine n's exit status is written (its process was reaped).
+  bool Ended(int n) const;
   std::string work_;
   int machines_;
   FILE* runner_ = nullptr;
