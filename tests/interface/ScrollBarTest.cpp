@@ -235,7 +235,8 @@ TEST(ScrollBar, ARandomWalkOfPagesAndDragsNeverLeavesTheRange) {
     std::int32_t* offset = bar.Style == 0 ? &bar.Slide.Left : &bar.Slide.Top;
     // Below Max only where no page can wrap around the 32 bits.
     const bool bounded = !wild && bar.PageSize >= 1;
-    const std::int32_t high = bar.Max - 1 > bar.Min ? bar.Max - 1 : bar.Min;
+    const std::int32_t last = WrapSub(bar.Max, 1);
+    const std::int32_t high = last > bar.Min ? last : bar.Min;
     bar.Position = bounded ? pick(bar.Min, high) : value(-200, 200);
     bar.PageUp();
     for (int step = 0; step < 40; ++step) {
