@@ -199,40 +199,18 @@ TEST_F(PlayerTest, PlayerGotoWalksAndWaitsUntilTheCharacterStandsThere) {
 // As NpcGoto: a number left out is the one the previous PlayerGoto read;
 // PlayerGotoEx keeps none.
 TEST_F(PlayerTest, PlayerGotoKeepsTheNumbersOfThePreviousPlayerGoto) {
-  struct Case {
-    const char* before;
-    const char* statement;
-    bool waits;
-    int column, row;  // of the walk given
-  };
-  const Case cases[] = {
-      {"PlayerGoto(10, 20);", "PlayerGoto(12);", true, 12, 20},
-      {"PlayerGoto(10, 20);", "PlayerGoto;", true, 10, 20},
-      {"PlayerGoto(40, 21);", "PlayerGoto(12);", true, 12, 21},
-      {"", "PlayerGoto;", false, 0, 0},
-      {"", "PlayerGoto(12, 0);", false, 0, 0},
-      {"PlayerGotoEx(3, 4);", "PlayerGoto(12);", false, 0, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.before) + " " + c.statement);
-    ResetInterpreter();
-    Me().MapX = 10;
-    Me().MapY = 20;
-    Me().m_Doing = NpcAction::Stand;
-    RunText(c.before);
-    ASSERT_EQ(Script.State, ScriptState::Idle);
-    Me().command = -1;
-    ASSERT_EQ(Start(c.statement), 1);
-    Frames(1);
-    EXPECT_EQ(Script.State == ScriptState::Waiting, c.waits);
-    if (c.waits) {
-      EXPECT_EQ(Me().command, NpcAction::Walk);
-      EXPECT_EQ(Me().commandColumn, c.column);
-      EXPECT_EQ(Me().commandRow, c.row);
-    } else {
-      EXPECT_EQ(Me().command, -1);
-    }
-  }
+  ExpectGotos(Me(), [] {
+                Me().MapX = 10;
+                Me().MapY = 20;
+              },
+              {
+                  {"PlayerGoto(10, 20);", "PlayerGoto(12);", true, 12, 20},
+                  {"PlayerGoto(10, 20);", "PlayerGoto;", true, 10, 20},
+                  {"PlayerGoto(40, 21);", "PlayerGoto(12);", true, 12, 21},
+                  {"", "PlayerGoto;", false, 0, 0},
+                  {"", "PlayerGoto(12, 0);", false, 0, 0},
+                  {"PlayerGotoEx(3, 4);", "PlayerGoto(12);", false, 0, 0},
+              });
 }
 
 TEST_F(PlayerTest, APlayerGotoEndsWhenTheCharacterIsGone) {

@@ -267,40 +267,17 @@ TEST_F(WorldTest, NpcGotoEndsWhenTheCharacterIsFreedAndSkipsWhatIsMissing) {
 TEST_F(WorldTest, NpcGotoKeepsTheNumbersOfThePreviousNpcGoto) {
   RunText("AddNpc(5, 9, 0, \"w.ini\");");
   TNpc& w = Named("w");
-  struct Case {
-    const char* before;
-    const char* statement;
-    bool waits;
-    int column, row;  // of the walk given
-  };
-  const Case cases[] = {
-      {"NpcGoto(\"w\", 5, 9);", "NpcGoto(\"w\", 7);", true, 7, 9},
-      {"NpcGoto(\"w\", 5, 9);", "NpcGoto(\"w\");", true, 5, 9},
-      {"NpcGoto(\"w\", 60, 12);", "NpcGoto(\"w\", 7);", true, 7, 12},
-      {"NpcGoto(\"w\", 5, 9);", "NpcGoto(\"w\", 7, 11);", true, 7, 11},
-      {"", "NpcGoto(\"w\");", false, 0, 0},
-      {"", "NpcGoto(\"w\", 0, 9);", false, 0, 0},
-      {"NpcGotoEx(\"w\", 3, 4);", "NpcGoto(\"w\", 7);", false, 0, 0},
-      {"NpcGoto(\"w\", 5, 9);", "NpcGoto(\"w\", 60);", false, 0, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.before) + " " + c.statement);
-    ResetInterpreter();
-    w.SetMapPos(5, 9);
-    w.m_Doing = NpcAction::Stand;
-    RunText(c.before);
-    ASSERT_EQ(Script.State, ScriptState::Idle);
-    w.command = -1;
-    ASSERT_EQ(Start(c.statement), 1);
-    Frames(1);
-    EXPECT_EQ(Script.State == ScriptState::Waiting, c.waits);
-    if (c.waits) {
-      EXPECT_EQ(std::make_tuple(w.command, w.commandColumn, w.commandRow),
-                std::make_tuple(NpcAction::Walk, c.column, c.row));
-    } else {
-      EXPECT_EQ(w.command, -1);
-    }
-  }
+  ExpectGotos(w, [&] { w.SetMapPos(5, 9); },
+              {
+                  {"NpcGoto(\"w\", 5, 9);", "NpcGoto(\"w\", 7);", true, 7, 9},
+                  {"NpcGoto(\"w\", 5, 9);", "NpcGoto(\"w\");", true, 5, 9},
+                  {"NpcGoto(\"w\", 60, 12);", "NpcGoto(\"w\", 7);", true, 7, 12},
+                  {"NpcGoto(\"w\", 5, 9);", "NpcGoto(\"w\", 7, 11);", true, 7, 11},
+                  {"", "NpcGoto(\"w\");", false, 0, 0},
+                  {"", "NpcGoto(\"w\", 0, 9);", false, 0, 0},
+                  {"NpcGotoEx(\"w\", 3, 4);", "NpcGoto(\"w\", 7);", false, 0, 0},
+                  {"NpcGoto(\"w\", 5, 9);", "NpcGoto(\"w\", 60);", false, 0, 0},
+              });
 }
 
 TEST_F(WorldTest, ActionFilesTakeTheSlotsAScriptMayReplace) {
