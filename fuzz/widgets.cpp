@@ -130,9 +130,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int n = 0; n < 64 && MessageQueue.Get(posted); ++n) window.Update(posted);
     MessageQueue.Clear();
     window.Paint();
-    const std::int32_t top = WrapSub(bar.Max, bar.PageSize);
-    const std::int32_t high = top > bar.Min ? top : bar.Min;
-    if (bar.Position < bar.Min || bar.Position > high) std::abort();
+  };
+  // After a page, or a drag of a bar that moves its slide, the position is
+  // at Min or above and the slide lies on its track (until then both are
+  // where the files put them).
+  const auto settled = [&](bool paged) {
+    if ((paged || bar.Style == 0 || bar.Style == 1) && bar.Position < bar.Min) std::abort();
+    const std::int32_t offset = bar.Style == 0 ? bar.Slide.Left : bar.Style == 1 ? bar.Slide.Top : bar.SlideBegin;
+    if (bar.SlideBegin <= bar.SlideEnd && (offset < bar.SlideBegin || offset > bar.SlideEnd)) std::abort();
   };
   for (std::size_t at = textEnd + 1; at + 10 <= size; at += 10) {
     const std::uint8_t* r = data + at;
@@ -145,9 +150,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     switch (pick - static_cast<int>(std::size(kCodes))) {
       case 0: meter.SetValue(p1, p2); break;
-      case 1: bar.PageUp(); break;
-      case 2: bar.PageDown(); break;
-      case 3: bar.OnSlide(p1, p2); break;
+      case 1: bar.PageUp(); settled(true); break;
+      case 2: bar.PageDown(); settled(true); break;
+      case 3: bar.OnSlide(p1, p2); settled(false); break;
       case 4: track.SetFade(p1); break;
       case 5: label.SetPair(p1, p2); break;
       case 6: label.SetText(text.c_str() + static_cast<std::uint32_t>(p1) % (text.size() + 1)); break;

@@ -52,17 +52,20 @@ bool IsWorn(std::int32_t entry) { return entry >= TGoodsList::kFirstWorn && entr
 
 std::int32_t EntryOf(std::int32_t base, int k) { return WrapAdd(base, k); }
 
+// A slot of an entry of the list starts a drag of that entry even when it
+// shows nothing (it then carries no icon); one past the end of the list
+// carries nothing.
 void StartGoodsDrag(std::int32_t entry, std::int32_t icon) {
-  if (GoodsShown(entry)) {
-    Carry(icon, entry, kGoodsKind);
+  if (GoodsEntry(entry)) {
+    Carry(GoodsShown(entry) ? icon : 0, entry, kGoodsKind);
   } else {
     Carry(0, 0, 0);
   }
 }
 
 void StartArtDrag(std::int32_t entry, std::int32_t icon) {
-  if (ArtShown(entry)) {
-    Carry(icon, entry, kArtKind);
+  if (ArtEntry(entry)) {
+    Carry(ArtShown(entry) ? icon : 0, entry, kArtKind);
   } else {
     Carry(0, 0, 0);
   }
@@ -70,12 +73,15 @@ void StartArtDrag(std::int32_t entry, std::int32_t icon) {
 
 void DropGoods(std::int32_t dragged, std::int32_t target) {
   if (!GoodsEntry(dragged) || !GoodsEntry(target)) return;
-  if (dragged != target && GoodsShown(dragged)) {
+  // What lands in a worn entry is equipment, or nothing.
+  const bool fits =
+      !IsWorn(target) || !GoodsShown(dragged) || Player.Goods[dragged].Kind == GoodsKind::Equipment;
+  if (dragged != target && fits) {
     if (dragged >= TGoodsList::kFirstWorn) {
       // Entries from the first worn one on are taken off, only into an
-      // empty place among the carried goods.
-      if (!IsWorn(target) && !GoodsShown(target)) g_player.takeOff(dragged, target);
-    } else if (!IsWorn(target) || Player.Goods[dragged].Kind == GoodsKind::Equipment) {
+      // empty entry; into an empty worn one the piece stays worn.
+      if (!GoodsShown(target)) g_player.takeOff(dragged, target);
+    } else {
       g_player.swapGoods(dragged, target);
     }
   }
@@ -84,7 +90,7 @@ void DropGoods(std::int32_t dragged, std::int32_t target) {
 
 void DropArt(std::int32_t dragged, std::int32_t target) {
   if (!ArtEntry(dragged) || !ArtEntry(target)) return;
-  if (dragged != target && ArtShown(dragged)) {
+  if (dragged != target) {
     g_player.swapArts(dragged, target);
     // A cast under way pays and launches the current art when it ends: it
     // must stay the art the peers were told of.

@@ -48,22 +48,22 @@ bool IsWorn(std::int32_t entry);
 // scroll position from a layout file.
 std::int32_t EntryOf(std::int32_t base, int k);
 
-// A press on a slot: the cursor carries the slot's icon and its entry when
-// the slot shows one; otherwise nothing (index 0), so the release moves
-// nothing.
+// A press on a slot: the cursor carries the slot's entry, and its icon when
+// the slot shows the entry. A slot past the end of its list carries
+// nothing (index 0), so the release moves nothing.
 void StartGoodsDrag(std::int32_t entry, std::int32_t icon);
 void StartArtDrag(std::int32_t entry, std::int32_t icon);
 
 // A drop of goods entry `dragged` on the slot of goods entry `target`:
-// ordinary goods exchange places; only equipment goes into a worn entry; a
-// piece of an entry from 91 on comes off only into an empty entry that is
-// not worn. A drop
-// of goods that are no longer there moves nothing. Message 1000 follows
-// every drop of real entries.
+// entries below 91 exchange places with the target whatever either holds
+// (so an empty entry dragged onto goods moves them there); a piece of an
+// entry from 91 on comes off only into an empty entry, which may be
+// another worn one. Only equipment goes into a worn entry. Message 1000
+// follows every drop of real entries.
 void DropGoods(std::int32_t dragged, std::int32_t target);
 // A drop of art entry `dragged` on the slot of art entry `target`: the two
-// entries exchange places and the player's current art stays on its art;
-// message 1001 follows.
+// entries exchange places whatever they hold and the player's current art
+// stays on its art; message 1001 follows.
 void DropArt(std::int32_t dragged, std::int32_t target);
 
 // A right click on a goods slot: the player uses the entry, when its own

@@ -20,7 +20,6 @@ int TvScrollBar::Init(const char* file) {
   SlideEnd = ini.ReadInteger("Init", "SlideEnd", 0);
   char slide[kNameSize];
   ReadName(ini, "SlideBtn", slide);
-  ClampPosition();
   // A slide file that cannot be opened leaves the slide hidden.
   Slide.Init(slide);
   AddChild(&Slide);
@@ -69,14 +68,18 @@ void TvScrollBar::OnSlide(std::int32_t dx, std::int32_t dy) {
 
 void TvScrollBar::PageUp() {
   Position = WrapSub(Position, PageSize);
-  ClampPosition();
+  if (Position < Min) Position = Min;
   UpdateSlider();
   Post(WvMsgCode::ScrollChanged, Position);
 }
 
+// Only a page that reaches Max is pulled back to the last page: one that
+// stops short of it stays (the slide keeps to its track, and the panels
+// check every entry a slot shows).
 void TvScrollBar::PageDown() {
   Position = WrapAdd(Position, PageSize);
-  ClampPosition();
+  if (Position >= Max) Position = WrapSub(Max, PageSize);
+  if (Position < Min) Position = Min;
   UpdateSlider();
   Post(WvMsgCode::ScrollChanged, Position);
 }
@@ -100,7 +103,7 @@ void TvScrollBar::PositionFromSlider() {
   const std::int32_t line = LineSize >= 1 ? LineSize : 1;
   const std::int32_t steps = TruncDiv(WrapMul(WrapSub(*offset, SlideBegin), span), t);
   Position = WrapAdd(Min, WrapMul(TruncDiv(steps, line), line));
-  ClampPosition();
+  ClampToSlideRange();
 }
 
 std::int32_t* TvScrollBar::SlideOffset() {
@@ -115,7 +118,7 @@ std::int32_t TvScrollBar::ClampOffset(std::int32_t offset, std::int32_t begin, s
   return offset;
 }
 
-void TvScrollBar::ClampPosition() {
+void TvScrollBar::ClampToSlideRange() {
   const std::int32_t top = WrapSub(Max, PageSize);
   const std::int32_t high = top > Min ? top : Min;
   if (Position > high) Position = high;

@@ -4,9 +4,10 @@
 // neither pages nor moves the slide. A press on the track beside the slide
 // pages once; dragging the slide sets the position. Both post 301.
 //
-// Position is measured from Min and kept within Min .. max(Min, Max -
-// PageSize), so a page of PageSize entries from Position never runs past
-// Max. Slide offsets map linearly onto that range:
+// Position starts where the layout puts it. Paging keeps it at Min or
+// above: a page down that reaches Max goes back to Max - PageSize, one that
+// stops short of Max stays there. Slide offsets map linearly onto Min ..
+// max(Min, Max - PageSize), the slide keeping to its track:
 //   offset   = SlideBegin + (Position - Min) * track / span
 //   Position = Min + (offset - SlideBegin) * span / track, rounded toward Min
 //              to a multiple of LineSize (a LineSize below 1 counts as 1)
@@ -49,5 +50,6 @@ class TvScrollBar : public TvWindow {
   // The slide button's Left or Top by the style; null for other styles.
   std::int32_t* SlideOffset();
   static std::int32_t ClampOffset(std::int32_t offset, std::int32_t begin, std::int32_t end);
-  void ClampPosition();
+  // Keeps a position from the slide within Min .. max(Min, Max - PageSize).
+  void ClampToSlideRange();
 };

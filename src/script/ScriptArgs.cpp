@@ -1,6 +1,7 @@
 #include "script/ScriptArgs.h"
 
 #include "engine/WvDebug.h"
+#include "world/Map.h"
 #include "world/Npc.h"
 #include "world/NpcSet.h"
 #include "world/Obj.h"
@@ -37,6 +38,12 @@ int NamedObj(TScript& s) {
 }
 
 int Cell(TScript& s, std::int32_t& column, std::int32_t& row) { return s.GetInt(column) && s.GetInt(row) ? 1 : 0; }
+
+int GotoCell(TScript& s, std::int32_t& column, std::int32_t& row) {
+  s.GetInt(column);
+  s.GetInt(row);
+  return column != 0 && row != 0 && Map.InMap(column, row) ? 1 : 0;
+}
 
 std::int32_t IntOr(TScript& s, std::int32_t def) {
   std::int32_t n = def;

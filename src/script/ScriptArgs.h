@@ -22,6 +22,11 @@ int NamedObj(TScript& s);
 // Two numbers, a column and a row: 1 when both are there (the cell may lie
 // off the map).
 int Cell(TScript& s, std::int32_t& column, std::int32_t& row);
+// The cell of NpcGoto and PlayerGoto: each number that is there replaces
+// the one kept from that command's previous use. 1 when a walk can end
+// there (a cell of the map whose column and row are not 0, which a walk
+// command never takes), so that waiting for it can end.
+int GotoCell(TScript& s, std::int32_t& column, std::int32_t& row);
 // A number with a default.
 std::int32_t IntOr(TScript& s, std::int32_t def);
 // The local player's character, null while it has none.

@@ -18,12 +18,11 @@ void BadCondition() { DebugLog("%s", "条件判断符号错误!"_gb); }
 
 void If(TScript& s) {
   char name[32];
-  // Without a variable (or with a name too long for it) the readers after
-  // it find no operator: the condition is refused as a bad one.
-  if (!s.GetVarName(name, sizeof name)) {
-    BadCondition();
-    return;
-  }
+  // A name too long for the buffer is compared by its cut (the first 31
+  // characters), as Assign writes it. Without any '$' the name reader has
+  // read to the end, so no operator follows and the condition is refused
+  // below.
+  s.GetVarName(name, sizeof name);
   std::int32_t value = 0;
   s.GetVar(name, value);
   char op[3];
@@ -54,8 +53,10 @@ void Goto(TScript& s) {
 void Assign(TScript& s) {
   char name[32];
   std::int32_t n = 0;
-  if (!s.GetVarName(name, sizeof name) || !s.GetInt(n)) return;
-  s.SetVar(name, n);
+  // The statement begins with '$', so a name is always read; one too long
+  // for the buffer is written by its cut, the first 31 characters.
+  s.GetVarName(name, sizeof name);
+  if (s.GetInt(n)) s.SetVar(name, n);
 }
 
 void Return(TScript& s) { s.Reset(); }

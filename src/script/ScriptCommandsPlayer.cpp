@@ -90,12 +90,8 @@ void PlayerGoto(TScript& s) {
   if (s.State == ScriptState::Running) {
     TNpc* n = PlayerNpc();
     if (!n) return;
-    std::int32_t column = 0, row = 0;
-    // As NpcGoto: a wait for a cell off the map would never end.
-    if (!script_args::Cell(s, column, row) || !Map.InMap(column, row)) return;
-    w.playerColumn = column;
-    w.playerRow = row;
-    n->SetCommand(NpcAction::Walk, column, row);
+    if (!script_args::GotoCell(s, w.playerColumn, w.playerRow)) return;
+    n->SetCommand(NpcAction::Walk, w.playerColumn, w.playerRow);
     s.State = ScriptState::Waiting;
     return;
   }

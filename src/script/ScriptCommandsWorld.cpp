@@ -137,14 +137,11 @@ void NpcGoto(TScript& s) {
   if (s.State == ScriptState::Running) {
     const int slot = script_args::NamedNpc(s);
     if (!UsedNpc(slot)) return;
-    std::int32_t column = 0, row = 0;
-    // No character ever stands on a cell off the map: the wait would never
-    // end, and the player gets no input while a script waits.
-    if (!script_args::Cell(s, column, row) || !Map.InMap(column, row)) return;
+    // A wait for a cell no walk ends on would never end, and the player
+    // gets no input while a script waits.
+    if (!script_args::GotoCell(s, w.npcColumn, w.npcRow)) return;
     w.npcSlot = slot;
-    w.npcColumn = column;
-    w.npcRow = row;
-    Npc[slot].SetCommand(NpcAction::Walk, column, row);
+    Npc[slot].SetCommand(NpcAction::Walk, w.npcColumn, w.npcRow);
     s.State = ScriptState::Waiting;
     return;
   }

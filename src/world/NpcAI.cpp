@@ -124,10 +124,9 @@ void TalkTo(TNpc& a, TNpc& t) {
   }
   StandStill(a);
   a.FaceCell(t.MapX, t.MapY);
-  // The partner stands at once, giving up a step under way: a command
-  // alone would wait for its next decision point, and a walking partner
-  // would walk on while it talks.
-  t.Stand();
+  // The partner is commanded like any character and stands at its own next
+  // decision point: a step under way ends on its cell first, never cut off
+  // in mid-cell. The turn is no command and is made at once.
   StandStill(t);
   t.FaceCell(a.MapX, a.MapY);
   t.RunScript();

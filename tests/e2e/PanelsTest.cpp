@@ -1,6 +1,6 @@
 // The in-game panels of the demo folder: every widget file of the goods,
 // martial-arts, bottom, column and state panels loads without a log line
-// and keeps to the screen, the scroll bars keep the last page within the
+// and keeps to the screen, the scroll bars end on the last page of the
 // lists, and in the headless game the bar and the tubes are always shown
 // while the hot keys open and close the panels by their rules.
 #include <gtest/gtest.h>
@@ -124,8 +124,10 @@ TEST_F(DemoPanels, EveryWidgetFileLoadsAndKeepsToTheScreenAndTheBarsKeepThePages
       for (std::size_t b = a + 1; b < bar.size(); ++b) EXPECT_FALSE(Overlap(bar[a], bar[b])) << a << " " << b;
     }
 
-    // Paging and sliding never show a slot past the list: the last page
-    // starts at entry 91 of the goods and 41 of the arts.
+    // Paging down ends on the last page, which starts at entry 91 of the
+    // goods and 41 of the arts, and so does the slide's far end. (A page of
+    // the arts that stops short of Max, at 45, is not pulled back: its slots
+    // past entry 49 stay empty.)
     struct List {
       TvScrollBar& bar;
       int last;

@@ -84,11 +84,17 @@ std::vector<DragCase> DragCases() {
       {"goods onto a quick art", kGoods, 0, G(1), B(4), 1, 0, true, ignored, goods0, arts0, {}},
       {"goods onto an empty quick slot", kGoods, 0, G(1), B(2), 1, 0, true, goodsMoved,
        "2:sword 82:pill 83:potion 84:ring 91:helm", arts0, {"swap goods 1 83"}},
-      {"an empty goods slot", kGoods, 0, G(3), G(1), 0, 0, false, ignored, goods0, arts0, {}},
+      {"an empty goods slot onto goods moves them there", kGoods, 0, G(3), G(1), 3, 0, false, goodsMoved,
+       "2:sword 3:potion 82:pill 84:ring 91:helm", arts0, {"swap goods 3 1"}},
+      {"an empty quick slot onto worn goods takes them off", kGoods, 90, B(2), G(1), 83, 0, false, goodsMoved,
+       "1:potion 2:sword 82:pill 83:helm 84:ring", arts0, {"swap goods 83 91"}},
+      {"an empty worn entry onto goods wears nothing", kGoods, 90, G(3), B(1), 93, 0, false, goodsMoved, goods0,
+       arts0, {}},
       {"equipment into an empty worn entry", kGoods, 90, B(3), G(2), 84, 0, true, goodsMoved,
        "1:potion 2:sword 82:pill 91:helm 92:ring", arts0, {"swap goods 84 92"}},
       {"a potion is not worn", kGoods, 90, B(1), G(2), 82, 0, true, goodsMoved, goods0, arts0, {}},
-      {"worn goods onto another worn entry", kGoods, 90, G(1), G(3), 91, 0, true, goodsMoved, goods0, arts0, {}},
+      {"worn goods into an empty worn entry", kGoods, 90, G(1), G(3), 91, 0, true, goodsMoved,
+       "1:potion 2:sword 82:pill 84:ring 93:helm", arts0, {"take off 91 93", "swap goods 91 93"}},
       {"worn goods off into an empty quick slot", kGoods, 90, G(1), B(2), 91, 0, true, goodsMoved,
        "1:potion 2:sword 82:pill 83:helm 84:ring", arts0, {"take off 91 83", "swap goods 91 83"}},
       {"worn goods onto filled quick goods", kGoods, 90, G(1), B(1), 91, 0, true, goodsMoved, goods0, arts0, {}},
@@ -98,7 +104,10 @@ std::vector<DragCase> DragCases() {
       {"a slot past the list", kGoods, 95, G(6), B(2), 0, 0, false, ignored, goods0, arts0, {}},
       {"an art onto an empty slot", kArts, 0, G(1), G(3), 1, 1, true, artsMoved, goods0, "2:palm 3:fist 40:blade",
        {"swap arts 1 3"}},
-      {"an inactive art", kArts, 0, G(2), G(1), 0, 0, false, ignored, goods0, arts0, {}},
+      {"an inactive art onto an art", kArts, 0, G(2), G(1), 2, 1, false, artsMoved, goods0,
+       "1:palm 2:fist 40:blade", {"swap arts 2 1"}},
+      {"an empty art slot onto an art", kArts, 0, G(3), G(1), 3, 1, false, artsMoved, goods0,
+       "2:palm 3:fist 40:blade", {"swap arts 3 1"}},
       {"an art onto an empty quick art", kArts, 0, G(1), B(5), 1, 1, true, artsMoved, goods0,
        "2:palm 40:blade 41:fist", {"swap arts 1 41"}},
       {"an art onto quick goods", kArts, 0, G(1), B(1), 1, 1, true, ignored, goods0, arts0, {}},
@@ -111,7 +120,9 @@ std::vector<DragCase> DragCases() {
       {"quick goods onto their own slot", kNone, 0, B(1), B(1), 82, 0, true, ended, goods0, arts0, {}},
       {"a quick art onto another quick art", kNone, 0, B(4), B(6), 40, 1, true, artsMoved, goods0,
        "1:fist 2:palm 42:blade", {"swap arts 40 42"}},
-      {"an empty quick art", kNone, 0, B(5), B(4), 0, 0, false, ignored, goods0, arts0, {}},
+      {"an empty quick art onto a quick art", kNone, 0, B(5), B(4), 41, 1, false, artsMoved, goods0,
+       "1:fist 2:palm 41:blade", {"swap arts 41 40"}},
+      {"an empty quick art onto quick goods", kNone, 0, B(5), B(1), 41, 1, false, ignored, goods0, arts0, {}},
   };
 }
 
@@ -137,7 +148,7 @@ TEST_P(DragTable, SourceAndTargetDecideWhatMovesWhatIsPostedAndWhatSounds) {
   ASSERT_EQ(Codes(pressed), std::vector<std::int32_t>{C::DragStart});
   EXPECT_EQ(MouseCursor.dragIndex_, c.index);
   EXPECT_EQ(MouseCursor.dragKind_, c.kind);
-  EXPECT_EQ(MouseCursor.dragIcon_ != 0, c.index != 0);
+  EXPECT_EQ(MouseCursor.dragIcon_ != 0, c.pickUp) << "only a slot that shows its entry lends its icon";
   EXPECT_EQ(Playing(UiSound.PickUp), c.pickUp ? 1 : 0);
   EXPECT_EQ(Playing(UiSound.Drop), 0);
 
@@ -195,6 +206,17 @@ TEST_F(PanelDrag, EntriesPastTheWornOnesComeOffAsWornOnesDo) {
   Pump(Msg(C::LButtonUp, BottomX(1), kBottomY));
   EXPECT_EQ(Acts(), (std::vector<std::string>{"take off 98 83", "swap goods 98 83"}));
   EXPECT_EQ(List(false), "1:potion 2:sword 82:pill 83:cloak 84:ring 91:helm 99:charm");
+  // Into an empty worn entry only equipment goes: the charm does, a tonic
+  // does not.
+  PutGoods(98, "tonic");
+  goods.Refresh();
+  Acts().clear();
+  for (int k : {9, 8}) {
+    Pump(Msg(C::LButtonDown, GoodsX(k), GoodsY(k)));
+    Pump(Msg(C::LButtonUp, GoodsX(k - 6), GoodsY(k - 6)));
+  }
+  EXPECT_EQ(Acts(), (std::vector<std::string>{"take off 99 93", "swap goods 99 93"}));
+  EXPECT_EQ(List(false), "1:potion 2:sword 82:pill 83:cloak 84:ring 91:helm 93:charm 98:tonic");
 }
 
 class DragCut : public PanelDrag, public ::testing::WithParamInterface<int> {};

@@ -52,7 +52,7 @@ struct Bar {
   }
 };
 
-TEST(ScrollBar, PagingStopsWhereTheLastPageShowsMaxAndAtMin) {
+TEST(ScrollBar, PagingStopsAtMinAndOnlyAPageThatReachesMaxGoesBackToTheLastPage) {
   struct Case {
     int min, max, page, from;
     bool down;
@@ -60,9 +60,12 @@ TEST(ScrollBar, PagingStopsWhereTheLastPageShowsMaxAndAtMin) {
   };
   const Case cases[] = {
       {0, 20, 5, 16, true, 15},   // Max reached: the last page
-      {0, 20, 5, 12, true, 15},   // past the last page: the last page, not 17
+      {0, 20, 5, 12, true, 17},   // short of Max: not pulled back to 15
+      {0, 20, 5, 17, true, 15},   // from past the last page, Max reached again
+      {0, 20, 5, 17, false, 12},  {0, 20, 5, 14, true, 19},   {0, 20, 5, 19, true, 15},
       {0, 20, 5, 7, true, 12},    {0, 20, 5, 15, true, 15}, {0, 20, 5, 3, false, 0},
-      {0, 20, 5, 8, false, 3},    {10, 30, 5, 12, false, 10}, {10, 30, 5, 22, true, 25},
+      {0, 20, 5, 8, false, 3},    {10, 30, 5, 12, false, 10}, {10, 30, 5, 22, true, 27},
+      {10, 30, 5, 25, true, 25},
       {10, 12, 5, 10, true, 10},  // a page larger than the range stays at Min
       {-10, 0, 3, -9, false, -10},
   };
@@ -89,6 +92,7 @@ TEST(ScrollBar, TheSlideStandsAtThePositionsShareOfTheTrackMeasuredFromMin) {
   const Case cases[] = {
       {"first", 0, 20, 5, 10, 110, 0, 10},
       {"last page", 0, 20, 5, 10, 110, 15, 110},
+      {"past the last page: the track's end", 0, 20, 5, 10, 110, 17, 110},
       {"between, truncated", 0, 20, 5, 10, 110, 7, 56},
       {"non-zero Min, first", 10, 30, 5, 0, 100, 10, 0},
       {"non-zero Min, last", 10, 30, 5, 0, 100, 25, 100},
@@ -215,6 +219,9 @@ TEST(ScrollBar, DraggingTheSlideMovesItWithinTheTrackAndPostsThePosition) {
   EXPECT_EQ(other.bar.Slide.Left, 0);
 }
 
+// The slide keeps to its track and the position to Min or above, whatever
+// the layout; with pages of 1 or more the position also stays below Max (at
+// Min when the range is smaller than a page).
 TEST(ScrollBar, ARandomWalkOfPagesAndDragsNeverLeavesTheRange) {
   std::mt19937 rng(2024);
   const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -225,10 +232,13 @@ TEST(ScrollBar, ARandomWalkOfPagesAndDragsNeverLeavesTheRange) {
     Bar b(pick(0, 1), value(-50, 50), value(-50, 150), value(-5, 30), value(-20, 40), value(0, 300),
           value(-2, 7));
     TvScrollBar& bar = b.bar;
-    bar.Position = value(-200, 200);
-    bar.PageUp();
     std::int32_t* offset = bar.Style == 0 ? &bar.Slide.Left : &bar.Slide.Top;
-    const std::int32_t high = WrapSub(bar.Max, bar.PageSize) > bar.Min ? WrapSub(bar.Max, bar.PageSize) : bar.Min;
+    // Below Max only where no page can wrap around the 32 bits.
+    const bool bounded = !wild && bar.PageSize >= 1;
+    const std::int32_t last = WrapSub(bar.Max, 1);
+    const std::int32_t high = last > bar.Min ? last : bar.Min;
+    bar.Position = bounded ? pick(bar.Min, high) : value(-200, 200);
+    bar.PageUp();
     for (int step = 0; step < 40; ++step) {
       switch (pick(0, 3)) {
         case 0: bar.PageUp(); break;
@@ -238,7 +248,9 @@ TEST(ScrollBar, ARandomWalkOfPagesAndDragsNeverLeavesTheRange) {
       }
       b.bar.Layout(0, 0);
       ASSERT_GE(bar.Position, bar.Min) << "round " << round << " step " << step;
-      ASSERT_LE(bar.Position, high) << "round " << round << " step " << step;
+      if (bounded) {
+        ASSERT_LE(bar.Position, high) << "round " << round << " step " << step;
+      }
       if (bar.SlideBegin <= bar.SlideEnd) {
         ASSERT_GE(*offset, bar.SlideBegin);
         ASSERT_LE(*offset, bar.SlideEnd);

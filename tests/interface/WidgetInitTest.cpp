@@ -206,14 +206,16 @@ TEST_F(WidgetInit, EachClassReadsOnlyItsOwnKeys) {
   EXPECT_STREQ(label.Text, "Txt");
 }
 
-TEST_F(WidgetInit, TheScrollBarTakesItsSlideFromTheSameFolderAndKeepsItsPositionInRange) {
+// The position is the file's, in range or not: paging brings it back, and
+// the panels check each entry a slot shows.
+TEST_F(WidgetInit, TheScrollBarTakesItsSlideFromTheSameFolderAndItsPositionFromTheFile) {
   Layout("Slide.ini", Init().Key("Left", 4).Key("Width", 6).Key("Height", 10));
   struct Case {
     int min, max, page, position, want;
   };
   const Case cases[] = {
-      {0, 20, 5, 7, 7},   {0, 20, 5, 40, 15}, {0, 20, 5, -3, 0},
-      {10, 20, 5, 3, 10}, {10, 12, 5, 11, 10},  // a page larger than the range stays at Min
+      {0, 20, 5, 7, 7},  {0, 20, 5, 17, 17}, {0, 20, 5, 40, 40},
+      {0, 20, 5, -3, -3}, {10, 20, 5, 3, 3},  {10, 12, 5, 11, 11},
   };
   for (const Case& c : cases) {
     Layout("Bar.ini", Init()

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/Files.h"
 #include "engine/IniFile.h"
@@ -16,6 +18,7 @@
 #include "support/NetCalls.h"
 #include "script/Script.h"
 #include "support/TestSupport.h"
+#include "world/Npc.h"
 
 namespace scripttest {
 
@@ -91,6 +94,38 @@ class ScriptTest : public testsupport::GameFolderTest {
     return ini.ReadString("Var", name, "");
   }
   static bool Logged(const std::string& text) { return DebugLogText().find(text) != std::string::npos; }
+
+  // A walk that waits (NpcGoto, PlayerGoto) after another script: whether
+  // the statement's first frame waits, and the walk it gives the character.
+  struct GotoCase {
+    const char* before;  // run to its end first
+    const char* statement;
+    bool waits;
+    int column, row;  // of the walk given
+  };
+  // Each case from a fresh interpreter, the character standing where
+  // `place` puts it.
+  void ExpectGotos(TNpc& n, const std::function<void()>& place, const std::vector<GotoCase>& cases) {
+    for (const GotoCase& c : cases) {
+      SCOPED_TRACE(std::string(c.before) + " " + c.statement);
+      ResetInterpreter();
+      place();
+      n.m_Doing = NpcAction::Stand;
+      RunText(c.before);
+      ASSERT_EQ(Script.State, ScriptState::Idle);
+      n.command = -1;
+      ASSERT_EQ(Start(c.statement), 1);
+      Frames(1);
+      EXPECT_EQ(Script.State == ScriptState::Waiting, c.waits);
+      if (c.waits) {
+        EXPECT_EQ(n.command, NpcAction::Walk);
+        EXPECT_EQ(n.commandColumn, c.column);
+        EXPECT_EQ(n.commandRow, c.row);
+      } else {
+        EXPECT_EQ(n.command, -1);
+      }
+    }
+  }
 };
 
 }  // namespace scripttest

@@ -63,12 +63,10 @@ TEST_F(ScriptTest, AssignAndIfWithoutTheirPartsDoNothing) {
     bool logged;  // refused as a bad condition
   };
   const Case cases[] = {
-      {"If r == 1 @hit;", true},                                // no '$'
-      {"If $" + std::string(31, 'v') + " == 0 @hit;", true},    // a name over 30 characters
-      {"If $r == @hit;", false},                                // no number
-      {"If $r == 1;", false},                                   // no label
-      {"$" + std::string(31, 'w') + " = 4;", false},            // a name over 30 characters
-      {"$q = ;", false},                                        // no number
+      {"If r == 1 @hit;", true},  // no '$'
+      {"If $r == @hit;", false},  // no number
+      {"If $r == 1;", false},     // no label
+      {"$q = ;", false},          // no number
   };
   for (const Case& c : cases) {
     ResetInterpreter();
@@ -78,7 +76,32 @@ TEST_F(ScriptTest, AssignAndIfWithoutTheirPartsDoNothing) {
     EXPECT_EQ(Logged("条件判断符号错误!"_gb), c.logged) << c.statement;
   }
   EXPECT_EQ(VarOnDisk("q"), "");
-  EXPECT_EQ(VarOnDisk(std::string(30, 'w')), "");
+}
+
+// A name longer than the reader's 30 characters is kept cut to its first
+// 31: Assign writes that variable and If compares it, and then jumps.
+TEST_F(ScriptTest, NamesOverThirtyCharactersAreCutAndTheStatementGoesOn) {
+  const std::string cut(31, 'w');
+  struct Case {
+    const char* what;
+    std::string statements;
+    std::string r;      // $r at the end
+    std::string stored;  // the cut variable on disk
+  };
+  const Case cases[] = {
+      {"31 characters are kept whole", "$" + cut + " = 4; If $" + cut + " == 4 @hit;", "3", "4"},
+      {"a longer name is written by its cut", "$" + cut + "tail = 5; If $" + cut + " == 5 @hit;", "3", "5"},
+      {"If compares the cut", "$" + cut + " = 6; If $" + cut + "other >= 6 @hit;", "3", "6"},
+      {"and falls through when it does not hold", "$" + cut + "x = 1; If $" + cut + "y <> 1 @hit;", "2", "1"},
+  };
+  for (const Case& c : cases) {
+    ResetInterpreter();
+    DebugLogClear();
+    RunText("$r = 1;" + c.statements + "$r = 2; Return; @hit: $r = 3;");
+    EXPECT_EQ(VarOnDisk("r"), c.r) << c.what;
+    EXPECT_EQ(VarOnDisk(cut), c.stored) << c.what;
+    EXPECT_FALSE(Logged("条件判断符号错误!"_gb)) << c.what;
+  }
 }
 
 TEST_F(ScriptTest, GotoTakesTheFirstOccurrenceOfTheLabelEvenInAComment) {

@@ -181,10 +181,10 @@ TEST_F(PlayerTest, PlayerGotoWalksAndWaitsUntilTheCharacterStandsThere) {
   Me().MapY = 22;
   Frames(2);
   EXPECT_EQ(VarOnDisk("r"), "1");
-  // Off the map (where it could never stand), or without its row: no walk
-  // and no wait.
+  // Off the map (where it could never stand): no walk and no wait;
+  // PlayerGotoEx without its row walks nowhere.
   Me().command = -1;
-  RunText("PlayerGoto(40, 22); PlayerGoto(3); PlayerGotoEx(3); $s = 1;");
+  RunText("PlayerGoto(40, 22); PlayerGotoEx(3); $s = 1;");
   EXPECT_EQ(Me().command, -1);
   EXPECT_EQ(VarOnDisk("s"), "1");
   // Without the wait a walk toward a cell off the map is given: the
@@ -194,6 +194,23 @@ TEST_F(PlayerTest, PlayerGotoWalksAndWaitsUntilTheCharacterStandsThere) {
   RunText("PlayerGotoEx(3, 5);");
   EXPECT_EQ(Me().command, NpcAction::Walk);
   EXPECT_EQ(Me().commandColumn, 3);
+}
+
+// As NpcGoto: a number left out is the one the previous PlayerGoto read;
+// PlayerGotoEx keeps none.
+TEST_F(PlayerTest, PlayerGotoKeepsTheNumbersOfThePreviousPlayerGoto) {
+  ExpectGotos(Me(), [] {
+                Me().MapX = 10;
+                Me().MapY = 20;
+              },
+              {
+                  {"PlayerGoto(10, 20);", "PlayerGoto(12);", true, 12, 20},
+                  {"PlayerGoto(10, 20);", "PlayerGoto;", true, 10, 20},
+                  {"PlayerGoto(40, 21);", "PlayerGoto(12);", true, 12, 21},
+                  {"", "PlayerGoto;", false, 0, 0},
+                  {"", "PlayerGoto(12, 0);", false, 0, 0},
+                  {"PlayerGotoEx(3, 4);", "PlayerGoto(12);", false, 0, 0},
+              });
 }
 
 TEST_F(PlayerTest, APlayerGotoEndsWhenTheCharacterIsGone) {

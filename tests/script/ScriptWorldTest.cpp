@@ -253,12 +253,31 @@ TEST_F(WorldTest, NpcGotoEndsWhenTheCharacterIsFreedAndSkipsWhatIsMissing) {
   Named("w").FreeDataRes();
   Frames(2);
   EXPECT_EQ(VarOnDisk("r"), "1");
-  // No such character, a cell off the map, a missing row: no wait.
+  // No such character, a cell off the map: no wait.
   RunText("AddNpc(5, 9, 0, \"w.ini\");");
   Named("w").command = -1;
-  EXPECT_EQ(RunText("NpcGoto(\"x\", 6, 13); NpcGoto(\"w\", 60, 13); NpcGoto(\"w\", 6); $s = 1;"), 1);
+  EXPECT_EQ(RunText("NpcGoto(\"x\", 6, 13); NpcGoto(\"w\", 60, 13); $s = 1;"), 1);
   EXPECT_EQ(VarOnDisk("s"), "1");
   EXPECT_EQ(Named("w").command, -1);
+}
+
+// A number NpcGoto leaves out is the one its previous use read, whether
+// that walk was taken or refused; NpcGotoEx keeps none. A cell no walk
+// ends on (off the map, or column or row 0) is not waited for.
+TEST_F(WorldTest, NpcGotoKeepsTheNumbersOfThePreviousNpcGoto) {
+  RunText("AddNpc(5, 9, 0, \"w.ini\");");
+  TNpc& w = Named("w");
+  ExpectGotos(w, [&] { w.SetMapPos(5, 9); },
+              {
+                  {"NpcGoto(\"w\", 5, 9);", "NpcGoto(\"w\", 7);", true, 7, 9},
+                  {"NpcGoto(\"w\", 5, 9);", "NpcGoto(\"w\");", true, 5, 9},
+                  {"NpcGoto(\"w\", 60, 12);", "NpcGoto(\"w\", 7);", true, 7, 12},
+                  {"NpcGoto(\"w\", 5, 9);", "NpcGoto(\"w\", 7, 11);", true, 7, 11},
+                  {"", "NpcGoto(\"w\");", false, 0, 0},
+                  {"", "NpcGoto(\"w\", 0, 9);", false, 0, 0},
+                  {"NpcGotoEx(\"w\", 3, 4);", "NpcGoto(\"w\", 7);", false, 0, 0},
+                  {"NpcGoto(\"w\", 5, 9);", "NpcGoto(\"w\", 60);", false, 0, 0},
+              });
 }
 
 TEST_F(WorldTest, ActionFilesTakeTheSlotsAScriptMayReplace) {

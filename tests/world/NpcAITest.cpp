@@ -262,7 +262,10 @@ TEST_F(NpcAITest, TalkingToAFriendRunsItsScriptOnce) {
   EXPECT_EQ(me.command, NpcAction::Stand);
 }
 
-TEST_F(NpcAITest, AFriendSpokenToStandsAtOnceWhereItWalked) {
+// The one spoken to is commanded to stand and turns to the speaker; a
+// step under way it walks to its end, and stands at its next decision
+// point on the cell it stepped to.
+TEST_F(NpcAITest, AFriendSpokenToStandsAtItsNextDecisionPoint) {
   TNpc& me = PlaceLocalPlayer(100, 20, 40);
   int column, row;
   Next(20, 40, column, row);
@@ -280,20 +283,34 @@ TEST_F(NpcAITest, AFriendSpokenToStandsAtOnceWhereItWalked) {
   villager.Update();
   ASSERT_EQ(villager.m_Doing, NpcAction::Walk);
   ASSERT_NE(villager.m_OfsX, 0);
+  const int startColumn = villager.MapX, startRow = villager.MapY;
   const int reservedColumn = villager.m_SucX, reservedRow = villager.m_SucY;
-  ASSERT_NE(std::make_pair(reservedColumn, reservedRow), std::make_pair(villager.MapX, villager.MapY));
+  ASSERT_NE(std::make_pair(reservedColumn, reservedRow), std::make_pair(startColumn, startRow));
   ASSERT_EQ(Map.GetDistance(me.MapX, me.MapY, villager.MapX, villager.MapY), 1);
   me.PeopleIdx = 3;
   NpcAI.Process(100);
-  EXPECT_EQ(villager.m_Doing, NpcAction::Stand);
-  EXPECT_EQ(villager.m_OfsX, 0);
-  EXPECT_EQ(villager.m_OfsY, 0);
-  EXPECT_EQ(std::make_pair(villager.m_SucX, villager.m_SucY), std::make_pair(villager.MapX, villager.MapY));
-  EXPECT_EQ(Map.GetFlags(reservedColumn, reservedRow), 0) << "the step's reservation is given up";
-  EXPECT_EQ(Map.GetNpc(villager.MapX, villager.MapY), 3);
   // The player's character stands and faces it.
   EXPECT_EQ(me.command, NpcAction::Stand);
   EXPECT_EQ(me.Dir, Map.GetDir(me.MapX, me.MapY, villager.MapX, villager.MapY));
+  // The villager is told to stand and faces the speaker, but its step goes on.
+  EXPECT_EQ(villager.command, NpcAction::Stand);
+  EXPECT_EQ(villager.Dir, Map.GetDir(villager.MapX, villager.MapY, me.MapX, me.MapY));
+  EXPECT_EQ(villager.m_Doing, NpcAction::Walk);
+  EXPECT_NE(villager.m_OfsX, 0);
+  int updates = 0;
+  while (villager.m_Doing == NpcAction::Walk && updates < 200) {
+    villager.Update();
+    ++updates;
+  }
+  EXPECT_EQ(villager.m_Doing, NpcAction::Stand);
+  EXPECT_EQ(villager.command, -1);
+  EXPECT_EQ(villager.m_OfsX, 0);
+  EXPECT_EQ(villager.m_OfsY, 0);
+  EXPECT_EQ(std::make_pair(villager.MapX, villager.MapY), std::make_pair(reservedColumn, reservedRow))
+      << "it stands where its step led, no further";
+  EXPECT_EQ(std::make_pair(villager.m_SucX, villager.m_SucY), std::make_pair(villager.MapX, villager.MapY));
+  EXPECT_EQ(Map.GetNpc(villager.MapX, villager.MapY), 3);
+  EXPECT_EQ(Map.GetFlags(startColumn, startRow), 0) << "the cell it left holds no mark";
 }
 
 TEST_F(NpcAITest, TheRadiusOfTheOneSpokenToDecidesWhetherTheSpeakerApproaches) {

@@ -365,6 +365,22 @@ TEST_F(PlayerStatsTest, TakingOffWhatWasPutOnSinceTheLastLevelLowersTheStatsBelo
   EXPECT_EQ(Posted(), (std::vector<int>{WvMsgCode::GoodsChanged, WvMsgCode::GoodsChanged, WvMsgCode::StateChanged}));
 }
 
+// A worn piece moved into another, empty, worn entry keeps its bonus once;
+// an empty entry exchanged with it takes the bonus off.
+TEST_F(PlayerStatsTest, WornGoodsMovedBetweenWornEntriesKeepTheirBonusOnce) {
+  Player.Level = 1;
+  Player.ApplyLevel(1);
+  Player.GetGoods("armour.ini");
+  Player.Goods.Swap(82, 92);
+  ASSERT_EQ(me_->LifeMax, 190);
+  Player.TakeOff(92, 95);
+  EXPECT_EQ(Player.Goods.Find("armour.ini"), 95);
+  EXPECT_EQ(Of(*me_), (Stats{190, 90, 90, 15, 16, 6}));
+  Player.Goods.Swap(3, 95);
+  EXPECT_EQ(Player.Goods.Find("armour.ini"), 3);
+  EXPECT_EQ(Of(*me_), (Stats{150, 90, 80, 15, 11, 6}));
+}
+
 TEST_F(PlayerStatsTest, TwoLevelsAtOnceApplyTheFinalRowAndShowOneEffect) {
   Player.Level = 1;
   Player.LevelUpExp = 100;
