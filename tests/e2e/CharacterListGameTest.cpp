@@ -279,6 +279,48 @@ TEST_P(DamagedList, TheOldFileIsKeptBesideTheListThatTakesTheNewCharacter) {
   EXPECT_FALSE(fs::exists(fs::symlink_status(list_ + ".kept-2")));
 }
 
+// Links planted at the list, at the name of its kept copy and at the debug
+// log, all pointing out of the game folder: each is replaced or passed
+// over, never written through.
+TEST(PlantedLinks, NothingOutsideTheGameFolderChanges) {
+  testsupport::TempDir dir;
+  testsupport::TempDir outside;
+  const std::string game = dir.path() + "/game";
+  ASSERT_TRUE(e2e::MakeGameFolder(game));
+  const std::string damagedList = Replace(kGood, "Count=3", "Count=2");
+  outside.Write("list.ini", damagedList);
+  outside.Write("other.txt", "other");
+  const std::string list = game + "/Net/Player/PlayerInfo.ini";
+  fs::remove(list);
+  fs::remove(game + "/debug.txt");
+  ASSERT_EQ(symlink((outside.path() + "/list.ini").c_str(), list.c_str()), 0);
+  ASSERT_EQ(symlink((outside.path() + "/other.txt").c_str(), (list + ".kept-1").c_str()), 0);
+  ASSERT_EQ(symlink((outside.path() + "/other.txt").c_str(), (game + "/debug.txt").c_str()), 0);
+
+  e2e::LobbyScript s(game);
+  s.Raw("0 instance e2e-links\n0 user tester\n0 clock manual 10\n").At(1).WaitState(2);
+  e2e::ToSessionList(s, "wolf", 3);
+  s.Pause(5).Command("quit");
+  ASSERT_EQ(e2e::RunGame(game, s.Text()), 0);
+
+  EXPECT_EQ(outside.Read("list.ini"), damagedList);
+  EXPECT_EQ(outside.Read("other.txt"), "other");
+  EXPECT_EQ(fs::symlink_status(list).type(), fs::file_type::regular);
+  EXPECT_EQ(e2e::ReadFile(list),
+            "[Init]\r\nCount=3\r\n\r\n[Player000]\r\nName=Ant\r\nType=1\r\n\r\n[Player001]\r\nName=Bee\r\nType=2"
+            "\r\n\r\n[Player002]\r\nName=wolf\r\nType=3\r\n\r\n");
+  // The planted name is passed over; the old list (the link itself) is kept
+  // under the next.
+  EXPECT_EQ(fs::read_symlink(list + ".kept-1"), outside.path() + "/other.txt");
+  EXPECT_EQ(fs::read_symlink(list + ".kept-2"), outside.path() + "/list.ini");
+  EXPECT_EQ(fs::symlink_status(game + "/debug.txt").type(), fs::file_type::regular);
+  const std::string log = e2e::ReadFile(game + "/debug.txt");
+  EXPECT_NE(log.find("PlayerInfo.ini: the old list is kept as " + list + ".kept-2\r\n"), std::string::npos) << log;
+  const std::string replaced = " was a symbolic link: the file replaces the link, what it named is left as it was\r\n";
+  EXPECT_NE(log.find(list + replaced), std::string::npos) << log;
+  EXPECT_NE(log.find(game + "/debug.txt" + replaced), std::string::npos) << log;
+}
+
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
   std::string name;
   for (const char ch : std::string(info.param.what)) {
