@@ -126,7 +126,7 @@ std::string Utf16(const std::string& ascii, bool bigEndian, bool mark) {
 std::string Sections(int count, int sections) {
   std::string text = "[Init]\r\nCount=" + std::to_string(count) + "\r\n\r\n";
   for (int i = 0; i < sections; ++i) {
-    char name[16];
+    char name[24];
     std::snprintf(name, sizeof name, "Player%03d", i);
     text += "[" + std::string(name) + "]\r\nName=P" + std::to_string(i) + "\r\nType=0\r\n\r\n";
   }
