@@ -108,13 +108,7 @@ void TWvSelectPlayer::LoadPlayerInfo() {
         if (file.Read(text.data(), static_cast<std::uint32_t>(text.size())) != text.size()) why = "a read failed";
       }
     }
-    if (!why.empty()) {
-      damaged(why);
-      // The characters in memory stay, and the file is not taken from
-      // anywhere else.
-      DebugLog("Cant Load PlayerInfo.ini");
-      return;
-    }
+    if (!why.empty()) damaged(why);
   }
   TMyIniFile ini;
   if (!ini.Open(kPlayerInfo)) {
@@ -144,7 +138,7 @@ void TWvSelectPlayer::LoadPlayerInfo() {
   if (count_ < sections) {
     DebugLog("PlayerInfo.ini: Count %d, %d characters read", static_cast<int>(sections), static_cast<int>(count_));
   }
-  if (disk.empty()) return;  // not on disk: nothing there to keep
+  if (disk.empty() || keepOld_) return;  // nothing on disk to keep, or said already
   if (const std::string why = WhyNotText(text); !why.empty()) {
     damaged(why);
   } else if (const std::int32_t present = OtherSections(text); present > count_) {
