@@ -1,12 +1,14 @@
 // The character list file "\Net\Player\PlayerInfo.ini" as the character
 // screen reads it: at most 32 entries, each with a name that keeps the name
 // rule and a class 0..3; what it took is written back and read again the
-// same.
+// same; a list that did not read back whole is kept beside it as it was.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "FuzzGame.h"
@@ -31,11 +33,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (p.name[31] != 0 || !IsValidPlayerName(p.name) || p.type < 0 || p.type > 3) std::abort();
   }
   if (first.SavePlayerInfo() != 1) std::abort();
+  // At most one copy, and it is the input itself; removed, so every input
+  // starts without one.
+  const std::string kept = game.root + "/Net/Player/PlayerInfo.ini.kept-1";
+  std::error_code ec;
+  if (std::filesystem::exists(kept, ec)) {
+    std::ifstream in(kept, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (text != std::string(reinterpret_cast<const char*>(data), size)) std::abort();
+    std::filesystem::remove(kept, ec);
+  }
+  if (std::filesystem::exists(game.root + "/Net/Player/PlayerInfo.ini.kept-2", ec)) std::abort();
   TWvSelectPlayer second;
   second.Enter();
   if (second.Count() != first.Count()) std::abort();
   for (int i = 0; i < first.Count(); ++i) {
     if (std::memcmp(&first.Saved(i), &second.Saved(i), sizeof(PlayerRecord)) != 0) std::abort();
   }
+  // The program's own list reads back whole: saved again, nothing is kept.
+  if (second.SavePlayerInfo() != 1 || std::filesystem::exists(kept, ec)) std::abort();
   return 0;
 }

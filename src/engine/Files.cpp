@@ -3,16 +3,19 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/Gb2312.h"
+#include "engine/WvDebug.h"
 #include "platform/System.h"
 
 namespace {
@@ -43,6 +46,22 @@ bool Exists(const std::string& path) {
 bool IsDirectory(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsLink(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// The folder and the last component of a system path.
+void SplitPath(const std::string& path, std::string& folder, std::string& base) {
+  const std::size_t slash = path.rfind('/');
+  folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+  base = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string InFolder(const std::string& folder, const std::string& name) {
+  return (folder == "/" ? "" : folder) + "/" + name;
 }
 
 // Finds one component in a folder: exact raw bytes, then its UTF-8 form,
@@ -82,10 +101,21 @@ std::string ToSystemSeparators(std::string_view path) {
   return out;
 }
 
-std::atomic<unsigned> g_tempCounter{0};
+// 64 bits the system draws, so that nobody can plant a link or a file at the
+// name of a temporary before it is made.
+std::string RandomSuffix() {
+  std::uint64_t bits = 0;
+  if (getrandom(&bits, sizeof bits, 0) != static_cast<ssize_t>(sizeof bits)) {
+    std::random_device device;
+    bits = (static_cast<std::uint64_t>(device()) << 32) ^ device();
+  }
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(bits));
+  return text;
+}
 
-// A write goes to ".NAME.tmpPID.N" beside its file and is renamed over it
-// at the end; a process killed on the way leaves its temporary behind.
+// A write goes to ".NAME.tmpPID.RANDOM" beside its file and is renamed over
+// it at the end; a process killed on the way leaves its temporary behind.
 // Those of processes that no longer run are removed before the next write
 // of the same file.
 void RemoveStaleTemporaries(const std::string& folder, const std::string& base) {
@@ -255,15 +285,24 @@ int TFile::Create(std::string_view name) {
   taken_ = false;
   noReplace_ = false;
   const std::string target = ResolveDiskPath(MakeFullPath(name), true);
-  if (target.empty() || IsDirectory(target)) return 0;
-  const std::size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  if (target.empty()) return 0;
+  // A folder in its place cannot be replaced; a link to one can (the
+  // rename replaces the link itself).
+  struct stat st {};
+  if (lstat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return 0;
+  std::string folder, base;
+  SplitPath(target, folder, base);
   if (!IsDirectory(folder)) return 0;
   RemoveStaleTemporaries(folder, base);
-  const std::string temp = (folder == "/" ? "" : folder) + "/." + base + ".tmp" + std::to_string(getpid()) + "." +
-                           std::to_string(g_tempCounter.fetch_add(1));
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A new file of its own: never one that was there, never through a link.
+  const std::string prefix = "." + base + ".tmp" + std::to_string(getpid()) + ".";
+  int fd = -1;
+  std::string temp;
+  for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+    temp = InFolder(folder, prefix + RandomSuffix());
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) return 0;
   fd_ = fd;
   size_ = 0;
@@ -287,8 +326,10 @@ int TFile::Close() {
     }
     ::unlink(tempPath_.c_str());
   } else if (writing_) {
+    const bool link = ok && IsLink(targetPath_);
     if (ok && std::rename(tempPath_.c_str(), targetPath_.c_str()) != 0) ok = false;
     if (!ok) ::unlink(tempPath_.c_str());
+    if (ok && link) LogLinkReplaced(targetPath_);
   }
   noReplace_ = false;
   fd_ = -1;
@@ -353,6 +394,60 @@ std::int64_t TFile::Seek(std::int64_t offset, int origin) {
 
 std::int64_t TFile::Tell() const { return fd_ < 0 ? -1 : static_cast<std::int64_t>(pos_); }
 std::int64_t TFile::Size() const { return fd_ < 0 ? -1 : static_cast<std::int64_t>(size_); }
+
+bool IsLinkAt(std::string_view name) {
+  const std::string path = ResolveDiskPath(MakeFullPath(name));
+  return !path.empty() && IsLink(path);
+}
+
+void LogLinkReplaced(const std::string& path) {
+  DebugLog("%s was a symbolic link: the file replaces the link, what it named is left as it was", path.c_str());
+}
+
+std::string WhyUnreadable(std::string_view name) {
+  const std::string path = ResolveDiskPath(MakeFullPath(name));
+  if (path.empty()) return {};
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::strerror(errno);
+  struct stat st {};
+  const bool stated = fstat(fd, &st) == 0;
+  const int error = errno;
+  ::close(fd);
+  if (!stated) return std::strerror(error);
+  if (S_ISDIR(st.st_mode)) return "a folder, not a file";
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  if (st.st_size > static_cast<off_t>(UINT32_MAX)) return "larger than 4 GB";
+  return {};
+}
+
+std::string KeepBeside(std::string_view name, std::string_view tag, std::string& why) {
+  why.clear();
+  const std::string path = ResolveDiskPath(MakeFullPath(name));
+  if (path.empty()) {
+    why = "it is not there";
+    return {};
+  }
+  std::string folder, base;
+  SplitPath(path, folder, base);
+  for (int n = 1; n <= kMaxKeptCopies; ++n) {
+    const std::string kept = InFolder(folder, base + "." + std::string(tag) + "-" + std::to_string(n));
+    // A second name for the same file: the old name stays until the next
+    // write replaces it, so a kill in between loses nothing. A name that
+    // is taken (by anything, a link too) is never replaced.
+    if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, kept.c_str(), 0) == 0) return kept;
+    if (errno == EEXIST) continue;
+    // A folder has no second name, nor has a file on some file systems:
+    // it moves instead, again never over a name that is taken.
+    if (errno == EPERM || errno == EMLINK || errno == ENOTSUP || errno == EOPNOTSUPP) {
+      if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0) return kept;
+      if (errno == EEXIST) continue;
+    }
+    why = std::strerror(errno);
+    return {};
+  }
+  why = "every name for a kept copy is taken";
+  return {};
+}
 
 bool ReadWholeFile(std::string_view name, std::string& out) {
   TFile f;

@@ -42,7 +42,10 @@ class TFile {
   int Open(std::string_view name);
   // The new content goes to a temporary file beside the target, which
   // replaces the target only when Close succeeds, so a crash never leaves
-  // half a file.
+  // half a file. The temporary is a new file of an unpredictable name
+  // (never a file or a link that was there); a target that is a symbolic
+  // link is replaced itself, said in the debug log, and what it named is
+  // left alone.
   int Create(std::string_view name);
   // As Create, but Close links the finished file in only when no file of
   // that name exists, and never replaces one; WasTaken then tells whether
@@ -69,6 +72,25 @@ class TFile {
   std::string tempPath_;
   std::string targetPath_;
 };
+
+// True when the name is a symbolic link on disk; the line a write that
+// replaced one writes into the debug log.
+bool IsLinkAt(std::string_view name);
+void LogLinkReplaced(const std::string& path);
+
+// Why a name that is on disk cannot be read as a file: empty when it is not
+// there or opens as a regular file; else "not a regular file", "a folder,
+// not a file" or the system's reason (a link to nowhere, no permission).
+std::string WhyUnreadable(std::string_view name);
+
+// Keeps what stands at a name under a second name beside it, NAME.TAG-N with
+// the first N from 1 that is free (a name that is taken, by a link too, is
+// never replaced), before a write replaces it. The old name still holds
+// the file where the system allows a second link to it; a folder, or a
+// file where it does not, is moved. The kept copy's system path, or empty
+// and why not.
+inline constexpr int kMaxKeptCopies = 1000;
+std::string KeepBeside(std::string_view name, std::string_view tag, std::string& why);
 
 // Reads a whole file through TFile; false when it cannot be opened or read.
 bool ReadWholeFile(std::string_view name, std::string& out);

@@ -57,6 +57,9 @@ void DebugLogClear() {
 }
 
 void DebugLogSave() {
+  // The save replaces a link at the log's name by the log itself (Files.h)
+  // and says so; said after the text is taken, the line would miss the file.
+  if (IsLinkAt("\\debug.txt")) LogLinkReplaced(ResolveDiskPath(MakeFullPath("\\debug.txt")));
   const std::string text = DebugLogText();
   // The log is the one account of what went wrong: a full disk or a folder
   // that cannot be written must not swallow it without a word.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/DxDraw.h"
+#include "engine/Files.h"
 #include "engine/Gb2312.h"
 #include "engine/IniFile.h"
 #include "engine/WvDebug.h"
@@ -19,7 +20,38 @@ namespace {
 constexpr const char* kPlayerInfo = "\\Net\\Player\\PlayerInfo.ini";
 constexpr const char* kDefaultName = "Dondon";
 
+constexpr const char* kKeptTag = "kept";
+
 void CopyName(char (&field)[32], const char* text) { CopyText(field, sizeof field, text); }
+
+// The sections of the text that are not "Init", found as the INI reader
+// finds them: after one byte-order mark, lines split at CR LF, CR or LF, a
+// line of "[" name "]" starts one. Each is a character of the list or
+// something a save written from memory would not keep.
+std::int32_t OtherSections(std::string_view text) {
+  text = SkipUtf8Mark(text);
+  std::int32_t count = 0;
+  while (!text.empty()) {
+    const std::size_t end = text.find_first_of("\r\n");
+    const std::string_view line = text.substr(0, end);
+    if (line.size() >= 2 && line.front() == '[' && line.back() == ']' &&
+        !IniNameEquals(line.substr(1, line.size() - 2), "Init")) {
+      ++count;
+    }
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return count;
+}
+
+// What makes a text no list of GB2312 lines (empty when it is one).
+std::string WhyNotText(std::string_view text) {
+  if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF") return "UTF-16 text, not GB2312";
+  if (text.find('\0') != std::string_view::npos) return "NUL bytes: UTF-16 text, not GB2312";
+  const std::string_view rest = SkipUtf8Mark(text);
+  if (rest.size() < text.size() && SkipUtf8Mark(rest).size() < rest.size()) return "two byte-order marks";
+  return {};
+}
 
 }  // namespace
 
@@ -53,13 +85,41 @@ void TWvSelectPlayer::TakeUserName() {
 }
 
 void TWvSelectPlayer::LoadPlayerInfo() {
+  keepOld_ = false;
+  // A file on disk that does not read back whole is kept beside the list
+  // at the next save (which writes only what was taken): say what is wrong.
+  const std::string disk = ResolveDiskPath(MakeFullPath(kPlayerInfo));
+  const auto damaged = [&](const std::string& why) {
+    keepOld_ = true;
+    DebugLog("PlayerInfo.ini: %s does not read back whole (%s); the next save keeps it beside the new list",
+             disk.c_str(), why.c_str());
+  };
+  std::string text;
+  if (!disk.empty()) {
+    std::string why = WhyUnreadable(kPlayerInfo);
+    if (why.empty()) {
+      TFile file;
+      if (!file.Open(kPlayerInfo)) {
+        why = "it cannot be opened";
+      } else if (file.Size() > kMaxIniFileSize) {
+        why = "larger than the " + std::to_string(kMaxIniFileSize >> 20) + " MB an INI file may have";
+      } else {
+        text.resize(static_cast<std::size_t>(file.Size()));
+        if (file.Read(text.data(), static_cast<std::uint32_t>(text.size())) != text.size()) why = "a read failed";
+      }
+    }
+    if (!why.empty()) damaged(why);
+  }
   TMyIniFile ini;
   if (!ini.Open(kPlayerInfo)) {
     // The characters in memory stay (a list not yet saved is not lost).
     DebugLog("Cant Load PlayerInfo.ini");
     return;
   }
+  // Two defaults tell a Count that is there from one that is not (or is no
+  // number).
   const std::int32_t sections = ini.ReadInteger("Init", "Count", 0);
+  const bool counted = sections == ini.ReadInteger("Init", "Count", 1);
   count_ = 0;
   for (std::int32_t i = 0; i < sections && i < kMaxPlayers; ++i) {
     char section[24];
@@ -77,6 +137,13 @@ void TWvSelectPlayer::LoadPlayerInfo() {
   // The next save writes what was read: a shorter list is said here.
   if (count_ < sections) {
     DebugLog("PlayerInfo.ini: Count %d, %d characters read", static_cast<int>(sections), static_cast<int>(count_));
+  }
+  if (disk.empty() || keepOld_) return;  // nothing on disk to keep, or said already
+  if (const std::string why = WhyNotText(text); !why.empty()) {
+    damaged(why);
+  } else if (const std::int32_t present = OtherSections(text); present > count_) {
+    damaged((counted ? "Count " + std::to_string(sections) : std::string("no Count")) + ", " + std::to_string(present) +
+            " sections, " + std::to_string(count_) + " characters taken");
   }
 }
 
@@ -107,6 +174,18 @@ int TWvSelectPlayer::AddPlayer(const PlayerRecord& player) {
 }
 
 int TWvSelectPlayer::SavePlayerInfo() {
+  // The list on disk did not read back whole: it is kept first, so that
+  // nothing of it is lost whatever happens to the save.
+  if (keepOld_ && !ResolveDiskPath(MakeFullPath(kPlayerInfo)).empty()) {
+    std::string why;
+    const std::string kept = KeepBeside(kPlayerInfo, kKeptTag, why);
+    if (kept.empty()) {
+      DebugLog("PlayerInfo.ini: the old list cannot be kept (%s), so the list is not saved", why.c_str());
+      return 0;
+    }
+    DebugLog("PlayerInfo.ini: the old list is kept as %s", kept.c_str());
+  }
+  keepOld_ = false;
   TMyIniFile ini;
   ini.Create(kPlayerInfo);
   ini.WriteInteger("Init", "Count", count_);

@@ -8,7 +8,11 @@
 //
 // The file is outside input: of its first Count sections (at most 32) the
 // entries whose name keeps the name rule (PlayerName.h) are taken, a class
-// outside 0..3 reads as 0, and the count is the number taken. The list is
+// outside 0..3 reads as 0, and the count is the number taken. A file that
+// does not read back whole (it cannot be read, is not GB2312 text, or holds
+// sections that were not taken) is said in the debug log, and the next save
+// first keeps it beside the list as "PlayerInfo.ini.kept-N" (Files.h,
+// KeepBeside), so a save never loses a character it could not read. The list is
 // written afresh (through a temporary file) when a character is created or
 // deleted, and at Back and at shut-down only when it changed in this run
 // and is not yet saved, so a run that changed nothing leaves the file as it
@@ -76,6 +80,8 @@ class TWvSelectPlayer : public TWvLobbyScreen {
   std::int32_t count_ = 0;
   char userName_[32] = {};
   bool changed_ = false;
+  // The file read last did not read back whole: the next save keeps it.
+  bool keepOld_ = false;
 };
 
 // Built at program start (its widgets take ids), so not constinit.

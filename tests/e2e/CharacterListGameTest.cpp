@@ -2,12 +2,23 @@
 // character leaves "PlayerInfo.ini" as it was, byte for byte, whether it
 // quits at the title, after the character list, or is a second instance
 // that ends before its first frame; a new character made in the lobby is
-// in the file when the game starts.
+// in the file when the game starts; a list that does not read back whole is
+// kept beside the new one.
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "e2e/Headless.h"
 #include "e2e/Lobby.h"
@@ -84,5 +95,242 @@ TEST_F(CharacterListGame, ANewCharacterIsInTheListWhenTheGameStarts) {
             "[Init]\r\nCount=3\r\n\r\n[Player000]\r\nName=Ant\r\nType=1\r\n\r\n[Player001]\r\nName=Bee\r\nType=2\r\n\r\n"
             "[Player002]\r\nName=wolf\r\nType=3\r\n\r\n");
 }
+
+
+// Lists that do not read back whole, each taken through the lobby's road to
+// a new character: the old file is kept beside the new list under
+// "PlayerInfo.ini.kept-1", the debug log names the file, and the new list
+// holds the new character.
+namespace damaged {
+
+namespace fs = std::filesystem;
+
+// Three characters as the program writes them.
+const std::string kGood =
+    "[Init]\r\nCount=3\r\n\r\n[Player000]\r\nName=Ant\r\nType=1\r\n\r\n[Player001]\r\nName=Bee\r\nType=2\r\n\r\n"
+    "[Player002]\r\nName=Cat\r\nType=3\r\n\r\n";
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  text.replace(text.find(from), from.size(), to);
+  return text;
+}
+
+std::string Utf16(const std::string& ascii, bool bigEndian, bool mark) {
+  std::string out = mark ? (bigEndian ? "\xFE\xFF" : "\xFF\xFE") : "";
+  for (const char c : ascii) {
+    out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+  }
+  return out;
+}
+
+std::string Sections(int count, int sections) {
+  std::string text = "[Init]\r\nCount=" + std::to_string(count) + "\r\n\r\n";
+  for (int i = 0; i < sections; ++i) {
+    char name[24];
+    std::snprintf(name, sizeof name, "Player%03d", i);
+    text += "[" + std::string(name) + "]\r\nName=P" + std::to_string(i) + "\r\nType=0\r\n\r\n";
+  }
+  return text;
+}
+
+enum class Kind { Text, Unreadable, Fifo, DeviceLink, Folder, Oversized };
+
+struct Case {
+  const char* what;
+  Kind kind;
+  std::string text;  // the file's bytes (Text, Unreadable, Oversized)
+  bool damaged = true;
+};
+
+std::ostream& operator<<(std::ostream& out, const Case& c) { return out << c.what; }
+
+const std::vector<Case>& Cases() {
+  static const std::vector<Case> cases = {
+      {"a good list", Kind::Text, kGood, false},
+      {"no Count", Kind::Text, Replace(kGood, "Count=3\r\n", "")},
+      {"no Init", Kind::Text, Replace(kGood, "[Init]\r\nCount=3\r\n\r\n", "")},
+      {"Count three", Kind::Text, Replace(kGood, "Count=3", "Count=three")},
+      {"Count 0", Kind::Text, Replace(kGood, "Count=3", "Count=0")},
+      {"Count lowest", Kind::Text, Replace(kGood, "Count=3", "Count=-2147483648")},
+      {"32 counted as 3", Kind::Text, Sections(3, 32)},
+      {"a section beyond the count", Kind::Text, kGood + "[Player007]\r\nName=Eel\r\nType=1\r\n"},
+      {"UTF-16 LE with a mark", Kind::Text, Utf16(kGood, false, true)},
+      {"UTF-16 LE", Kind::Text, Utf16(kGood, false, false)},
+      {"UTF-16 BE with a mark", Kind::Text, Utf16(kGood, true, true)},
+      {"UTF-16 BE", Kind::Text, Utf16(kGood, true, false)},
+      {"two UTF-8 marks", Kind::Text, "\xEF\xBB\xBF\xEF\xBB\xBF" + kGood},
+      {"invalid GB2312", Kind::Text, Replace(kGood, "Name=Bee", "Name=\x80\xA1")},
+      {"UTF-8 text", Kind::Text, Replace(kGood, "Name=Bee", "Name=\xE6\xB5\xAA\xE5\xAD\x90")},
+      {"over 31 bytes", Kind::Text, Replace(kGood, "Name=Bee", "Name=" + std::string(32, 'b'))},
+      {"no read permission", Kind::Unreadable, kGood},
+      {"a FIFO", Kind::Fifo, ""},
+      {"a link to a device", Kind::DeviceLink, ""},
+      {"a folder", Kind::Folder, ""},
+      {"over the INI size cap", Kind::Oversized, kGood},
+  };
+  return cases;
+}
+
+// Runs the game without the right to read every file (as root it has it):
+// in a child that gives up the capabilities before the game starts.
+int RunWithoutReadOverride(const std::string& game, const std::string& script) {
+  if (geteuid() != 0) return e2e::RunGame(game, script);
+  const pid_t child = fork();
+  if (child == 0) {
+    if (prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0 ||
+        prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) != 0) {
+      _exit(90);
+    }
+    _exit(e2e::RunGame(game, script));
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+class DamagedList : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    game_ = dir_.path() + "/game";
+    ASSERT_TRUE(e2e::MakeGameFolder(game_));
+    list_ = game_ + "/Net/Player/PlayerInfo.ini";
+    fs::remove(list_);
+  }
+
+  testsupport::TempDir dir_;
+  std::string game_;
+  std::string list_;
+};
+
+TEST_P(DamagedList, TheOldFileIsKeptBesideTheListThatTakesTheNewCharacter) {
+  const Case& c = GetParam();
+  switch (c.kind) {
+    case Kind::Text:
+    case Kind::Unreadable:
+    case Kind::Oversized:
+      dir_.Write("game/Net/Player/PlayerInfo.ini", c.text);
+      if (c.kind == Kind::Unreadable) {
+        ASSERT_EQ(chmod(list_.c_str(), 0), 0);
+      }
+      if (c.kind == Kind::Oversized) {
+        ASSERT_EQ(truncate(list_.c_str(), (16 << 20) + 1), 0);
+      }
+      break;
+    case Kind::Fifo:
+      ASSERT_EQ(mkfifo(list_.c_str(), 0644), 0);
+      break;
+    case Kind::DeviceLink:
+      ASSERT_EQ(symlink("/dev/zero", list_.c_str()), 0);
+      break;
+    case Kind::Folder:
+      ASSERT_TRUE(fs::create_directory(list_));
+      dir_.Write("game/Net/Player/PlayerInfo.ini/inside", "kept");
+      break;
+  }
+  struct stat before {};
+  ASSERT_EQ(lstat(list_.c_str(), &before), 0);
+
+  e2e::LobbyScript s(game_);
+  s.Raw("0 instance e2e-damaged\n0 user tester\n0 clock manual 10\n").At(1).WaitState(2);
+  e2e::ToSessionList(s, "wolf", 3);
+  s.Pause(5).Command("quit");
+  ASSERT_EQ(c.kind == Kind::Unreadable ? RunWithoutReadOverride(game_, s.Text()) : e2e::RunGame(game_, s.Text()), 0);
+
+  const std::string log = e2e::ReadFile(game_ + "/debug.txt");
+  const std::string kept = list_ + ".kept-1";
+  const std::string list = e2e::ReadFile(list_);
+  // The new character is saved, in the program's own form.
+  EXPECT_EQ(list.rfind("[Init]\r\nCount=", 0), 0u) << list;
+  EXPECT_NE(list.find("Name=wolf\r\nType=3\r\n"), std::string::npos) << list;
+  struct stat now {};
+  ASSERT_EQ(lstat(list_.c_str(), &now), 0);
+  EXPECT_TRUE(S_ISREG(now.st_mode));
+  if (!c.damaged) {
+    EXPECT_FALSE(fs::exists(fs::symlink_status(kept))) << log;
+    EXPECT_EQ(log.find("does not read back whole"), std::string::npos) << log;
+    EXPECT_EQ(list, Replace(kGood, "Count=3", "Count=4") + "[Player003]\r\nName=wolf\r\nType=3\r\n\r\n");
+    return;
+  }
+  EXPECT_NE(log.find("PlayerInfo.ini: " + list_ + " does not read back whole ("), std::string::npos) << log;
+  EXPECT_NE(log.find("PlayerInfo.ini: the old list is kept as " + kept + "\r\n"), std::string::npos) << log;
+  // The old file itself, whatever it was.
+  struct stat old {};
+  ASSERT_EQ(lstat(kept.c_str(), &old), 0) << log;
+  EXPECT_EQ(old.st_ino, before.st_ino);
+  EXPECT_EQ(old.st_mode, before.st_mode);
+  switch (c.kind) {
+    case Kind::Text:
+    case Kind::Unreadable:
+      EXPECT_EQ(e2e::ReadFile(kept), c.text);
+      break;
+    case Kind::Oversized:
+      EXPECT_EQ(old.st_size, (16 << 20) + 1);
+      EXPECT_EQ(e2e::ReadFile(kept).substr(0, kGood.size()), kGood);
+      break;
+    case Kind::DeviceLink:
+      EXPECT_EQ(fs::read_symlink(kept), "/dev/zero");
+      break;
+    case Kind::Folder:
+      EXPECT_EQ(e2e::ReadFile(kept + "/inside"), "kept");
+      break;
+    case Kind::Fifo:
+      break;
+  }
+  EXPECT_FALSE(fs::exists(fs::symlink_status(list_ + ".kept-2")));
+}
+
+// Links planted at the list, at the name of its kept copy and at the debug
+// log, all pointing out of the game folder: each is replaced or passed
+// over, never written through.
+TEST(PlantedLinks, NothingOutsideTheGameFolderChanges) {
+  testsupport::TempDir dir;
+  testsupport::TempDir outside;
+  const std::string game = dir.path() + "/game";
+  ASSERT_TRUE(e2e::MakeGameFolder(game));
+  const std::string damagedList = Replace(kGood, "Count=3", "Count=2");
+  outside.Write("list.ini", damagedList);
+  outside.Write("other.txt", "other");
+  const std::string list = game + "/Net/Player/PlayerInfo.ini";
+  fs::remove(list);
+  fs::remove(game + "/debug.txt");
+  ASSERT_EQ(symlink((outside.path() + "/list.ini").c_str(), list.c_str()), 0);
+  ASSERT_EQ(symlink((outside.path() + "/other.txt").c_str(), (list + ".kept-1").c_str()), 0);
+  ASSERT_EQ(symlink((outside.path() + "/other.txt").c_str(), (game + "/debug.txt").c_str()), 0);
+
+  e2e::LobbyScript s(game);
+  s.Raw("0 instance e2e-links\n0 user tester\n0 clock manual 10\n").At(1).WaitState(2);
+  e2e::ToSessionList(s, "wolf", 3);
+  s.Pause(5).Command("quit");
+  ASSERT_EQ(e2e::RunGame(game, s.Text()), 0);
+
+  EXPECT_EQ(outside.Read("list.ini"), damagedList);
+  EXPECT_EQ(outside.Read("other.txt"), "other");
+  EXPECT_EQ(fs::symlink_status(list).type(), fs::file_type::regular);
+  EXPECT_EQ(e2e::ReadFile(list),
+            "[Init]\r\nCount=3\r\n\r\n[Player000]\r\nName=Ant\r\nType=1\r\n\r\n[Player001]\r\nName=Bee\r\nType=2"
+            "\r\n\r\n[Player002]\r\nName=wolf\r\nType=3\r\n\r\n");
+  // The planted name is passed over; the old list (the link itself) is kept
+  // under the next.
+  EXPECT_EQ(fs::read_symlink(list + ".kept-1"), outside.path() + "/other.txt");
+  EXPECT_EQ(fs::read_symlink(list + ".kept-2"), outside.path() + "/list.ini");
+  EXPECT_EQ(fs::symlink_status(game + "/debug.txt").type(), fs::file_type::regular);
+  const std::string log = e2e::ReadFile(game + "/debug.txt");
+  EXPECT_NE(log.find("PlayerInfo.ini: the old list is kept as " + list + ".kept-2\r\n"), std::string::npos) << log;
+  const std::string replaced = " was a symbolic link: the file replaces the link, what it named is left as it was\r\n";
+  EXPECT_NE(log.find(list + replaced), std::string::npos) << log;
+  EXPECT_NE(log.find(game + "/debug.txt" + replaced), std::string::npos) << log;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  std::string name;
+  for (const char ch : std::string(info.param.what)) {
+    if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, DamagedList, ::testing::ValuesIn(Cases()), CaseName);
+
+}  // namespace damaged
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -104,6 +105,23 @@ TEST_F(DebugLogSaveTest, ALogThatCannotBeWrittenIsSaidOnStandardError) {
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err, "varlo2net: the debug log could not be written to " + dir_.path() + "/debug.txt\n");
   EXPECT_TRUE(std::filesystem::is_directory(dir_.path() + "/debug.txt"));
+}
+
+// A link planted at the log's name is replaced by the log itself, which
+// says so; what the link named is left as it was.
+TEST_F(DebugLogSaveTest, ALinkAtTheLogsNameIsReplacedNotWrittenThrough) {
+  testsupport::TempDir outside;
+  outside.Write("outside.txt", "outside");
+  const std::string log = dir_.path() + "/debug.txt";
+  ASSERT_EQ(symlink((outside.path() + "/outside.txt").c_str(), log.c_str()), 0);
+  DebugLogClear();
+  DebugLog("first");
+  DebugLogSave();
+  EXPECT_EQ(outside.Read("outside.txt"), "outside");
+  EXPECT_FALSE(std::filesystem::is_symlink(log));
+  EXPECT_EQ(dir_.Read("debug.txt"), "first\r\n" + log +
+                                        " was a symbolic link: the file replaces the link, what it named is left as "
+                                        "it was\r\n");
 }
 
 TEST(LoggedRandomTest, StaysInRange) {

@@ -1,12 +1,23 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
+#include <set>
 #include <string>
 
 #include "engine/Files.h"
 #include "engine/Gb2312.h"
+#include "engine/WvDebug.h"
 #include "platform/System.h"
 #include "support/TestSupport.h"
 
@@ -268,6 +279,206 @@ TEST_F(FileTest, CopyDirFilesWithoutTargetFolderCopiesNothing) {
   CopySaveSlot(3);
   EXPECT_FALSE(dir_.Exists("save/game"));
   CopySaveSlot(9);  // no source either: nothing happens
+}
+
+namespace fs = std::filesystem;
+
+// Every entry below a folder: its kind and, for a file, its bytes.
+std::map<std::string, std::string> Snapshot(const std::string& folder) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    const fs::file_status st = fs::symlink_status(e.path());
+    std::string what = std::to_string(static_cast<int>(st.type()));
+    if (st.type() == fs::file_type::regular) {
+      std::ifstream in(e.path(), std::ios::binary);
+      what += ":" + std::string(std::istreambuf_iterator<char>(in), {});
+    } else if (st.type() == fs::file_type::symlink) {
+      what += ":" + fs::read_symlink(e.path()).string();
+    }
+    out[e.path().string()] = what;
+  }
+  return out;
+}
+
+// The names that a save of "list.ini" used to take for its temporary in
+// this process, in order.
+std::vector<std::string> OldTemporaryNames(int n) {
+  std::vector<std::string> names;
+  for (int i = 0; i < n; ++i) names.push_back(".list.ini.tmp" + std::to_string(getpid()) + "." + std::to_string(i));
+  return names;
+}
+
+TEST_F(FileTest, ASaveNeverWritesThroughALinkNorIntoAFileThatWasThere) {
+  enum class Plant { LinkAtFile, LinkToNowhereAtFile, LinkToFolderAtFile, LinksAtTemporaries, FilesAtTemporaries };
+  struct Case {
+    const char* what;
+    Plant plant;
+    bool createNew;  // a file that may not replace one (a screenshot)
+    bool saved;      // the save succeeds (else it says why: the name is taken)
+  };
+  const Case cases[] = {
+      {"a link at the file", Plant::LinkAtFile, false, true},
+      {"a link to nowhere at the file", Plant::LinkToNowhereAtFile, false, true},
+      {"a link to a folder at the file", Plant::LinkToFolderAtFile, false, true},
+      {"links at the temporaries", Plant::LinksAtTemporaries, false, true},
+      {"files at the temporaries", Plant::FilesAtTemporaries, false, true},
+      {"a new file where a link is", Plant::LinkAtFile, true, false},
+      {"a new file where a link to nowhere is", Plant::LinkToNowhereAtFile, true, false},
+      {"a new file beside links at the temporaries", Plant::LinksAtTemporaries, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::TempDir game;
+    testsupport::TempDir outside;
+    SetGameRoot(game.path());
+    DebugLogClear();
+    outside.Write("outside.txt", "outside");
+    outside.Write("folder/inside.txt", "inside");
+    const std::string file = game.path() + "/list.ini";
+    switch (c.plant) {
+      case Plant::LinkAtFile:
+        ASSERT_EQ(symlink((outside.path() + "/outside.txt").c_str(), file.c_str()), 0);
+        break;
+      case Plant::LinkToNowhereAtFile:
+        ASSERT_EQ(symlink((outside.path() + "/none.txt").c_str(), file.c_str()), 0);
+        break;
+      case Plant::LinkToFolderAtFile:
+        ASSERT_EQ(symlink((outside.path() + "/folder").c_str(), file.c_str()), 0);
+        break;
+      case Plant::LinksAtTemporaries:
+        for (const std::string& name : OldTemporaryNames(1024)) {
+          ASSERT_EQ(symlink((outside.path() + "/outside.txt").c_str(), (game.path() + "/" + name).c_str()), 0);
+        }
+        break;
+      case Plant::FilesAtTemporaries:
+        for (const std::string& name : OldTemporaryNames(1024)) game.Write(name, "planted");
+        break;
+    }
+    const auto before = Snapshot(outside.path());
+    const auto planted = Snapshot(game.path());
+
+    TFile f;
+    const int created = c.createNew ? f.CreateNew("\\list.ini") : f.Create("\\list.ini");
+    EXPECT_EQ(created, 1);
+    if (created != 1) continue;
+    EXPECT_EQ(f.Write("new", 3), 3u);
+    EXPECT_EQ(f.Close(), c.saved ? 1 : 0);
+    EXPECT_EQ(f.WasTaken(), !c.saved);
+
+    EXPECT_EQ(Snapshot(outside.path()), before);
+    const std::string log = DebugLogText();
+    if (!c.saved) {
+      EXPECT_EQ(Snapshot(game.path()), planted);  // the link stays, untouched
+      continue;
+    }
+    EXPECT_EQ(fs::symlink_status(file).type(), fs::file_type::regular);
+    EXPECT_EQ(game.Read("list.ini"), "new");
+    // What was planted beside it is left as it was.
+    auto after = Snapshot(game.path());
+    after.erase(file);
+    auto others = planted;
+    others.erase(file);
+    EXPECT_EQ(after, others);
+    const bool wasLink = c.plant == Plant::LinkAtFile || c.plant == Plant::LinkToNowhereAtFile ||
+                         c.plant == Plant::LinkToFolderAtFile;
+    EXPECT_EQ(log.find(file + " was a symbolic link: the file replaces the link") != std::string::npos, wasLink)
+        << log;
+  }
+}
+
+TEST_F(FileTest, TemporariesAreNewFilesOfNamesNobodyCanForetell) {
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, dir_.path().c_str(), IN_CREATE), 0);
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(WriteWholeFile("\\list.ini", "x"));
+  std::vector<std::string> created;
+  alignas(inotify_event) char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(watch, buffer, sizeof buffer);
+    if (n <= 0) break;
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (event->len > 0) created.emplace_back(event->name);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  close(watch);
+  std::set<std::string> temporaries;
+  const std::regex pattern("\\.list\\.ini\\.tmp" + std::to_string(getpid()) + "\\.[0-9a-f]{16}");
+  for (const std::string& name : created) {
+    if (name == "list.ini") continue;
+    EXPECT_TRUE(std::regex_match(name, pattern)) << name;
+    temporaries.insert(name);
+  }
+  EXPECT_EQ(temporaries.size(), 4u);  // each write a name of its own
+}
+
+TEST_F(FileTest, KeepBesideTakesTheFirstFreeNameAndNeverReplacesOne) {
+  testsupport::TempDir outside;
+  outside.Write("outside.txt", "outside");
+  const auto before = Snapshot(outside.path());
+  dir_.Write("list.ini", "old");
+  dir_.Write("list.ini.kept-1", "earlier");
+  const std::string at = dir_.path() + "/list.ini.kept-";
+  ASSERT_EQ(symlink((outside.path() + "/outside.txt").c_str(), (at + "2").c_str()), 0);
+  ASSERT_EQ(symlink((outside.path() + "/none.txt").c_str(), (at + "3").c_str()), 0);
+  fs::create_directory(at + "4");
+  std::string why;
+  EXPECT_EQ(KeepBeside("\\list.ini", "kept", why), at + "5");
+  EXPECT_EQ(why, "");
+  // The old name still holds the file until a write replaces it.
+  EXPECT_EQ(dir_.Read("list.ini"), "old");
+  EXPECT_EQ(dir_.Read("list.ini.kept-5"), "old");
+  ASSERT_TRUE(WriteWholeFile("\\list.ini", "new"));
+  EXPECT_EQ(dir_.Read("list.ini.kept-5"), "old");
+  EXPECT_EQ(dir_.Read("list.ini.kept-1"), "earlier");
+  EXPECT_EQ(fs::read_symlink(at + "2"), outside.path() + "/outside.txt");
+  EXPECT_EQ(fs::read_symlink(at + "3"), outside.path() + "/none.txt");
+  EXPECT_EQ(Snapshot(outside.path()), before);
+
+  // What is no regular file is kept as it is: a FIFO, a link, a folder
+  // (which moves).
+  std::remove((dir_.path() + "/list.ini").c_str());
+  ASSERT_EQ(mkfifo((dir_.path() + "/list.ini").c_str(), 0644), 0);
+  EXPECT_EQ(KeepBeside("\\list.ini", "kept", why), at + "6");
+  EXPECT_EQ(fs::symlink_status(at + "6").type(), fs::file_type::fifo);
+  std::remove((dir_.path() + "/list.ini").c_str());
+  ASSERT_EQ(symlink("/dev/zero", (dir_.path() + "/list.ini").c_str()), 0);
+  EXPECT_EQ(KeepBeside("\\list.ini", "kept", why), at + "7");
+  EXPECT_EQ(fs::read_symlink(at + "7"), "/dev/zero");
+  std::remove((dir_.path() + "/list.ini").c_str());
+  dir_.Write("list.ini/inside", "in");
+  EXPECT_EQ(KeepBeside("\\list.ini", "kept", why), at + "8");
+  EXPECT_EQ(dir_.Read("list.ini.kept-8/inside"), "in");
+  EXPECT_FALSE(fs::exists(dir_.path() + "/list.ini"));
+  // Nothing there: nothing kept, and why.
+  EXPECT_EQ(KeepBeside("\\list.ini", "kept", why), "");
+  EXPECT_EQ(why, "it is not there");
+  // Every name taken: none is replaced.
+  dir_.Write("full.ini", "full");
+  for (int n = 1; n <= kMaxKeptCopies; ++n) dir_.Write("full.ini.kept-" + std::to_string(n), "");
+  EXPECT_EQ(KeepBeside("\\full.ini", "kept", why), "");
+  EXPECT_EQ(why, "every name for a kept copy is taken");
+  EXPECT_EQ(dir_.Read("full.ini.kept-1"), "");
+}
+
+TEST_F(FileTest, WhyUnreadableNamesWhatStandsInPlaceOfAFile) {
+  dir_.Write("plain.ini", "x");
+  ASSERT_EQ(mkfifo((dir_.path() + "/fifo.ini").c_str(), 0644), 0);
+  dir_.Write("folder.ini/inside", "x");
+  ASSERT_EQ(symlink("/dev/null", (dir_.path() + "/device.ini").c_str()), 0);
+  ASSERT_EQ(symlink((dir_.path() + "/none").c_str(), (dir_.path() + "/nowhere.ini").c_str()), 0);
+  ASSERT_EQ(symlink((dir_.path() + "/loop.ini").c_str(), (dir_.path() + "/loop.ini").c_str()), 0);
+  const std::pair<const char*, std::string> cases[] = {
+      {"\\missing.ini", ""},
+      {"\\plain.ini", ""},
+      {"\\fifo.ini", "not a regular file"},
+      {"\\folder.ini", "a folder, not a file"},
+      {"\\device.ini", "not a regular file"},
+      {"\\nowhere.ini", std::strerror(ENOENT)},
+      {"\\loop.ini", std::strerror(ELOOP)},
+  };
+  for (const auto& [name, why] : cases) EXPECT_EQ(WhyUnreadable(name), why) << name;
 }
 
 }  // namespace

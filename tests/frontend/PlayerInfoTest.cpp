@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Files.h"
 #include "engine/Gb2312.h"
 #include "engine/IniFile.h"
 #include "frontend/CreatePlayer.h"
@@ -146,19 +147,23 @@ TEST_F(PlayerListTest, TheCountIsWhatWasTakenFromTheFirstCountSectionsAtMost32) 
     std::vector<int> sections;  // the sections present, each named after its number
     Strings saved;
     std::string log;  // a list shorter than its Count is said in the log
+    bool kept;        // sections were not taken: the next save keeps the file
   };
   std::vector<int> all(40);
   for (int i = 0; i < 40; ++i) all[i] = i;
   Strings first32;
   for (int i = 0; i < 32; ++i) first32.push_back("P" + std::to_string(i) + "/" + std::to_string(i % 4));
   const Case cases[] = {
-      {"Count 1000", "1000", {0, 1, 2}, {"P0/0", "P1/1", "P2/2"}, "PlayerInfo.ini: Count 1000, 3 characters read"},
-      {"Count -5", "-5", {0, 1, 2}, {}, ""},
-      {"no number", "many", {0, 1}, {}, ""},
-      {"gaps", "4", {0, 2, 3}, {"P0/0", "P2/2", "P3/3"}, "PlayerInfo.ini: Count 4, 3 characters read"},
-      {"fewer than present", "2", {0, 1, 2}, {"P0/0", "P1/1"}, ""},
-      {"40 present", "40", all, first32, "PlayerInfo.ini: Count 40, 32 characters read"},
+      {"Count 1000", "1000", {0, 1, 2}, {"P0/0", "P1/1", "P2/2"}, "PlayerInfo.ini: Count 1000, 3 characters read",
+       false},
+      {"Count -5", "-5", {0, 1, 2}, {}, "", true},
+      {"no number", "many", {0, 1}, {}, "", true},
+      {"gaps", "4", {0, 2, 3}, {"P0/0", "P2/2", "P3/3"}, "PlayerInfo.ini: Count 4, 3 characters read", false},
+      {"fewer than present", "2", {0, 1, 2}, {"P0/0", "P1/1"}, "", true},
+      {"40 present", "40", all, first32, "PlayerInfo.ini: Count 40, 32 characters read", true},
+      {"none", "0", {}, {}, "", false},
   };
+  const std::string kept = dir_.path() + "/Net/Player/PlayerInfo.ini.kept-1";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     gamedata::IniText ini;
@@ -169,11 +174,13 @@ TEST_F(PlayerListTest, TheCountIsWhatWasTakenFromTheFirstCountSectionsAtMost32) 
       ini.Section(section).Key("Name", "P" + std::to_string(i)).Key("Type", i % 4);
     }
     dir_.Write(kFile, ini.Text());
+    std::filesystem::remove(kept);
     DebugLogClear();
     TWvSelectPlayer screen;
     screen.Init();
     screen.Enter();
     EXPECT_EQ(Saved(screen), c.saved);
+    EXPECT_EQ(DebugLogText().find(" does not read back whole (") != std::string::npos, c.kept) << DebugLogText();
     EXPECT_EQ(screen.PlayerList.Rows().Count, 2 + static_cast<int>(c.saved.size()));
     const std::string log = DebugLogText();
     if (c.log.empty()) {
@@ -198,6 +205,14 @@ TEST_F(PlayerListTest, TheCountIsWhatWasTakenFromTheFirstCountSectionsAtMost32) 
       char last[32];
       std::snprintf(last, sizeof last, "Player%03d", static_cast<int>(c.saved.size()) - 1);
       EXPECT_EQ(saved.ReadString(last, "Name", "none"), "none");
+    } else {
+      ASSERT_EQ(screen.SavePlayerInfo(), 1);
+    }
+    // The file as it was, beside the new list, when it held more than was
+    // taken.
+    EXPECT_EQ(std::filesystem::exists(kept), c.kept);
+    if (c.kept) {
+      EXPECT_EQ(dir_.Read("Net/Player/PlayerInfo.ini.kept-1"), ini.Text());
     }
   }
 }
@@ -220,6 +235,63 @@ TEST_F(PlayerListTest, AListWithAByteOrderMarkKeepsEveryCharacterThroughASave) {
   again.Enter();
   EXPECT_EQ(Saved(again), (Strings{"Ant/0", "女侠/1"_gb, "Cat/2", "Dog/3"}));
   EXPECT_EQ(DebugLogText().find("characters read"), std::string::npos) << DebugLogText();
+}
+
+// A list that does not read back whole is kept once, at the first save
+// after it was read; a later one takes the next free name; a keep that
+// cannot be made stops the save, which says why, and loses nothing.
+TEST_F(PlayerListTest, AListThatDoesNotReadBackWholeIsKeptOnceAndNeverOverwritten) {
+  const std::string kept = "Net/Player/PlayerInfo.ini.kept-";
+  const std::string utf16("[\0I\0n\0i\0t\0]\0", 12);
+  dir_.Write(kFile, utf16);
+  TWvSelectPlayer screen;
+  screen.Init();
+  screen.Enter();
+  EXPECT_EQ(screen.Count(), 0);
+  const std::string path = dir_.path() + "/Net/Player/PlayerInfo.ini";
+  EXPECT_NE(DebugLogText().find("PlayerInfo.ini: " + path +
+                                " does not read back whole (NUL bytes: UTF-16 text, not GB2312); the next save "
+                                "keeps it beside the new list\r\n"),
+            std::string::npos)
+      << DebugLogText();
+  EXPECT_FALSE(dir_.Exists(kept + "1"));  // only a save keeps it
+  ASSERT_EQ(screen.AddPlayer(Record("Ant", 1)), 1);
+  ASSERT_EQ(screen.SavePlayerInfo(), 1);
+  EXPECT_EQ(dir_.Read(kept + "1"), utf16);
+  EXPECT_NE(DebugLogText().find("PlayerInfo.ini: the old list is kept as " + path + ".kept-1\r\n"), std::string::npos);
+  // The new list reads whole: later saves keep nothing more.
+  ASSERT_EQ(screen.AddPlayer(Record("Bee", 2)), 1);
+  ASSERT_EQ(screen.SavePlayerInfo(), 1);
+  screen.Enter();
+  screen.PlayerList.SetSelected(2);
+  Click(screen.DeleteBtn);
+  screen.Step();
+  EXPECT_FALSE(dir_.Exists(kept + "2"));
+  EXPECT_EQ(Saved(screen), (Strings{"Bee/2"}));
+
+  // Damaged again: the next name, the first copy stays.
+  const std::string twice = "\xEF\xBB\xBF" + FileText();
+  dir_.Write(kFile, "\xEF\xBB\xBF" + twice);
+  screen.Enter();
+  ASSERT_EQ(screen.AddPlayer(Record("Cat", 3)), 1);
+  ASSERT_EQ(screen.SavePlayerInfo(), 1);
+  EXPECT_EQ(dir_.Read(kept + "1"), utf16);
+  EXPECT_EQ(dir_.Read(kept + "2"), "\xEF\xBB\xBF" + twice);
+
+  // Every name for a copy taken: the save says why and leaves the file.
+  const std::string damaged = "[Init]\r\nCount=0\r\n\r\n[Player000]\r\nName=Dog\r\n";
+  dir_.Write(kFile, damaged);
+  for (int n = 3; n <= kMaxKeptCopies; ++n) dir_.Write(kept + std::to_string(n), "");
+  screen.Enter();
+  ASSERT_EQ(screen.AddPlayer(Record("Eel", 0)), 1);
+  DebugLogClear();
+  EXPECT_EQ(screen.SavePlayerInfo(), 0);
+  EXPECT_EQ(FileText(), damaged);
+  EXPECT_TRUE(screen.Changed());
+  EXPECT_NE(DebugLogText().find("PlayerInfo.ini: the old list cannot be kept (every name for a kept copy is taken), "
+                                "so the list is not saved\r\n"),
+            std::string::npos)
+      << DebugLogText();
 }
 
 TEST_F(PlayerListTest, EntriesThatBreakTheNameRuleAreLeftOutAndOddClassesReadAsZero) {
