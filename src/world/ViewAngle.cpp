@@ -712,9 +712,8 @@ void ViewAngle::MarkNextSector(int next, const SectorPortal& portal, int dir) {
   const auto mark = [&](Cell64 c, std::uint8_t value) {
     if (c.c >= 0 && c.r >= 0 && c.c < columns_ && c.r < rows_) SetGrid(int(c.c), int(c.r), value);
   };
-  const auto sectorAt = [&](Cell64 c) {
-    return c.c >= 0 && c.r >= 0 && c.c < columns_ && c.r < rows_ ? SectorByte(int(c.c), int(c.r)) : 0;
-  };
+  const auto inMap = [&](Cell64 c) { return c.c >= 0 && c.r >= 0 && c.c < columns_ && c.r < rows_; };
+  const auto sectorAt = [&](Cell64 c) { return inMap(c) ? SectorByte(int(c.c), int(c.r)) : 0; };
   int index = kStart[dir];
   Cell64 cell = ToCell(endA);
   bool marking = false, ending = false;
@@ -732,6 +731,11 @@ void ViewAngle::MarkNextSector(int next, const SectorPortal& portal, int dir) {
     }
     if (marking) mark(cell, kBoundary);
     if (ending) break;
+    // Off the map no side is a boundary: the walk could only go straight
+    // on, away from the map, and mark nothing more. So ends every walk of
+    // a sector without an outline round its portals (the open ground
+    // round a building, whose walls are the building's).
+    if (!inMap(cell)) break;
     if (cell == exitB || cell == stopB) {
       ending = true;
       continue;

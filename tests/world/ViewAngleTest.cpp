@@ -252,7 +252,11 @@ TEST_F(SightTest, FacingADoorwayShowsTheRoomBehindThroughTheMask) {
 
 TEST_F(SightTest, FromInsideTheOpenGroundShowsThroughTheDoorway) {
   const SightViewer v = Centre(TwoRooms::Before(rooms_.front, 2, true));
+  DebugLogClear();
   Update(v);
+  // The open ground has no outline round the doorway: the walk of its far
+  // boundary leaves the map, where it ends; that is no malformed file.
+  EXPECT_EQ(Count(DebugLogText(), kLimitLine), 0);
   EXPECT_EQ(sight_->CurrentSector(), 2);
   EXPECT_GT(Cells(1, 2), 10);
   EXPECT_GT(Room(rooms_.back, 2), 3);
