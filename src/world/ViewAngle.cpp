@@ -313,7 +313,6 @@ void ViewAngle::Update(const WvRect& view, const SightViewer* viewer) {
   cached_ = true;
   std::copy(key, key + 4, cache_);
 
-  ++computations_;
   viewerX_ = viewer->x;
   viewerY_ = viewer->y;
   viewerPointX_ = WrapAdd(viewer->x, map.OriginX());
@@ -324,20 +323,6 @@ void ViewAngle::Update(const WvRect& view, const SightViewer* viewer) {
   std::memset(grid_.Data(), 0, gridSize_);
   std::memset(mask_.Data(), 0, maskSize_);
   Compute(*viewer);
-}
-
-void ViewAngle::BeginForTest(const WvRect& view, int viewerX, int viewerY) {
-  const TMap& map = MapRef();
-  viewerX_ = viewerX;
-  viewerY_ = viewerY;
-  viewerPointX_ = viewerX + map.OriginX();
-  viewerPointY_ = viewerY + map.OriginY();
-  world_ = {map.OriginX(), map.OriginY(), map.OriginX() + map.ViewWidth(), map.OriginY() + map.ViewHeight()};
-  clipRight_ = std::clamp(view.left + view.Width(), 0, screenWidth_);
-  clipBottom_ = std::clamp(view.top + view.Height(), 0, screenHeight_);
-  if (grid_.Data()) std::memset(grid_.Data(), 0, gridSize_);
-  if (mask_.Data()) std::memset(mask_.Data(), 0, maskSize_);
-  exitCount_ = 0;
 }
 
 void ViewAngle::Compute(const SightViewer& viewer) {
