@@ -342,8 +342,11 @@ TEST_F(DemoPlay, TheFortDoorOpensOnceTheVillagerHasHelped) {
   }
   ASSERT_FALSE(around.empty());
   const auto me = around.front();
+  // Beside the player first: a figure in front of it could stand over the
+  // door's screen point, and the click on the door would reach him.
   std::pair<int, int> wang{-1, -1};
-  for (int d = 0; d < 8 && wang.first < 0; ++d) {
+  for (int d : {2, 6, 1, 3, 5, 7, 0, 4}) {
+    if (wang.first >= 0) break;
     int c = me.first, r = me.second;
     map->Neighbour(c, r, d);
     if (map->InMap(c, r) && map->GetFlags(c, r) == 0 && (std::pair{c, r}) != door && map->GetTrap(c, r) == 0) wang = {c, r};
