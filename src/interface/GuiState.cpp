@@ -1,7 +1,11 @@
 #include "interface/GuiState.h"
 
+#include <cstdio>
+
 #include "engine/Gb2312.h"
 #include "interface/PanelSlots.h"
+#include "media/ImgLib.h"
+#include "net/Records.h"
 #include "world/Npc.h"
 
 GuiState StatePanel;
@@ -10,6 +14,7 @@ GuiState::~GuiState() = default;
 
 void GuiState::Init() {
   LoadRoot("\\ini\\ui\\state");
+  portraitType_ = -1;
   TitleImage.Init("Title.ini");
   Image.Init("Image.ini");
   LabLife.Init("Lab生命.ini"_gb);
@@ -31,6 +36,19 @@ void GuiState::Refresh() {
   LabAttack.SetInt(npc->Attack_);
   LabDefend.SetInt(npc->Defend);
   LabEvade.SetInt(npc->Evade);
+  ShowPortrait(ChosenPlayer.type);
+}
+
+void GuiState::ShowPortrait(std::int32_t type) {
+  if (type < 0 || type > 3) type = 0;
+  if (type == portraitType_) return;
+  portraitType_ = type;
+  char name[40];
+  std::snprintf(name, sizeof name, "\\mpc\\ui\\state\\Portrait%d.mpc", static_cast<int>(type));
+  const int image = ImgLib.Load(name);
+  if (!image) return;
+  ImgLib.Free(Image.Image);
+  Image.Image = image;
 }
 
 void GuiState::OnMessage(const WvMsg& msg) {

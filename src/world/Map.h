@@ -171,7 +171,6 @@ class TMap {
   std::int32_t minimapAllowed = 0;
 
  private:
-  friend struct MapTestAccess;
   void MaxView(int& maxX, int& maxY) const;
   // Sets the tile size; the global map hands it to the sprite anchoring.
   void SetTileSize(std::int32_t width, std::int32_t height);

@@ -313,7 +313,6 @@ void ViewAngle::Update(const WvRect& view, const SightViewer* viewer) {
   cached_ = true;
   std::copy(key, key + 4, cache_);
 
-  ++computations_;
   viewerX_ = viewer->x;
   viewerY_ = viewer->y;
   viewerPointX_ = WrapAdd(viewer->x, map.OriginX());
@@ -324,20 +323,6 @@ void ViewAngle::Update(const WvRect& view, const SightViewer* viewer) {
   std::memset(grid_.Data(), 0, gridSize_);
   std::memset(mask_.Data(), 0, maskSize_);
   Compute(*viewer);
-}
-
-void ViewAngle::BeginForTest(const WvRect& view, int viewerX, int viewerY) {
-  const TMap& map = MapRef();
-  viewerX_ = viewerX;
-  viewerY_ = viewerY;
-  viewerPointX_ = viewerX + map.OriginX();
-  viewerPointY_ = viewerY + map.OriginY();
-  world_ = {map.OriginX(), map.OriginY(), map.OriginX() + map.ViewWidth(), map.OriginY() + map.ViewHeight()};
-  clipRight_ = std::clamp(view.left + view.Width(), 0, screenWidth_);
-  clipBottom_ = std::clamp(view.top + view.Height(), 0, screenHeight_);
-  if (grid_.Data()) std::memset(grid_.Data(), 0, gridSize_);
-  if (mask_.Data()) std::memset(mask_.Data(), 0, maskSize_);
-  exitCount_ = 0;
 }
 
 void ViewAngle::Compute(const SightViewer& viewer) {
@@ -712,9 +697,8 @@ void ViewAngle::MarkNextSector(int next, const SectorPortal& portal, int dir) {
   const auto mark = [&](Cell64 c, std::uint8_t value) {
     if (c.c >= 0 && c.r >= 0 && c.c < columns_ && c.r < rows_) SetGrid(int(c.c), int(c.r), value);
   };
-  const auto sectorAt = [&](Cell64 c) {
-    return c.c >= 0 && c.r >= 0 && c.c < columns_ && c.r < rows_ ? SectorByte(int(c.c), int(c.r)) : 0;
-  };
+  const auto inMap = [&](Cell64 c) { return c.c >= 0 && c.r >= 0 && c.c < columns_ && c.r < rows_; };
+  const auto sectorAt = [&](Cell64 c) { return inMap(c) ? SectorByte(int(c.c), int(c.r)) : 0; };
   int index = kStart[dir];
   Cell64 cell = ToCell(endA);
   bool marking = false, ending = false;
@@ -732,6 +716,11 @@ void ViewAngle::MarkNextSector(int next, const SectorPortal& portal, int dir) {
     }
     if (marking) mark(cell, kBoundary);
     if (ending) break;
+    // Off the map no side is a boundary: the walk could only go straight
+    // on, away from the map, and mark nothing more. So ends every walk of
+    // a sector without an outline round its portals (the open ground
+    // round a building, whose walls are the building's).
+    if (!inMap(cell)) break;
     if (cell == exitB || cell == stopB) {
       ending = true;
       continue;

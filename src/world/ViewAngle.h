@@ -90,8 +90,9 @@ class ViewAngle {
   const std::uint8_t* GetScreenMask() const;
   int GetPixelState(int x, int y) const;
 
-  // Parts of the computation, public for their tests. Screen coordinates;
-  // they need the buffers of a ready update.
+  // Parts of the computation, in screen coordinates. They work on what
+  // the last update set: its viewer, its view's clip, its grid and mask
+  // (an update whose viewer stands on no sector only clears them).
   void DrawMaskLine(int x1, int y1, int x2, int y2, std::uint8_t value);
   // Casts a ray from the viewer's screen position through `point`, which
   // becomes the ray's end on the screen border; `bandTable` 0 for table A,
@@ -100,25 +101,13 @@ class ViewAngle {
   void TranslatePortal(const SectorPortal& portal, int next, int dir);
   void MarkNextSector(int next, const SectorPortal& portal, int dir);
 
-  // State read by tests and tools.
+  // What was loaded, and what the last computation found.
   bool Ready() const { return ready_ != 0; }
   int CurrentSector() const { return current_; }
   int SectorCount() const { return static_cast<int>(sectors_.size()); }
   const SectorRecord* Sector(int number) const;
   int ExitCount() const { return exitCount_; }
   MapCellPos Exit(int i) const { return exits_[i & 1]; }
-  // Prepares the buffers for the parts above without a viewer's sector:
-  // clip to the view, clear, set the viewer point and screen position.
-  void BeginForTest(const WvRect& view, int viewerX, int viewerY);
-  // The exits the two rays of a portal would have recorded, for a test of
-  // MarkNextSector alone.
-  void SetExitsForTest(MapCellPos a, MapCellPos b) {
-    exits_[0] = a;
-    exits_[1] = b;
-    exitCount_ = 2;
-  }
-  // Counts recomputations (tests of the cache).
-  std::uint32_t Computations() const { return computations_; }
 
  private:
   TMap& MapRef() const { return map_ ? *map_ : Map; }
@@ -167,7 +156,6 @@ class ViewAngle {
   // (the update retries every frame).
   bool gridFailLogged_ = false;
   bool maskFailLogged_ = false;
-  std::uint32_t computations_ = 0;
 };
 
 extern ViewAngle Sight;

@@ -342,8 +342,11 @@ TEST_F(DemoPlay, TheFortDoorOpensOnceTheVillagerHasHelped) {
   }
   ASSERT_FALSE(around.empty());
   const auto me = around.front();
+  // Beside the player first: a figure in front of it could stand over the
+  // door's screen point, and the click on the door would reach him.
   std::pair<int, int> wang{-1, -1};
-  for (int d = 0; d < 8 && wang.first < 0; ++d) {
+  for (int d : {2, 6, 1, 3, 5, 7, 0, 4}) {
+    if (wang.first >= 0) break;
     int c = me.first, r = me.second;
     map->Neighbour(c, r, d);
     if (map->InMap(c, r) && map->GetFlags(c, r) == 0 && (std::pair{c, r}) != door && map->GetTrap(c, r) == 0) wang = {c, r};
@@ -403,6 +406,38 @@ TEST_F(DemoPlay, AChestGivesAPotionAndMoneyOnceThenIsEmpty) {
   std::smatch start;
   ASSERT_TRUE(std::regex_search(player, start, std::regex("Money=([0-9]+)")));
   EXPECT_EQ(std::stoi(m[1]), std::stoi(start[1]) + 50);
+}
+
+// The arena's spike grate hurts a player who stands on it at every decision
+// point, and the falling life bar warns, but one at full life lives through
+// five seconds on it and is still being hurt then.
+TEST_F(DemoPlay, TheSpikeGrateHurtsButAPlayerAtFullLifeOutlastsFiveSeconds) {
+  const auto spikes = ObjectCell(Read("Net/Maps/arena/arena.obj"), "spikes");
+  ASSERT_GE(spikes.first, 0);
+  // Next to the grate (a player is never set down on an object), then onto it.
+  auto map = LoadMap("arena");
+  const auto around = OpenAround(*map, spikes);
+  ASSERT_FALSE(around.empty());
+  Write("script/Map/arena/start.txt",
+        "SetPlayerPos(" + CellText(around.front()) + ");\r\nPlayerGoto(" + CellText(spikes) + ");\r\n");
+  const auto lines = Traced("spikes", "", {820});
+  const std::regex state("^([0-9]+) player [0-9]+ .* cell ([0-9]+) ([0-9]+) life (-?[0-9]+)/([0-9]+) .*$");
+  long onSince = -1, lastFrame = -1;
+  int full = -1, last = -1;
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.find(" player watching"), std::string::npos) << line;
+    std::smatch m;
+    if (!std::regex_match(line, m, state)) continue;
+    if (full < 0) full = std::stoi(m[5]);
+    if (onSince < 0 && std::pair{std::stoi(m[2]), std::stoi(m[3])} == spikes) onSince = std::stol(m[1]);
+    last = std::stoi(m[4]);
+    lastFrame = std::stol(m[1]);
+  }
+  ASSERT_GE(onSince, 0) << "the grate hurt the player";
+  EXPECT_EQ(full, 240);
+  EXPECT_GE(lastFrame, onSince + 150) << "hurt still after five seconds";
+  EXPECT_GT(last, 0) << "and alive";
+  EXPECT_LE(last, full - 20);
 }
 
 TEST_F(DemoPlay, APillGivesExperienceAndAPotionGoods) {

@@ -1,6 +1,7 @@
 #include "e2e/Lobby.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "e2e/Headless.h"
@@ -117,7 +118,47 @@ LobbyScript& LobbyScript::Type(const std::string& text) {
 LobbyScript& LobbyScript::WaitState(int state) {
   text_ += std::to_string(frame_) + " wait state " + std::to_string(state) + "\n";
   frame_ = 1;
+  if (timed_ > 0) Command("trace-time").Pause(timed_ - 1).Command("trace-time");
   return *this;
+}
+
+LobbyScript& LobbyScript::TimeEachScreen(int frames) {
+  timed_ = frames;
+  return *this;
+}
+
+std::vector<ScreenTime> ScreenTimes(const std::vector<std::string>& trace) {
+  std::vector<ScreenTime> out;
+  int state = -1;
+  bool open = false, changed = false;
+  long frame0 = 0, tick0 = 0;
+  for (const std::string& line : trace) {
+    const std::size_t space = line.find(' ');
+    if (space == std::string::npos || space == 0) continue;
+    const std::string text = line.substr(space + 1);
+    long frame = 0;
+    try {
+      frame = std::stol(line.substr(0, space));
+    } catch (...) {
+      continue;
+    }
+    if (text.rfind("state ", 0) == 0) {
+      state = std::atoi(text.c_str() + 6);
+      changed = true;
+    } else if (text.rfind("tick ", 0) == 0) {
+      // The lines pair up in order: the first of a screen, then its last.
+      const long tick = std::atol(text.c_str() + 5);
+      if (!open) {
+        frame0 = frame;
+        tick0 = tick;
+        changed = false;
+      } else if (!changed) {
+        out.push_back({state, frame - frame0, tick - tick0});
+      }
+      open = !open;
+    }
+  }
+  return out;
 }
 
 LobbyScript& LobbyScript::WaitTrace(const std::string& text) {

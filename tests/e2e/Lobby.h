@@ -36,6 +36,10 @@ class LobbyScript {
   // The lines after a wait count their frames from the call that met it.
   LobbyScript& WaitState(int state);
   LobbyScript& WaitTrace(const std::string& text);
+  // From now on every screen a WaitState met is timed before the lines
+  // after it: "trace-time" at its first frame and `frames` frames later
+  // (the trace's "tick" lines), then the road goes on.
+  LobbyScript& TimeEachScreen(int frames);
   const std::string& Text() const { return text_; }
 
   // The place of a widget in its layout file, and of a list's rows.
@@ -51,7 +55,18 @@ class LobbyScript {
   std::string game_;
   std::string text_;
   int frame_ = 0;
+  int timed_ = 0;
 };
+
+// What the "tick" pairs of a trace timed: the screen state both lines
+// stood in (pairs a state change came between are left out), the frames
+// (idle calls) between them and the milliseconds of the program's clock.
+struct ScreenTime {
+  int state = -1;
+  long frames = 0;
+  long ms = 0;
+};
+std::vector<ScreenTime> ScreenTimes(const std::vector<std::string>& trace);
 
 struct HostChoice {
   std::string character;  // empty: the row below; else a new character of that name

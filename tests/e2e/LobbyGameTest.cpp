@@ -61,13 +61,17 @@ class Machine {
   std::string TracePath() const { return folder_ + "/trace.txt"; }
   std::string Trace() const { return e2e::ReadFile(TracePath()); }
   // The script's frame-0 lines: the instance, the trace, the login name,
-  // presents paced to 60 a second on the real clock, a bound; Escape ends
-  // the logo video, and the lines after wait for the title.
-  e2e::LobbyScript Script(const std::string& user) const {
+  // presents paced to 60 a second on the real clock (a display whose
+  // presents return at once, which the platform paces; without
+  // `refreshNone`, the memory display's own, which waits for its refresh),
+  // a bound; Escape ends the logo video, and the lines after wait for the
+  // title. With `timeScreens`, every screen waited for is timed over that
+  // many frames, the title too.
+  e2e::LobbyScript Script(const std::string& user, bool refreshNone = true, int timeScreens = 0) const {
     e2e::LobbyScript s(folder_);
     s.Raw("0 instance lobby-" + name_ + "\n0 trace " + TracePath() + "\n0 user " + user +
-          "\n0 refresh none\n0 deadline 9000\n3 key 1 down\n5 key 1 up\n");
-    s.At(6).WaitState(2);
+          (refreshNone ? "\n0 refresh none" : "") + "\n0 deadline 9000\n3 key 1 down\n5 key 1 up\n");
+    s.TimeEachScreen(timeScreens).At(6).WaitState(2);
     return s;
   }
   void Start(const e2e::LobbyScript& s) { process_ = e2e::StartGame(folder_, s.Text()); }
@@ -289,6 +293,62 @@ TEST_F(LobbyGame, ATakenNameIsRefusedAndAGameEndsWithItsResultsAndAnother) {
   EXPECT_GT(second, again) << C().Trace();
   B().Quit();
   EXPECT_EQ(B().End(), 0);
+}
+
+// No screen spins: each waits for its frame, on a display whose presents
+// wait for the refresh. A hosts through the title, the connection, a new
+// character, the session list, the map and the mode into the game; C joins
+// it, and when A leaves C shows the session end. Sixty frames of each
+// screen take a second of the real clock (sixty presents paced to the
+// refresh), the game's two (its 30 frames a second); a screen that spun
+// would run them in a fraction of that. A busy machine only makes them
+// slower.
+TEST_F(LobbyGame, EveryScreenWaitsForItsFrame) {
+  constexpr int kFrames = 60;
+  e2e::LobbyScript a = A().Script("alpha", false, kFrames);
+  e2e::HostFromTitle(a, {.character = "wolf", .type = 1, .mapRow = 0, .mode = 0, .limitSteps = 0});
+  A().Start(a);
+  // A's game has been timed: the two ticks after it entered the game.
+  const auto timed = [](const Machine& m, int state) {
+    for (const e2e::ScreenTime& t : e2e::ScreenTimes(e2e::Lines(m.Trace()))) {
+      if (t.state == state) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(A().Sees(" state 1\n")) << A().Trace();
+  e2e::LobbyScript c = C().Script("gamma", false, kFrames);
+  e2e::JoinFirstFromTitle(c);
+  c.WaitState(1).WaitState(10).Pause(10).Command("quit");
+  C().Start(c);
+  ASSERT_TRUE(C().Sees(" state 1\n")) << C().Trace();
+  testsupport::Patience patience(20000);
+  while (!timed(A(), 1) && patience.Going(A().Trace().size())) usleep(20000);
+  ASSERT_TRUE(timed(A(), 1)) << A().Trace();
+  A().Quit();
+  EXPECT_EQ(A().End(), 0);
+  ASSERT_TRUE(C().Sees(" state 10")) << C().Trace();
+  EXPECT_EQ(C().End(60000), 0);
+
+  struct Want {
+    Machine& machine;
+    int state;
+    long ms;  // at least, for the frames
+  };
+  const long screen = kFrames * 1000L / 60 - 100, game = kFrames * 1000L / 30 - 200;
+  const Want wants[] = {{A(), 2, screen}, {A(), 4, screen}, {A(), 5, screen}, {A(), 6, screen}, {A(), 7, screen},
+                        {A(), 8, screen}, {A(), 9, screen}, {A(), 1, game},   {C(), 2, screen}, {C(), 7, screen},
+                        {C(), 10, screen}};
+  for (const Want& w : wants) {
+    const std::string trace = w.machine.Trace();
+    bool seen = false;
+    for (const e2e::ScreenTime& t : e2e::ScreenTimes(e2e::Lines(trace))) {
+      if (t.state != w.state) continue;
+      seen = true;
+      EXPECT_EQ(t.frames, kFrames);
+      EXPECT_GE(t.ms, w.ms) << "state " << w.state << ": " << t.frames << " frames in " << t.ms << " ms";
+    }
+    EXPECT_TRUE(seen) << "state " << w.state << " was not timed\n" << trace;
+  }
 }
 
 }  // namespace

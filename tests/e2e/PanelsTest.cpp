@@ -169,6 +169,44 @@ int Count(const e2e::Frame& f, const WvRect& r, Test test) {
 
 bool Lacquer(const e2e::Rgb8& p) { return p.r > p.g + 50 && p.r > p.b + 50; }
 
+// F1 shows the state panel with the portrait of the player's class: a new
+// character of each class sees its own, none the empty frame of the layout.
+TEST_F(DemoPanels, TheStatePanelShowsThePortraitOfThePlayersClass) {
+  const e2e::LobbyScript layouts(game_);
+  const auto place = layouts.WidgetPlace("\\ini\\ui\\state", "Image.ini");
+  ASSERT_EQ(place.width, 72);
+  ASSERT_EQ(place.height, 72);
+  std::vector<e2e::Frame> portraits;
+  const char* const names[] = {"lang", "xia", "jian", "shu"};
+  for (int type = 0; type < 4; ++type) {
+    SCOPED_TRACE(type);
+    const std::string shot = dir_->path() + "/state" + std::to_string(type) + ".bmp";
+    const std::string script = "0 instance e2e-portrait\n" +
+                               e2e::EnterGame(game_, {.character = names[type], .type = type}) +
+                               "20 key 59 down\n21 key 59 up\n30 screenshot " + shot + "\n32 quit\n";
+    ASSERT_EQ(e2e::RunGame(game_, script), 0) << e2e::ReadFile(game_ + "/.e2e-stderr.txt");
+    const e2e::Frame f = e2e::ReadShot(shot);
+    ASSERT_EQ(f.size(), 640u * 480u);
+    e2e::Frame inside;
+    for (int y = place.top; y < place.top + place.height; ++y) {
+      for (int x = place.left; x < place.left + place.width; ++x) inside.push_back(f[static_cast<std::size_t>(y) * 640 + x]);
+    }
+    portraits.push_back(inside);
+  }
+  // The empty frame is dark lacquer with a darker bust; a portrait has the
+  // light of a face and a sky.
+  for (std::size_t a = 0; a < portraits.size(); ++a) {
+    int light = 0;
+    for (const e2e::Rgb8& p : portraits[a]) light += p.r + p.g + p.b > 360;
+    EXPECT_GT(light, 72 * 72 / 10) << "class " << a;
+    for (std::size_t b = a + 1; b < portraits.size(); ++b) {
+      int differing = 0;
+      for (std::size_t i = 0; i < portraits[a].size(); ++i) differing += !(portraits[a][i] == portraits[b][i]);
+      EXPECT_GT(differing, 72 * 72 / 4) << "classes " << a << " and " << b;
+    }
+  }
+}
+
 TEST_F(DemoPanels, InTheGameTheBarsAreAlwaysShownAndTheHotKeysKeepThePanelsRules) {
   const std::string trace = dir_->path() + "/trace.txt";
   const std::string shown = dir_->path() + "/bars.bmp", goodsShot = dir_->path() + "/goods.bmp";

@@ -243,6 +243,37 @@ TEST_P(DemoSectors, BeforeEachDoorTheRoomBehindShowsAndUnlinkedRoomsStayHidden) 
   EXPECT_GE(doors, 4);
 }
 
+// The walks of the computation stop at their limit only on a malformed
+// file: from every open cell of the demo's maps, with the view centred on
+// it as the game centres it, none does. (Each map logs the limit once, so
+// the sectors are loaded again after a hit, and every hit is counted.)
+TEST_P(DemoSectors, NoWalkReachesItsLimitFromAnyCell) {
+  const std::string name = GetParam();
+  constexpr char kLimit[] = "ViewAngle: a sector walk stopped at its step limit";
+  int viewers = 0;
+  std::vector<std::string> hits;
+  for (int r = 0; r < map_->Rows(); ++r) {
+    for (int c = 0; c < map_->Columns(); ++c) {
+      const int s = map_->GetSector(c, r);
+      if (s == 0 || s == 254) continue;
+      int x, y;
+      map_->CellToWorld(c, r, x, y);
+      map_->SetView(x + 32 - 320, y + 16 - 240);
+      map_->CellToScreen(c, r, x, y);
+      const SightViewer v{c, r, x + 32, y + 16};
+      DebugLogClear();
+      sight_->Update(map_->GetViewRect(), &v);
+      ++viewers;
+      if (DebugLogText().find(kLimit) == std::string::npos) continue;
+      hits.push_back(std::to_string(c) + "," + std::to_string(r) + " in sector " + std::to_string(s));
+      ASSERT_EQ(sight_->LoadSectors((name + ".map").c_str()), 1);
+      ASSERT_EQ(sight_->BuildBuffers(640, 480), 1);
+    }
+  }
+  EXPECT_GT(viewers, 1000);
+  EXPECT_TRUE(hits.empty()) << hits.size() << " viewers, the first at " << hits.front();
+}
+
 INSTANTIATE_TEST_SUITE_P(Maps, DemoSectors, ::testing::Values("arena", "valley", "duel"));
 
 // --- screenshots and the minimap in the game ------------------------------------

@@ -124,14 +124,22 @@ TEST_F(DemoSounds, BothTracksAreLongLoopsThatStreamAndAreNoBareTone) {
 TEST(HeadlessSound, TheDeviceOpensAtStartUpAndItsOutputFollowsTheClock) {
   testsupport::TempDir game;
   ASSERT_TRUE(e2e::MakeBareGameFolder(game.path()));
-  const std::string record = game.path() + "/out.wav";
-  ASSERT_EQ(e2e::RunGame(game.path(), "0 instance e2e-sound\n0 clock manual 10\n0 sound record " + record +
-                                          "\n101 quit\n"),
+  const std::string record = game.path() + "/out.wav", trace = game.path() + "/trace.txt";
+  ASSERT_EQ(e2e::RunGame(game.path(), "0 instance e2e-sound\n0 trace " + trace + "\n0 clock manual 10\n0 sound record " +
+                                          record + "\n1 trace-time\n101 trace-time\n101 quit\n"),
             0);
   EXPECT_FALSE(e2e::InOrder(e2e::Lines(e2e::ReadFile(game.path() + "/debug.txt")), {"DirectSound Init fail !"}));
-  // 100 idle calls of 10 ms after the first: one second of sound.
+  // The sound of the clock's time after the first idle call: 100 calls of
+  // 10 ms and what the paced presents of the logo and the title slept.
+  long first = -1, last = -1;
+  for (const std::string& l : e2e::Lines(e2e::ReadFile(trace))) {
+    const std::size_t at = l.find(" tick ");
+    if (at == std::string::npos) continue;
+    (first < 0 ? first : last) = std::stol(l.substr(at + 6));
+  }
+  ASSERT_GE(last - first, 1000) << e2e::ReadFile(trace);
   const std::string wave = e2e::ReadFile(record);
-  ASSERT_EQ(wave.size(), 44u + 22050u * 4u);
+  ASSERT_EQ(wave.size(), 44u + static_cast<std::size_t>(last - first) * 22050u / 1000u * 4u);
   EXPECT_EQ(wave.substr(0, 4), "RIFF");
   EXPECT_EQ(wave.substr(36, 4), "data");
 }

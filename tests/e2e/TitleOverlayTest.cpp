@@ -23,11 +23,12 @@ TEST(TitleOverlay, TheAnimatedCursorFollowsTheMouse) {
 
   // The title comes after the logo video (a few seconds on a clock moved
   // 10 ms a frame). The cursor's frames are 100 ms apart: its frame moves on
-  // every tenth call. Full screen moves twice the motion.
+  // every sixth call, the title's frames being paced to 60 a second. Full
+  // screen moves twice the motion.
   const std::string a = dir.path() + "/a.bmp", b = dir.path() + "/b.bmp", c = dir.path() + "/c.bmp";
   ASSERT_EQ(e2e::RunGame(game, "0 instance e2e-overlay\n0 clock manual 10\n1000 screenshot " + a +
-                                   "\n1001 mouse move 50 40\n1010 screenshot " + b + "\n1030 screenshot " + c +
-                                   "\n1030 quit\n"),
+                                   "\n1001 mouse move 50 40\n1010 screenshot " + b + "\n1022 screenshot " + c +
+                                   "\n1022 quit\n"),
             0);
   const int fa = e2e::MatchingCursorFrame(game, e2e::ReadShot(a), {.cursorX = 0, .cursorY = 0});
   const int fb = e2e::MatchingCursorFrame(game, e2e::ReadShot(b), {.cursorX = 100, .cursorY = 80});

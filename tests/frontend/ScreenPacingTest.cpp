@@ -1,8 +1,10 @@
 // Frame pacing of the title and the lobby screens: none of them has a frame
 // timer, so each frame must end in exactly one flip, which waits for the
-// display's refresh. On a display whose present does not wait ("refresh
-// none") the platform sleeps to the next refresh: 60 frames of any screen,
-// the join's waiting screen included, take one second of the manual clock.
+// display's refresh. On the memory display a present waits for its next
+// refresh ("refresh wait"); on one whose present does not wait ("refresh
+// none") the platform sleeps to the next refresh. Either way 60 frames of
+// any screen, the join's waiting screen included, take one second of the
+// manual clock.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -30,11 +32,11 @@ using screentest::Layer;
 
 std::atomic<bool> g_holdJoin{false};
 
-class ScreenPacingTest : public screentest::ScreenTest {
+class ScreenPacingTest : public screentest::ScreenTest, public ::testing::WithParamInterface<const char*> {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    ASSERT_TRUE(plat::headless::HandleDisplayCommand({"refresh", "none"}));
+    ASSERT_TRUE(plat::headless::HandleDisplayCommand({"refresh", GetParam()}));
   }
   void TearDown() override {
     g_holdJoin = false;
@@ -57,7 +59,7 @@ class ScreenPacingTest : public screentest::ScreenTest {
   }
 };
 
-TEST_F(ScreenPacingTest, EveryFrameOfTheTitleAndTheLobbyScreensFlipsOnceAtTheRefresh) {
+TEST_P(ScreenPacingTest, EveryFrameOfTheTitleAndTheLobbyScreensFlipsOnceAtTheRefresh) {
   TWvTitle title;
   TWvSelectConnect connect;
   TWvSelectPlayer player;
@@ -122,5 +124,8 @@ TEST_F(ScreenPacingTest, EveryFrameOfTheTitleAndTheLobbyScreensFlipsOnceAtTheRef
   g_holdJoin = false;
   session.WaitForJoin();
 }
+
+INSTANTIATE_TEST_SUITE_P(Displays, ScreenPacingTest, ::testing::Values("wait", "none"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -68,7 +68,11 @@ TEST_F(TitleScreenTest, PressesDuringTheFadeAreNotTaken) {
   EXPECT_EQ(RunUntilAction(), 32);
   EXPECT_TRUE(plat::QuitPosted());
   EXPECT_EQ(title_.Pressed(), title_.ExitBtn.Id);
-  EXPECT_EQ(MessageQueue.Count(), 2) << "they wait in the queue";
+  // They wait in the queue (with the mouse's rest, which the clock's half
+  // second of fade brought).
+  int presses = 0;
+  for (WvMsg m; MessageQueue.Get(m);) presses += m.code == WvMsgCode::ButtonPressed;
+  EXPECT_EQ(presses, 2) << "they wait in the queue";
   EXPECT_TRUE(StateEvents().empty());
 }
 

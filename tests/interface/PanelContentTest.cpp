@@ -6,6 +6,8 @@
 #include <string>
 
 #include "interface/PanelFixture.h"
+#include "media/ImgLib.h"
+#include "net/Records.h"
 
 namespace {
 
@@ -195,6 +197,44 @@ TEST_F(PanelContent, TheStatePanelShowsADeadPlayerAsItIsAndTheRebornOneRefilled)
   EXPECT_STREQ(state.LabMana.Text, "40/40");
   me.FreeDataRes();
   me.index = 0;
+}
+
+// The state panel shows the portrait of the chosen class, which it loads
+// when it refreshes; a class without a portrait of its own keeps the
+// picture shown, and the layout's stays until a character is there.
+TEST_F(PanelContent, TheStatePanelShowsThePortraitOfTheChosenClass) {
+  const PlayerRecord chosen = ChosenPlayer;
+  const std::string folder = "\\mpc\\ui\\state\\";
+  for (int type : {0, 2}) {
+    dir_.Write(folder + "Portrait" + std::to_string(type) + ".mpc",
+               gamedata::EncodeMpc(spritetest::BlockSet(type + 1, 60, 60)));
+  }
+  const auto shown = [&](int type) {
+    const int h = ImgLib.Load(folder + "Portrait" + std::to_string(type) + ".mpc");
+    const bool same = h != 0 && state.Image.Image == h;
+    ImgLib.Free(h);
+    return same;
+  };
+  state.Image.Image = icon_;  // the layout's picture
+  ChosenPlayer.type = 2;
+  Player.slot = 0;
+  Panels.ToggleState();
+  EXPECT_EQ(state.Image.Image, icon_) << "no character yet";
+  Player.slot = paneltest::kPlayerSlot;
+  Pump(Msg(C::StateChanged));
+  EXPECT_TRUE(shown(2));
+  // Painted where the layout puts the picture, (10, 30) in the panel: the
+  // portrait's 60 x 60 block covers what the layout's 40 x 40 did not.
+  DDClear(0);
+  state.Paint();
+  EXPECT_EQ(Px(20 + 10 + 50, 40 + 30 + 50), Colour(1));
+  ChosenPlayer.type = 3;
+  Pump(Msg(C::StateChanged));
+  EXPECT_TRUE(shown(2)) << "class 3 has no portrait here";
+  ChosenPlayer.type = 0;
+  Pump(Msg(C::StateChanged));
+  EXPECT_TRUE(shown(0));
+  ChosenPlayer = chosen;
 }
 
 TEST_F(PanelContent, TheColumnNeverCoversTheMapAndItsWidgetsSeeNoMessages) {

@@ -159,55 +159,6 @@ TEST(MapTraps, NamesAreBoundedAndNumbered) {
   EXPECT_STREQ(out, "");
 }
 
-TEST(MapStartPositions, RebornPicksAmongTheNonEmptyPositions) {
-  auto map = NewMap();
-  MapTestAccess::SetReborn(*map, 1, 5, 6);
-  MapTestAccess::SetReborn(*map, 4, 7, 8);
-  MapTestAccess::SetReborn(*map, 8, 9, 10);
-  MapTestAccess::SetRebornCount(*map, 0x103);  // only the low byte counts
-  std::set<int> seen;
-  for (int i = 0; i < 300; ++i) {
-    std::int32_t c = -1, r = -1;
-    const int index = map->GetRebornPos(c, r);
-    ASSERT_TRUE(index == 1 || index == 4 || index == 8) << index;
-    EXPECT_EQ(c, map->RebornPos(index).column);
-    EXPECT_EQ(r, map->RebornPos(index).row);
-    seen.insert(index);
-  }
-  EXPECT_EQ(seen.size(), 3u);
-
-  // A count above the positions present: a draw past them logs and keeps the outputs.
-  MapTestAccess::SetRebornCount(*map, 4);
-  DebugLogClear();
-  int misses = 0;
-  for (int i = 0; i < 200; ++i) {
-    std::int32_t c = -1, r = -1;
-    if (map->GetRebornPos(c, r) == 0 && c == -1) {
-      ++misses;
-      EXPECT_EQ(r, -1);
-    }
-  }
-  EXPECT_GT(misses, 0);
-  EXPECT_NE(DebugLogText().find("Count = 4, Index = 4"), std::string::npos);
-}
-
-TEST(MapStartPositions, TeamIndexesOutsideTheRangeMeanPositionOne) {
-  auto map = NewMap();
-  MapTestAccess::SetReborn(*map, 0, 3, 4);
-  MapTestAccess::SetReborn(*map, 15, 30, 40);
-  MapTestAccess::SetRed(*map, 0, 17);
-  for (int i = 0; i < 20; ++i) {
-    std::int32_t c = 0, r = 0;
-    map->GetRedPos(c, r);
-    EXPECT_EQ(c, 3);
-    EXPECT_EQ(r, 4);
-  }
-  MapTestAccess::SetRed(*map, 16, 16);
-  std::int32_t c = 0, r = 0;
-  map->GetRedPos(c, r);
-  EXPECT_EQ(c, 30);
-}
-
 }  // namespace
 
 namespace {
@@ -291,15 +242,91 @@ TEST_F(MapFiles, LoadTakesTheHeadOriginAndResetsMinimapShakeAndTileClocks) {
   EXPECT_EQ(map_->Tile(1).animated, 1);
 }
 
+// Draws of a start position: how many found none, and the positions found.
+struct Draws {
+  int misses = 0;
+  std::set<int> found;
+};
+Draws DrawStarts(const TMap& map, int times) {
+  Draws d;
+  for (int i = 0; i < times; ++i) {
+    std::int32_t c = -1, r = -1;
+    const int index = map.GetRebornPos(c, r);
+    if (index == 0 && c == -1 && r == -1) {
+      ++d.misses;
+      continue;
+    }
+    EXPECT_EQ(c, map.RebornPos(index).column);
+    EXPECT_EQ(r, map.RebornPos(index).row);
+    d.found.insert(index);
+  }
+  return d;
+}
+
+TEST_F(MapFiles, RebornPicksAmongTheNonEmptyPositions) {
+  const auto mex = [&](int count) {
+    dir_.Write("Net/Maps/arena/arena.mex", gamedata::IniText()
+                                               .Section("ReBornPos")
+                                               .Key("Count", count)
+                                               .Key("Pos02", Le(5, 6))
+                                               .Key("Pos05", Le(7, 8))
+                                               .Key("Pos09", Le(9, 10))
+                                               .Text());
+  };
+  mex(0x103);  // only the low byte counts
+  ASSERT_EQ(map_->Load("arena.map"), 1);
+  const Draws all = DrawStarts(*map_, 300);
+  EXPECT_EQ(all.misses, 0);
+  EXPECT_EQ(all.found, (std::set<int>{1, 4, 8}));
+
+  // A count above the positions present: a draw past them logs and keeps the outputs.
+  mex(4);
+  ASSERT_EQ(map_->Load("arena.map"), 1);
+  DebugLogClear();
+  EXPECT_GT(DrawStarts(*map_, 200).misses, 0);
+  EXPECT_NE(DebugLogText().find("Count = 4, Index = 4"), std::string::npos);
+}
+
+TEST_F(MapFiles, TeamIndexesOutsideTheRangeMeanPositionOne) {
+  const auto mex = [&](int red1, int red2) {
+    dir_.Write("Net/Maps/arena/arena.mex", gamedata::IniText()
+                                               .Section("ReBornPos")
+                                               .Key("Count", 2)
+                                               .Key("Pos01", Le(3, 4))
+                                               .Key("Pos16", Le(30, 40))
+                                               .Key("Red1", red1)
+                                               .Key("Red2", red2)
+                                               .Text());
+    ASSERT_EQ(map_->Load("arena.map"), 1);
+  };
+  mex(0, 17);
+  for (int i = 0; i < 20; ++i) {
+    std::int32_t c = 0, r = 0;
+    map_->GetRedPos(c, r);
+    EXPECT_EQ(c, 3);
+    EXPECT_EQ(r, 4);
+  }
+  mex(16, 16);
+  std::int32_t c = 0, r = 0;
+  map_->GetRedPos(c, r);
+  EXPECT_EQ(c, 30);
+}
+
 TEST_F(MapFiles, AMissingMexKeepsTheRebornCount) {
   dir_.Write("Net/Maps/arena/arena.mex",
              gamedata::IniText().Section("ReBornPos").Key("Count", 3).Key("Pos01", Le(4, 9)).Text());
   ASSERT_EQ(map_->Load("arena.map"), 1);
-  EXPECT_EQ(MapTestAccess::RebornCount(*map_), 3);
+  const Draws first = DrawStarts(*map_, 100);
+  EXPECT_EQ(first.found, (std::set<int>{0}));
+  EXPECT_GT(first.misses, 0);
   std::remove((dir_.path() + "/Net/Maps/arena/arena.mex").c_str());
   ASSERT_EQ(map_->Load("arena.map"), 1);
-  EXPECT_EQ(MapTestAccess::RebornCount(*map_), 3);
   EXPECT_EQ(map_->RebornPos(0), (MapCellPos{0, 0}));  // the positions are cleared
+  // The count is still 3: every draw misses and says so.
+  DebugLogClear();
+  EXPECT_EQ(DrawStarts(*map_, 30).misses, 30);
+  EXPECT_NE(DebugLogText().find("Count = 3, Index = "), std::string::npos) << DebugLogText();
+  EXPECT_EQ(DebugLogText().find("Count = 0"), std::string::npos) << DebugLogText();
 }
 
 TEST_F(MapFiles, SavedTrapsReadBackAndEmptyNamesAreNotWritten) {

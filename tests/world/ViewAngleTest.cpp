@@ -63,6 +63,29 @@ class SightTest : public testsupport::GameFolderTest {
     return SightViewer{cell.x, cell.y, c.x - map_->OriginX(), c.y - map_->OriginY()};
   }
   void Update(const SightViewer& v) { sight_->Update(map_->GetViewRect(), &v); }
+  // Readies the parts of the computation for a viewer at screen (x, y), as
+  // an update does: the buffers made afresh, so that the update computes;
+  // a viewer on the hall's wall (a boundary) sees nothing, so the update
+  // only clips to the view and clears the grid and the mask.
+  void Begin(const WvRect& view, int x, int y) {
+    ASSERT_EQ(sight_->BuildBuffers(640, 480), 1);
+    const SightViewer v{rooms_.hall.top.x, rooms_.hall.top.y, x, y};
+    sight_->Update(view, &v);
+    ASSERT_EQ(MaskCount([](int m) { return m != 0; }), 0);
+  }
+  // Mask pixels outside a rectangle that are not 0.
+  int Beyond(const WvRect& r) const {
+    const std::uint8_t* m = sight_->GetScreenMask();
+    int n = 0;
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x < 640; ++x) n += m[y * 640 + x] != 0 && !(x >= r.left && x < r.right && y >= r.top && y < r.bottom);
+    }
+    return n;
+  }
+  std::vector<std::uint8_t> MaskBytes() const {
+    const std::uint8_t* m = sight_->GetScreenMask();
+    return std::vector<std::uint8_t>(m, m + 640 * 480);
+  }
 
   // Cells of a sector (by the map's sector byte) in a state.
   int Cells(int sector, int state) const {
@@ -252,7 +275,11 @@ TEST_F(SightTest, FacingADoorwayShowsTheRoomBehindThroughTheMask) {
 
 TEST_F(SightTest, FromInsideTheOpenGroundShowsThroughTheDoorway) {
   const SightViewer v = Centre(TwoRooms::Before(rooms_.front, 2, true));
+  DebugLogClear();
   Update(v);
+  // The open ground has no outline round the doorway: the walk of its far
+  // boundary leaves the map, where it ends; that is no malformed file.
+  EXPECT_EQ(Count(DebugLogText(), kLimitLine), 0);
   EXPECT_EQ(sight_->CurrentSector(), 2);
   EXPECT_GT(Cells(1, 2), 10);
   EXPECT_GT(Room(rooms_.back, 2), 3);
@@ -314,6 +341,11 @@ TEST_F(SightTest, AViewerOnNoSectorOrAnEmptyRecordSeesNothing) {
   }
 }
 
+// Whether an update computed shows in the mask: an update with a view
+// narrower than the map's clips a new computation to it, while a kept one
+// still holds the pixels beyond.
+constexpr WvRect kNarrow{0, 0, 640, 100};
+
 TEST_F(SightTest, WithoutAViewerTheLastComputationStays) {
   // Before any viewer every cell is visible.
   EXPECT_EQ(CellsInState(1), TwoRooms::kColumns * TwoRooms::kRows);
@@ -321,46 +353,50 @@ TEST_F(SightTest, WithoutAViewerTheLastComputationStays) {
   EXPECT_EQ(CellsInState(1), TwoRooms::kColumns * TwoRooms::kRows);
   const SightViewer v = FacingTheFrontDoor();
   Update(v);
-  const std::vector<std::uint8_t> grid = Grid();
-  const std::uint32_t computed = sight_->Computations();
-  sight_->Update(map_->GetViewRect(), nullptr);
+  const std::vector<std::uint8_t> grid = Grid(), mask = MaskBytes();
+  ASSERT_GT(Beyond(kNarrow), 1000);
+  sight_->Update(kNarrow, nullptr);
   SightViewer outside = v;
   outside.column = -1;
-  Update(outside);
+  sight_->Update(kNarrow, &outside);
   EXPECT_EQ(Grid(), grid);
-  EXPECT_EQ(sight_->Computations(), computed);
+  EXPECT_EQ(MaskBytes(), mask);
 }
 
 TEST_F(SightTest, StandingStillRecomputesNothingAndAScrollStepDoes) {
   SightViewer v = FacingTheFrontDoor();
   Update(v);
-  Update(v);
-  EXPECT_EQ(sight_->Computations(), 1u);
+  const std::vector<std::uint8_t> mask = MaskBytes();
+  ASSERT_GT(Beyond(kNarrow), 1000);
+  sight_->Update(kNarrow, &v);
+  EXPECT_EQ(MaskBytes(), mask);
   // The view scrolls one step right and the viewer's screen position moves
   // back by as much: the viewer point is the same, the picture is not.
   map_->ScrollView(6, 1);
   v.x -= 2;
-  Update(v);
-  EXPECT_EQ(sight_->Computations(), 2u);
+  sight_->Update(kNarrow, &v);
+  EXPECT_EQ(Beyond(kNarrow), 0);
+  EXPECT_GT(MaskCount([](int m) { return m == 1; }), 1000);
   // A moving viewer recomputes too.
   v.x += 1;
   Update(v);
-  EXPECT_EQ(sight_->Computations(), 3u);
+  EXPECT_GT(Beyond(kNarrow), 1000);
 }
 
 TEST_F(SightTest, ANewLoadOrRebuildAtTheSameViewerComputesAgain) {
+  // A rebuild leaves every cell visible until an update computes.
   const SightViewer v = FacingTheFrontDoor();
   Update(v);
   ASSERT_EQ(Room(rooms_.back, 0), Room(rooms_.back, 0) + Room(rooms_.back, 1) + Room(rooms_.back, 2));
   ASSERT_EQ(sight_->BuildBuffers(640, 480), 1);
+  ASSERT_GT(Room(rooms_.back, 1), 0);
   Update(v);
   EXPECT_EQ(Room(rooms_.back, 1), 0);
-  EXPECT_EQ(sight_->Computations(), 2u);
   sight_->Reset();
   ASSERT_EQ(sight_->LoadSectors("two.map"), 1);
+  ASSERT_GT(Room(rooms_.back, 1), 0);
   Update(v);
   EXPECT_EQ(Room(rooms_.back, 1), 0);
-  EXPECT_EQ(sight_->Computations(), 3u);
 }
 
 TEST_F(SightTest, ACornerOnTheViewerIsSkippedAndOtherPortalsStillOpen) {
@@ -376,7 +412,7 @@ TEST_F(SightTest, ACornerOnTheViewerIsSkippedAndOtherPortalsStillOpen) {
   EXPECT_EQ(Room(rooms_.hall, 2), 0);
   // The parts called directly: a ray through the viewer's own position
   // draws nothing and records nothing.
-  sight_->BeginForTest(map_->GetViewRect(), 100, 100);
+  Begin(map_->GetViewRect(), 100, 100);
   int x = 100, y = 100;
   sight_->CastRay(x, y, 2, 0);
   EXPECT_EQ(sight_->ExitCount(), 0);
@@ -454,7 +490,7 @@ class MaskLine : public SightTest, public ::testing::WithParamInterface<LineCase
 
 TEST_P(MaskLine, MarksOnePixelPerRow) {
   const LineCase& c = GetParam();
-  sight_->BeginForTest(WvRect{0, 0, 100, 50}, 0, 0);
+  Begin(WvRect{0, 0, 100, 50}, 0, 0);
   sight_->DrawMaskLine(c.x1, c.y1, c.x2, c.y2, 155);
   std::vector<std::pair<int, int>> marked;
   for (int y = 0; y < 480; ++y) {
@@ -480,7 +516,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SightTest, ARayRunsToTheBorderRecordsOneExitAndBandsItsSide) {
   // From (300, 200) through (300, 150): straight up, one pixel per row.
-  sight_->BeginForTest(map_->GetViewRect(), 300, 200);
+  Begin(map_->GetViewRect(), 300, 200);
   int x = 300, y = 150;
   sight_->CastRay(x, y, 1, 0);
   EXPECT_EQ(x, 300);
@@ -499,7 +535,7 @@ TEST_F(SightTest, ARayRunsToTheBorderRecordsOneExitAndBandsItsSide) {
   // A shallow ray to the right: x moves d.x / |d.y| = 4 per row. Its band
   // lines lie along y, here below it (table B, quadrant 3: (-1, +1)), with
   // an x pixel after every |x step| - 1 = 3 of them.
-  sight_->BeginForTest(map_->GetViewRect(), 100, 100);
+  Begin(map_->GetViewRect(), 100, 100);
   x = 140, y = 110;
   sight_->CastRay(x, y, 1, 1);
   EXPECT_EQ(x, 639);

@@ -33,6 +33,18 @@ class WedgeTest : public testsupport::GameFolderTest {
     dir_.Write("\\Net\\Maps\\w\\w.sec", gamedata::WriteSectorFile(file));
     ASSERT_EQ(sight_->LoadSectors("w.map"), 1) << DebugLogText();
   }
+  // Readies the parts of the computation for a viewer at screen (x, y), as
+  // an update does: the buffers made afresh, so that the update computes,
+  // and the viewer on `cell`, which must be of no sector with a record or a
+  // boundary: then the update only clips to the view and clears the grid
+  // and the mask.
+  void Begin(const WvRect& view, int x, int y, SecPoint cell) {
+    ASSERT_EQ(sight_->BuildBuffers(640, 480), 1);
+    const SightViewer v{cell.x, cell.y, x, y};
+    sight_->Update(view, &v);
+    const std::uint8_t* mask = sight_->GetScreenMask();
+    ASSERT_EQ(std::count(mask, mask + 640 * 480, 0), 640 * 480);
+  }
   static gamedata::MapSpec Ground(int columns, int rows, int sector) {
     gamedata::MapSpec map;
     map.Resize(columns, rows);
@@ -115,7 +127,7 @@ TEST_P(PortalRegion, FillsWhatTheRaysAndTheBorderRulesEnclose) {
   const RegionCase& c = GetParam();
   gamedata::SecFile none;
   Load(Ground(24, 48, 1), none);
-  sight_->BeginForTest(WvRect{0, 0, 40, 30}, c.viewer.x, c.viewer.y);
+  Begin(WvRect{0, 0, 40, 30}, c.viewer.x, c.viewer.y, {0, 0});
   SectorPortal portal;
   portal.VertexPixel[0] = portal.VertexPixel[1] = {c.p1.x, c.p1.y};
   portal.VertexPixel[2] = portal.VertexPixel[3] = {c.p2.x, c.p2.y};
@@ -249,12 +261,13 @@ TEST_P(RayExit, IsTheFirstCellOfTheRayOutsideTheNextSector) {
       map.At(col, r).sector = static_cast<std::uint8_t>(c.wallRow ? (r == 9 ? 254 : 2) : c.beyond);
     }
   }
+  map.At(23, 47).sector = 0;  // where the viewer stands, far from the ray
   gamedata::SecFile two;
   two.sectors.resize(2);
   two.sectors[0].index = 1;
   two.sectors[1].index = 2;
   Load(map, two);
-  sight_->BeginForTest(WvRect{0, 0, 640, 480}, 160, 300);
+  Begin(WvRect{0, 0, 640, 480}, 160, 300, {23, 47});
   int x = 160, y = 240;
   sight_->CastRay(x, y, 2, 0);
   EXPECT_EQ(x, 160);
@@ -301,10 +314,22 @@ class NextSector : public WedgeTest {
     Load(map, file);
     return door;
   }
-  // Marks the room as seen from the ground with the rays' exits given.
+  // Marks the room as seen from the ground with the rays' exits given. The
+  // exits are those of two rays cast from far below the map, each through
+  // the point just under its exit's centre: a steep ray's first step is one
+  // row up, onto that centre, a cell of the room's ring.
   void Mark(SecPoint exitA, SecPoint exitB) {
-    sight_->BeginForTest(WvRect{0, 0, 640, 480}, 0, 0);
-    sight_->SetExitsForTest({exitA.x, exitA.y}, {exitB.x, exitB.y});
+    Begin(WvRect{0, 0, 640, 480}, 640, 4000, room.top);
+    for (const SecPoint exit : {exitA, exitB}) {
+      const SecPoint centre = gamedata::SecCentre(exit);
+      int x = centre.x, y = centre.y + 1;
+      sight_->CastRay(x, y, 2, 0);
+    }
+    ASSERT_EQ(sight_->ExitCount(), 2);
+    ASSERT_EQ(sight_->Exit(0), (MapCellPos{exitA.x, exitA.y}));
+    ASSERT_EQ(sight_->Exit(1), (MapCellPos{exitB.x, exitB.y}));
+    // The rays' marks are the mask's; the cells start hidden.
+    ASSERT_EQ(static_cast<int>(Cells(0).size()), kColumns * kRows);
     const SectorPortal& portal = sight_->Sector(1)->portals[0];
     sight_->MarkNextSector(2, portal, portal.Dir);
   }

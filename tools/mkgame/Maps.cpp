@@ -125,6 +125,10 @@ struct Room {
 
 // A doorway through side `side` (0 NW, 1 NE, 2 SE, 3 SW) of room `room`
 // into sector `beyond`; one to the open ground also opens the outer face.
+// It keeps a wall between it and each corner of its side (its cells lie in
+// 2 .. n - 2 of the side's 0 .. n): the sight's walk round a room turns at
+// a corner only where the side beyond begins with a wall, and would leave
+// the room's outline at a doorway there.
 struct Door {
   int room;
   int side;
@@ -143,6 +147,7 @@ struct Building {
 // order.
 struct Sectors {
   std::vector<gamedata::SecSector> records;
+  bool ok = true;  // false: a doorway against a corner
 };
 
 bool InMapSpec(const MapSpec& desc, SecPoint c) { return c.x >= 0 && c.y >= 0 && c.x < desc.columns && c.y < desc.rows; }
@@ -180,6 +185,11 @@ void AddBuilding(MapSpec& desc, const Building& b, Sectors& sectors) {
   }
   for (const Door& d : b.doors) {
     const Room& room = b.rooms[static_cast<std::size_t>(d.room)];
+    const int last = (d.side == 0 || d.side == 2 ? room.shape.nw : room.shape.ne) - 2;
+    if (d.offset < 2 || d.offset + d.width - 1 > last) {
+      std::fprintf(stderr, "mkgame: the doorway of room %d through side %d touches a corner\n", room.number, d.side);
+      sectors.ok = false;
+    }
     const gamedata::SecDoor door = gamedata::MakeSecDoor(room.shape, d.side, d.offset, d.width, room.number, d.beyond);
     gamedata::MarkSecDoor(desc, door, room.number, d.beyond == 1 ? 1 : 0);
     for (const SecPoint c : door.cells) {
@@ -304,7 +314,7 @@ MapSpec Arena(std::vector<Start>& starts, Sectors& sectors) {
   const SecDiamond sanctum{temple.inner.top, 3, 7};
   const SecDiamond hall{sanctum.Corner(0), 5, 7};
   temple.rooms = {{hall, 2, kBoards}, {sanctum, 3, kGlazed}};
-  temple.doors = {{0, 2, 1, 3, 1}, {0, 1, 3, 2, 3}};
+  temple.doors = {{0, 2, 2, 2, 1}, {0, 1, 3, 2, 3}};
   AddBuilding(desc, temple, sectors);
   desc.originX = static_cast<int>(cx) - 320;
   desc.originY = static_cast<int>(cy) - 240;
@@ -353,13 +363,13 @@ MapSpec Valley(std::vector<Start>& starts, Sectors& sectors) {
   // a gate, its north-west side three chambers with a doorway each onto
   // the courtyard.
   Building fort;
-  fort.inner = {{13, 55}, 14, 16};
+  fort.inner = {{13, 55}, 15, 16};
   const SecDiamond chamber1{fort.inner.top, 5, 5};
-  const SecDiamond chamber2{chamber1.Corner(0), 4, 5};
+  const SecDiamond chamber2{chamber1.Corner(0), 5, 5};
   const SecDiamond chamber3{chamber2.Corner(0), 5, 5};
-  const SecDiamond courtyard{chamber1.Corner(2), 14, 11};
+  const SecDiamond courtyard{chamber1.Corner(2), 15, 11};
   fort.rooms = {{courtyard, 2, kStone}, {chamber1, 3, kBoards}, {chamber2, 4, kGlazed}, {chamber3, 5, kBoards}};
-  fort.doors = {{0, 2, 5, 4, 1}, {1, 2, 1, 2, 2}, {2, 2, 2, 2, 2}, {3, 2, 3, 2, 2}};
+  fort.doors = {{0, 2, 5, 4, 1}, {1, 2, 2, 2, 2}, {2, 2, 2, 2, 2}, {3, 2, 2, 2, 2}};
   AddBuilding(desc, fort, sectors);
   desc.originX = 14 * 64 - 320;
   desc.originY = 70 * 16 - 240;
@@ -406,6 +416,7 @@ bool MakeMaps(const std::string& root) {
     std::vector<Start> starts;
     Sectors sectors;
     MapSpec desc = m.build(starts, sectors);
+    if (!sectors.ok) return false;
     std::vector<std::pair<int, int>> startCells;
     for (const Start& s : starts) startCells.emplace_back(s.column, s.row);
     // The characters' additions to the map and its demo set (Figures.h);

@@ -688,7 +688,7 @@ const std::vector<ObjDesign>& DemoObjects() {
       {"frog", Design("", "frog.wav", 4)},
       {"well", Design("well", "", 5, 1, 0, 0, "well.txt")},
       {"signpost", Design("signpost", "", 5)},
-      {"spikes", Design("spikes", "", 6, 1, 0, 8)},
+      {"spikes", Design("spikes", "", 6, 1, 0, 2)},
       {"bog", Design("bog", "", 6, 2, 0, 6)},
   };
   return kDesigns;

@@ -6,8 +6,9 @@
 // "武功", "状态") in gold leaf. The goods and martial-arts panels hold a
 // grid of 3 x 3 slots sunk into a darker field with a scroll track and a
 // bronze knob beside it; the goods panel adds a gold coin and the money.
-// The state panel has a portrait frame and six rows, each a gold caption
-// and a sunk field for its figure.
+// The state panel has a portrait frame, empty in its layout and holding the
+// portrait of the player's class in the game ("Portrait0..3.mpc"), and six
+// rows, each a gold caption and a sunk field for its figure.
 //
 // The scroll bars show nine entries a page in rows of three; their ranges
 // keep the last page within the lists (goods up to entry 99, arts up to 49).
@@ -21,6 +22,7 @@
 #include "gamedata/IniText.h"
 #include "mkgame/Generators.h"
 #include "mkgame/PanelSkin.h"
+#include "mkgame/Portraits.h"
 
 namespace mkgame {
 
@@ -153,6 +155,34 @@ Canvas Portrait() {
   return c;
 }
 
+// A class's portrait in the same frame: the lobby's painting, its top
+// square averaged down into the frame.
+Canvas ClassFrame(int type) {
+  constexpr int kSize = 72;
+  const gamedata::SpriteImage picture = ClassPortrait(type);
+  const int side = std::min(picture.width, picture.height);
+  Canvas c(kSize, kSize);
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      const int x0 = x * side / kSize, x1 = std::max(x0 + 1, (x + 1) * side / kSize);
+      const int y0 = y * side / kSize, y1 = std::max(y0 + 1, (y + 1) * side / kSize);
+      Colour sum;
+      int n = 0;
+      for (int sy = y0; sy < y1; ++sy) {
+        for (int sx = x0; sx < x1; ++sx) {
+          const gamedata::Rgba& p = picture.pixels[static_cast<std::size_t>(sy) * picture.width + sx];
+          sum = {sum.r + p.r, sum.g + p.g, sum.b + p.b};
+          ++n;
+        }
+      }
+      c.Set(x, y, Scale(sum, 1.0 / n));
+    }
+  }
+  c.Rim(0, 0, kSize, kSize, 5, 4);
+  c.Inlay(0, 0, kSize, kSize, 6, 4);
+  return c;
+}
+
 struct ListPanel {
   const char* folder;  // below "\ini\ui" and "\mpc\ui"
   std::u32string title;
@@ -232,6 +262,11 @@ bool MakeStatePanel(const std::string& root, skin::Lettering& big, skin::Letteri
       !skin::WritePicture(root, mpc + "Title.mpc", {Plate(big, U"状态")}) ||
       !skin::WritePicture(root, mpc + "Portrait.mpc", {Portrait()})) {
     return false;
+  }
+  // The panel shows the portrait of the player's class in place of the
+  // empty frame of its layout.
+  for (int type = 0; type < 4; ++type) {
+    if (!skin::WritePicture(root, mpc + "Portrait" + std::to_string(type) + ".mpc", {ClassFrame(type)})) return false;
   }
   if (!WriteIni(root, ini + "Window.ini", Place(kLeft, kTop, kW, kH).Key("Image", mpc + "Board.mpc")) ||
       !WriteIni(root, ini + "Title.ini", Place((kW - kTitleW) / 2, 6, kTitleW, kTitleH).Key("Image", mpc + "Title.mpc")) ||

@@ -1,4 +1,5 @@
-// The portraits of the four player classes for the character screens,
+// The portraits of the four player classes for the character screens (and,
+// made smaller by the panels, the state panel),
 // "\mpc\ui\common\IntroHeader0..3.mpc" (浪子, 女侠, 剑客, 书生): head and
 // shoulders in the clothes and colours of their figures, lit from the upper
 // left, before a dusk sky with hills. One opaque frame of 104 x 108 each,
@@ -15,6 +16,7 @@
 #include "gamedata/SpritePainter.h"
 #include "mkgame/Generators.h"
 #include "mkgame/LobbyLook.h"
+#include "mkgame/Portraits.h"
 
 namespace mkgame {
 namespace {
@@ -399,7 +401,9 @@ void FrontProp(Painter& p) {
   }
 }
 
-gamedata::SpriteImage Portrait(int type) {
+}  // namespace
+
+gamedata::SpriteImage ClassPortrait(int type) {
   Painter p(LookOf(type));
   Backdrop(p, type);
   if (p.look().prop == Prop::Sabre) Hilt(p, true, 34, Rgb(176, 150, 80));
@@ -414,12 +418,10 @@ gamedata::SpriteImage Portrait(int type) {
   return p.Image();
 }
 
-}  // namespace
-
 bool MakePortraits(const std::string& root) {
   for (int type = 0; type < 4; ++type) {
     gamedata::SpriteSet set;
-    set.frames = {Portrait(type)};
+    set.frames = {ClassPortrait(type)};
     const std::string bytes = gamedata::WriteSpriteFile(set);
     const std::string name = "\\mpc\\ui\\common\\IntroHeader" + std::to_string(type) + ".mpc";
     if (bytes.empty() || !gamedata::WriteFile(root, name, bytes)) {

@@ -26,10 +26,12 @@ std::vector<std::uint16_t> g_frame;  // the surface's pixels, g_frameW x g_frame
 int g_frameW = 0;
 int g_frameH = 0;
 std::uint64_t g_presents = 0;
-// The memory display stands in for one whose present waits for the
-// refresh (nothing to add); "refresh none" makes it one that does not, and
-// the platform paces the presents itself, on the clock.
-bool g_presentWaits = true;
+// Presents come at most at the refresh, 60 a second, on the platform's
+// clock, as on a real window whose presents do not wait for the display
+// (the sdl back end under Xvfb): a screen without a frame timer of its own
+// waits for its frame here too. The scripts' "refresh wait" (the display's
+// own wait) and "refresh none" (the platform's) pace alike.
+constexpr int kRefreshHz = 60;
 internal::PresentPacer g_pacer;
 
 void PutLe(std::vector<unsigned char>& out, std::uint32_t v, int bytes) {
@@ -62,7 +64,6 @@ bool HandleDisplayCommand(const std::vector<std::string>& w) {
     return true;
   }
   if (w[0] == "refresh" && w.size() == 2 && (w[1] == "wait" || w[1] == "none")) {
-    g_presentWaits = w[1] == "wait";
     g_pacer.Reset();
     return true;
   }
@@ -82,7 +83,6 @@ void ResetDisplay() {
   g_frame.clear();
   g_frameW = g_frameH = 0;
   g_presents = 0;
-  g_presentWaits = true;
   g_pacer.Reset();
 }
 
@@ -154,7 +154,7 @@ bool DisplayGetMode(DisplayMode& mode) {
   mode.width = g_fullScreen ? g_fullW : kDesktopWidth;
   mode.height = g_fullScreen ? g_fullH : kDesktopHeight;
   mode.pitch = mode.width * 2;
-  mode.refreshRate = 60;
+  mode.refreshRate = kRefreshHz;
   return true;
 }
 
@@ -197,7 +197,7 @@ bool DisplayPresent(const std::uint16_t* pixels, int pitchBytes, int width, int 
     std::copy(row + left, row + std::max(left, right), g_frame.begin() + static_cast<std::ptrdiff_t>(y) * g_frameW + left);
   }
   ++g_presents;
-  if (!g_presentWaits) g_pacer.Pace(60);
+  g_pacer.Pace(kRefreshHz);
   return true;
 }
 
