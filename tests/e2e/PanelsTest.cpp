@@ -125,17 +125,20 @@ TEST_F(DemoPanels, EveryWidgetFileLoadsAndKeepsToTheScreenAndTheBarsKeepThePages
     }
 
     // Paging down ends on the last page, which starts at entry 91 of the
-    // goods and 41 of the arts, and so does the slide's far end. (A page of
-    // the arts that stops short of Max, at 45, is not pulled back: its slots
-    // past entry 49 stay empty.)
+    // goods and 41 of the arts, and so does the slide's far end; no page on
+    // the way starts past it (a page that stops short of Max is not pulled
+    // back, so the arts page by eight).
     struct List {
       TvScrollBar& bar;
-      int last;
+      int last, page;
     };
-    for (List l : {List{goods.ScrollBar, 90}, List{magic.ScrollBar, 40}}) {
-      EXPECT_EQ(l.bar.PageSize, 9);
+    for (List l : {List{goods.ScrollBar, 90, 9}, List{magic.ScrollBar, 40, 8}}) {
+      EXPECT_EQ(l.bar.PageSize, l.page);
       EXPECT_EQ(l.bar.LineSize, 3);
-      for (int i = 0; i < 20; ++i) l.bar.PageDown();
+      for (int i = 0; i < 20; ++i) {
+        l.bar.PageDown();
+        EXPECT_LE(l.bar.Position, l.last) << "page " << i + 1;
+      }
       EXPECT_EQ(l.bar.Position, l.last);
       for (int i = 0; i < 20; ++i) l.bar.PageUp();
       EXPECT_EQ(l.bar.Position, 0);

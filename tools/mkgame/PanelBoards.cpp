@@ -10,8 +10,8 @@
 // portrait of the player's class in the game ("Portrait0..3.mpc"), and six
 // rows, each a gold caption and a sunk field for its figure.
 //
-// The scroll bars show nine entries a page in rows of three; their ranges
-// keep the last page within the lists (goods up to entry 99, arts up to 49).
+// The scroll bars show nine entries in rows of three; their ranges keep the
+// last page within the lists (goods up to entry 99, arts up to 49).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -187,7 +187,8 @@ struct ListPanel {
   const char* folder;  // below "\ini\ui" and "\mpc\ui"
   std::u32string title;
   int left, top, height;
-  int max;  // the scroll bar's Max: the list's last entry
+  int max;   // the scroll bar's Max
+  int page;  // its PageSize
   bool money;
 };
 
@@ -223,7 +224,7 @@ bool MakeListPanel(const std::string& root, skin::Lettering& big, skin::Letterin
                                     .Key("Max", p.max)
                                     .Key("Position", 0)
                                     .Key("LineSize", 3)
-                                    .Key("PageSize", 9)
+                                    .Key("PageSize", p.page)
                                     .Key("SlideBegin", 0)
                                     .Key("SlideEnd", kTrackH - kKnobH)
                                     .Key("SlideBtn", "Slide.ini");
@@ -286,8 +287,12 @@ bool MakeStatePanel(const std::string& root, skin::Lettering& big, skin::Letteri
 bool MakePanelBoards(const std::string& root) {
   skin::Lettering big, small;
   if (!big.Open(20) || !small.Open(14)) return false;
-  const ListPanel goods{"goods", U"物品", 388, 36, 252, 99, true};
-  const ListPanel magic{"magic", U"武功", 388, 36, 208, 49, false};
+  // A page down that stops short of Max stays where it stopped, so the
+  // ranges keep every page's first entry within reach of the list's end:
+  // goods page by nine up to 90 (entries 91..99), the arts by eight up to
+  // 40 (entries 41..49; a page of nine would stop at 45, past the list).
+  const ListPanel goods{"goods", U"物品", 388, 36, 252, 99, 9, true};
+  const ListPanel magic{"magic", U"武功", 388, 36, 208, 48, 8, false};
   return MakeListPanel(root, big, small, goods) && MakeListPanel(root, big, small, magic) &&
          MakeStatePanel(root, big, small);
 }
