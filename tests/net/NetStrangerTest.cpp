@@ -9,10 +9,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
-#include <future>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -23,58 +19,7 @@ namespace {
 
 bool Has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
 
-std::string Read(const std::string& path) {
-  std::ifstream in(path);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// A netpeer running in the background, its output in a file as it goes.
-class Peer {
- public:
-  Peer(const std::string& dir, const std::string& name, const std::string& args, int limitSeconds)
-      : out_(dir + "/" + name + ".txt"), pid_(dir + "/" + name + ".pid") {
-    const std::string netpeer = testsupport::ProgramDir() + "/../netpeer";
-    const std::string command = "sh -c 'echo $$ >" + pid_ + "; exec " + netpeer + " " + args + "' >" + out_;
-    done_ = std::async(std::launch::async, [=] { nettest::RunProgram(command, limitSeconds); });
-  }
-  ~Peer() { Wait(); }
-  void Wait() {
-    if (done_.valid()) done_.get();
-  }
-  std::string Output() const { return Read(out_); }
-  // True once its output holds the text, within ms scaled by the tests'
-  // slowness.
-  bool WaitFor(const std::string& text, int ms) const {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(testsupport::Scaled(ms));
-    while (!Has(Output(), text)) {
-      if (std::chrono::steady_clock::now() >= end) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-  }
-  int Pid() const {
-    const std::string p = Read(pid_);
-    return p.empty() ? 0 : std::stoi(p);
-  }
-
- private:
-  std::string out_, pid_;
-  std::future<void> done_;
-};
-
 std::string Port() { return "--port " + std::to_string(nettest::Config().discoveryPort); }
-
-// The line a peer printed for a sender: "from NAME guaranteed G inorder I
-// unreliable U intact T dup D bad B other O".
-std::string From(const std::string& out, const std::string& name) {
-  std::istringstream lines(out);
-  std::string line, found;
-  while (std::getline(lines, line))
-    if (line.rfind("from " + name + " ", 0) == 0) found = line;
-  return found;
-}
 
 class NetStranger : public ::testing::Test {
  protected:
@@ -94,22 +39,22 @@ TEST_F(NetStranger, SpoofedDatagramsEndNothingAndSayNothing) {
   // Streams of 40 messages a second through the host, long enough to
   // outlast the attack.
   const std::string stream = "--count 700 --unreliable 700 --rate 40";
-  Peer hub(dir_, "hub", Port() + " --time 30 --players 3 " + stream + " host Hub", 60);
+  nettest::Netpeer hub(dir_, "hub", Port() + " --time 30 --players 3 " + stream + " host Hub", 60);
   ASSERT_TRUE(hub.WaitFor("hosting", 10000)) << hub.Output();
-  Peer ann(dir_, "ann", Port() + " --time 29 --session Hub --players 3 " + stream + " join Ann", 60);
-  Peer bob(dir_, "bob", Port() + " --time 29 --session Hub --players 3 " + stream + " join Bob", 60);
-  for (const Peer* p : {&hub, &ann, &bob}) ASSERT_TRUE(p->WaitFor("streaming", 15000)) << p->Output();
+  nettest::Netpeer ann(dir_, "ann", Port() + " --time 29 --session Hub --players 3 " + stream + " join Ann", 60);
+  nettest::Netpeer bob(dir_, "bob", Port() + " --time 29 --session Hub --players 3 " + stream + " join Bob", 60);
+  for (const nettest::Netpeer* p : {&hub, &ann, &bob}) ASSERT_TRUE(p->WaitFor("streaming", 15000)) << p->Output();
   // Everything the two clients hold on the wire, as the host's and the
   // clients' sources in turn, at 36,000 datagrams a second.
-  Peer zed(dir_, "zed",
+  nettest::Netpeer zed(dir_, "zed",
            "raw " + Port() + " --time 8 --session Hub --client 127.0.0.1@" + std::to_string(ann.Pid()) +
                " --client 127.0.0.1@" + std::to_string(bob.Pid()) + " spoof",
            30);
   zed.Wait();
   ASSERT_TRUE(Has(zed.Output(), "raw sent ")) << zed.Output();
-  for (Peer* p : {&hub, &ann, &bob}) p->Wait();
+  for (nettest::Netpeer* p : {&hub, &ann, &bob}) p->Wait();
   const struct {
-    const Peer& peer;
+    const nettest::Netpeer& peer;
     const char* self;
   } checks[] = {{hub, "Hub"}, {ann, "Ann"}, {bob, "Bob"}};
   for (const auto& c : checks) {
@@ -122,7 +67,7 @@ TEST_F(NetStranger, SpoofedDatagramsEndNothingAndSayNothing) {
       EXPECT_FALSE(Has(during, std::string("sys 5 ") + other + "\n")) << c.self << ": " << other << " left";
       // Whole and in order; nothing of the game's (a chat line, a death)
       // in the name of anyone.
-      const std::string line = From(out, other);
+      const std::string line = nettest::StreamFrom(out, other);
       EXPECT_TRUE(Has(line, "guaranteed 700 inorder 1 ")) << c.self << ": " << line;
       EXPECT_TRUE(Has(line, "intact 1 dup 0 bad 0 other 0")) << c.self << ": " << line;
     }
@@ -130,19 +75,19 @@ TEST_F(NetStranger, SpoofedDatagramsEndNothingAndSayNothing) {
 }
 
 TEST_F(NetStranger, ConnectsThatNeverCompleteLockNobodyOut) {
-  Peer hub(dir_, "hub", Port() + " --time 20 --players 9 --count 0 host Hub", 40);
+  nettest::Netpeer hub(dir_, "hub", Port() + " --time 20 --players 9 --count 0 host Hub", 40);
   ASSERT_TRUE(hub.WaitFor("hosting", 10000)) << hub.Output();
   // 24 every two seconds from another address, and ten times that.
   for (const char* rate : {"12", "120"}) {
     SCOPED_TRACE(rate);
-    Peer zed(dir_, std::string("zed") + rate,
+    nettest::Netpeer zed(dir_, std::string("zed") + rate,
              "raw " + Port() + " --time 6 --session Hub --from 127.0.0.2 --rate " + rate + " connect", 30);
     ASSERT_TRUE(zed.WaitFor("raw connect", 10000)) << zed.Output();
     // Past the first two seconds: every peer of the host held, were the
     // CONNECTs kept.
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     const auto start = std::chrono::steady_clock::now();
-    Peer joe(dir_, std::string("joe") + rate, Port() + " --time 4 --session Hub --count 0 join Joe", 30);
+    nettest::Netpeer joe(dir_, std::string("joe") + rate, Port() + " --time 4 --session Hub --count 0 join Joe", 30);
     EXPECT_TRUE(joe.WaitFor("joined Hub", 2000)) << joe.Output();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(testsupport::Scaled(2000)));
     zed.Wait();
