@@ -95,7 +95,7 @@ for phase in idle streams spoof spoof-after connect connect-after connect10 conn
   awk -v c="${cpu[$phase]}" -v r="${rss[$phase]}" -v n="${samples[$phase]}" -v t="$ticks" -v p="$phase" \
     -v ic="${cpu[idle]}" -v ir="${rss[idle]}" -v ni="${samples[idle]}" \
     'BEGIN { i = ic / t / ni; m = ir / ni / 1024; x = c / t / n; y = r / n / 1024;
-             printf "%-15s %8.3f                  %8.2f      %8.1f       %8.3f\n", p, x, i > 0 ? x / i : 0, y, y / m }'
+             printf "%-15s %8.3f                  %8.2f      %8.1f       %8.3f\n", p, x, (i > 0 ? x / i : 0), y, (m > 0 ? y / m : 0) }'
 done
 echo
 echo "honest rate (messages a second received from the other joiner), against the streams before the attacks"
@@ -105,7 +105,7 @@ for pair in "Bob Cat" "Cat Bob"; do
   for phase in spoof connect connect10; do
     during=$(rate "$1" "$2" "$phase" "$phase-after")
     awk -v w="$1" -v f="$2" -v p="$phase" -v b="$before" -v d="$during" \
-      'BEGIN { printf "%s from %s during %s: %.1f against %.1f, ratio %.3f\n", w, f, p, d, b, b ? d / b : 0 }'
+      'BEGIN { printf "%s from %s during %s: %.1f against %.1f, ratio %.3f\n", w, f, p, d, b, (b ? d / b : 0) }'
   done
 done
 echo
