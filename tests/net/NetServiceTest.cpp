@@ -191,7 +191,7 @@ TEST(NetService, ASessionsAnswerRepeatedFromElsewhereDrawsNobodyAway) {
   a.currentPlayers = 1;
   std::snprintf(a.name, sizeof a.name, "%s", host.desc.name);
   const plat::netcore::Bytes answer = plat::netcore::MakeAnswer(a);
-  std::atomic<bool> stop{false};
+  std::atomic<bool> stop{false}, listed{false};
   std::atomic<int> repeated{0};
   std::thread stranger([&] {
     std::vector<sockaddr_in> listers;
@@ -200,7 +200,9 @@ TEST(NetService, ASessionsAnswerRepeatedFromElsewhereDrawsNobodyAway) {
       sockaddr_in from{};
       socklen_t n = sizeof from;
       while (recvfrom(queries, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &n) > 0) listers.push_back(from);
+      // To whoever listed, once the list heard the host first.
       for (const auto& l : listers) {
+        if (!listed) break;
         sendto(sender, answer.data(), answer.size(), 0, reinterpret_cast<const sockaddr*>(&l), sizeof l);
         ++repeated;
       }
@@ -210,6 +212,7 @@ TEST(NetService, ASessionsAnswerRepeatedFromElsewhereDrawsNobodyAway) {
   NetService joiner(nettest::Config());
   Connect(joiner);
   ASSERT_EQ(List(joiner, 1, 5).size(), 1u);
+  listed = true;
   // Its answers keep coming while the joiner looks at the list.
   for (const int seen = repeated; repeated < seen + 20;) std::this_thread::sleep_for(10ms);
   ASSERT_EQ(List(joiner, 1, 1).size(), 1u);
