@@ -320,6 +320,55 @@ TEST(NetCore, MembersThatJoinButNeverCreateAPlayerAreDroppedAfterTheSameTime) {
   EXPECT_NE(ann, 0u);
 }
 
+TEST(NetCore, TheTimeWithoutAPlayerStartsAgainAtTheJoin) {
+  Star s;
+  std::uint32_t hostId = 0;
+  s.host.CreateLocal(Name("Host"), hostId);
+  // Connected at 1000, joined at 4000: it has until 9000.
+  const int peer = 0;
+  s.outs.push_back(std::make_unique<Star::MemberOut>(s, peer));
+  s.members.push_back(std::make_unique<MemberCore>(*s.outs.back(), kApp, kInstance));
+  s.memberGot.emplace_back();
+  s.host.OnConnect(peer, 1000);
+  s.now = 4000;
+  s.members[peer]->OnConnected();
+  s.Run();
+  ASSERT_EQ(s.members[peer]->GetState(), MemberCore::State::Joined);
+  s.host.Tick(9000, 5000);
+  EXPECT_TRUE(s.ended.empty());
+  s.host.Tick(9001, 5000);
+  EXPECT_EQ(s.ended, std::vector<int>{peer});
+}
+
+TEST(NetCore, AConnectionOwnsOnePlayerInItsLife) {
+  Star s;
+  std::uint32_t hostId = 0;
+  s.host.CreateLocal(Name("Host"), hostId);
+  const std::uint32_t ann = s.AddPlayer("Ann");
+  ASSERT_NE(ann, 0u);
+  const int bob = s.AddMember();
+  ASSERT_EQ(s.members[bob]->RequestCreate(Name("Bob")), NetResult::Ok);
+  s.Run();
+  s.hostGot.clear();
+  s.memberGot[bob].clear();
+  // Ann gives her player up and asks again and again: one departure, and
+  // no new player, so nobody hears of it.
+  ASSERT_EQ(s.members[0]->DestroyLocal(), NetResult::Ok);
+  s.Run();
+  for (int i = 0; i < 90; ++i) {
+    ASSERT_EQ(s.members[0]->RequestCreate(Name("Ann")), NetResult::Ok) << i;
+    s.Run();
+    EXPECT_TRUE(s.members[0]->CreateRefused()) << i;
+    EXPECT_EQ(s.members[0]->LocalPlayer(), 0u);
+  }
+  ASSERT_EQ(s.hostGot.size(), 1u);
+  EXPECT_EQ(s.hostGot[0].Type(), 5u);
+  EXPECT_EQ(s.hostGot[0].Id(), ann);
+  ASSERT_EQ(s.memberGot[bob].size(), 1u);
+  EXPECT_EQ(s.memberGot[bob][0].Id(), ann);
+  EXPECT_EQ(s.host.PlayerCount(), 2u);
+}
+
 TEST(NetCore, ConnectionsWithoutAPlayerNeverTakeTheRoomOfAFullGame) {
   Star s;
   s.host.SetPlayerlessLimit(16);
@@ -344,6 +393,25 @@ TEST(NetCore, ConnectionsWithoutAPlayerNeverTakeTheRoomOfAFullGame) {
   s.Run();
   EXPECT_NE(s.members[late]->LocalPlayer(), 0u);
   EXPECT_EQ(s.host.PlayerCount(), 8u);
+}
+
+TEST(NetCore, AMemberThatGivesUpItsPlayerCountsAmongThoseWithout) {
+  Star s;
+  s.host.SetPlayerlessLimit(16);
+  std::uint32_t hostId = 0;
+  s.host.CreateLocal(Name("Host"), hostId);
+  const std::uint32_t ann = s.AddPlayer("Ann");
+  ASSERT_NE(ann, 0u);
+  std::vector<int> idle;
+  for (int i = 0; i < 16; ++i) {
+    s.now = 100 + i;
+    idle.push_back(s.AddMember());
+  }
+  ASSERT_TRUE(s.ended.empty());
+  // The seventeenth without a player: the oldest of the others goes.
+  s.now = 200;
+  s.Raw(0, kChannelOrdered, Bytes{kFrameDestroy});
+  EXPECT_EQ(s.ended, std::vector<int>{idle[0]});
 }
 
 // A member's data frames to all, as many as asked, of `size` bytes of
@@ -409,6 +477,88 @@ TEST(NetCore, TheHostRelaysAMembersShareAndDropsAMemberThatKeepsExceedingIt) {
     EXPECT_EQ(relayed, c.relayed) << c.what;
     EXPECT_TRUE(s.notices.empty()) << c.what;
     EXPECT_TRUE(s.dropped.empty()) << c.what;
+  }
+}
+
+// A member's data frames as the service hands them over: every datagram
+// counts on the wire, and while the member is over its budget there
+// (Over) what it sends goes unread.
+struct Phase {
+  int count;
+  std::size_t size;
+  std::uint32_t everyMs;
+  std::uint32_t thenQuietMs;
+};
+struct Outcome {
+  std::size_t relayed = 0;
+  std::int64_t firstDrop = -1;  // ms after the start
+  std::int64_t kicked = -1;     // ms after the start
+};
+Outcome SendThroughService(Star& s, int peer, const std::vector<Phase>& phases) {
+  Outcome o;
+  const std::uint32_t start = s.now;
+  const std::uint32_t player = s.host.PlayerOfPeer(peer);
+  auto relayedNow = [&] {
+    std::size_t n = 0;
+    for (const Got& g : s.hostGot) n += g.from == player;
+    return n;
+  };
+  for (const Phase& p : phases) {
+    for (int i = 0; i < p.count && o.kicked < 0; ++i) {
+      Bytes f{kFrameData};
+      PutU32(f, 0);
+      f.resize(5 + p.size, 0x11);
+      const std::size_t before = relayedNow();
+      // A datagram: the frame, ENet's header and its command.
+      s.host.OnWire(peer, f.size() + 16, s.now);
+      if (!s.host.Over(peer, s.now)) {
+        s.toHost.push_back({peer, kChannelOrdered, f});
+        s.Run();
+      }
+      if (relayedNow() == before && o.firstDrop < 0) o.firstDrop = s.now - start;
+      if (s.host.PlayerOfPeer(peer) == 0) o.kicked = s.now - start;
+      s.now += p.everyMs;
+    }
+    s.now += p.thenQuietMs;
+  }
+  o.relayed = relayedNow();
+  return o;
+}
+
+TEST(NetCore, AMemberKeepingOverItsBudgetIsDroppedThreeSecondsAfterItsFirstDrop) {
+  struct Case {
+    const char* what;
+    std::vector<Phase> phases;
+    bool kicked;
+    std::size_t relayed;  // when not kicked
+  };
+  const Case cases[] = {
+      {"400 guaranteed messages a second, twice the budget", {{4000, 20, 2, 3000}}, true, 0},
+      {"the bytes alone: 10 messages of 4000 bytes a second", {{200, 4000, 100, 3000}}, true, 0},
+      // The join's two frames took their share of the first burst.
+      {"two single overruns ten seconds apart", {{401, 20, 0, 10000}, {401, 20, 0, 3000}}, false, 398 + 400},
+      {"a burst's worth at once, right after joining", {{400 - 2, 20, 0, 3000}}, false, 398},
+  };
+  for (const Case& c : cases) {
+    Star s;
+    std::uint32_t hostId = 0;
+    s.host.CreateLocal(Name("Host"), hostId);
+    // Joined (and asked for its player: two frames) at 10 s; it sends at
+    // once.
+    s.now = 10000;
+    s.AddPlayer("Ann");
+    s.hostGot.clear();
+    const Outcome o = SendThroughService(s, 0, c.phases);
+    EXPECT_EQ(o.kicked >= 0, c.kicked) << c.what;
+    if (c.kicked) {
+      ASSERT_GE(o.firstDrop, 0) << c.what;
+      EXPECT_GE(o.kicked - o.firstDrop, 3000) << c.what;
+      EXPECT_LE(o.kicked - o.firstDrop, 3100) << c.what;
+      EXPECT_EQ(s.notices.size(), 1u) << c.what;
+    } else {
+      EXPECT_EQ(o.relayed, c.relayed) << c.what;
+      EXPECT_TRUE(s.notices.empty()) << c.what;
+    }
   }
 }
 

@@ -27,13 +27,22 @@ std::future<std::string> Start(const std::string& args, int limit) {
 }
 
 TEST(NetPeer, HonestStreamsPassAHostilePeerUnchanged) {
-  auto host = Start("--time 72 --players 3 --count 1000 --unreliable 1000 --rate 20 host Hub", 90);
-  sleep(1);
-  auto ann = Start("--time 71 --session Hub --players 3 --count 1000 --unreliable 1000 --rate 20 join Ann", 90);
-  auto bob = Start("--time 71 --session Hub --players 3 --count 1000 --unreliable 1000 --rate 20 join Bob", 90);
-  sleep(1);
-  auto evil = Start("--time 60 --session Hub hostile Eve", 80);
-  const std::string h = host.get(), a = ann.get(), b = bob.get(), e = evil.get();
+  char dir[] = "/tmp/netpeerXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string port = "--port " + std::to_string(nettest::Config().discoveryPort);
+  const std::string stream = " --players 3 --count 1000 --unreliable 1000 --rate 20 ";
+  nettest::Netpeer host(dir, "hub", port + " --time 72" + stream + "host Hub", 90);
+  ASSERT_TRUE(host.WaitFor("hosting", 10000)) << host.Output();
+  nettest::Netpeer ann(dir, "ann", port + " --time 71 --session Hub" + stream + "join Ann", 90);
+  nettest::Netpeer bob(dir, "bob", port + " --time 71 --session Hub" + stream + "join Bob", 90);
+  // The hostile peer comes once the three stream to each other: were it
+  // seated first, it would count among the three players each waits for,
+  // and a stream could begin before its receiver joined.
+  for (const nettest::Netpeer* p : {&host, &ann, &bob}) ASSERT_TRUE(p->WaitFor("streaming", 30000)) << p->Output();
+  nettest::Netpeer evil(dir, "eve", port + " --time 60 --session Hub hostile Eve", 80);
+  for (nettest::Netpeer* p : {&host, &ann, &bob, &evil}) p->Wait();
+  const std::string h = host.Output(), a = ann.Output(), b = bob.Output(), e = evil.Output();
+  std::system((std::string("rm -rf ") + dir).c_str());
   ASSERT_TRUE(Has(e, "hostile sent")) << e;
   struct Check {
     const std::string& out;
@@ -45,10 +54,7 @@ TEST(NetPeer, HonestStreamsPassAHostilePeerUnchanged) {
     const std::string during = c.out.substr(0, c.out.find("done"));
     for (const char* other : {"Hub", "Ann", "Bob"}) {
       if (std::string(other) == c.self) continue;
-      std::istringstream lines(c.out);
-      std::string line, found;
-      while (std::getline(lines, line))
-        if (line.rfind(std::string("from ") + other + " ", 0) == 0) found = line;
+      const std::string found = nettest::StreamFrom(c.out, other);
       ASSERT_FALSE(found.empty()) << c.self << " heard nothing from " << other << ":\n" << c.out;
       EXPECT_TRUE(Has(found, "guaranteed 1000 inorder 1 ")) << c.self << ": " << found;
       EXPECT_TRUE(Has(found, "intact 1 dup 0 bad 0")) << c.self << ": " << found;

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -14,6 +20,7 @@
 #include "net/NetTestSupport.h"
 #include "support/TestSupport.h"
 #include "platform/common/NetCore.h"
+#include "platform/common/NetWire.h"
 
 namespace {
 
@@ -152,6 +159,205 @@ TEST(NetService, AClosedSessionLeavesTheListAfterThreeSeconds) {
   while (!List(lister, 1, 0.01).empty() && Seconds() - closed < 6 * testsupport::Slowness()) std::this_thread::sleep_for(100ms);
   EXPECT_TRUE(List(lister, 1, 0.01).empty());
   EXPECT_GE(Seconds() - closed, 2.5);
+}
+
+// A stranger hears the listers' queries on the discovery port and repeats
+// the session's answer to them every 10 ms from an address of its own (with
+// a port where nothing answers): the list keeps the host's.
+TEST(NetService, ASessionsAnswerRepeatedFromElsewhereDrawsNobodyAway) {
+  Host host("Ann");
+  const auto bound = [](in_addr_t address, std::uint16_t port, bool shared) {
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+    const int one = 1;
+    if (shared) setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = address;
+    a.sin_port = htons(port);
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    return fd;
+  };
+  const int queries = bound(htonl(INADDR_ANY), nettest::Config().discoveryPort, true);
+  const int sender = bound(inet_addr("127.0.0.2"), 0, false);
+  const int nowhere = bound(inet_addr("127.0.0.2"), 0, false);
+  sockaddr_in dead{};
+  socklen_t len = sizeof dead;
+  getsockname(nowhere, reinterpret_cast<sockaddr*>(&dead), &len);
+  plat::netcore::Answer a;
+  a.application = kApp;
+  a.instance = host.desc.instance;
+  a.port = ntohs(dead.sin_port);
+  a.maxPlayers = 8;
+  a.currentPlayers = 1;
+  std::snprintf(a.name, sizeof a.name, "%s", host.desc.name);
+  const plat::netcore::Bytes answer = plat::netcore::MakeAnswer(a);
+  std::atomic<bool> stop{false}, listed{false};
+  std::atomic<int> repeated{0};
+  std::thread stranger([&] {
+    std::vector<sockaddr_in> listers;
+    while (!stop) {
+      std::uint8_t buf[64];
+      sockaddr_in from{};
+      socklen_t n = sizeof from;
+      while (recvfrom(queries, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &n) > 0) listers.push_back(from);
+      // To whoever listed, once the list heard the host first.
+      for (const auto& l : listers) {
+        if (!listed) break;
+        sendto(sender, answer.data(), answer.size(), 0, reinterpret_cast<const sockaddr*>(&l), sizeof l);
+        ++repeated;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+  });
+  NetService joiner(nettest::Config());
+  Connect(joiner);
+  ASSERT_EQ(List(joiner, 1, 5).size(), 1u);
+  listed = true;
+  // Its answers keep coming while the joiner looks at the list.
+  for (const int seen = repeated; repeated < seen + 20;) std::this_thread::sleep_for(10ms);
+  ASSERT_EQ(List(joiner, 1, 1).size(), 1u);
+  plat::NetSessionDesc d;
+  d.instance = host.desc.instance;
+  EXPECT_EQ(joiner.Open(d, plat::kNetOpenJoin), NetResult::Ok);
+  EXPECT_EQ(joiner.HostPlayer(), host.id);
+  stop = true;
+  stranger.join();
+  for (const int fd : {queries, sender, nowhere}) close(fd);
+}
+
+// ENet hands a datagram over in pieces when it sends and whole when it
+// receives: the check is the same either way, and no byte of it, nor the
+// connection's id in its field, goes unchecked.
+TEST(NetWire, TheCheckOfADatagramInPiecesIsTheCheckOfTheWhole) {
+  for (std::size_t size : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 30u, 64u, 100u}) {
+    std::vector<std::uint8_t> d(size);
+    for (std::size_t i = 0; i < size; ++i) d[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    const ENetBuffer whole{d.data(), d.size()};
+    const std::uint32_t sum = plat::netwire::Checksum(&whole, 1);
+    for (std::size_t a = 0; a <= size; ++a) {
+      for (std::size_t b = a; b <= size; ++b) {
+        const ENetBuffer pieces[3] = {{d.data(), a}, {d.data() + a, b - a}, {d.data() + b, size - b}};
+        ASSERT_EQ(plat::netwire::Checksum(pieces, 3), sum) << size << " cut at " << a << " and " << b;
+      }
+    }
+    for (std::size_t i = 0; i < size; ++i) {
+      for (const std::uint8_t bit : {0x01, 0x80}) {
+        d[i] ^= bit;
+        EXPECT_NE(plat::netwire::Checksum(&whole, 1), sum) << size << " byte " << i;
+        d[i] ^= bit;
+      }
+    }
+  }
+}
+
+// A member of a session speaking the frames itself over this program's
+// wire, in this process.
+struct RawLink {
+  ENetHost* h = enet_host_create(nullptr, 1, 2, 0, 0);
+  ENetPeer* peer = nullptr;
+  RawLink() { plat::netwire::Secure(h); }
+  ~RawLink() { enet_host_destroy(h); }
+  // Connects to the host's port and joins; true once welcomed.
+  bool Join(std::uint16_t port, const plat::NetGuid& instance) {
+    ENetAddress a;
+    enet_address_set_host(&a, "127.0.0.1");
+    a.port = port;
+    peer = plat::netwire::Connect(h, a, 2, 0);
+    return peer && Wait(plat::netcore::kFrameWelcome, [&] {
+             plat::netcore::Bytes j{plat::netcore::kFrameJoin};
+             plat::netcore::PutU32(j, plat::netcore::kJoinMagic);
+             plat::netcore::PutGuid(j, kApp);
+             plat::netcore::PutGuid(j, instance);
+             Send(0, j);
+           });
+  }
+  bool Create(const char* name) {
+    plat::netcore::Bytes c{plat::netcore::kFrameCreate};
+    plat::netcore::PutName(c, Name(name));
+    Send(0, c);
+    return Wait(plat::netcore::kFrameCreated, [] {});
+  }
+  void Send(int channel, const plat::netcore::Bytes& b) {
+    ENetPacket* p = enet_packet_create(b.data(), b.size(), channel == 0 ? ENET_PACKET_FLAG_RELIABLE : 0);
+    if (enet_peer_send(peer, static_cast<enet_uint8>(channel), p) < 0 && p->referenceCount == 0) enet_packet_destroy(p);
+    enet_host_flush(h);
+  }
+  // Services the host until a frame of the kind came (onConnect runs at
+  // the connection), within a scaled five seconds.
+  template <typename OnConnect>
+  bool Wait(std::uint8_t kind, OnConnect onConnect) {
+    const double end = Seconds() + 5 * testsupport::Slowness();
+    while (Seconds() < end) {
+      ENetEvent ev;
+      while (enet_host_service(h, &ev, 5) > 0) {
+        if (ev.type == ENET_EVENT_TYPE_CONNECT) onConnect();
+        if (ev.type != ENET_EVENT_TYPE_RECEIVE) continue;
+        const bool found = ev.packet->dataLength > 0 && ev.packet->data[0] == kind;
+        enet_packet_destroy(ev.packet);
+        if (found) return true;
+      }
+    }
+    return false;
+  }
+  void Service(int ms) {
+    const double end = Seconds() + ms / 1000.0;
+    while (Seconds() < end) {
+      ENetEvent ev;
+      while (enet_host_service(h, &ev, 1) > 0)
+        if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
+    }
+  }
+  bool Unacknowledged() const { return !enet_list_empty(&peer->sentReliableCommands); }
+};
+
+// While a member floods the wire beyond its share, the host drops what it
+// sends unread: nothing of it is acknowledged until the flood is a second
+// past.
+TEST(NetService, AMemberFloodingTheWireGoesUnreadForASecond) {
+  Host host("Ann");
+  ASSERT_EQ(enet_initialize(), 0);
+  RawLink zed;
+  ASSERT_TRUE(zed.Join(host.service.HostPort(), host.desc.instance));
+  ASSERT_TRUE(zed.Create("Zed"));
+  // Twice the two seconds' burst of four times its bytes budget, at once.
+  plat::netcore::Bytes junk(1200, 0x5a);
+  for (int i = 0; i < 2 * 2 * 4 * 16384 / 1200 + 1; ++i) zed.Send(1, junk);
+  zed.Service(100);
+  // A ping: the host acknowledges whatever it reads.
+  enet_peer_ping(zed.peer);
+  enet_host_flush(zed.h);
+  ASSERT_TRUE(zed.Unacknowledged());
+  const double sent = Seconds();
+  while (zed.Unacknowledged() && Seconds() - sent < 10 * testsupport::Slowness()) zed.Service(5);
+  const double took = Seconds() - sent;
+  EXPECT_FALSE(zed.Unacknowledged());
+  EXPECT_GE(took, 0.5);
+  EXPECT_LE(took, 1.5 + testsupport::Slowness());
+}
+
+// However many connect and join without ever bringing a player, a joiner
+// finds room: the host keeps at most 16 of them.
+TEST(NetService, MembersWithoutAPlayerLeaveRoomForAJoiner) {
+  plat::NetConfig patient = nettest::Config();
+  patient.joinTimeoutMs = 60000;  // none leaves on its own meanwhile
+  Host host("Ann", patient);
+  ASSERT_EQ(enet_initialize(), 0);
+  std::vector<std::unique_ptr<RawLink>> idle;
+  for (int i = 0; i < 32; ++i) {
+    idle.push_back(std::make_unique<RawLink>());
+    ASSERT_TRUE(idle.back()->Join(host.service.HostPort(), host.desc.instance)) << i;
+  }
+  plat::NetEvent e;
+  NetService joiner(nettest::Config());
+  Connect(joiner);
+  ASSERT_EQ(List(joiner, 1, 5).size(), 1u);
+  const double start = Seconds();
+  plat::NetSessionDesc d;
+  d.instance = host.desc.instance;
+  ASSERT_EQ(joiner.Open(d, plat::kNetOpenJoin), NetResult::Ok);
+  std::uint32_t me = 0;
+  ASSERT_EQ(joiner.CreatePlayer(me, Name("Joe"), &e), NetResult::Ok);
+  EXPECT_LT(Seconds() - start, 2 * testsupport::Slowness());
 }
 
 // Client A -> host -> client B at 20% loss on every machine's receiving side.

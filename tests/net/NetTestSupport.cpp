@@ -9,8 +9,12 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 namespace nettest {
 namespace {
@@ -58,6 +62,52 @@ std::string RunProgram(const std::string& command, int limitSeconds) {
   while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
   pclose(p);
   return out;
+}
+
+namespace {
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+}  // namespace
+
+Netpeer::Netpeer(const std::string& dir, const std::string& name, const std::string& args, int limitSeconds)
+    : out_(dir + "/" + name + ".txt"), pid_(dir + "/" + name + ".pid") {
+  const std::string netpeer = testsupport::ProgramDir() + "/../netpeer";
+  // Its own pid first, for whoever needs its sockets.
+  const std::string command = "sh -c 'echo $$ >" + pid_ + "; exec " + netpeer + " " + args + "' >" + out_;
+  done_ = std::async(std::launch::async, [=] { RunProgram(command, limitSeconds); });
+}
+
+void Netpeer::Wait() {
+  if (done_.valid()) done_.get();
+}
+
+std::string Netpeer::Output() const { return ReadAll(out_); }
+
+bool Netpeer::WaitFor(const std::string& text, int ms) const {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(testsupport::Scaled(ms));
+  for (;;) {
+    const bool ended = !done_.valid() || done_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    if (Output().find(text) != std::string::npos) return true;
+    if (ended || std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+int Netpeer::Pid() const {
+  const std::string p = ReadAll(pid_);
+  return p.empty() ? 0 : std::stoi(p);
+}
+
+std::string StreamFrom(const std::string& output, const std::string& name) {
+  std::istringstream lines(output);
+  std::string line, found;
+  while (std::getline(lines, line))
+    if (line.rfind("from " + name + " ", 0) == 0) found = line;
+  return found;
 }
 
 }  // namespace nettest

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <string>
 
 #include "platform/Net.h"
@@ -19,5 +20,29 @@ plat::NetConfig Config();
 // Runs a program and returns its standard output (bounded by its own
 // --time and a hard limit of limitSeconds, scaled by the tests slowness).
 std::string RunProgram(const std::string& command, int limitSeconds);
+
+// A netpeer (tools/netpeer) running in the background, its output written
+// to DIR/NAME.txt as it goes; bounded by its own --time and limitSeconds.
+class Netpeer {
+ public:
+  Netpeer(const std::string& dir, const std::string& name, const std::string& args, int limitSeconds);
+  ~Netpeer() { Wait(); }
+  Netpeer(const Netpeer&) = delete;
+  Netpeer& operator=(const Netpeer&) = delete;
+  void Wait();
+  std::string Output() const;
+  // True once its output holds the text, within ms scaled by the tests'
+  // slowness; false at once when it has ended without it.
+  bool WaitFor(const std::string& text, int ms) const;
+  int Pid() const;
+
+ private:
+  std::string out_, pid_;
+  std::future<void> done_;
+};
+
+// The line a netpeer printed for a sender: "from NAME guaranteed G inorder I
+// unreliable U intact T dup D bad B other O", or "".
+std::string StreamFrom(const std::string& output, const std::string& name);
 
 }  // namespace nettest

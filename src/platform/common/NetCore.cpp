@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+
 namespace plat {
 
 bool NetGuid::IsNull() const {
@@ -205,7 +206,7 @@ bool HostCore::Afford(Member& m, std::size_t size, std::uint32_t nowMs) {
 
 bool HostCore::Over(int peer, std::uint32_t nowMs) const {
   for (const auto& m : members_)
-    if (m.peer == peer) return m.over && !m.leaving && nowMs - m.lastDrop <= 1000;
+    if (m.peer == peer) return m.wireOver && !m.leaving && nowMs - m.lastWireDrop <= 1000;
   return false;
 }
 
@@ -222,6 +223,8 @@ void HostCore::OnWire(int peer, std::uint64_t bytes, std::uint32_t nowMs) {
     return;
   }
   m->wireCredit = 0;
+  m->wireOver = true;
+  m->lastWireDrop = nowMs;
   OverBudget(*m, nowMs);
 }
 
@@ -359,7 +362,8 @@ void HostCore::OnFrame(int peer, int channel, const std::uint8_t* data, std::siz
       PutU8(reply, kFrameCreated);
       std::size_t pos = 1;
       NetPlayerName name;
-      if (m->player || !ReadName(data, size, pos, name) || pos != size || PlayerCount() >= maxPlayers_) {
+      if (m->player || m->hadPlayer || !ReadName(data, size, pos, name) || pos != size ||
+          PlayerCount() >= maxPlayers_) {
         PutU32(reply, 0);
         out_.SendFrame(peer, kChannelOrdered, reply);
         return;
@@ -370,6 +374,7 @@ void HostCore::OnFrame(int peer, int channel, const std::uint8_t* data, std::siz
       e.name = name;
       e.peer = peer;
       m->player = e.id;
+      m->hadPlayer = true;
       roster_.push_back(e);
       PutU32(reply, e.id);
       out_.SendFrame(peer, kChannelOrdered, reply);
@@ -395,6 +400,11 @@ void HostCore::OnFrame(int peer, int channel, const std::uint8_t* data, std::siz
   }
 }
 
+void HostCore::DeliverLocal(std::uint32_t from, int channel, const std::uint8_t* payload, std::size_t size) {
+  if (channel == kChannelOrdered) out_.Deliver(from, payload, size);
+  else out_.DeliverUnreliable(from, payload, size);
+}
+
 void HostCore::Relay(std::uint32_t from, int fromPeer, std::uint32_t to, int channel, const std::uint8_t* payload,
                      std::size_t size) {
   if (to == from) return;
@@ -406,11 +416,11 @@ void HostCore::Relay(std::uint32_t from, int fromPeer, std::uint32_t to, int cha
   if (to == 0) {
     for (const auto& m : members_)
       if (m.joined && !m.leaving && m.player && m.peer != fromPeer) out_.SendFrame(m.peer, channel, f);
-    if (local_ && from != local_) out_.Deliver(from, payload, size);
+    if (local_ && from != local_) DeliverLocal(from, channel, payload, size);
     return;
   }
   if (to == local_) {
-    out_.Deliver(from, payload, size);
+    DeliverLocal(from, channel, payload, size);
     return;
   }
   for (const auto& m : members_) {
@@ -624,7 +634,8 @@ void MemberCore::OnFrame(int channel, const std::uint8_t* data, std::size_t size
       const std::uint32_t from = GetU32(data + 1);
       // Sender 0 is the service's own: the host never stamps it.
       if (from == 0 || from == local_ || !local_) return;
-      out_.Deliver(from, data + 5, size - 5);
+      if (channel == kChannelOrdered) out_.Deliver(from, data + 5, size - 5);
+      else out_.DeliverUnreliable(from, data + 5, size - 5);
       return;
     }
     default:

@@ -120,6 +120,11 @@ class Output {
   virtual void Notice(const char* line) { (void)line; }
   // A message for the local player (from 0: a system message).
   virtual void Deliver(std::uint32_t from, const std::uint8_t* data, std::size_t size) = 0;
+  // The same for one that was sent without a guarantee: it may be dropped
+  // when the local player falls far behind.
+  virtual void DeliverUnreliable(std::uint32_t from, const std::uint8_t* data, std::size_t size) {
+    Deliver(from, data, size);
+  }
 };
 
 // The host of one session. Members are numbered by the service (its peer
@@ -142,12 +147,14 @@ class HostCore {
   void OnDisconnect(int peer);
   void OnFrame(int peer, int channel, const std::uint8_t* data, std::size_t size, std::uint32_t nowMs);
   // What a member sent on the wire (its datagrams, ENet's own and those it
-  // refused included): beyond kWireShare times its bytes budget, it is over
-  // the budget as a frame beyond it is.
+  // refused or dropped unread included): beyond kWireShare times its bytes
+  // budget, it is over the budget as a frame beyond it is.
   void OnWire(int peer, std::uint64_t bytes, std::uint32_t nowMs);
   static constexpr std::uint32_t kWireShare = 4;
-  // True while the member is over its budget (its last drop less than a
-  // second ago): the service may drop what it sends unread.
+  // True while the member floods the wire beyond its share (the last time
+  // less than a second ago): the service may drop what it sends unread,
+  // since its wire is still metered. A member over its frame budget alone
+  // is read, and each frame beyond it dropped, so that every drop is seen.
   bool Over(int peer, std::uint32_t nowMs) const;
   // Members not joined limitMs after they connected, and joined members
   // without a player limitMs after they joined (or lost their player), are
@@ -187,6 +194,12 @@ class HostCore {
     std::uint32_t overSince = 0;
     std::uint32_t lastDrop = 0;
     std::uint32_t dropped = 0;
+    // The wire beyond its share, last at lastWireDrop.
+    bool wireOver = false;
+    std::uint32_t lastWireDrop = 0;
+    // A connection owns one player in its life, as the game's own machines
+    // do: a member that gives it up is done.
+    bool hadPlayer = false;
   };
   Member* FindMember(int peer);
   // True when the frame fits the member's budget (and takes its share).
@@ -201,6 +214,7 @@ class HostCore {
   void Remove(std::uint32_t id, int except);
   void Relay(std::uint32_t from, int fromPeer, std::uint32_t to, int channel, const std::uint8_t* payload,
              std::size_t size);
+  void DeliverLocal(std::uint32_t from, int channel, const std::uint8_t* payload, std::size_t size);
 
   Output& out_;
   NetGuid application_;

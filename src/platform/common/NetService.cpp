@@ -25,6 +25,7 @@
 #include "platform/Net.h"
 #include "platform/Platform.h"
 #include "platform/common/NetCore.h"
+#include "platform/common/NetWire.h"
 
 namespace plat {
 namespace {
@@ -32,14 +33,17 @@ namespace {
 using netcore::Bytes;
 
 constexpr std::uint32_t kAddressMagic = 0x31414356;  // "VCA1"
-constexpr std::size_t kHostPeers = 24;                // players, joiners and a few strays
+// Players (seven members and the host's own), at most kHostPlayerlessPeers
+// connections without a player, at most kPendingPeers begun and not
+// completed, and one to spare: a joiner always finds a peer.
+constexpr std::size_t kHostPlayerlessPeers = 16;
+constexpr std::size_t kPendingPeers = 8;
+constexpr std::size_t kPendingPerAddress = 4;
+constexpr std::size_t kHostPeers = (kNetMaxPlayers - 1) + kHostPlayerlessPeers + kPendingPeers + 1;
 constexpr std::size_t kInboxLimit = 8192;
 // Events handled under the lock at a time: a flood that keeps the socket
 // full never holds the lock for long.
 constexpr int kEventsPerPump = 256;
-// Connections kept without a player: the rest of the peers stay free for
-// the players of a full game.
-constexpr std::size_t kHostPlayerlessPeers = 16;
 constexpr std::size_t kEnetMaxPacket = 4096;
 // What a peer may have waiting behind a lost guaranteed message. ENet
 // refuses every later datagram of a peer at this limit, the resend of the
@@ -55,43 +59,50 @@ std::atomic<int> g_loss{0};
 thread_local int t_loss = 0;
 thread_local std::minstd_rand t_lossRandom{std::random_device{}()};
 
-// For the host being serviced on this thread, by peer number: what each
-// peer sent on the wire (every datagram, the ones ENet refuses included),
-// and whether it is over its budget (its datagrams are then dropped unread).
-thread_local std::vector<std::uint64_t>* t_wire = nullptr;
-thread_local const std::vector<char>* t_over = nullptr;
-
-// Counts the datagram for the peer it came from; true when that peer is
-// over its budget.
-bool CountWire(ENetHost* h) {
-  if (!t_wire) return false;
-  for (std::size_t i = 0; i < h->peerCount && i < t_wire->size(); ++i) {
-    const ENetPeer& p = h->peers[i];
-    if (p.state == ENET_PEER_STATE_DISCONNECTED || p.address.host != h->receivedAddress.host ||
-        p.address.port != h->receivedAddress.port)
-      continue;
-    (*t_wire)[i] += h->receivedDataLength;
-    return t_over && i < t_over->size() && (*t_over)[i];
-  }
-  return false;
+std::uint32_t NowMs() {
+  using namespace std::chrono;
+  return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-int ENET_CALLBACK DropSomeDatagrams(ENetHost* h, ENetEvent*) {
+// What the intercept needs of the session hosted on this thread's pump: by
+// peer number, what each sent on the wire since the last pump (its
+// datagrams that carry the proof of its connection, those ENet refuses
+// included) and whether it is over its budget (its datagrams are then
+// dropped unread, though still counted); and the bounds of the
+// connections begun and not completed.
+struct HostScreen {
+  std::vector<std::uint64_t> wire;
+  std::vector<char> over;
+  netwire::Doorway doorway{kPendingPerAddress, kPendingPeers};
+};
+thread_local HostScreen* t_screen = nullptr;
+
+// Every datagram passes here before ENet reads it.
+int ENET_CALLBACK ScreenDatagram(ENetHost* h, ENetEvent*) {
+  if (t_loss > 0 && static_cast<int>(t_lossRandom() % 100) < t_loss) return 1;
+  // Without the proof of a connection a datagram is a stranger's: ENet
+  // never sees it.
+  const netwire::Verdict v = netwire::Check(h);
+  if (v.kind == netwire::Verdict::Stranger) return 1;
+  HostScreen* s = t_screen;
+  if (v.kind == netwire::Verdict::Connectionless) {
+    // Only a session's host takes new connections.
+    std::uint32_t connectId = 0;
+    if (!s || !netwire::IsConnect(h, connectId)) return 1;
+    s->doorway.Admit(h, connectId, NowMs());
+    return 0;
+  }
+  const auto peer = static_cast<std::size_t>(v.peer);
+  if (!s || peer >= s->wire.size()) return 0;
   // What a member over its budget sends is dropped before ENet reads it:
   // a flood costs the host no more than its reading.
-  if (CountWire(h)) return 1;
-  if (t_loss > 0 && static_cast<int>(t_lossRandom() % 100) < t_loss) return 1;
-  return 0;
+  s->wire[peer] += h->receivedDataLength;
+  return s->over[peer] ? 1 : 0;
 }
 
 bool EnetReady() {
   static const bool ready = enet_initialize() == 0;
   return ready;
-}
-
-std::uint32_t NowMs() {
-  using namespace std::chrono;
-  return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 NetGuid RandomGuid() {
@@ -163,7 +174,8 @@ void CapResends(ENetList* list) {
 void SetupHost(ENetHost* h) {
   h->maximumPacketSize = kEnetMaxPacket;
   h->maximumWaitingData = kEnetMaxWaiting;
-  h->intercept = DropSomeDatagrams;
+  h->intercept = ScreenDatagram;
+  netwire::Secure(h);
 }
 
 }  // namespace
@@ -228,8 +240,7 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
   bool signal = false;
   std::deque<Message> inbox;
   std::vector<Linger> lingering;
-  std::vector<std::uint64_t> wire;  // bytes on the wire by peer since the last pump
-  std::vector<char> over;           // by peer: over its budget as of the last pump
+  HostScreen screen;  // the hosted session's, for the intercept
 
   int querySocket = -1;
   std::uint32_t lastQuery = 0;
@@ -278,10 +289,17 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
     if (config.log) config.log(line);
     Trace("net service: %s", line);
   }
+  // A guaranteed message is never dropped here, however far behind the
+  // local player falls: what reaches the inbox is what the host relays,
+  // held to each member's budget. Only messages sent without a guarantee
+  // are dropped beyond kInboxLimit waiting.
   void Deliver(std::uint32_t from, const std::uint8_t* data, std::size_t size) override {
-    if (inbox.size() >= kInboxLimit) return;
     inbox.push_back(Message{from, Bytes(data, data + size)});
     signal = true;
+  }
+  void DeliverUnreliable(std::uint32_t from, const std::uint8_t* data, std::size_t size) override {
+    if (inbox.size() >= kInboxLimit) return;
+    Deliver(from, data, size);
   }
   // Called under the lock: once the service lets go of the event (at Close
   // or when the player goes), its owner may destroy it.
@@ -342,6 +360,7 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
     }
     enet = nullptr;
     server = nullptr;
+    screen = HostScreen{};
     host.reset();
     member.reset();
     inbox.clear();
@@ -436,6 +455,13 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
       netcore::Answer a;
       if (!netcore::ParseAnswer(buf, static_cast<std::size_t>(n), a)) continue;
       auto it = std::find_if(heard.begin(), heard.end(), [&](const Heard& h) { return h.desc.instance == a.instance; });
+      const std::uint32_t now = NowMs();
+      // A session's answer comes from its host: while the first address
+      // heard for it still answers, the same instance from anywhere else
+      // is someone repeating it.
+      if (it != heard.end() && (it->address != from.sin_addr.s_addr || it->port != a.port) &&
+          now - it->lastMs <= config.sessionTtlMs)
+        continue;
       if (it == heard.end()) {
         if (heard.size() >= 64) continue;
         heard.push_back(Heard{});
@@ -450,7 +476,7 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
       // The joiner connects to where the answer came from.
       it->address = from.sin_addr.s_addr;
       it->port = a.port;
-      it->lastMs = NowMs();
+      it->lastMs = now;
     }
   }
 
@@ -462,11 +488,11 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
     if (enet) {
       ENetEvent ev;
       int events = 0;
-      if (mode == Mode::Hosting) {
-        wire.resize(enet->peerCount);
-        over.resize(enet->peerCount);
-        t_wire = &wire;
-        t_over = &over;
+      const bool hosting = mode == Mode::Hosting;
+      if (hosting) {
+        screen.wire.resize(enet->peerCount);
+        screen.over.resize(enet->peerCount);
+        t_screen = &screen;
       }
       // A host may be closed by what an event causes; look again each time.
       while (enet && events < kEventsPerPump && !CallWaiting() && enet_host_service(enet, &ev, 0) > 0) {
@@ -474,15 +500,14 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
         if (mode == Mode::Hosting) HandleHostEvent(ev);
         else HandleMemberEvent(ev);
       }
-      t_wire = nullptr;
-      t_over = nullptr;
+      t_screen = nullptr;
       // What a member sent on the wire counts against its budget too: a
       // flood that ENet refuses never reaches the host's frames.
       const std::uint32_t now = NowMs();
-      for (std::size_t i = 0; i < wire.size() && host; ++i) {
-        if (wire[i]) host->OnWire(static_cast<int>(i), wire[i], now);
-        wire[i] = 0;
-        over[i] = host->Over(static_cast<int>(i), now) ? 1 : 0;
+      for (std::size_t i = 0; hosting && i < screen.wire.size(); ++i) {
+        if (host && screen.wire[i]) host->OnWire(static_cast<int>(i), screen.wire[i], now);
+        screen.wire[i] = 0;
+        screen.over[i] = host && host->Over(static_cast<int>(i), now) ? 1 : 0;
       }
       if (enet && housekeeping) {
         DropSilentPeers();
@@ -493,7 +518,10 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
           CapResends(&p->outgoingCommands);
         }
       }
-      if (host && housekeeping) host->Tick(NowMs(), config.joinTimeoutMs);
+      if (host && housekeeping) {
+        host->Tick(NowMs(), config.joinTimeoutMs);
+        if (enet) screen.doorway.Expire(enet, NowMs(), config.joinTimeoutMs);
+      }
       Flush();
     }
     if (!housekeeping) return;
@@ -678,7 +706,7 @@ NetResult NetService::Open(NetSessionDesc& desc, std::uint32_t flags) {
   ENetAddress address;
   address.host = target.address;
   address.port = target.port;
-  ENetPeer* peer = enet_host_connect(h, &address, 2, 0);
+  ENetPeer* peer = netwire::Connect(h, address, 2, 0);
   if (!peer) {
     enet_host_destroy(h);
     return NetResult::NoConnection;

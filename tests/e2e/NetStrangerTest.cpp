@@ -1,0 +1,211 @@
+// A network game of headless machines over a bridge, each in a namespace
+// of its own, and a machine of the same network attacking it with
+// datagrams of its own (netpeer raw, tools/netpeer/Raw.cpp): spoofed
+// DISCONNECTs and unsequenced chat and deaths to the clients as the host and
+// to the host as each client, CONNECTs that never complete, the session's
+// discovery answer repeated from its own address, or a member that gives up
+// and asks for its player 90 times a second. A host and two clients who walk
+// and chat; a newcomer sets out two seconds into the attack. Whatever the
+// attack, the two clients stay seated and keep hearing each other's moves
+// and lines, the newcomer is seated within two seconds of starting its
+// join, and nothing shows under anyone's name that they did not send.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/Headless.h"
+#include "e2e/NetGames.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using e2e::NetGames;
+
+long long NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool Has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++n;
+  return n;
+}
+
+constexpr int kAttackSeconds = 15;
+enum Machine { kAnn = 1, kBob, kCat, kZed, kDan };
+
+// Script lines of a player who says "NAME1", "NAME2", ... every three
+// seconds from frame `from` on: F11 opens the line, Enter sends it, F11
+// closes it.
+std::string Chatter(int from, int until, const std::string& name) {
+  static const std::map<char, int> codes = {{'0', 11}, {'1', 2},  {'2', 3},  {'3', 4},  {'4', 5},  {'5', 6},
+                                            {'6', 7},  {'7', 8},  {'8', 9},  {'9', 10}, {'a', 30}, {'b', 48},
+                                            {'c', 46}, {'o', 24}, {'t', 20}};
+  std::string s;
+  int line = 0;
+  for (int f = from; f < until; f += 90) {
+    int at = f + 5;  // between the stroll's clicks
+    auto press = [&](int code) {
+      s += std::to_string(at) + " key " + std::to_string(code) + " down\n";
+      s += std::to_string(at + 1) + " key " + std::to_string(code) + " up\n";
+      at += 2;
+    };
+    press(87);
+    for (char c : name + std::to_string(++line)) press(codes.at(c));
+    press(28);
+    press(87);
+  }
+  return s;
+}
+
+// The slot of each seated player's name on a machine.
+std::map<std::string, int> SlotsByName(const NetGames& games, int machine) {
+  std::map<std::string, int> out;
+  for (const std::string& seat : e2e::Seats(games.TraceLines(machine)))
+    out[seat.substr(seat.rfind(' ') + 1)] = std::stoi(seat.substr(0, seat.find(' ')));
+  return out;
+}
+
+// What each of the two clients has heard of the other: moves and lines.
+struct Heard {
+  int bobMoves, catMoves, bobLines, catLines;
+  static Heard Of(const NetGames& games) {
+    const std::string bob = games.Trace(kBob), cat = games.Trace(kCat);
+    return {Count(cat, "net move 101 "), Count(bob, "net move 102 "), Count(cat, ": Bob 说 : bob"),
+            Count(bob, ": Cat 说 : cat")};
+  }
+};
+
+class NetStranger : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    if (!NetGames::Available()) GTEST_SKIP() << "network games need root, unshare and ip";
+  }
+};
+
+TEST_P(NetStranger, HonestPlayKeepsOnAndANewcomerIsSeatedAtOnce) {
+  const std::string kind = GetParam();
+  NetGames games(NetGames::Wire::Bridge, 5);
+  const int end = 30 * 300;
+  const std::string quit = std::to_string(end) + " quit\n";
+  ASSERT_TRUE(games.Prepare(kAnn, "Ann", 0, e2e::HostSession(0) + quit));
+  ASSERT_TRUE(games.Prepare(kBob, "Bob", 1,
+                            e2e::JoinSession() + e2e::Stroll(30, end - 600, true, 1) + Chatter(30, end - 600, "bob") + quit));
+  ASSERT_TRUE(games.Prepare(kCat, "Cat", 2,
+                            e2e::JoinSession() + e2e::Stroll(30, end - 600, false, 1) + Chatter(30, end - 600, "cat") + quit));
+  ASSERT_TRUE(games.Prepare(kDan, "Dan", 3, e2e::JoinSession() + quit));
+
+  games.Start(kAnn);
+  ASSERT_TRUE(games.WaitFor(kAnn, e2e::kInGame, 60000)) << games.Trace(kAnn) << games.DebugLog(kAnn);
+  games.Start(kBob);
+  ASSERT_TRUE(games.WaitFor(kAnn, ": Bob", 60000)) << games.Trace(kAnn) << games.Trace(kBob);
+  games.Start(kCat);
+  ASSERT_TRUE(games.WaitFor(kAnn, ": Cat", 60000)) << games.Trace(kAnn) << games.Trace(kCat);
+  for (int m : {kBob, kCat}) ASSERT_TRUE(games.WaitFor(m, "net seat 2 dpid", 30000)) << games.Trace(m);
+  ASSERT_TRUE(games.WaitFor(kBob, ": Cat 说 : cat", 30000)) << games.Trace(kBob);
+  ASSERT_TRUE(games.WaitFor(kCat, ": Bob 说 : bob", 30000)) << games.Trace(kCat);
+
+  // The control: what the two hear of each other without the attack.
+  constexpr long long kWatchMs = 6000;
+  const Heard before = Heard::Of(games);
+  std::this_thread::sleep_for(std::chrono::milliseconds(kWatchMs));
+  const Heard control = Heard::Of(games);
+
+  // The spoof holds both clients' sockets, as seen from their namespaces.
+  std::string targets;
+  if (kind == "spoof")
+    for (int m : {kBob, kCat})
+      targets += " --client 10.78.0." + std::to_string(m) + "@" + std::to_string(games.Pid(m));
+  ASSERT_TRUE(games.PrepareCommand(kZed, "exec '" + testsupport::ProgramDir() + "/../netpeer' raw --time " +
+                                             std::to_string(kAttackSeconds) + " --session Ann" + targets + " " + kind));
+  games.Start(kZed);
+  const std::string zedOut = games.Folder(kZed) + "/out.txt";
+  ASSERT_TRUE(e2e::WaitForText(zedOut, "raw " + kind + "\n", 30000)) << games.Output(kZed);
+  const long long attackStart = NowMs();
+  const Heard atStart = Heard::Of(games);
+  long long danStarted = 0, danJoined = 0, attackEnd = 0, danSeated = 0;
+  while (!attackEnd) {
+    if (games.WaitEnd(kZed, 250) >= 0) attackEnd = NowMs();
+    if (!danStarted && NowMs() - attackStart >= 2000) {
+      games.Start(kDan);
+      danStarted = NowMs();
+    }
+    if (danStarted && !danJoined && Has(games.Trace(kDan), "join started")) danJoined = NowMs();
+    if (danJoined && !danSeated && Has(games.Trace(kAnn), ": Dan")) danSeated = NowMs();
+    ASSERT_LT(NowMs() - attackStart, kAttackSeconds * 1000LL + testsupport::Scaled(30000)) << games.Output(kZed);
+  }
+  const Heard during = Heard::Of(games);
+  const std::string zed = games.Output(kZed);
+  EXPECT_TRUE(Has(zed, "raw over")) << zed;
+  EXPECT_TRUE(Has(zed, "raw sent ")) << zed;
+
+  // The rates during the attack against the control, for the record.
+  const double attackMs = static_cast<double>(attackEnd - attackStart);
+  auto ratio = [&](int Heard::*what) {
+    const double c = (control.*what - before.*what) / static_cast<double>(kWatchMs);
+    return c > 0 ? (during.*what - atStart.*what) / attackMs / c : 0.0;
+  };
+  const auto sentAt = zed.find("raw sent ");
+  const std::string sent = sentAt == std::string::npos ? "" : zed.substr(sentAt, zed.find('\n', sentAt) - sentAt);
+  std::printf("[ rates    ] %s: moves %.2f %.2f, lines %.2f %.2f of the control's (%s)\n", kind.c_str(),
+              ratio(&Heard::bobMoves), ratio(&Heard::catMoves), ratio(&Heard::bobLines), ratio(&Heard::catLines),
+              sent.c_str());
+  // Each kept hearing the other: moves and lines came on during the attack.
+  EXPECT_GT(during.bobMoves, atStart.bobMoves) << games.Trace(kCat);
+  EXPECT_GT(during.catMoves, atStart.catMoves) << games.Trace(kBob);
+  EXPECT_GE(during.bobLines - atStart.bobLines, 2) << games.Trace(kCat);
+  EXPECT_GE(during.catLines - atStart.catLines, 2) << games.Trace(kBob);
+
+  // Dan set out during the attack and was seated within two seconds of
+  // starting his join.
+  ASSERT_TRUE(danJoined) << games.Trace(kDan);
+  if (!danSeated && games.WaitFor(kAnn, ": Dan", 10000)) danSeated = NowMs();
+  EXPECT_TRUE(danSeated) << games.Trace(kAnn) << games.Trace(kDan);
+  EXPECT_LE(danSeated - danJoined, 2000) << games.Trace(kAnn) << games.Trace(kDan);
+  EXPECT_TRUE(games.WaitFor(kDan, e2e::kInGame, 10000)) << games.Trace(kDan);
+
+  for (int m : {kAnn, kBob, kCat, kDan}) {
+    EXPECT_TRUE(games.WaitFor(m, ": Dan", 10000)) << m << "\n" << games.Trace(m);
+    const auto seats = SlotsByName(games, m);
+    EXPECT_EQ(seats.count("Bob"), 1u) << m << "\n" << games.Trace(m);
+    EXPECT_EQ(seats.count("Cat"), 1u) << m << "\n" << games.Trace(m);
+  }
+  std::vector<std::string> traces(kDan + 1);
+  for (int m : {kAnn, kBob, kCat, kDan}) traces[m] = games.Trace(m);
+  for (int m : {kDan, kCat, kBob, kAnn}) games.Quit(m);
+  for (int m : {kAnn, kBob, kCat, kDan}) EXPECT_EQ(games.WaitEnd(m, 60000), 0) << m << "\n" << games.Trace(m);
+
+  for (int m : {kAnn, kBob, kCat, kDan}) {
+    SCOPED_TRACE(m);
+    const std::string& trace = traces[m];
+    EXPECT_FALSE(Has(trace, "state 10")) << trace;
+    EXPECT_FALSE(Has(trace, "net dropped")) << trace;
+    EXPECT_FALSE(Has(trace, "net end")) << trace;
+    for (const char* slot : {"1 ", "2 "}) {
+      EXPECT_FALSE(Has(trace, std::string("net leave ") + slot)) << trace;
+      EXPECT_FALSE(Has(trace, std::string("net kick ") + slot)) << trace;
+    }
+    // Nobody fought, and the stranger's lines showed nowhere.
+    EXPECT_FALSE(Has(trace, "net kill ")) << trace;
+    EXPECT_FALSE(Has(trace, "stranger")) << trace;
+  }
+  if (kind == "respawn") {
+    // Its first player was seated once, and no other after it.
+    EXPECT_LE(Count(traces[kAnn], ": Rex"), 1) << traces[kAnn];
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Attacks, NetStranger, ::testing::Values("spoof", "connect", "answer", "respawn"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+}  // namespace
