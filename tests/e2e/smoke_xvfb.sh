@@ -32,25 +32,18 @@ make_work
 arena_copies "$demo" "$lobbyroad" "$work/game" "$work/headless"
 
 start_xvfb "${screen_w}x${screen_h}"
-if [ "$wm" = openbox ]; then
-  openbox --sm-disable >"$work/wm.log" 2>&1 &
-  wm_pid=$!
-  # The window manager has taken the screen once it names itself on the root.
-  for _ in $(seq "$(patience 300)"); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
-fi
+if [ "$wm" = openbox ]; then start_wm; fi
 
-# The SDL test programs have hung once in a great many runs, at their
-# start on a loaded machine: a run that does not end in two minutes (scaled
-# by the slowness) is tried once more (a failure is a failure at once).
+# A program run to its end, bounded by the tests' patience (`bound`
+# seconds scaled, 120 unless the caller sets it) and the test's own time.
 bounded() {  # PROGRAM ARG...
-  local attempt rc limit
-  for attempt in 1 2; do
-    limit=$(patience 120)
-    if timeout -s KILL "$limit" "$@"; then return 0; else rc=$?; fi
-    [ "$rc" -eq 137 ] || return "$rc"
-    echo "$(basename "$1") did not end within ${limit}s (attempt $attempt)"
-  done
-  return 1
+  local limit rc=0 left
+  limit=$(patience "${bound:-120}") left=$(time_left)
+  [ "$left" -ge "$limit" ] || limit=$(( left > 0 ? left : 1 ))
+  step "running $(basename "$1") (at most ${limit}s)"
+  timeout -s KILL "$limit" "$@" || rc=$?
+  if [ "$rc" -eq 137 ]; then echo "$(basename "$1") did not end within ${limit}s"; fi
+  return "$rc"
 }
 bounded "$displaytest" || { echo "the display switch test failed"; exit 1; }
 # Started in a folder that is no game folder (no pack, no font), the real
@@ -58,7 +51,7 @@ bounded "$displaytest" || { echo "the display switch test failed"; exit 1; }
 # debug log written.
 mkdir "$work/empty"
 status=0
-(cd "$work/empty" && timeout -s KILL "$(patience 60)" "$game" >/dev/null 2>"$work/empty.err") || status=$?
+(cd "$work/empty" && bound=60 bounded "$game" >/dev/null 2>"$work/empty.err") || status=$?
 if [ "$status" -ne 1 ] || ! grep -q 'holds neither the resource pack' "$work/empty.err" ||
   ! grep -q "Can't Open Data File : Varlo2.dat" "$work/empty/debug.txt"; then
   echo "the game in an empty folder ended with status $status:"; cat "$work/empty.err"; exit 1
@@ -108,33 +101,35 @@ on_screen() {  # W H X Y
     'BEGIN { printf "%dx%d+%d+%d\n", w * s, h * s, ox + x * s, oy + y * s }'
 }
 
+# The window shows the logo video, then the title. The first picture the
+# screen shows lit is caught as it comes (the video lasts four seconds, and
+# the screenshots below come seconds apart on a busy machine): the video
+# showed when that picture is not the title.
+step "waiting for the first lit picture"
+"$xclose" lit "$work/first.ppm" "$(patience 120)" &
+lit_pid=$!
 start_game "$work/game"
-
-# The window shows the logo video, then the title. Screenshots follow each
-# other without a pause: the video lasts four seconds, and a sparse sample
-# (a pause and three conversions a shot) could miss it on a slow machine.
-video_seen="" title_seen=""
+title_seen=""
 whole=$((screen_w * screen_h))
+step "waiting for the title"
 for n in $(seq "$(patience 1200)"); do
   import -window root "$work/screen.png"
   [ -s "$work/screen.png" ] || { echo "no screenshot"; exit 1; }
   off=$(differing "$work/screen.png" "$work/back-shown.png" "${screen_w}x${screen_h}+0+0")
   if [ "$off" -le $((whole / 100)) ]; then title_seen=$n; break; fi
-  # Anything drawn that is not the title is the video.
-  lit=$(convert "$work/screen.png" -colorspace gray -threshold 8% -format '%[fx:mean>0.01]' info:)
-  if [ "$lit" = 1 ]; then
-    video_seen=$n
-    if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/screen.png" "${VARLO_SMOKE_SHOT%.png}-video.png"; fi
-  fi
   kill -0 "$game_pid" 2>/dev/null || { echo "the game ended"; cat "$work/game.log"; exit 1; }
+  in_time || break
 done
 # The title as it stands, once the window has finished drawing it.
 shoot "$work/screen.png"
 echo "screenshot: $(identify "$work/screen.png")"
 if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/screen.png" "$VARLO_SMOKE_SHOT"; fi
-[ -n "$video_seen" ] || { echo "the window never showed the logo video"; exit 1; }
-[ -n "$title_seen" ] || { echo "the window does not show the title picture after the video"; exit 1; }
-echo "video seen until check $video_seen, title at check $title_seen (scale $scale)"
+[ -n "$title_seen" ] || { echo "the window does not show the title picture after the video ($off pixels off)"; exit 1; }
+wait "$lit_pid" || { echo "the screen never showed a lit picture"; exit 1; }
+first_off=$(differing "$work/first.ppm" "$work/back-shown.png" "${screen_w}x${screen_h}+0+0")
+if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then convert "$work/first.ppm" "${VARLO_SMOKE_SHOT%.png}-video.png"; fi
+echo "first picture: $first_off pixels off the title; title at check $title_seen (scale $scale)"
+[ "$first_off" -gt $((whole / 100)) ] || { echo "the window never showed the logo video"; exit 1; }
 
 # The four corners of the frame (its gold border) lie inside the screen,
 # where the scaled frame puts them. The cursor covers the top-left 16x24:
@@ -164,10 +159,9 @@ for top in 196 256 316; do
   d=$(plaque_diff "$work/screen.png" "$top")
   [ "$d" -le $((20 * area)) ] || { echo "the window does not show the plaque at $top ($d pixels off)"; exit 1; }
 done
-focus
-sleep 0.5
 hover=""
-for _ in 1 2; do xdotool mousemove_relative -- 80 55; sleep 0.3; done
+lobby_move 320 220
+step "waiting for InitBtn to light up"
 for _ in $(seq "$(patience 40)"); do
   sleep 0.3
   import -window root "$work/hover.png"
@@ -178,7 +172,7 @@ echo "hover: $lit pixels of InitBtn changed, $other of CreditBtn"
 if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/hover.png" "${VARLO_SMOKE_SHOT%.png}-hover.png"; fi
 [ -n "$hover" ] || { echo "the mouse over InitBtn does not light it up"; exit 1; }
 # Back to the corner, off the map view of the game to come.
-for _ in 1 2; do xdotool mousemove_relative -- -80 -55; sleep 0.3; done
+lobby_move 0 0
 
 # The lobby road starts the game on the demo arena, the view centred on the
 # player's figure with the stone pen below it; Alt+Enter switches to a
