@@ -70,8 +70,12 @@ time_left() {
   echo $(( left > 0 ? left : 0 ))
 }
 in_time() { [ -z "${VARLO_SMOKE_DEADLINE:-}" ] || [ "$EPOCHSECONDS" -lt "$VARLO_SMOKE_DEADLINE" ]; }
-# What the test is doing now, for the watchdog's report.
-step() { echo "$*" >"$work/step"; }
+# What the test is doing now, for the watchdog's report; $work/steps.log
+# keeps every step with its second since the test's start.
+step() {
+  echo "$*" >"$work/step"
+  echo "$SECONDS $*" >>"$work/steps.log"
+}
 # A screenshot of the whole screen, once the X server is up; false before.
 screenshot() {  # OUT
   [ -n "${DISPLAY:-}" ] && import -window root "$1" 2>/dev/null
@@ -90,7 +94,12 @@ watchdog() {
         [ -n "${VARLO_SMOKE_SHOT:-}" ]; then
       cp "$work/timeout.png" "${VARLO_SMOKE_SHOT%.png}-timeout.png"
     fi
+    # The test's shell takes the signal once the command it waits for
+    # ends: whatever it started is ended after the signal is on its way.
     kill -TERM "$main" 2>/dev/null
+    for child in $(pgrep -P "$main"); do
+      [ "$child" = "$BASHPID" ] || kill "$child" 2>/dev/null
+    done
   ) &
   watchdog_pid=$!
 }
@@ -113,6 +122,8 @@ make_work() {
     if [ "$status" -ne 0 ]; then echo "the screenshots and logs of the failed run: $work"
     elif [ -z "${VARLO_KEEP_SMOKE:-}" ]; then rm -rf "$work"; fi
     exit "$status"' EXIT
+  # The watchdog's signal: a failure of the test's own.
+  trap 'exit 1' TERM
   if [ -n "${VARLO_SMOKE_DEADLINE:-}" ]; then watchdog; fi
 }
 

@@ -61,6 +61,7 @@ bounded "$lobbytest" "$work/game" || { echo "the lobby window test failed"; exit
 
 # The title frame, every lobby screen on the road and the arena's first
 # frames from the headless build's back buffer (a clock moved 10 ms a frame).
+step "taking the headless references"
 printf '0 instance smoke-headless\n0 clock manual 10\n1000 screenshot %s\n1000 quit\n' "$work/back.bmp" >"$work/script.txt"
 (cd "$work/headless" && "$headless" --script "$work/script.txt") || { echo "the headless game failed"; exit 1; }
 refs=$work/refs
@@ -163,6 +164,7 @@ hover=""
 lobby_move 320 220
 step "waiting for InitBtn to light up"
 for _ in $(seq "$(patience 40)"); do
+  in_time || break
   sleep 0.3
   import -window root "$work/hover.png"
   lit=$(plaque_diff "$work/hover.png" 196) other=$(plaque_diff "$work/hover.png" 256)
@@ -183,6 +185,7 @@ lobby_move 0 0
 client() {
   local answer=""
   for _ in $(seq "$(patience 100)"); do
+    in_time || break
     answer=$(xwininfo -name "Varlo 2 Net" 2>/dev/null | awk '/Absolute upper-left X/ { x = $NF }
       /Absolute upper-left Y/ { y = $NF } /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF }
       END { if (w != "") print w, h, x, y }')
@@ -206,7 +209,9 @@ plaza_shown() {  # the stone pen below the frame's middle is grey and lit, the v
     [ "$mg" -gt 100 ] && awk -v g="$green" 'BEGIN { exit !(g > 0.05) }'
 }
 wait_plaza() {  # WHAT
+  step "waiting for the map $1"
   for _ in $(seq "$(patience 240)"); do
+    in_time || break
     if plaza_shown; then return 0; fi
     kill -0 "$game_pid" 2>/dev/null || break
     sleep 0.5
@@ -241,7 +246,9 @@ echo "window at $cx,$cy: $off pixels off the headless frame"
 [ "$off" -le $((640 * 480 / 10)) ] || { echo "the window does not show the frame 1:1"; exit 1; }
 if [ "$wm" != bare ]; then
   # The window manager frames the window again a moment after the switch.
+  step "waiting for the window's frame"
   for _ in $(seq "$(patience 50)"); do
+    in_time || break
     extents=$(xprop -name "Varlo 2 Net" _NET_FRAME_EXTENTS 2>/dev/null || true)
     case "$extents" in
       *"= 0, 0, 0, 0"*|*"not found"*|"") sleep 0.2 ;;
@@ -264,9 +271,11 @@ minimap_walls() {
   count_colour "$work/tab.png" "200x200+$((cx + 1))+$((cy + 1))" "rgb(181,198,0)"
 }
 walls_before=$(minimap_walls)
+step "waiting for the minimap"
 press Tab
 walls_after=0
 for _ in $(seq "$(patience 40)"); do
+  in_time || break
   sleep 0.25
   walls_after=$(minimap_walls)
   [ "$walls_after" -lt 200 ] || break
@@ -275,8 +284,9 @@ echo "minimap: $walls_before wall pixels before Tab, $walls_after after"
 if [ "$walls_before" -gt 20 ] || [ "$walls_after" -lt 200 ]; then
   echo "Tab does not show the minimap"; exit 1
 fi
+step "waiting for the screenshot"
 press Scroll_Lock
-for _ in $(seq "$(patience 100)"); do [ -s "$work/game/snap/snap.bmp" ] && break; sleep 0.1; done
+for _ in $(seq "$(patience 100)"); do in_time || break; [ -s "$work/game/snap/snap.bmp" ] && break; sleep 0.1; done
 [ -s "$work/game/snap/snap.bmp" ] || { echo "Scroll Lock saved no screenshot"; exit 1; }
 shoot "$work/snapped.png"
 # A screenshot holds the map alone: the panels that are always shown (the
@@ -316,10 +326,12 @@ mouse_at() { xdotool mousemove $((cx + $1)) $((cy + $2)) >/dev/null 2>&1 || true
 quick_diff() {  # IMAGE REFERENCE: quick slot 1 (16, 428) 32x32
   differing "$1" "$2" "32x32+$((cx + 16))+$((cy + 428))" "32x32+16+428"
 }
+step "waiting for the potion in quick slot 1"
 mouse_at 224 244
 click_here
 taken=""
 for _ in $(seq "$(patience 40)"); do
+  in_time || break
   sleep 0.25
   import -window root "$work/taken.png"
   slot_off=$(quick_diff "$work/taken.png" "$work/back-taken.bmp")
@@ -327,6 +339,7 @@ for _ in $(seq "$(patience 40)"); do
 done
 echo "potion: quick slot 1 $slot_off pixels off the headless build"
 [ -n "$taken" ] || { echo "the potion taken does not show in quick slot 1"; exit 1; }
+step "waiting for the drag into the goods panel"
 press F5
 mouse_at 32 444
 xdotool mousedown 1 >/dev/null 2>&1 || true
@@ -337,6 +350,7 @@ sleep "$(moment 0.3)"
 mouse_at 300 300
 dragged=""
 for _ in $(seq "$(patience 40)"); do
+  in_time || break
   sleep 0.25
   import -window root "$work/dragged.png"
   panel_off=$(differing "$work/dragged.png" "$work/back-dragged.bmp" "236x252+$((cx + 388))+$((cy + 36))" "236x252+388+36")
@@ -352,11 +366,13 @@ press F5
 # animation moves it.
 read -r cw ch cx cy <<<"$(client)"
 shoot "$work/standing.png"
+step "waiting for the figure to walk"
 xdotool mousemove $((cx + 512)) $((cy + 240)) >/dev/null 2>&1 || true
 sleep "$(moment 0.3)"
 click_here
 walked=0
 for _ in $(seq "$(patience 40)"); do
+  in_time || break
   import -window root "$work/walking.png"
   walked=$(differing "$work/standing.png" "$work/walking.png" "640x480+${cx}+${cy}")
   [ "$walked" -lt 20000 ] || break
