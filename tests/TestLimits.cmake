@@ -5,13 +5,20 @@
 # the tests' slowness, the factor the tests' own waits scale their bounds
 # by (testsupport::Slowness(), `patience` in tests/e2e/harness.sh): the
 # build's pace times the one-minute load average over the processors when
-# above 1, clamped to 1..16. The load is read once, when ctest starts.
+# above 1, clamped to 1..16. The load is read once, when ctest starts; as
+# the one-minute average lags behind a load that has just risen (the
+# builds of a test command's other stages), the tasks running at that
+# moment count when they are more.
 if(NOT DEFINED VARLO_LOAD_PERCENT)
   set(VARLO_LOAD_PERCENT 100)
   if(EXISTS /proc/loadavg)
     file(READ /proc/loadavg loadavg)
-    if(loadavg MATCHES "^([0-9]+)\\.([0-9])([0-9])")
+    if(loadavg MATCHES "^([0-9]+)\\.([0-9])([0-9]) [^ ]+ [^ ]+ ([0-9]+)/")
       math(EXPR load "${CMAKE_MATCH_1} * 100 + ${CMAKE_MATCH_2} * 10 + ${CMAKE_MATCH_3}")
+      math(EXPR running "${CMAKE_MATCH_4} * 100")
+      if(running GREATER load)
+        set(load ${running})
+      endif()
       cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
       if(cores GREATER 0)
         math(EXPR share "${load} / ${cores}")

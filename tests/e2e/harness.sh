@@ -49,27 +49,43 @@ own_netns() {  # [required] -- "$0" "$@"
 }
 
 # ---- The test's own time ----
-# ctest hands a real-window test its time limit (VARLO_TEST_TIMEOUT, in
-# seconds; tests/TestLimits.cmake scales it as the waits are scaled). The
-# test keeps a reserve of it for its own report: every wait ends by
-# VARLO_SMOKE_DEADLINE (epoch seconds) with its own message, and a watchdog
-# ends whatever still runs a little later, saying what the test was doing
-# (`step`) with a screenshot, before ctest would end it with a bare
-# "Timeout". A run by hand, without a limit, has no deadline.
+# ctest hands a real-window test its time on a quiet machine
+# (VARLO_TEST_BASE, in seconds) and its own hard limit (VARLO_TEST_TIMEOUT,
+# which tests/CMakeLists.txt sets to the base at the largest slowness). The
+# test's deadline is the base times the largest slowness seen so far (the
+# same factor as every wait's bound, read as the run goes: the load an hour
+# of building brings comes after ctest has started), never past the hard
+# limit, less a reserve for the test's own report. Every wait ends by the
+# deadline with its own message, and a watchdog ends whatever still runs a
+# little later, saying what the test was doing (`step`) with a screenshot,
+# so that ctest never ends it with a bare "Timeout". A run by hand, without
+# a limit, has no deadline.
 arm_deadline() {
-  if [ -n "${VARLO_SMOKE_DEADLINE:-}" ] || [ -z "${VARLO_TEST_TIMEOUT:-}" ]; then return 0; fi
-  local limit=$VARLO_TEST_TIMEOUT
-  VARLO_SMOKE_RESERVE=$(( limit / 10 > 20 ? limit / 10 : 20 ))
-  VARLO_SMOKE_DEADLINE=$(( EPOCHSECONDS + limit - VARLO_SMOKE_RESERVE ))
-  export VARLO_SMOKE_DEADLINE VARLO_SMOKE_RESERVE
+  if [ -n "${VARLO_SMOKE_START:-}" ] || [ -z "${VARLO_TEST_TIMEOUT:-}" ]; then return 0; fi
+  VARLO_SMOKE_START=$EPOCHSECONDS
+  export VARLO_SMOKE_START
+}
+# The deadline for the largest slowness seen (kept in $work/slowness) into
+# $work/deadline, with the reserve into $work/reserve.
+update_deadline() {
+  local now seen base=${VARLO_TEST_BASE:-$VARLO_TEST_TIMEOUT} end reserve
+  now=$(slowness)
+  seen=$(cat "$work/slowness" 2>/dev/null || echo 1)
+  seen=$(awk -v a="$now" -v b="$seen" 'BEGIN { print (a > b ? a : b) }')
+  echo "$seen" >"$work/slowness"
+  end=$(awk -v b="$base" -v s="$seen" -v h="$VARLO_TEST_TIMEOUT" 'BEGIN { t = b * s; if (t > h) t = h; printf "%d", t }')
+  reserve=$(( end / 10 > 20 ? end / 10 : 20 ))
+  echo "$reserve" >"$work/reserve"
+  echo $(( VARLO_SMOKE_START + end - reserve )) >"$work/deadline.new"
+  mv "$work/deadline.new" "$work/deadline"
 }
 # Seconds left before the deadline; a day without one.
 time_left() {
-  if [ -z "${VARLO_SMOKE_DEADLINE:-}" ]; then echo 86400; return 0; fi
-  local left=$(( VARLO_SMOKE_DEADLINE - EPOCHSECONDS ))
-  echo $(( left > 0 ? left : 0 ))
+  local deadline
+  if ! read -r deadline 2>/dev/null <"${work:-/nonexistent}/deadline"; then echo 86400; return 0; fi
+  echo $(( deadline > EPOCHSECONDS ? deadline - EPOCHSECONDS : 0 ))
 }
-in_time() { [ -z "${VARLO_SMOKE_DEADLINE:-}" ] || [ "$EPOCHSECONDS" -lt "$VARLO_SMOKE_DEADLINE" ]; }
+in_time() { [ "$(time_left)" -gt 0 ]; }
 # What the test is doing now, for the watchdog's report; $work/steps.log
 # keeps every step with its second since the test's start.
 step() {
@@ -82,14 +98,19 @@ screenshot() {  # OUT
 }
 
 watchdog() {
-  local main=$$ grace=$(( ${VARLO_SMOKE_RESERVE:-20} / 2 ))
+  local main=$$ deadline reserve
+  update_deadline
   (
     trap - EXIT
-    while [ "$EPOCHSECONDS" -lt $(( VARLO_SMOKE_DEADLINE + grace )) ]; do
+    while :; do
       kill -0 "$main" 2>/dev/null || exit 0
+      update_deadline
+      read -r deadline <"$work/deadline"
+      read -r reserve <"$work/reserve"
+      [ "$EPOCHSECONDS" -lt $(( deadline + reserve / 2 )) ] || break
       sleep 1
     done
-    echo "the test's time is up (its limit is ${VARLO_TEST_TIMEOUT}s) while $(cat "$work/step" 2>/dev/null || echo "starting")"
+    echo "the test's time is up after $(( EPOCHSECONDS - VARLO_SMOKE_START ))s (at a slowness of $(cat "$work/slowness")) while $(cat "$work/step" 2>/dev/null || echo "starting")"
     if DISPLAY=$(cat "$work/display-name" 2>/dev/null) screenshot "$work/timeout.png" &&
         [ -n "${VARLO_SMOKE_SHOT:-}" ]; then
       cp "$work/timeout.png" "${VARLO_SMOKE_SHOT%.png}-timeout.png"
@@ -119,12 +140,14 @@ make_work() {
     done
     pkill -P $$ 2>/dev/null || true
     wait 2>/dev/null || true
-    if [ "$status" -ne 0 ]; then echo "the screenshots and logs of the failed run: $work"
+    if [ "$status" -ne 0 ]; then
+      in_time || echo "(the test had reached its deadline)"
+      echo "the screenshots and logs of the failed run: $work"
     elif [ -z "${VARLO_KEEP_SMOKE:-}" ]; then rm -rf "$work"; fi
     exit "$status"' EXIT
   # The watchdog's signal: a failure of the test's own.
   trap 'exit 1' TERM
-  if [ -n "${VARLO_SMOKE_DEADLINE:-}" ]; then watchdog; fi
+  if [ -n "${VARLO_SMOKE_START:-}" ]; then watchdog; fi
 }
 
 # Copies of the demo folder whose arena has its first start only: the host
