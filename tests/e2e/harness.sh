@@ -1,13 +1,15 @@
 # What every real-window test shares (sourced): a network namespace of its
-# own, the X server, the program's start, key presses, screenshots, picture
-# comparisons and counts, and the lobby road.
+# own, the test's time, the X server and the window manager, the program's
+# start, key presses, screenshots, picture comparisons and counts, and the
+# lobby road.
 #
 # Every wait is for a condition. Its bound is a count of tries scaled by
 # `patience`: the build's pace (VARLO_TEST_PACE, which the test properties
 # set for the sanitizer builds) times the machine's load (the one-minute
 # load average over the processors, when above 1), at least 1, at most 16.
 # Presses are held for a moment that the same factor lengthens, since the
-# game reads the keyboard's and the buttons' state once a frame.
+# game reads the keyboard's and the buttons' state once a frame. No wait
+# outlasts the test's own time limit (see `arm_deadline`).
 #
 # The caller sets `work` (a scratch folder) before it starts anything, and
 # `game`, `xclose` and `game_pid` as the functions below say.
@@ -36,6 +38,8 @@ own_netns() {  # [required] -- "$0" "$@"
   local required=""
   if [ "$1" = required ]; then required=1; shift; fi
   if [ "$1" = -- ]; then shift; fi
+  # The test's time counts from here, not from the start in the namespace.
+  arm_deadline
   if [ -z "${VARLO_SMOKE_NETNS:-}" ]; then
     if unshare --net true 2>/dev/null; then VARLO_SMOKE_NETNS=1 exec unshare --net "$@"; fi
     if [ -n "$required" ]; then echo "needs root for a network namespace of its own: skipped"; exit 0; fi
@@ -44,16 +48,106 @@ own_netns() {  # [required] -- "$0" "$@"
   if [ -n "${VARLO_SMOKE_NETNS:-}" ]; then ip link set lo up 2>/dev/null || true; fi
 }
 
-# A scratch folder in `work`, removed at the end (kept with
-# VARLO_KEEP_SMOKE) after whatever the test started is ended.
+# ---- The test's own time ----
+# ctest hands a real-window test its time on a quiet machine
+# (VARLO_TEST_BASE, in seconds) and its own hard limit (VARLO_TEST_TIMEOUT,
+# which tests/CMakeLists.txt sets to the base at the largest slowness). The
+# test's deadline is the base times the largest slowness seen so far (the
+# same factor as every wait's bound, read as the run goes: the load an hour
+# of building brings comes after ctest has started), never past the hard
+# limit, less a reserve for the test's own report. Every wait ends by the
+# deadline with its own message, and a watchdog ends whatever still runs a
+# little later, saying what the test was doing (`step`) with a screenshot,
+# so that ctest never ends it with a bare "Timeout". A run by hand, without
+# a limit, has no deadline.
+arm_deadline() {
+  if [ -n "${VARLO_SMOKE_START:-}" ] || [ -z "${VARLO_TEST_TIMEOUT:-}" ]; then return 0; fi
+  VARLO_SMOKE_START=$EPOCHSECONDS
+  export VARLO_SMOKE_START
+}
+# The deadline for the largest slowness seen (kept in $work/slowness) into
+# $work/deadline, with the reserve into $work/reserve.
+update_deadline() {
+  local now seen base=${VARLO_TEST_BASE:-$VARLO_TEST_TIMEOUT} end reserve
+  now=$(slowness)
+  seen=$(cat "$work/slowness" 2>/dev/null || echo 1)
+  seen=$(awk -v a="$now" -v b="$seen" 'BEGIN { print (a > b ? a : b) }')
+  echo "$seen" >"$work/slowness"
+  end=$(awk -v b="$base" -v s="$seen" -v h="$VARLO_TEST_TIMEOUT" 'BEGIN { t = b * s; if (t > h) t = h; printf "%d", t }')
+  reserve=$(( end / 10 > 20 ? end / 10 : 20 ))
+  echo "$reserve" >"$work/reserve"
+  echo $(( VARLO_SMOKE_START + end - reserve )) >"$work/deadline.new"
+  mv "$work/deadline.new" "$work/deadline"
+}
+# Seconds left before the deadline; a day without one.
+time_left() {
+  local deadline
+  if ! read -r deadline 2>/dev/null <"${work:-/nonexistent}/deadline"; then echo 86400; return 0; fi
+  echo $(( deadline > EPOCHSECONDS ? deadline - EPOCHSECONDS : 0 ))
+}
+in_time() { [ "$(time_left)" -gt 0 ]; }
+# What the test is doing now, for the watchdog's report; $work/steps.log
+# keeps every step with its second since the test's start.
+step() {
+  echo "$*" >"$work/step"
+  echo "$SECONDS $*" >>"$work/steps.log"
+}
+# A screenshot of the whole screen, once the X server is up; false before.
+screenshot() {  # OUT
+  [ -n "${DISPLAY:-}" ] && import -window root "$1" 2>/dev/null
+}
+
+watchdog() {
+  local main=$$ deadline reserve
+  update_deadline
+  (
+    trap - EXIT
+    while :; do
+      kill -0 "$main" 2>/dev/null || exit 0
+      update_deadline
+      read -r deadline <"$work/deadline"
+      read -r reserve <"$work/reserve"
+      [ "$EPOCHSECONDS" -lt $(( deadline + reserve / 2 )) ] || break
+      sleep 1
+    done
+    echo "the test's time is up after $(( EPOCHSECONDS - VARLO_SMOKE_START ))s (at a slowness of $(cat "$work/slowness")) while $(cat "$work/step" 2>/dev/null || echo "starting")"
+    if DISPLAY=$(cat "$work/display-name" 2>/dev/null) screenshot "$work/timeout.png" &&
+        [ -n "${VARLO_SMOKE_SHOT:-}" ]; then
+      cp "$work/timeout.png" "${VARLO_SMOKE_SHOT%.png}-timeout.png"
+    fi
+    # The test's shell takes the signal once the command it waits for
+    # ends: whatever it started is ended after the signal is on its way.
+    kill -TERM "$main" 2>/dev/null
+    for child in $(pgrep -P "$main"); do
+      [ "$child" = "$BASHPID" ] || kill "$child" 2>/dev/null
+    done
+  ) &
+  watchdog_pid=$!
+}
+
+# A scratch folder in `work`, removed at the end after whatever the test
+# started is ended; kept, and named, when the test failed (its screenshots
+# and logs are there) or with VARLO_KEEP_SMOKE. The watchdog starts here.
 make_work() {
   work=$(mktemp -d)
+  step "starting"
   # Only what still runs is ended: the number of a process that has ended
-  # may belong to another one by now.
-  trap 'for p in ${client_pid:-} ${game_pid:-} ${wm_pid:-} ${xvfb_pid:-}; do
+  # may belong to another one by now. A command the watchdog's signal cut
+  # short still runs, a child of this shell.
+  trap 'status=$?
+    for p in ${watchdog_pid:-} ${client_pid:-} ${game_pid:-} ${wm_pid:-} ${xvfb_pid:-}; do
       if jobs -rp | grep -qx "$p"; then kill "$p" 2>/dev/null || true; fi
-    done; wait 2>/dev/null
-    [ -n "${VARLO_KEEP_SMOKE:-}" ] || rm -rf "$work"' EXIT
+    done
+    pkill -P $$ 2>/dev/null || true
+    wait 2>/dev/null || true
+    if [ "$status" -ne 0 ]; then
+      in_time || echo "(the test had reached its deadline)"
+      echo "the screenshots and logs of the failed run: $work"
+    elif [ -z "${VARLO_KEEP_SMOKE:-}" ]; then rm -rf "$work"; fi
+    exit "$status"' EXIT
+  # The watchdog's signal: a failure of the test's own.
+  trap 'exit 1' TERM
+  if [ -n "${VARLO_SMOKE_START:-}" ]; then watchdog; fi
 }
 
 # Copies of the demo folder whose arena has its first start only: the host
@@ -67,51 +161,84 @@ arena_copies() {  # DEMO LOBBYROAD FOLDER...
   done
 }
 
-# Starts Xvfb on a screen of WxH, picking a free display number itself (real-
-# window tests run side by side), and exports DISPLAY; sets xvfb_pid. Keys
-# do not repeat: a press held a long moment is one press. A server that
-# does not come up is started up to twice more, then the test fails.
+# Starts Xvfb on a screen of WxH and exports DISPLAY; sets xvfb_pid. Each
+# test's server has a display number of its own, held by the X server's
+# lock file (/tmp/.XN-lock): tests in network namespaces of their own have
+# abstract sockets of their own but share the file sockets in
+# /tmp/.X11-unix, where a client whose abstract connect fails would reach
+# another test's server of the same number. The numbers start at a place
+# of this process's own from 100 on (other X servers of the machine keep
+# below); one taken by a server that runs is passed over. Keys do not
+# repeat: a press held a long moment is one press.
 start_xvfb() {  # WxH
-  local attempt
-  for attempt in 1 2 3; do
-    rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -r 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  local tries n
+  n=$(( 100 + ($$ * 37) % 800 ))
+  for tries in $(seq 50); do
+    n=$(( n >= 899 ? 100 : n + 1 ))
+    # A lock of a server that runs (Xvfb passes over a stale one itself).
+    if [ -e "/tmp/.X$n-lock" ] && kill -0 "$(tr -dc 0-9 <"/tmp/.X$n-lock" 2>/dev/null || echo 0)" 2>/dev/null; then
+      continue
+    fi
+    step "starting Xvfb on :$n"
+    Xvfb ":$n" -screen 0 "${1}x24" -nolisten tcp -r >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq "$(patience 300)"); do
-      [ -s "$work/display" ] && break
+      xdpyinfo -display ":$n" >/dev/null 2>&1 && break
       kill -0 "$xvfb_pid" 2>/dev/null || break
+      in_time || break
       sleep 0.1
     done
-    if [ -s "$work/display" ]; then
-      export DISPLAY=":$(head -1 "$work/display")"
+    if kill -0 "$xvfb_pid" 2>/dev/null && xdpyinfo -display ":$n" >/dev/null 2>&1; then
+      export DISPLAY=":$n"
       export SDL_AUDIODRIVER=dummy
+      echo "$DISPLAY" >"$work/display-name"
       return 0
     fi
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-    echo "Xvfb did not start (attempt $attempt)"; cat "$work/xvfb.log"
+    # Another server took the number first.
+    if ! kill -0 "$xvfb_pid" 2>/dev/null && grep -q "already active" "$work/xvfb.log"; then
+      wait "$xvfb_pid" 2>/dev/null || true
+      continue
+    fi
+    echo "Xvfb did not start on :$n"; cat "$work/xvfb.log"
+    exit 1
   done
+  echo "no free display number for Xvfb"
+  exit 1
+}
+
+# Starts openbox and returns once it has entered its main loop: it runs its
+# --startup command just before. A window mapped earlier, while openbox
+# still starts (it names itself on the root before that), may have its map
+# request stranded, and SDL waits for its window's MapNotify without a
+# bound. Sets wm_pid.
+start_wm() {
+  step "starting openbox"
+  rm -f "$work/wm-ready"
+  openbox --sm-disable --startup "touch $work/wm-ready" >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq "$(patience 300)"); do
+    [ -e "$work/wm-ready" ] && return 0
+    kill -0 "$wm_pid" 2>/dev/null || break
+    in_time || break
+    sleep 0.1
+  done
+  echo "openbox did not start"; cat "$work/wm.log"
   exit 1
 }
 
 # Starts the program ($game) in FOLDER with its output in $work/game.log,
-# sets game_pid and returns once its window is up ($xclose finds it).
+# sets game_pid and returns once its window is up ($xclose finds it). The
+# game's cursor starts in the frame's top-left corner (see `lobby_move`).
 start_game() {  # FOLDER
-  local attempt
-  for attempt in 1 2; do
-    (cd "$1" && exec "$game") >"$work/game.log" 2>&1 &
-    game_pid=$!
-    for _ in $(seq "$(patience 600)"); do
-      if "$xclose" find "Varlo 2 Net" >/dev/null 2>&1; then return 0; fi
-      kill -0 "$game_pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    # On a loaded machine the X server has refused a new client's connection
-    # now and then; a program that ended for want of a display is started
-    # once more. Anything else is the program's failure.
-    if kill -0 "$game_pid" 2>/dev/null || ! grep -q "no display" "$work/game.log"; then break; fi
-    wait "$game_pid" 2>/dev/null || true
-    echo "the program found no display (attempt $attempt)"
+  step "starting the game"
+  (cd "$1" && exec "$game") >"$work/game.log" 2>&1 &
+  game_pid=$!
+  cursor_x=0 cursor_y=0
+  for _ in $(seq "$(patience 600)"); do
+    if "$xclose" find "Varlo 2 Net" >/dev/null 2>&1; then return 0; fi
+    kill -0 "$game_pid" 2>/dev/null || break
+    in_time || break
+    sleep 0.1
   done
   echo "the game's window did not appear"
   cat "$work/game.log"
@@ -120,8 +247,13 @@ start_game() {  # FOLDER
 
 # A close request ($xclose) ends the program: it must end cleanly.
 close_game() {
+  step "closing the game"
   "$xclose" close "Varlo 2 Net" >/dev/null 2>&1 || true
-  for _ in $(seq "$(patience 300)"); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq "$(patience 300)"); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    in_time || break
+    sleep 0.1
+  done
   if kill -0 "$game_pid" 2>/dev/null; then echo "the game did not end on the close request"; exit 1; fi
   wait "$game_pid" || { echo "the game ended with an error"; cat "$work/game.log"; exit 1; }
   game_pid=""
@@ -178,11 +310,13 @@ count_colour() {  # IMAGE WxH+X+Y COLOUR
 # count in `off`. False when it never was.
 shows() {  # NAME REF MAX RECT [REF_RECT]
   local name=$1 ref=$2 max=$3 rect=$4 found=1
+  step "waiting for the window to show $name"
   for _ in $(seq "$(patience "${looks:-40}")"); do
     import -window root "$work/$name.png"
     off=$(differing "$work/$name.png" "$ref" "$rect" "${5:-$rect}")
     if [ "$off" -le "$max" ]; then found=0; break; fi
     kill -0 "$game_pid" 2>/dev/null || break
+    in_time || { echo "$name: the test's time ran out"; break; }
     sleep 0.3
   done
   if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/$name.png" "${VARLO_SMOKE_SHOT%.png}-$name.png"; fi
@@ -201,6 +335,7 @@ shoot() {  # OUT [ALLOWED]
     allowed=$(awk -v s="$size" 'BEGIN { split(s, a, " "); printf "%d", a[1] * a[2] / 500 }')
   fi
   for _ in $(seq "$(patience 10)"); do
+    in_time || break
     import -window root "$work/shoot-next.png"
     off=$(compare -metric AE -fuzz 6% "$out" "$work/shoot-next.png" null: 2>&1 || true)
     mv "$work/shoot-next.png" "$out"
@@ -222,22 +357,28 @@ shoot() {  # OUT [ALLOWED]
 #   lobby_tolerance     differing pixels allowed in a frame pixel's units (default 40)
 # and gets lobby_checked, the screens compared.
 
-# The cursor to the top-left corner, where the frame clamps it.
-lobby_home() {
+# Where the game's cursor stands, in frame pixels: cursor_x and cursor_y,
+# which start_game sets to the corner where the game starts it. In full
+# screen the game adds twice a frame's relative motion to its cursor and
+# clamps the sum once, at the frame's edges, so motion pushed against an
+# edge would be cut together with whatever else the same frame read (on a
+# busy machine one slow frame reads many moves). The cursor therefore goes
+# from where it stands straight to its target, never against an edge:
+# however the game's frames split the motion, it ends where it was aimed.
+lobby_move() {  # X Y (even, as the lobby road's clicks are)
+  local dx=$(( ($1 - cursor_x) / 2 )) dy=$(( ($2 - cursor_y) / 2 )) sx sy
   focus
-  for _ in 1 2 3 4; do xdotool mousemove_relative -- -200 -200; sleep 0.05; done
-}
-
-# Relative motion counts twice: to (X, Y) from the corner in small steps.
-lobby_click() {  # X Y
-  local dx=$(( $1 / 2 )) dy=$(( $2 / 2 )) sx sy
-  lobby_home
-  while [ "$dx" -gt 0 ] || [ "$dy" -gt 0 ]; do
-    sx=$(( dx > 80 ? 80 : dx )) sy=$(( dy > 80 ? 80 : dy ))
+  cursor_x=$(( cursor_x + 2 * dx )) cursor_y=$(( cursor_y + 2 * dy ))
+  while [ "$dx" -ne 0 ] || [ "$dy" -ne 0 ]; do
+    sx=$(( dx > 80 ? 80 : (dx < -80 ? -80 : dx) )) sy=$(( dy > 80 ? 80 : (dy < -80 ? -80 : dy) ))
     xdotool mousemove_relative -- "$sx" "$sy"
     dx=$((dx - sx)) dy=$((dy - sy))
     sleep 0.05
   done
+}
+
+lobby_click() {  # X Y
+  lobby_move "$1" "$2"
   sleep "$(moment 0.15)"
   click_here
 }
@@ -278,8 +419,9 @@ lobby_expect() {  # SCREEN MASK...
     -background black -gravity northwest -extent "${sw}x${sh}-${off_x}-${off_y}" \
     -fill black "${draws[@]}" "$shown"
   area=$(awk -v s="$scale" -v t="${lobby_tolerance:-40}" 'BEGIN { printf "%d", t * s * s }')
+  step "waiting for the lobby's $name screen"
   local until=$((SECONDS + $(patience 60)))
-  while [ "$SECONDS" -lt "$until" ]; do
+  while [ "$SECONDS" -lt "$until" ] && in_time; do
     import -window root "$work/lobby-screen.png"
     convert "$work/lobby-screen.png" -fill black "${draws[@]}" "$work/lobby-masked.png"
     off=$(compare -metric AE -fuzz 6% "$work/lobby-masked.png" "$shown" null: 2>&1 || true)
@@ -304,7 +446,9 @@ lobby_expect() {  # SCREEN MASK...
   done
   cp "$work/lobby-screen.png" "$work/lobby-failed-$name.png"
   if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/lobby-masked.png" "${VARLO_SMOKE_SHOT%.png}-failed-$name.png"; fi
-  echo "the window does not show the $name screen ($off pixels off the back buffer)"
+  local why="it stood still"
+  if ! in_time; then why="the test's time ran out"; elif [ "$still" -lt "$(patience 50)" ]; then why="it kept changing"; fi
+  echo "the window does not show the $name screen ($off pixels off the back buffer; $why)"
   exit 1
 }
 
@@ -321,7 +465,7 @@ lobby_walk() {  # STEPS_FILE
       mask) masks+=("$a $b $c $d") ;;
       click) flush; lobby_click "$a" "$b" ;;
       key) flush; lobby_key "$a" ;;
-      game) flush; lobby_home ;;
+      game) flush; lobby_move 0 0 ;;
     esac
   done <"$1"
   flush

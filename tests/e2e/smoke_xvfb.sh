@@ -32,25 +32,18 @@ make_work
 arena_copies "$demo" "$lobbyroad" "$work/game" "$work/headless"
 
 start_xvfb "${screen_w}x${screen_h}"
-if [ "$wm" = openbox ]; then
-  openbox --sm-disable >"$work/wm.log" 2>&1 &
-  wm_pid=$!
-  # The window manager has taken the screen once it names itself on the root.
-  for _ in $(seq "$(patience 300)"); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
-fi
+if [ "$wm" = openbox ]; then start_wm; fi
 
-# The SDL test programs have hung once in a great many runs, at their
-# start on a loaded machine: a run that does not end in two minutes (scaled
-# by the slowness) is tried once more (a failure is a failure at once).
+# A program run to its end, bounded by the tests' patience (`bound`
+# seconds scaled, 120 unless the caller sets it) and the test's own time.
 bounded() {  # PROGRAM ARG...
-  local attempt rc limit
-  for attempt in 1 2; do
-    limit=$(patience 120)
-    if timeout -s KILL "$limit" "$@"; then return 0; else rc=$?; fi
-    [ "$rc" -eq 137 ] || return "$rc"
-    echo "$(basename "$1") did not end within ${limit}s (attempt $attempt)"
-  done
-  return 1
+  local limit rc=0 left
+  limit=$(patience "${bound:-120}") left=$(time_left)
+  [ "$left" -ge "$limit" ] || limit=$(( left > 0 ? left : 1 ))
+  step "running $(basename "$1") (at most ${limit}s)"
+  timeout -s KILL "$limit" "$@" || rc=$?
+  if [ "$rc" -eq 137 ]; then echo "$(basename "$1") did not end within ${limit}s"; fi
+  return "$rc"
 }
 bounded "$displaytest" || { echo "the display switch test failed"; exit 1; }
 # Started in a folder that is no game folder (no pack, no font), the real
@@ -58,7 +51,7 @@ bounded "$displaytest" || { echo "the display switch test failed"; exit 1; }
 # debug log written.
 mkdir "$work/empty"
 status=0
-(cd "$work/empty" && timeout -s KILL "$(patience 60)" "$game" >/dev/null 2>"$work/empty.err") || status=$?
+(cd "$work/empty" && bound=60 bounded "$game" >/dev/null 2>"$work/empty.err") || status=$?
 if [ "$status" -ne 1 ] || ! grep -q 'holds neither the resource pack' "$work/empty.err" ||
   ! grep -q "Can't Open Data File : Varlo2.dat" "$work/empty/debug.txt"; then
   echo "the game in an empty folder ended with status $status:"; cat "$work/empty.err"; exit 1
@@ -68,6 +61,7 @@ bounded "$lobbytest" "$work/game" || { echo "the lobby window test failed"; exit
 
 # The title frame, every lobby screen on the road and the arena's first
 # frames from the headless build's back buffer (a clock moved 10 ms a frame).
+step "taking the headless references"
 printf '0 instance smoke-headless\n0 clock manual 10\n1000 screenshot %s\n1000 quit\n' "$work/back.bmp" >"$work/script.txt"
 (cd "$work/headless" && "$headless" --script "$work/script.txt") || { echo "the headless game failed"; exit 1; }
 refs=$work/refs
@@ -108,33 +102,35 @@ on_screen() {  # W H X Y
     'BEGIN { printf "%dx%d+%d+%d\n", w * s, h * s, ox + x * s, oy + y * s }'
 }
 
+# The window shows the logo video, then the title. The first picture the
+# screen shows lit is caught as it comes (the video lasts four seconds, and
+# the screenshots below come seconds apart on a busy machine): the video
+# showed when that picture is not the title.
+step "waiting for the first lit picture"
+"$xclose" lit "$work/first.ppm" "$(patience 120)" &
+lit_pid=$!
 start_game "$work/game"
-
-# The window shows the logo video, then the title. Screenshots follow each
-# other without a pause: the video lasts four seconds, and a sparse sample
-# (a pause and three conversions a shot) could miss it on a slow machine.
-video_seen="" title_seen=""
+title_seen=""
 whole=$((screen_w * screen_h))
+step "waiting for the title"
 for n in $(seq "$(patience 1200)"); do
   import -window root "$work/screen.png"
   [ -s "$work/screen.png" ] || { echo "no screenshot"; exit 1; }
   off=$(differing "$work/screen.png" "$work/back-shown.png" "${screen_w}x${screen_h}+0+0")
   if [ "$off" -le $((whole / 100)) ]; then title_seen=$n; break; fi
-  # Anything drawn that is not the title is the video.
-  lit=$(convert "$work/screen.png" -colorspace gray -threshold 8% -format '%[fx:mean>0.01]' info:)
-  if [ "$lit" = 1 ]; then
-    video_seen=$n
-    if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/screen.png" "${VARLO_SMOKE_SHOT%.png}-video.png"; fi
-  fi
   kill -0 "$game_pid" 2>/dev/null || { echo "the game ended"; cat "$work/game.log"; exit 1; }
+  in_time || break
 done
 # The title as it stands, once the window has finished drawing it.
 shoot "$work/screen.png"
 echo "screenshot: $(identify "$work/screen.png")"
 if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/screen.png" "$VARLO_SMOKE_SHOT"; fi
-[ -n "$video_seen" ] || { echo "the window never showed the logo video"; exit 1; }
-[ -n "$title_seen" ] || { echo "the window does not show the title picture after the video"; exit 1; }
-echo "video seen until check $video_seen, title at check $title_seen (scale $scale)"
+[ -n "$title_seen" ] || { echo "the window does not show the title picture after the video ($off pixels off)"; exit 1; }
+wait "$lit_pid" || { echo "the screen never showed a lit picture"; exit 1; }
+first_off=$(differing "$work/first.ppm" "$work/back-shown.png" "${screen_w}x${screen_h}+0+0")
+if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then convert "$work/first.ppm" "${VARLO_SMOKE_SHOT%.png}-video.png"; fi
+echo "first picture: $first_off pixels off the title; title at check $title_seen (scale $scale)"
+[ "$first_off" -gt $((whole / 100)) ] || { echo "the window never showed the logo video"; exit 1; }
 
 # The four corners of the frame (its gold border) lie inside the screen,
 # where the scaled frame puts them. The cursor covers the top-left 16x24:
@@ -164,11 +160,11 @@ for top in 196 256 316; do
   d=$(plaque_diff "$work/screen.png" "$top")
   [ "$d" -le $((20 * area)) ] || { echo "the window does not show the plaque at $top ($d pixels off)"; exit 1; }
 done
-focus
-sleep 0.5
 hover=""
-for _ in 1 2; do xdotool mousemove_relative -- 80 55; sleep 0.3; done
+lobby_move 320 220
+step "waiting for InitBtn to light up"
 for _ in $(seq "$(patience 40)"); do
+  in_time || break
   sleep 0.3
   import -window root "$work/hover.png"
   lit=$(plaque_diff "$work/hover.png" 196) other=$(plaque_diff "$work/hover.png" 256)
@@ -178,7 +174,7 @@ echo "hover: $lit pixels of InitBtn changed, $other of CreditBtn"
 if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/hover.png" "${VARLO_SMOKE_SHOT%.png}-hover.png"; fi
 [ -n "$hover" ] || { echo "the mouse over InitBtn does not light it up"; exit 1; }
 # Back to the corner, off the map view of the game to come.
-for _ in 1 2; do xdotool mousemove_relative -- -80 -55; sleep 0.3; done
+lobby_move 0 0
 
 # The lobby road starts the game on the demo arena, the view centred on the
 # player's figure with the stone pen below it; Alt+Enter switches to a
@@ -189,6 +185,7 @@ for _ in 1 2; do xdotool mousemove_relative -- -80 -55; sleep 0.3; done
 client() {
   local answer=""
   for _ in $(seq "$(patience 100)"); do
+    in_time || break
     answer=$(xwininfo -name "Varlo 2 Net" 2>/dev/null | awk '/Absolute upper-left X/ { x = $NF }
       /Absolute upper-left Y/ { y = $NF } /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF }
       END { if (w != "") print w, h, x, y }')
@@ -212,7 +209,9 @@ plaza_shown() {  # the stone pen below the frame's middle is grey and lit, the v
     [ "$mg" -gt 100 ] && awk -v g="$green" 'BEGIN { exit !(g > 0.05) }'
 }
 wait_plaza() {  # WHAT
+  step "waiting for the map $1"
   for _ in $(seq "$(patience 240)"); do
+    in_time || break
     if plaza_shown; then return 0; fi
     kill -0 "$game_pid" 2>/dev/null || break
     sleep 0.5
@@ -247,7 +246,9 @@ echo "window at $cx,$cy: $off pixels off the headless frame"
 [ "$off" -le $((640 * 480 / 10)) ] || { echo "the window does not show the frame 1:1"; exit 1; }
 if [ "$wm" != bare ]; then
   # The window manager frames the window again a moment after the switch.
+  step "waiting for the window's frame"
   for _ in $(seq "$(patience 50)"); do
+    in_time || break
     extents=$(xprop -name "Varlo 2 Net" _NET_FRAME_EXTENTS 2>/dev/null || true)
     case "$extents" in
       *"= 0, 0, 0, 0"*|*"not found"*|"") sleep 0.2 ;;
@@ -270,9 +271,11 @@ minimap_walls() {
   count_colour "$work/tab.png" "200x200+$((cx + 1))+$((cy + 1))" "rgb(181,198,0)"
 }
 walls_before=$(minimap_walls)
+step "waiting for the minimap"
 press Tab
 walls_after=0
 for _ in $(seq "$(patience 40)"); do
+  in_time || break
   sleep 0.25
   walls_after=$(minimap_walls)
   [ "$walls_after" -lt 200 ] || break
@@ -281,8 +284,9 @@ echo "minimap: $walls_before wall pixels before Tab, $walls_after after"
 if [ "$walls_before" -gt 20 ] || [ "$walls_after" -lt 200 ]; then
   echo "Tab does not show the minimap"; exit 1
 fi
+step "waiting for the screenshot"
 press Scroll_Lock
-for _ in $(seq "$(patience 100)"); do [ -s "$work/game/snap/snap.bmp" ] && break; sleep 0.1; done
+for _ in $(seq "$(patience 100)"); do in_time || break; [ -s "$work/game/snap/snap.bmp" ] && break; sleep 0.1; done
 [ -s "$work/game/snap/snap.bmp" ] || { echo "Scroll Lock saved no screenshot"; exit 1; }
 shoot "$work/snapped.png"
 # A screenshot holds the map alone: the panels that are always shown (the
@@ -322,10 +326,12 @@ mouse_at() { xdotool mousemove $((cx + $1)) $((cy + $2)) >/dev/null 2>&1 || true
 quick_diff() {  # IMAGE REFERENCE: quick slot 1 (16, 428) 32x32
   differing "$1" "$2" "32x32+$((cx + 16))+$((cy + 428))" "32x32+16+428"
 }
+step "waiting for the potion in quick slot 1"
 mouse_at 224 244
 click_here
 taken=""
 for _ in $(seq "$(patience 40)"); do
+  in_time || break
   sleep 0.25
   import -window root "$work/taken.png"
   slot_off=$(quick_diff "$work/taken.png" "$work/back-taken.bmp")
@@ -333,6 +339,7 @@ for _ in $(seq "$(patience 40)"); do
 done
 echo "potion: quick slot 1 $slot_off pixels off the headless build"
 [ -n "$taken" ] || { echo "the potion taken does not show in quick slot 1"; exit 1; }
+step "waiting for the drag into the goods panel"
 press F5
 mouse_at 32 444
 xdotool mousedown 1 >/dev/null 2>&1 || true
@@ -343,6 +350,7 @@ sleep "$(moment 0.3)"
 mouse_at 300 300
 dragged=""
 for _ in $(seq "$(patience 40)"); do
+  in_time || break
   sleep 0.25
   import -window root "$work/dragged.png"
   panel_off=$(differing "$work/dragged.png" "$work/back-dragged.bmp" "236x252+$((cx + 388))+$((cy + 36))" "236x252+388+36")
@@ -358,11 +366,13 @@ press F5
 # animation moves it.
 read -r cw ch cx cy <<<"$(client)"
 shoot "$work/standing.png"
+step "waiting for the figure to walk"
 xdotool mousemove $((cx + 512)) $((cy + 240)) >/dev/null 2>&1 || true
 sleep "$(moment 0.3)"
 click_here
 walked=0
 for _ in $(seq "$(patience 40)"); do
+  in_time || break
   import -window root "$work/walking.png"
   walked=$(differing "$work/standing.png" "$work/walking.png" "640x480+${cx}+${cy}")
   [ "$walked" -lt 20000 ] || break

@@ -31,6 +31,7 @@ mkdir -p "$refs"
   done
   printf '%d quit\n' $((frame + 1))
 } >"$work/script.txt"
+step "taking the headless references"
 (cd "$work/headless" && "$headless" --script "$work/script.txt") || { echo "the headless game failed"; exit 1; }
 
 start_xvfb 640x480
@@ -51,7 +52,9 @@ plaza_shown() {
 scale=1 off_x=0 off_y=0
 lobby_walk "$work/steps.txt"
 in_game=""
+step "waiting for the game on the arena"
 for _ in $(seq "$(patience 60)"); do
+  in_time || break
   if plaza_shown; then in_game=1; break; fi
   sleep 0.5
 done
@@ -79,7 +82,9 @@ press Return
 # top-left corner): white where the back buffer has it. A line stays four
 # seconds: the window is looked at without a pause until it shows.
 line=""
+step "waiting for the chat line"
 for _ in $(seq "$(patience 20)"); do
+  in_time || break
   import -window root "$work/line.png"
   d=$(differing "$work/line.png" "$work/back-line.bmp" 16x12+0+24)
   white=$(number "white pixels" "$(convert "$work/line.png" -crop 16x16+0+20 +repage \

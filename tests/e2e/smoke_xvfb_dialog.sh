@@ -37,6 +37,7 @@ mkdir -p "$refs"
   printf '170 screenshot %s\n172 mouse at 160 95\n175 mouse left down\n176 mouse left up\n' "$work/back-menu.bmp"
   printf '186 screenshot %s\n187 quit\n' "$work/back-option.bmp"
 } >"$work/script.txt"
+step "taking the headless references"
 (cd "$work/headless" && "$headless" --script "$work/script.txt") || { echo "the headless game failed"; exit 1; }
 
 start_xvfb 640x480
@@ -61,7 +62,9 @@ echo "dialogue text: $black black pixels"
 # Space closes it: the frame goes and the map shows there again.
 press space
 closed=""
+step "waiting for the dialogue to close"
 for _ in $(seq "$(patience 20)"); do
+  in_time || break
   sleep 0.3
   import -window root "$work/closed.png"
   d=$(differing "$work/closed.png" "$work/back-say.bmp" 460x130+90+288)

@@ -21,6 +21,7 @@ refs=$work/refs
 mkdir -p "$refs"
 "$lobbyroad" "$work/game" refs "$refs" >"$work/script.txt"
 "$lobbyroad" "$work/game" walk >"$work/steps.txt"
+step "taking the headless references"
 (cd "$work/headless" && "$headless" --script "$work/script.txt") || { echo "the headless game failed"; exit 1; }
 for shot in title connect player create created session map mode limit game; do
   [ -s "$refs/$shot.bmp" ] || { echo "the headless road took no picture of $shot"; exit 1; }
@@ -37,7 +38,9 @@ echo "screens checked:$lobby_checked"
 # The game on the arena: the frame as the headless build drew it, but for
 # what moves (water, flames, banners, the figure's breath).
 in_game=""
+step "waiting for the game on the arena"
 for _ in $(seq "$(patience 100)"); do
+  in_time || break
   import -window root "$work/game.png"
   off=$(differing "$work/game.png" "$refs/game.bmp" 640x480+0+0)
   if [ "$off" -le $((640 * 480 / 10)) ]; then in_game=1; break; fi

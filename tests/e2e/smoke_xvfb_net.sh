@@ -33,6 +33,7 @@ refs=$work/refs
 mkdir -p "$refs"
 "$lobbyroad" "$work/host" refs "$refs" >"$work/road.txt"
 "$lobbyroad" "$work/host" walk >"$work/steps.txt"
+step "taking the headless references"
 (cd "$work/refgame" && "$headless" --script "$work/road.txt") >"$work/refgame.log" 2>&1 ||
   { echo "the headless lobby road failed"; cat "$work/refgame.log"; exit 1; }
 
@@ -49,11 +50,13 @@ kill -0 "$game_pid" 2>/dev/null || { echo "the host ended"; cat "$work/game.log"
 # count stands still.
 snap() {  # NAME: the whole map into $work/NAME/
   local count last=-1
+  step "waiting for the whole map's pictures ($1)"
   rm -f "$work/host/snap/"snap*.bmp
   press Alt_L Scroll_Lock
-  for _ in $(seq "$(patience 100)"); do [ -s "$work/host/snap/snap01-02.bmp" ] && break; sleep 0.1; done
+  for _ in $(seq "$(patience 100)"); do in_time || break; [ -s "$work/host/snap/snap01-02.bmp" ] && break; sleep 0.1; done
   [ -s "$work/host/snap/snap01-02.bmp" ] || { echo "Alt+Scroll Lock saved no map"; exit 1; }
   for _ in $(seq "$(patience 50)"); do
+    in_time || break
     sleep 0.2
     count=$(cat "$work/host/snap/"snap*.bmp | wc -c)
     [ "$count" = "$last" ] && break
@@ -73,7 +76,8 @@ snap again
 } >"$work/client/script.txt"
 (cd "$work/client" && exec "$headless" --script script.txt) >"$work/client.log" 2>&1 &
 client_pid=$!
-for _ in $(seq "$(patience 600)"); do grep -q " state 1$" "$work/client/trace.txt" 2>/dev/null && break; sleep 0.1; done
+step "waiting for the client to join"
+for _ in $(seq "$(patience 600)"); do in_time || break; grep -q " state 1$" "$work/client/trace.txt" 2>/dev/null && break; sleep 0.1; done
 grep -q " state 1$" "$work/client/trace.txt" || { echo "the client did not join"; cat "$work/client/trace.txt"; exit 1; }
 
 # The client's own cell, as the host seated it.
@@ -94,6 +98,7 @@ noise=$(differing "$work/before/$file" "$work/again/$file" "$rect")
 # The host draws the client once it has heard of it: pictures are taken
 # until the figure shows, a scaled number of times.
 for _ in $(seq "$(patience 5)"); do
+  in_time || break
   sleep 1
   snap after
   came=$(differing "$work/before/$file" "$work/after/$file" "$rect")
@@ -105,5 +110,5 @@ echo "client at cell $column $row: $file $rect, changed $came pixels (animation 
 if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/after/$file" "$VARLO_SMOKE_SHOT"; fi
 
 "$xclose" close "Varlo 2 Net" >/dev/null 2>&1 || true
-for _ in $(seq "$(patience 100)"); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq "$(patience 100)"); do in_time || break; kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
 echo "ok"

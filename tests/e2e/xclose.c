@@ -1,12 +1,23 @@
-/* xclose find|close TITLE: finds a top-level X window by its title and
- * prints its id, or sends it the window manager's close request
- * (WM_DELETE_WINDOW), as a user clicking the close button would. Used by
- * the real-window smoke test, which runs without a window manager. */
+/* The real-window tests' small X client:
+ *   xclose find|close TITLE   finds a top-level X window by its title and
+ *                             prints its id, or sends it the window
+ *                             manager's close request (WM_DELETE_WINDOW),
+ *                             as a user clicking the close button would
+ *                             (the tests run without a window manager too)
+ *   xclose lit OUT SECONDS    watches the whole screen, a look every 20 ms,
+ *                             until more than 1% of it is lit (brighter
+ *                             than 8%), writes that picture to OUT (a PPM)
+ *                             and ends with 0; 1 when the screen stayed
+ *                             dark for SECONDS. A script's own screenshots
+ *                             come seconds apart on a busy machine; this
+ *                             catches the first picture a program shows. */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 static int HasTitle(Display* d, Window w, const char* title) {
   char* name = NULL;
@@ -43,15 +54,84 @@ static Window Find(Display* d, Window w, const char* title) {
   return found;
 }
 
+/* A channel of a pixel scaled to 0..255 by its mask. */
+static unsigned Channel(unsigned long pixel, unsigned long mask) {
+  if (!mask) return 0;
+  int shift = 0;
+  while (!((mask >> shift) & 1)) ++shift;
+  const unsigned long top = mask >> shift;
+  return (unsigned)(((pixel >> shift) & top) * 255 / top);
+}
+
+static double Now(void) {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return (double)t.tv_sec + t.tv_nsec / 1e9;
+}
+
+static int WritePpm(XImage* image, const char* out) {
+  FILE* f = fopen(out, "wb");
+  if (!f) return 0;
+  fprintf(f, "P6\n%d %d\n255\n", image->width, image->height);
+  for (int y = 0; y < image->height; ++y) {
+    for (int x = 0; x < image->width; ++x) {
+      const unsigned long p = XGetPixel(image, x, y);
+      const unsigned char rgb[3] = {(unsigned char)Channel(p, image->red_mask),
+                                    (unsigned char)Channel(p, image->green_mask),
+                                    (unsigned char)Channel(p, image->blue_mask)};
+      fwrite(rgb, 1, 3, f);
+    }
+  }
+  return fclose(f) == 0;
+}
+
+static int Lit(Display* d, const char* out, double seconds) {
+  const Window root = DefaultRootWindow(d);
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(d, root, &a)) return 2;
+  const double end = Now() + seconds;
+  const struct timespec pause = {0, 20 * 1000 * 1000};
+  do {
+    XImage* image = XGetImage(d, root, 0, 0, (unsigned)a.width, (unsigned)a.height, AllPlanes, ZPixmap);
+    if (image) {
+      long lit = 0;
+      for (int y = 0; y < image->height; ++y) {
+        for (int x = 0; x < image->width; ++x) {
+          const unsigned long p = XGetPixel(image, x, y);
+          /* Rec. 709 luma, as ImageMagick's grey. */
+          const double luma = 0.2126 * Channel(p, image->red_mask) + 0.7152 * Channel(p, image->green_mask) +
+                              0.0722 * Channel(p, image->blue_mask);
+          if (luma > 0.08 * 255) ++lit;
+        }
+      }
+      if (lit * 100 > (long)image->width * image->height) {
+        const int written = WritePpm(image, out);
+        XDestroyImage(image);
+        return written ? 0 : 2;
+      }
+      XDestroyImage(image);
+    }
+    nanosleep(&pause, NULL);
+  } while (Now() < end);
+  return 1;
+}
+
 int main(int argc, char** argv) {
-  if (argc != 3 || (strcmp(argv[1], "find") != 0 && strcmp(argv[1], "close") != 0)) {
-    fprintf(stderr, "usage: xclose find|close TITLE\n");
+  const int find = argc == 3 && (strcmp(argv[1], "find") == 0 || strcmp(argv[1], "close") == 0);
+  const int lit = argc == 4 && strcmp(argv[1], "lit") == 0;
+  if (!find && !lit) {
+    fprintf(stderr, "usage: xclose find|close TITLE | xclose lit OUT SECONDS\n");
     return 2;
   }
   Display* d = XOpenDisplay(NULL);
   if (!d) {
     fprintf(stderr, "xclose: no display\n");
     return 1;
+  }
+  if (lit) {
+    const int status = Lit(d, argv[2], atof(argv[3]));
+    XCloseDisplay(d);
+    return status;
   }
   Window w = Find(d, DefaultRootWindow(d), argv[2]);
   if (!w) {

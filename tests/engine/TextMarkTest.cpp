@@ -1,41 +1,24 @@
 // Text files that an editor started with a UTF-8 byte-order mark: every
-// reader of text (INI files on disk and in the pack, and through them the
-// layouts, Talk.txt, the map list, a map's INI and .mex and the character
-// list; the resource files read whole; scripts; the pinyin table) skips the
-// mark and reads the rest as if it were not there.
+// reader of text of the engine (INI files on disk and in the pack, and
+// through them the layouts, Talk.txt, the map list, a map's INI and .mex and
+// the character list; the resource files read whole) skips the mark and
+// reads the rest as if it were not there. Scripts and the pinyin table have
+// readers of their own, tested beside them (tests/script, tests/net).
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "engine/DataFile.h"
-#include "engine/Files.h"
 #include "engine/Gb2312.h"
 #include "engine/IniFile.h"
 #include "engine/MemIni.h"
-#include "gamedata/MapWriter.h"
-#include "gamedata/PackWriter.h"
-#include "gamedata/PinyinTable.h"
-#include "net/PinYin.h"
-#include "script/Script.h"
-#include "support/TestSupport.h"
+#include "engine/TextMarkFixture.h"
 #include "world/Map.h"
 #include "world/MapList.h"
 
 namespace {
 
-constexpr char kMark[] = "\xEF\xBB\xBF";
-
-struct Case {
-  const char* what;
-  const char* file;  // in the game's form
-  std::string text;
-  bool inPack;  // else on disk
-  // What the reader made of the file, as text to compare.
-  std::function<std::string()> read;
-};
+using textmark::Case;
 
 std::string IniDigest(const char* file) {
   TMyIniFile ini;
@@ -75,22 +58,6 @@ std::vector<Case> Cases() {
                      ini.ReadString("Common", "Shade", "-", shade, sizeof shade);
                      return std::string(image) + "|" + shade;
                    }});
-  cases.push_back({"script", "\\script\\Common\\start.txt", "Say(\"hi\");\r\nSetMainLum(20);\r\n", true, [] {
-                     WvStrings script;
-                     if (!script.Load("\\script\\Common\\start.txt")) return std::string("not opened");
-                     std::string out;
-                     char statement[256];
-                     while (script.ReadStatement(statement, sizeof statement)) out += std::string(statement) + "|";
-                     return out;
-                   }});
-  cases.push_back({"pinyin table", "\\Net\\Winpy.doc",
-                   gamedata::EncodePinyinTable({{"a", "\xB0\xA1"}, {"ni", "\xC4\xE3"}}), false, [] {
-                     PY py;
-                     if (!py.Load()) return std::string("not loaded");
-                     std::string out = std::to_string(py.EntryCount());
-                     for (int i = 0; i < py.EntryCount(); ++i) out += std::string("|") + py.GetEntry(i)->pinyin.get();
-                     return out;
-                   }});
   cases.push_back({"start positions", "\\Net\\Maps\\arena\\arena.mex",
                    "[ReBornPos]\r\nCount=2\r\nPos01=0500000006000000\r\nPos02=0700000008000000\r\nRed1=2\r\nRed2=2\r\n",
                    false, [] {
@@ -108,41 +75,9 @@ std::vector<Case> Cases() {
   return cases;
 }
 
-class TextMarkTest : public testsupport::GameFolderTest {
- protected:
-  void TearDown() override {
-    DataFile.Close();
-    GameFolderTest::TearDown();
-  }
-  std::string ReadWith(const Case& c, const std::string& text) {
-    DataFile.Close();
-    std::filesystem::remove_all(dir_.path());
-    std::filesystem::create_directories(dir_.path());
-    // The start positions belong to a map.
-    gamedata::MapSpec map;
-    map.Resize(20, 40);
-    dir_.Write("\\Net\\Maps\\arena\\arena.map", gamedata::WriteMapFile(map));
-    if (c.inPack) {
-      std::string pack, error;
-      EXPECT_TRUE(gamedata::BuildPack({{c.file, text}}, pack, error)) << error;
-      dir_.Write("\\Data\\NetRes.dat", pack);
-      EXPECT_TRUE(DataFile.Open("\\Data\\NetRes.dat"));
-    } else {
-      dir_.Write(c.file, text);
-    }
-    SetDataDir("");
-    return c.read();
-  }
-};
+using textmark::TextMarkTest;
 
-TEST_F(TextMarkTest, EveryTextReaderReadsAMarkedFileAsTheFileWithoutIt) {
-  for (const Case& c : Cases()) {
-    SCOPED_TRACE(c.what);
-    const std::string plain = ReadWith(c, c.text);
-    ASSERT_EQ(plain.find("not "), std::string::npos) << plain;
-    EXPECT_EQ(ReadWith(c, kMark + c.text), plain);
-  }
-}
+TEST_F(TextMarkTest, EveryTextReaderReadsAMarkedFileAsTheFileWithoutIt) { ExpectMarksSkipped(Cases()); }
 
 TEST(TextMark, OnlyAWholeMarkAtTheStartIsSkipped) {
   EXPECT_EQ(SkipUtf8Mark(std::string_view("\xEF\xBB\xBF[Init]")), "[Init]");

@@ -317,6 +317,36 @@ TEST_F(PanelDrag, AGameStartsWithNothingHeldFromTheLastOne) {
   EXPECT_EQ(goods.Visible, 1);
 }
 
+class ListHeldAtGameEnd : public PanelDrag, public ::testing::WithParamInterface<Open> {};
+
+// A game ended with a list panel open, its slide held and a drag from its
+// slot 1 under way: the next game starts with neither.
+TEST_P(ListHeldAtGameEnd, TheNextGameStartsWithNothingHeld) {
+  const auto open = GetParam();
+  GuiWindow& panel = open == kGoods ? static_cast<GuiWindow&>(goods) : magic;
+  TvScrollBar& bar = open == kGoods ? goods.ScrollBar : magic.ScrollBar;
+  TvDragBox& slot = open == kGoods ? goods.Item[1] : magic.Item[1];
+  open == kGoods ? Panels.ToggleGoods() : Panels.ToggleMagic();
+  Drain();
+  Pump(Msg(C::LButtonDown, 480, 80));
+  Pump(Msg(C::LButtonDown, GoodsX(1), GoodsY(1)));
+  ASSERT_EQ(bar.Slide.Pressed, 1);
+  ASSERT_EQ(slot.Dragging, 1);
+  Panels.Release();
+  EXPECT_EQ(panel.Visible, 1) << "open panels stay open";
+  EXPECT_EQ(bar.Slide.Pressed, 0);
+  EXPECT_EQ(slot.Dragging, 0);
+  // The new game's first release, over slot 3, neither drops nor scrolls.
+  Acts().clear();
+  Pump(Msg(C::LButtonHeld, GoodsX(3), GoodsY(3) + 100));
+  Pump(Msg(C::LButtonUp, GoodsX(3), GoodsY(3)));
+  EXPECT_EQ(bar.Position, 0);
+  EXPECT_TRUE(Acts().empty());
+  EXPECT_EQ(List(open == kArts), open == kGoods ? "1:potion 2:sword 82:pill 84:ring 91:helm" : "1:fist 2:palm 40:blade");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, ListHeldAtGameEnd, ::testing::Values(kGoods, kArts));
+
 TEST_F(PanelDrag, ClosingAListPanelEndsItsHoversAndTakesItsTooltip) {
   Panels.ToggleGoods();
   Pump(Msg(C::MouseRest, GoodsX(2), GoodsY(2)));

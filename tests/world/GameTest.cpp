@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -14,6 +15,9 @@
 #include "gamedata/MapWriter.h"
 #include "interface/GuiBottom.h"
 #include "interface/Panels.h"
+#include "frontend/SelectConnect.h"
+#include "net/DPlay.h"
+#include "net/NetTestSupport.h"
 #include "net/Records.h"
 #include "platform/Input.h"
 #include "script/Script.h"
@@ -361,6 +365,31 @@ TEST_F(GameMaps, StartLoadsTheChosenMapOrFails) {
   Choose("missing");
   EXPECT_EQ(game.StartNetGame(), 0);
   EXPECT_EQ(DebugLogText().find("InitLocalPlayer"), std::string::npos);
+}
+
+// The host's map is listed but does not load: the start fails, and the
+// session the machine created is left, not kept open for players to join
+// a game that never starts.
+TEST_F(GameMaps, AStartWhoseMapDoesNotLoadLeavesTheSession) {
+  struct Released {
+    ~Released() { DPlay.Release(); }
+  } released;
+  DPlay.SetConfig(nettest::Config());
+  ASSERT_EQ(DPlay.Init(plat::kNoWindow), 1);
+  TConnectionTable table;
+  DPlay.EnumConnections(table);
+  ASSERT_GE(table.count, 1);
+  ASSERT_EQ(DPlay.InitConnection(table.rows[0].data.get(), table.rows[0].size), 1);
+  SessionRecord session;
+  std::snprintf(session.hostName, sizeof session.hostName, "Host");
+  std::snprintf(session.mapName, sizeof session.mapName, "valley");
+  session.killLimit = 15;
+  ASSERT_EQ(DPlay.CreateSession(session), 1);
+  Choose("valley");  // listed, but its INI is missing
+  TGame game;
+  EXPECT_EQ(game.StartNetGame(), 0);
+  EXPECT_NE(DebugLogText().find("TGame::LoadNetMap"), std::string::npos) << DebugLogText();
+  EXPECT_EQ(DPlay.Service()->Close(), plat::NetResult::NoSession) << "the session is still open";
 }
 
 // A map whose INI or map file is missing, cut short, damaged or a folder
