@@ -167,11 +167,12 @@ TEST_P(NetStranger, HonestPlayKeepsOnAndANewcomerIsSeatedAtOnce) {
   EXPECT_GE(during.catLines - atStart.catLines, 2) << games.Trace(kBob);
 
   // Dan set out during the attack and was seated within two seconds of
-  // starting his join.
+  // starting his join (two seconds of a plain build on an idle machine: the
+  // sanitizer builds and a loaded machine run the games slower).
   ASSERT_TRUE(danJoined) << games.Trace(kDan);
   if (!danSeated && games.WaitFor(kAnn, ": Dan", 10000)) danSeated = NowMs();
   EXPECT_TRUE(danSeated) << games.Trace(kAnn) << games.Trace(kDan);
-  EXPECT_LE(danSeated - danJoined, 2000) << games.Trace(kAnn) << games.Trace(kDan);
+  EXPECT_LE(danSeated - danJoined, testsupport::Scaled(2000)) << games.Trace(kAnn) << games.Trace(kDan);
   EXPECT_TRUE(games.WaitFor(kDan, e2e::kInGame, 10000)) << games.Trace(kDan);
 
   for (int m : {kAnn, kBob, kCat, kDan}) {
