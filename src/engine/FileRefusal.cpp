@@ -16,19 +16,9 @@
 namespace {
 
 std::mutex g_lock;
-// Files already named: disk path, what the disk holds there now, reason.
+// Files already named, with the reason: a file refused again for the same
+// reason (read again by a screen entered again) is not named again.
 std::set<std::string> g_refused;
-
-// What identifies the file on disk now, so that a file put in place of a
-// refused one (or changed) counts as another file. Empty when the disk
-// holds nothing by that path (a file of the pack).
-std::string Identity(const std::string& path) {
-  struct stat st {};
-  if (path.empty() || lstat(path.c_str(), &st) != 0) return {};
-  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_mode) + ":" +
-         std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
-         std::to_string(st.st_mtim.tv_nsec);
-}
 
 }  // namespace
 
@@ -52,18 +42,23 @@ const char* DiskRefusal(std::string_view name) {
 }
 
 bool FirstRefusal(std::string_view name, std::string_view why) {
-  const std::string full = MakeFullPath(name);
-  std::string key = full;
-  key += '\0';
-  key += Identity(ResolveDiskPath(full));
+  std::string key = MakeFullPath(name);
   key += '\0';
   key += why;
   std::lock_guard<std::mutex> guard(g_lock);
   return g_refused.insert(std::move(key)).second;
 }
 
-void LogRefusedFile(std::string_view name, std::string_view why) {
-  if (!FirstRefusal(name, why)) return;
+namespace {
+
+void LogOnce(std::string_view name, const char* verb, std::string_view why) {
+  if (!FirstRefusal(name, std::string(verb) + ": " + std::string(why))) return;
   const std::string path = MakeDataPath(name);
-  DebugLog("File \"%s\" refused: %.*s", path.c_str(), static_cast<int>(why.size()), why.data());
+  DebugLog("File \"%s\" %s: %.*s", path.c_str(), verb, static_cast<int>(why.size()), why.data());
 }
+
+}  // namespace
+
+void LogRefusedFile(std::string_view name, std::string_view why) { LogOnce(name, "refused", why); }
+
+void LogDamagedFile(std::string_view name, std::string_view what) { LogOnce(name, "damaged", what); }

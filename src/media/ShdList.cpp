@@ -24,9 +24,13 @@ int TShdList::Load() {
   if (loaded_) return failed_ ? 0 : 1;
   loaded_ = true;
   TMemory block;
-  if (!ReadPackedFile(path_, block) || !file_.Parse(std::move(block))) {
+  const char* why = nullptr;
+  const bool read = ReadPackedFile(path_, block, &why);
+  if (!read || !file_.Parse(std::move(block))) {
     failed_ = true;
-    DebugLog("ShdList::Load(\"%s\") fail", path_.c_str());
+    if (read) why = file_.Refusal();
+    if (why) DebugLog("ShdList::Load(\"%s\") fail: %s", path_.c_str(), why);
+    else DebugLog("ShdList::Load(\"%s\") fail", path_.c_str());
     return 0;
   }
   return 1;
