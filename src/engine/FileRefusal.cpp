@@ -51,9 +51,16 @@ bool FirstRefusal(std::string_view name, std::string_view why) {
 
 namespace {
 
+// A name as the game knows it: below the game folder, or a path of its own
+// (a drive or the system's) as it stands.
+std::string Shown(std::string_view name) {
+  const bool own = !name.empty() && (name[0] == '/' || (name.size() >= 2 && name[1] == ':'));
+  return own ? std::string(name) : MakeDataPath(name);
+}
+
 void LogOnce(std::string_view name, const char* verb, std::string_view why) {
   if (!FirstRefusal(name, std::string(verb) + ": " + std::string(why))) return;
-  const std::string path = MakeDataPath(name);
+  const std::string path = Shown(name);
   DebugLog("File \"%s\" %s: %.*s", path.c_str(), verb, static_cast<int>(why.size()), why.data());
 }
 

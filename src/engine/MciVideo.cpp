@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/DxDraw.h"
+#include "engine/FileRefusal.h"
 #include "engine/Files.h"
 #include "engine/Message.h"
 #include "media/DxSound.h"
@@ -45,7 +46,14 @@ int TMciVideo::Play(const char* name) {
     path = MakeCdPath(name);
     if (path.empty() || !FileExists(path)) return 0;
   }
-  if (!window_->Open(ResolveDiskPath(path))) return 0;
+  if (!window_->Open(ResolveDiskPath(path))) {
+    // The file is there (a video that is not there says nothing): what
+    // was wrong with it is said once.
+    const std::string shown = path == MakeFullPath(name) ? std::string(name) : path;
+    const char* why = DiskRefusal(shown);
+    LogRefusedFile(shown, why ? why : window_->Refusal() ? window_->Refusal() : "cannot be played");
+    return 0;
+  }
   ReleaseSound();
   endPosition_ = window_->Length();
   window_->Play();
