@@ -56,8 +56,8 @@ int WvBmp24::Open(std::string_view name) {
   const PackedRead read = ReadBitmapFile(name, data, size, &why);
   if (read == PackedRead::CannotOpen) {
     const std::string n(name);
-    if (why) DebugLog("WvBmp24::Open(\"%s\") Failed: %s", n.c_str(), why);
-    else DebugLog("WvBmp24::Open(\"%s\") Failed", n.c_str());
+    if (!why) DebugLog("WvBmp24::Open(\"%s\") Failed", n.c_str());
+    else if (FirstRefusal(name, why)) DebugLog("WvBmp24::Open(\"%s\") Failed: %s", n.c_str(), why);
     return 0;
   }
   if (read != PackedRead::Ok || !Parse(data.get(), size)) {

@@ -53,8 +53,10 @@ int TMpcSet::Fail(const char* why) {
   FreePalettes();
   loaded_ = true;
   failed_ = true;
-  if (why) DebugLog("%s::Load(\"%s\") fail: %s", Kind(), path_.c_str(), why);
-  else DebugLog("%s::Load(\"%s\") fail", Kind(), path_.c_str());
+  // A file that is there and refused is named once; a missing one at
+  // every load, as ever.
+  if (!why) DebugLog("%s::Load(\"%s\") fail", Kind(), path_.c_str());
+  else if (FirstRefusal(path_, why)) DebugLog("%s::Load(\"%s\") fail: %s", Kind(), path_.c_str(), why);
   return 0;
 }
 

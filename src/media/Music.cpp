@@ -104,8 +104,12 @@ int TMusic::Play(const char* name) {
   }
   if (!player_) player_ = std::make_unique<TWAVEMusic>();
   if (!player_->Play(path)) {
-    if (const char* why = player_->Refusal()) DebugLog("TMusic::Play(%s) Fail: %s", name, why);
-    else DebugLog("TMusic::Play(%s) Fail", name);
+    // A file that is there and refused is named once.
+    if (const char* why = player_->Refusal()) {
+      if (FirstRefusal(name, why)) DebugLog("TMusic::Play(%s) Fail: %s", name, why);
+    } else {
+      DebugLog("TMusic::Play(%s) Fail", name);
+    }
     return 0;
   }
   const std::string shortfall = player_->Shortfall();

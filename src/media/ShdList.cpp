@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/FileRefusal.h"
 #include "engine/Files.h"
 #include "engine/WvDebug.h"
 #include "media/PackedFile.h"
@@ -29,8 +30,9 @@ int TShdList::Load() {
   if (!read || !file_.Parse(std::move(block))) {
     failed_ = true;
     if (read) why = file_.Refusal();
-    if (why) DebugLog("ShdList::Load(\"%s\") fail: %s", path_.c_str(), why);
-    else DebugLog("ShdList::Load(\"%s\") fail", path_.c_str());
+    // A file that is there and refused is named once.
+    if (!why) DebugLog("ShdList::Load(\"%s\") fail", path_.c_str());
+    else if (FirstRefusal(path_, why)) DebugLog("ShdList::Load(\"%s\") fail: %s", path_.c_str(), why);
     return 0;
   }
   return 1;

@@ -40,7 +40,8 @@ int TDXWavList::Load() {
     const std::string shortfall = wave.Shortfall();
     if (!shortfall.empty()) LogDamagedFile(path_, shortfall);
   } else if (const char* why = wave.Refusal()) {
-    DebugLog("Sound::Load(\"%s\") fail: %s", path_.c_str(), why);
+    // A file that is there and refused is named once.
+    if (FirstRefusal(path_, why)) DebugLog("Sound::Load(\"%s\") fail: %s", path_.c_str(), why);
   } else {
     DebugLog("Sound::Load(\"%s\") fail", path_.c_str());
   }
