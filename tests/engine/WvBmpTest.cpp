@@ -296,6 +296,42 @@ TEST_F(BitmapTest, AShortFileTakesMemoryOnlyForThePixelsItHolds) {
             "black\r\n");
 }
 
+// A short file's bitmap holds only the pixels its file held: a pixel put
+// just past them (or just before them) changes nothing, and none beside it.
+// The held block has just their size, so a write one past them is caught
+// by AddressSanitizer.
+TEST_F(BitmapTest, PutPixelWritesOnlyThePixelsAShortFileHeld) {
+  std::string b16 = gamedata::EncodeBm16(3, 3, 0xFFFF, {0x1111, 0x2222, 0x3333, 0x4444});
+  SetU32(b16, 4, 4);  // a picture of 4 x 3 whose file holds its first four pixels
+  dir_.Write("\\short.b16", b16);
+  WvBmp16 bmp;
+  ASSERT_EQ(bmp.Load("\\short.b16"), 1);
+  ASSERT_EQ(bmp.HeldBegin(), 0u);
+  ASSERT_EQ(bmp.HeldCount(), 4u);
+  bmp.PutPixel(0, 1, 0x7777);  // pixel 4: the first one past what is held
+  bmp.PutPixel(3, 2, 0x7777);  // the last of the picture
+  bmp.PutPixel(3, 0, 0x5555);  // the last one held
+  EXPECT_EQ(bmp.GetPixel(0, 1), 0);
+  EXPECT_EQ(bmp.GetPixel(3, 2), 0);
+  EXPECT_EQ(std::vector<std::uint16_t>(bmp.Pixels(), bmp.Pixels() + 4),
+            (std::vector<std::uint16_t>{0x1111, 0x2222, 0x3333, 0x5555}));
+
+  // Held from the bottom row up: the rows above it are not held.
+  std::string bmp24 = gamedata::EncodeBmp24(4, 3, Picture(4, 3));
+  bmp24.resize(54 + 12);
+  dir_.Write("\\short.bmp", bmp24);
+  WvBmp16 rows;
+  ASSERT_EQ(rows.LoadBmp("\\short.bmp"), 1);
+  ASSERT_EQ(rows.HeldBegin(), 8u);
+  ASSERT_EQ(rows.HeldCount(), 4u);
+  const std::vector<std::uint16_t> before(rows.Pixels(), rows.Pixels() + 4);
+  rows.PutPixel(3, 1, 0x7777);  // pixel 7: just before what is held
+  EXPECT_EQ(rows.GetPixel(3, 1), 0);
+  EXPECT_EQ(std::vector<std::uint16_t>(rows.Pixels(), rows.Pixels() + 4), before);
+  rows.PutPixel(3, 2, 0x7777);  // pixel 11: the last one held
+  EXPECT_EQ(rows.Pixels()[3], 0x7777);
+}
+
 TEST_F(BitmapTest, Bm16IsConvertedOnlyWhenItsFormatDiffersFromTheDisplays) {
   const std::vector<std::uint16_t> pixels = {0xFFFF, 0xF800, 0x07E0, 0x001F, 0x7FFF, 0x1234};
   struct Case {
