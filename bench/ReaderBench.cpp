@@ -13,18 +13,17 @@
 // (reads_per_visit, from inotify), and the visit's time against one parse
 // of the list in the same run (x_one_parse).
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <string>
 
 #include "engine/Files.h"
+#include "engine/HeapMeter.h"
 #include "engine/IniFile.h"
 #include "frontend/LobbyNet.h"
 #include "frontend/SelectMap.h"
@@ -35,15 +34,6 @@
 #include "world/MapList.h"
 
 namespace {
-
-std::atomic<std::size_t> g_held{0};
-std::atomic<std::size_t> g_peak{0};
-
-std::size_t PeakSince(std::size_t mark) { return g_peak.load() - mark; }
-std::size_t Mark() {
-  g_peak = g_held.load();
-  return g_held.load();
-}
 
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -97,13 +87,13 @@ void BM_IniOpen(benchmark::State& state) {
     benchmark::DoNotOptimize(bytes.data());
     bytes = std::string();
     const Clock::time_point t1 = Clock::now();
-    const std::size_t mark = Mark();
+    enginetest::MarkHeap();
     {
       TMyIniFile ini;
       if (!ini.Open("\\big.ini")) std::abort();
       benchmark::DoNotOptimize(ini.ReadInteger("Nowhere", "k", 0));
     }
-    peak = std::max(peak, PeakSince(mark));
+    peak = std::max(peak, enginetest::HeapPeakSinceMark());
     const Clock::time_point t2 = Clock::now();
     raw += Seconds(t1 - t0);
     open += Seconds(t2 - t1);
@@ -181,41 +171,5 @@ void BM_MapListVisit(benchmark::State& state) {
 BENCHMARK(BM_MapListVisit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
-
-namespace {
-
-void* Allocate(std::size_t size) {
-  void* p = std::malloc(size ? size : 1);
-  if (!p) return nullptr;
-  const std::size_t held = g_held.fetch_add(malloc_usable_size(p)) + malloc_usable_size(p);
-  std::size_t peak = g_peak.load();
-  while (held > peak && !g_peak.compare_exchange_weak(peak, held)) {
-  }
-  return p;
-}
-
-void Release(void* p) {
-  if (!p) return;
-  g_held.fetch_sub(malloc_usable_size(p));
-  std::free(p);
-}
-
-}  // namespace
-
-// Every allocation is counted, so that an open's peak can be read.
-void* operator new(std::size_t size) {
-  if (void* p = Allocate(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  if (void* p = Allocate(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
-void operator delete[](void* p, std::size_t) noexcept { Release(p); }
 
 BENCHMARK_MAIN();
