@@ -20,6 +20,7 @@
 #include "engine/MemIni.h"
 #include "engine/WvBmp16.h"
 #include "engine/WvDebug.h"
+#include "engine/WvTypes.h"
 #include "e2e/Lobby.h"
 #include "gamedata/BitmapWriter.h"
 #include "gamedata/GameTree.h"
@@ -112,7 +113,7 @@ struct Case {
   const char* file;  // in the game's form, below the game folder
   Damaged damage;
   std::function<void()> load;
-  const char* line;  // the line the debug log holds once
+  std::string line;  // the line the debug log holds once
 };
 
 class RefusedFiles : public testsupport::GameFolderTest {
@@ -150,6 +151,8 @@ TEST_F(RefusedFiles, EachRefusedFileIsNamedWithWhatWasWrongOnce) {
   const std::string bmp = Bmp(4, 4), sprite = Sprite(), shadow = Shadow();
   const std::string avi = e2e::ReadFile(e2e::DemoFolder() + "/video/logo.avi");
   ASSERT_GT(avi.size(), 4096u);
+  // What its RIFF head says the whole file holds.
+  const std::uint64_t aviClaims = LoadLe32(reinterpret_cast<const std::uint8_t*>(avi.data()) + 4) + std::uint64_t{8};
   const auto title = [] {
     WvBmp16 b;
     b.LoadBmp("\\mpc\\ui\\title\\title.bmp");
@@ -224,6 +227,9 @@ TEST_F(RefusedFiles, EachRefusedFileIsNamedWithWhatWasWrongOnce) {
       {"video of no bytes", "\\video\\logo.avi", Bytes(""), video, "File \"\\video\\logo.avi\" refused: empty"},
       {"video cut in its head", "\\video\\logo.avi", Bytes(avi.substr(0, 40)), video,
        "File \"\\video\\logo.avi\" refused: not an AVI file, or its head is damaged"},
+      {"video cut in its pictures", "\\video\\logo.avi", Bytes(avi.substr(0, avi.size() / 2)), video,
+       "File \"\\video\\logo.avi\" damaged: cut short: " + std::to_string(avi.size() / 2) + " of the " +
+           std::to_string(aviClaims) + " bytes its RIFF head claims, played as far as it goes"},
       {"map list of no bytes", "\\Net\\Maps\\MapInfo.ini", Bytes(""), mapList,
        "File \"\\Net\\Maps\\MapInfo.ini\" refused: empty"},
       {"map list of a byte-order mark", "\\Net\\Maps\\MapInfo.ini", Bytes("\xEF\xBB\xBF"), mapList,
@@ -261,7 +267,7 @@ TEST_F(RefusedFiles, EachRefusedFileIsNamedWithWhatWasWrongOnce) {
     c.load();
     c.load();
     const std::string log = DebugLogText();
-    EXPECT_EQ(Occurrences(log, std::string(c.line) + "\r\n"), 1) << log;
+    EXPECT_EQ(Occurrences(log, c.line + "\r\n"), 1) << log;
   }
   SetGameRoot(dir_.path());
 }
