@@ -279,6 +279,7 @@ bool IsUtf16Text(std::string_view t) {
 namespace {
 
 constexpr const char* kTooLarge = "larger than the 16 MB an INI file may hold";
+constexpr const char* kUtf16 = "UTF-16 text, not GB2312";
 
 }  // namespace
 
@@ -325,9 +326,13 @@ int TMyIniFile::LoadFromPack(std::string_view name) {
 }
 
 int TMyIniFile::TakeText(std::string_view name, std::string&& text) {
+  // Read as GB2312, UTF-16 gives no section anyway; it opens as an empty
+  // INI, as ever, and is named.
   if (IsUtf16Text(text)) {
-    LogRefusedFile(name, "UTF-16 text, not GB2312");
-    return 0;
+    blank_ = kUtf16;
+    LogRefusedFile(name, blank_);
+    ini_->Clear();
+    return 1;
   }
   if (text.empty()) blank_ = "empty";
   else if (SkipUtf8Mark(text).empty()) blank_ = "only a byte-order mark";

@@ -79,9 +79,9 @@ class TMyIniFile {
   // From disk when the file is there, else from the resource pack. 0 for an
   // empty name, an object already open or a file found nowhere; a failed
   // open still leaves an empty INI open, so Close before opening again.
-  // A file that is there but cannot be read as INI text (no regular file,
-  // over kMaxIniFileSize, cut short, UTF-16) gives 0 too, after its
-  // refusal is logged (engine/FileRefusal.h).
+  // A file that is there but cannot be read (no regular file, over
+  // kMaxIniFileSize, cut short) gives 0 too, after its refusal is logged
+  // (engine/FileRefusal.h); one in UTF-16 is logged and opens empty.
   int Open(std::string_view name);
   int LoadFromPack(std::string_view name);
   // An empty INI for the name; the disk is not touched until UpdateFile.
@@ -95,8 +95,9 @@ class TMyIniFile {
   void Close();
   bool IsOpen() const { return ini_ != nullptr; }
   // Why a file that opened holds nothing to read: "empty", "only a
-  // byte-order mark" or "holds no [section]"; null when it has a section.
-  // Its readers decide whether that refuses the file.
+  // byte-order mark", UTF-16 or "holds no [section]"; null when it has a
+  // section. Its readers decide whether that refuses the file (a refusal
+  // logged with the same reason is named once).
   const char* Blank() const { return blank_; }
   const std::string& Path() const { return path_; }
 
