@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "engine/FileRefusal.h"
+
 constinit TDataFile DataFile;
 
 namespace {
@@ -22,26 +24,27 @@ constexpr std::uint32_t kBlockSize = 65536;
 
 }  // namespace
 
+int TDataFile::Refuse(const char* why) {
+  Close();
+  refusal_ = why;
+  return 0;
+}
+
 int TDataFile::Open(std::string_view name) {
   Close();
+  refusal_ = nullptr;
   if (!LzoReady()) return 0;
   file_ = std::make_unique<TFile>();
-  if (!file_->Open(name)) {
-    Close();
-    return 0;
-  }
+  if (!file_->Open(name)) return Refuse(DiskRefusal(name));
   const std::int64_t size = file_->Size();
   unsigned char head[4] = {};
-  if (size < 4 || file_->Read(head, 4) != 4 || head[0] != 'W' || head[1] != 'V') {
-    Close();
-    return 0;
-  }
+  if (size == 0) return Refuse("empty");
+  if (size < 4 || file_->Read(head, 4) != 4) return Refuse("cut short inside its head");
+  if (head[0] != 'W' || head[1] != 'V') return Refuse("not a resource pack (no \"WV\" at its start)");
   const std::uint16_t count = static_cast<std::uint16_t>(head[2] | head[3] << 8);
   const std::uint32_t bytes = kEntrySize * count;
-  if (!directory_.Alloc(bytes) || file_->Read(directory_.Data(), bytes) != bytes || !packed_.Alloc(kBlockSize)) {
-    Close();
-    return 0;
-  }
+  if (!directory_.Alloc(bytes) || !packed_.Alloc(kBlockSize)) return Refuse("cannot be held in memory");
+  if (file_->Read(directory_.Data(), bytes) != bytes) return Refuse("its directory is cut short");
   count_ = count;
   fileSize_ = static_cast<std::uint32_t>(size);
   open_ = true;

@@ -27,6 +27,10 @@ class TDataFile {
   int Open(std::string_view name);
   void Close();
   bool IsOpen() const { return open_; }
+  // Why the last Open refused a pack that was there (empty, no regular
+  // file, no "WV", a directory cut short): a fixed text, or null when it
+  // opened or nothing was there by that name.
+  const char* Refusal() const { return refusal_; }
 
   // Pass-throughs to the pack's file.
   std::uint32_t Read(void* buffer, std::uint32_t count);
@@ -56,6 +60,7 @@ class TDataFile {
 
  private:
   bool SeekTo(std::uint64_t offset);
+  int Refuse(const char* why);
 
   std::unique_ptr<TFile> file_;  // on the heap: TFile cannot be built at compile time
   TMemory directory_;
@@ -63,6 +68,7 @@ class TDataFile {
   std::uint16_t count_ = 0;
   std::uint32_t fileSize_ = 0;
   bool open_ = false;
+  const char* refusal_ = nullptr;
   mutable std::mutex lock_;
 };
 

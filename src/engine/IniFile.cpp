@@ -4,9 +4,9 @@
 #include <charconv>
 #include <cstring>
 
+#include "engine/FileRefusal.h"
 #include "engine/Files.h"
 #include "engine/Gb2312.h"
-#include "engine/Memory.h"
 #include "engine/PackFile.h"
 #include "engine/WvDebug.h"
 
@@ -14,13 +14,7 @@ namespace {
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// The key of a stored line, or false when it has no "=".
-bool LineKey(const std::string& line, std::string_view& key) {
-  const std::size_t eq = line.find('=');
-  if (eq == std::string::npos) return false;
-  key = std::string_view(line).substr(0, eq);
-  return true;
-}
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 std::string OneLine(std::string_view text) {
   std::string out(text);
@@ -66,36 +60,82 @@ bool IniNameEquals(std::string_view a, std::string_view b) {
   return true;
 }
 
-void TIniSections::SetText(std::string_view text) {
-  sections_.clear();
-  text = SkipUtf8Mark(text);
-  Section* current = nullptr;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = text.substr(start, end - start);
-    start = end;
-    if (start < text.size()) start += text.compare(start, 2, "\r\n") == 0 ? 2 : 1;
+void TIniSections::SetText(std::string_view text) { TakeText(std::string(text)); }
 
-    if (line.empty() || line.front() == ';') continue;
-    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-      sections_.push_back(Section{std::string(line.substr(1, line.size() - 2)), {}});
-      current = &sections_.back();
-      continue;
+void TIniSections::TakeText(std::string&& text) {
+  text_ = std::move(text);
+  // Offsets are 32-bit; no INI file comes near that.
+  if (text_.size() >= UINT32_MAX) text_.clear();
+  Parse();
+}
+
+void TIniSections::Parse() {
+  sections_.clear();
+  lines_.clear();
+  deadLines_ = deadBytes_ = 0;
+  const std::string_view all = SkipUtf8Mark(text_);
+  const std::size_t begin = text_.size() - all.size();
+  // Walks the stored lines: a section's name, or a line of the current
+  // section (lines before the first section are dropped).
+  const auto walk = [&](auto&& onSection, auto&& onLine) {
+    bool inSection = false;
+    std::size_t start = begin;
+    while (start < text_.size()) {
+      std::size_t end = text_.find_first_of("\r\n", start);
+      if (end == std::string::npos) end = text_.size();
+      const std::string_view line(text_.data() + start, end - start);
+      const std::size_t at = start;
+      start = end;
+      if (start < text_.size()) start += text_.compare(start, 2, "\r\n") == 0 ? 2 : 1;
+      if (line.empty() || line.front() == ';') continue;
+      if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+        inSection = true;
+        onSection(static_cast<std::uint32_t>(at + 1));
+      } else if (inSection) {
+        onLine(static_cast<std::uint32_t>(at));
+      }
     }
-    if (current) current->lines.emplace_back(line);
-  }
+  };
+  // Counted first, so that both tables are made once at their size.
+  std::size_t sections = 0, lines = 0;
+  walk([&](std::uint32_t) { ++sections; }, [&](std::uint32_t) { ++lines; });
+  sections_.reserve(sections);
+  lines_.reserve(lines);
+  walk(
+      [&](std::uint32_t name) {
+        sections_.push_back(Section{name, static_cast<std::uint32_t>(lines_.size()), 0});
+      },
+      [&](std::uint32_t line) {
+        lines_.push_back(line);
+        ++sections_.back().count;
+      });
+}
+
+std::string_view TIniSections::LineAt(std::uint32_t at) const {
+  std::size_t end = at;
+  while (end < text_.size() && !IsLineEnd(text_[end])) ++end;
+  return std::string_view(text_.data() + at, end - at);
+}
+
+std::string_view TIniSections::NameOf(const Section& s) const {
+  const std::string_view line = LineAt(s.name);
+  return line.substr(0, line.size() - 1);  // without its "]"
 }
 
 std::string TIniSections::Text() const {
+  std::size_t size = 0;
+  for (const Section& s : sections_) {
+    size += NameOf(s).size() + 6;
+    for (std::uint32_t i = s.first; i < s.first + s.count; ++i) size += LineAt(lines_[i]).size() + 2;
+  }
   std::string out;
+  out.reserve(size);
   for (const Section& s : sections_) {
     out += '[';
-    out += s.name;
+    out += NameOf(s);
     out += "]\r\n";
-    for (const std::string& line : s.lines) {
-      out += line;
+    for (std::uint32_t i = s.first; i < s.first + s.count; ++i) {
+      out += LineAt(lines_[i]);
       out += "\r\n";
     }
     out += "\r\n";
@@ -103,9 +143,16 @@ std::string TIniSections::Text() const {
   return out;
 }
 
+void TIniSections::Clear() {
+  text_ = std::string();
+  lines_ = std::vector<std::uint32_t>();
+  sections_ = std::vector<Section>();
+  deadLines_ = deadBytes_ = 0;
+}
+
 TIniSections::Section* TIniSections::FindSection(std::string_view name) {
   for (Section& s : sections_) {
-    if (IniNameEquals(s.name, name)) return &s;
+    if (IniNameEquals(NameOf(s), name)) return &s;
   }
   return nullptr;
 }
@@ -116,21 +163,38 @@ const TIniSections::Section* TIniSections::FindSection(std::string_view name) co
 
 void TIniSections::EraseSection(std::string_view section) {
   const auto it = std::find_if(sections_.begin(), sections_.end(),
-                               [&](const Section& s) { return IniNameEquals(s.name, section); });
-  if (it != sections_.end()) sections_.erase(it);
+                               [&](const Section& s) { return IniNameEquals(NameOf(s), section); });
+  if (it == sections_.end()) return;
+  deadLines_ += it->count;
+  deadBytes_ += NameOf(*it).size() + 2;
+  for (std::uint32_t i = it->first; i < it->first + it->count; ++i) deadBytes_ += LineAt(lines_[i]).size() + 1;
+  sections_.erase(it);
+  CompactIfWasteful();
 }
 
 bool TIniSections::Read(std::string_view section, std::string_view key, std::string& value) const {
   const Section* s = FindSection(section);
   if (!s) return false;
-  for (const std::string& line : s->lines) {
-    std::string_view k;
-    if (LineKey(line, k) && IniNameEquals(k, key)) {
-      value.assign(line, k.size() + 1);
+  for (std::uint32_t i = s->first; i < s->first + s->count; ++i) {
+    const std::string_view line = LineAt(lines_[i]);
+    const std::size_t eq = line.find('=');
+    if (eq != std::string_view::npos && IniNameEquals(line.substr(0, eq), key)) {
+      value.assign(line.substr(eq + 1));
       return true;
     }
   }
   return false;
+}
+
+bool TIniSections::Append(std::string_view text, std::uint32_t& at) {
+  // A last line without its line end would run on into the new one.
+  const bool open = !text_.empty() && !IsLineEnd(text_.back());
+  if (text_.size() + text.size() + 2 >= UINT32_MAX || lines_.size() >= UINT32_MAX) return false;
+  if (open) text_ += '\n';
+  at = static_cast<std::uint32_t>(text_.size());
+  text_ += text;
+  text_ += '\n';
+  return true;
 }
 
 void TIniSections::Write(std::string_view section, std::string_view key, std::string_view value) {
@@ -139,31 +203,108 @@ void TIniSections::Write(std::string_view section, std::string_view key, std::st
   line += OneLine(value);
   Section* s = FindSection(section);
   if (!s) {
-    sections_.push_back(Section{OneLine(section), {}});
+    std::uint32_t name = 0;
+    if (!Append(OneLine(section) + "]", name)) return;
+    sections_.push_back(Section{name, static_cast<std::uint32_t>(lines_.size()), 0});
     s = &sections_.back();
   }
-  for (std::string& existing : s->lines) {
-    std::string_view k;
-    if (LineKey(existing, k) && IniNameEquals(k, key)) {
-      existing = std::move(line);
+  for (std::uint32_t i = s->first; i < s->first + s->count; ++i) {
+    const std::string_view existing = LineAt(lines_[i]);
+    const std::size_t eq = existing.find('=');
+    if (eq != std::string_view::npos && IniNameEquals(existing.substr(0, eq), key)) {
+      const std::size_t old = existing.size() + 1;
+      std::uint32_t at = 0;
+      if (!Append(line, at)) return;
+      lines_[i] = at;
+      deadBytes_ += old;
+      CompactIfWasteful();
       return;
     }
   }
-  s->lines.push_back(std::move(line));
+  std::uint32_t at = 0;
+  if (!Append(line, at)) return;
+  if (s->first + s->count != lines_.size()) {
+    // Only the last section's lines can grow in place: this one's move to
+    // the end first.
+    const std::uint32_t from = s->first;
+    s->first = static_cast<std::uint32_t>(lines_.size());
+    for (std::uint32_t k = 0; k < s->count; ++k) lines_.push_back(lines_[from + k]);
+    deadLines_ += s->count;
+  }
+  lines_.push_back(at);
+  ++s->count;
+  CompactIfWasteful();
 }
+
+void TIniSections::CompactIfWasteful() {
+  constexpr std::size_t kSlack = 4096;
+  const bool lines = deadLines_ > kSlack / 4 && deadLines_ * 2 > lines_.size();
+  const bool bytes = deadBytes_ > kSlack && deadBytes_ * 2 > text_.size();
+  if (!lines && !bytes) return;
+  std::string text;
+  text.reserve(text_.size() - deadBytes_);
+  std::vector<std::uint32_t> kept;
+  kept.reserve(lines_.size() - deadLines_);
+  for (Section& s : sections_) {
+    const std::string_view name = NameOf(s);
+    const std::uint32_t first = static_cast<std::uint32_t>(kept.size());
+    s.name = static_cast<std::uint32_t>(text.size());
+    text += name;
+    text += "]\n";
+    for (std::uint32_t i = s.first; i < s.first + s.count; ++i) {
+      kept.push_back(static_cast<std::uint32_t>(text.size()));
+      text += LineAt(lines_[i]);
+      text += '\n';
+    }
+    s.first = first;
+  }
+  text_ = std::move(text);
+  lines_ = std::move(kept);
+  deadLines_ = deadBytes_ = 0;
+}
+
+bool IsUtf16Text(std::string_view t) {
+  if (t.size() >= 2 && ((t[0] == '\xFF' && t[1] == '\xFE') || (t[0] == '\xFE' && t[1] == '\xFF'))) return true;
+  // Without a mark: the first characters, ASCII as an INI file begins.
+  const std::size_t n = std::min<std::size_t>(t.size() & ~std::size_t{1}, 8);
+  if (n < 2) return false;
+  bool little = true, big = true;
+  for (std::size_t i = 0; i < n; i += 2) {
+    little = little && t[i] != 0 && t[i + 1] == 0;
+    big = big && t[i] == 0 && t[i + 1] != 0;
+  }
+  return little || big;
+}
+
+namespace {
+
+constexpr const char* kTooLarge = "larger than the 16 MB an INI file may hold";
+constexpr const char* kUtf16 = "UTF-16 text, not GB2312";
+
+}  // namespace
 
 int TMyIniFile::Open(std::string_view name) {
   if (name.empty() || ini_) return 0;
   path_ = MakeFullPath(name);
   ini_ = std::make_unique<TIniSections>();
+  blank_ = nullptr;
   TFile file;
-  if (!file.Open(name)) return LoadFromPack(name);
-  TMemory text;
-  if (file.Size() < 0 || file.Size() > kMaxIniFileSize) return 0;
+  if (!file.Open(name)) {
+    // Something there that is no file: said, then looked for in the pack.
+    if (const char* why = DiskRefusal(name)) LogRefusedFile(name, why);
+    return LoadFromPack(name);
+  }
+  if (file.Size() < 0 || file.Size() > kMaxIniFileSize) {
+    LogRefusedFile(name, kTooLarge);
+    return 0;
+  }
   const auto size = static_cast<std::uint32_t>(file.Size());
-  if (!text.Alloc(size) || file.Read(text.Data(), size) != size) return 0;
-  ini_->SetText(std::string_view(reinterpret_cast<const char*>(text.Data()), size));
-  return 1;
+  std::string text(size, '\0');
+  if (file.Read(text.data(), size) != size) {
+    LogRefusedFile(name, "cannot be read whole");
+    return 0;
+  }
+  return TakeText(name, std::move(text));
 }
 
 int TMyIniFile::LoadFromPack(std::string_view name) {
@@ -171,17 +312,39 @@ int TMyIniFile::LoadFromPack(std::string_view name) {
   TPackFile file;
   if (!file.Open(name, &DataFile)) return 0;
   const std::int64_t size = file.Size();
-  if (size < 0 || size > kMaxIniFileSize) return 0;
-  TMemory text;
+  if (size < 0 || size > kMaxIniFileSize) {
+    LogRefusedFile(name, kTooLarge);
+    return 0;
+  }
   const auto n = static_cast<std::uint32_t>(size);
-  if (!text.Alloc(n) || file.Read(text.Data(), n) != n) return 0;
-  ini_->SetText(std::string_view(reinterpret_cast<const char*>(text.Data()), n));
+  std::string text(n, '\0');
+  if (file.Read(text.data(), n) != n) {
+    LogRefusedFile(name, "cannot be read whole");
+    return 0;
+  }
+  return TakeText(name, std::move(text));
+}
+
+int TMyIniFile::TakeText(std::string_view name, std::string&& text) {
+  // Read as GB2312, UTF-16 gives no section anyway; it opens as an empty
+  // INI, as ever, and is named.
+  if (IsUtf16Text(text)) {
+    blank_ = kUtf16;
+    LogRefusedFile(name, blank_);
+    ini_->Clear();
+    return 1;
+  }
+  if (text.empty()) blank_ = "empty";
+  else if (SkipUtf8Mark(text).empty()) blank_ = "only a byte-order mark";
+  ini_->TakeText(std::move(text));
+  if (!blank_ && ini_->SectionCount() == 0) blank_ = "holds no [section]";
   return 1;
 }
 
 int TMyIniFile::Create(std::string_view name) {
   if (name.empty() || ini_) return 0;
   path_ = MakeFullPath(name);
+  blank_ = nullptr;
   ini_ = std::make_unique<TIniSections>();
   return 1;
 }
@@ -203,6 +366,7 @@ void TMyIniFile::EraseSection(std::string_view section) {
 
 void TMyIniFile::Close() {
   ini_.reset();
+  blank_ = nullptr;
   path_.clear();
 }
 

@@ -15,12 +15,18 @@
 #include <string_view>
 #include <vector>
 
-// The sections of one INI text in memory.
+// The sections of one INI text in memory. The text is kept as read, in one
+// block, and sections and lines are offsets into it (a line runs to the
+// next CR or LF), so an INI takes little more than its file's size however
+// many sections or lines it holds. What is written is added to the end of
+// the block; the block is compacted once more of it is left over than used.
 class TIniSections {
  public:
   void SetText(std::string_view text);
+  // The same, taking the text over instead of copying it.
+  void TakeText(std::string&& text);
   std::string Text() const;
-  void Clear() { sections_.clear(); }
+  void Clear();
   void EraseSection(std::string_view section);
   bool Read(std::string_view section, std::string_view key, std::string& value) const;
   void Write(std::string_view section, std::string_view key, std::string_view value);
@@ -28,12 +34,26 @@ class TIniSections {
 
  private:
   struct Section {
-    std::string name;
-    std::vector<std::string> lines;
+    std::uint32_t name;   // offset of the name, which "]" and a line end follow
+    std::uint32_t first;  // its first entry in lines_
+    std::uint32_t count;  // its lines, lines_[first .. first + count)
   };
+  void Parse();
+  // The text from `at` to the next CR or LF (or the end).
+  std::string_view LineAt(std::uint32_t at) const;
+  std::string_view NameOf(const Section& s) const;
   Section* FindSection(std::string_view name);
   const Section* FindSection(std::string_view name) const;
+  // Appends `text` and a line end to the block: its offset, or false when
+  // the block would outgrow its 32-bit offsets.
+  bool Append(std::string_view text, std::uint32_t& at);
+  void CompactIfWasteful();
+
+  std::string text_;
+  std::vector<std::uint32_t> lines_;  // offsets of the stored lines
   std::vector<Section> sections_;
+  std::size_t deadLines_ = 0;  // entries of lines_ no section uses
+  std::size_t deadBytes_ = 0;  // bytes of text_ no section uses
 };
 
 // Compares two INI names without regard to the case of A to Z; the two
@@ -43,6 +63,11 @@ bool IniNameEquals(std::string_view a, std::string_view b);
 // The largest INI text read whole (from disk or from the pack): no layout
 // comes near it, and a pack entry may declare any size up to 4 GB.
 inline constexpr std::int64_t kMaxIniFileSize = 16 << 20;
+
+// True for text in UTF-16 (as a text editor saves "Unicode"): a UTF-16
+// byte-order mark, or ASCII with a zero byte beside each character. The
+// game reads GB2312, and such a file reads as nothing.
+bool IsUtf16Text(std::string_view text);
 
 class TMyIniFile {
  public:
@@ -54,6 +79,9 @@ class TMyIniFile {
   // From disk when the file is there, else from the resource pack. 0 for an
   // empty name, an object already open or a file found nowhere; a failed
   // open still leaves an empty INI open, so Close before opening again.
+  // A file that is there but cannot be read (no regular file, over
+  // kMaxIniFileSize, cut short) gives 0 too, after its refusal is logged
+  // (engine/FileRefusal.h); one in UTF-16 is logged and opens empty.
   int Open(std::string_view name);
   int LoadFromPack(std::string_view name);
   // An empty INI for the name; the disk is not touched until UpdateFile.
@@ -66,6 +94,11 @@ class TMyIniFile {
   // Drops the INI without writing it.
   void Close();
   bool IsOpen() const { return ini_ != nullptr; }
+  // Why a file that opened holds nothing to read: "empty", "only a
+  // byte-order mark", UTF-16 or "holds no [section]"; null when it has a
+  // section. Its readers decide whether that refuses the file (a refusal
+  // logged with the same reason is named once).
+  const char* Blank() const { return blank_; }
   const std::string& Path() const { return path_; }
 
   // The value (or the default) as at most size - 1 bytes and a NUL.
@@ -85,6 +118,9 @@ class TMyIniFile {
   void WriteHex(std::string_view section, std::string_view key, const void* bytes, int n);
 
  private:
+  int TakeText(std::string_view name, std::string&& text);
+
   std::string path_;
   std::unique_ptr<TIniSections> ini_;
+  const char* blank_ = nullptr;
 };

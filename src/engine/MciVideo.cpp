@@ -1,11 +1,14 @@
 #include "engine/MciVideo.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "engine/DxDraw.h"
+#include "engine/FileRefusal.h"
 #include "engine/Files.h"
 #include "engine/Message.h"
+#include "engine/WvTypes.h"
 #include "media/DxSound.h"
 #include "media/Music.h"
 #include "media/WavLib.h"
@@ -45,7 +48,25 @@ int TMciVideo::Play(const char* name) {
     path = MakeCdPath(name);
     if (path.empty() || !FileExists(path)) return 0;
   }
-  if (!window_->Open(ResolveDiskPath(path))) return 0;
+  const std::string shown = path == MakeFullPath(name) ? std::string(name) : path;
+  if (!window_->Open(ResolveDiskPath(path))) {
+    // The file is there (a video that is not there says nothing): what
+    // was wrong with it is said once.
+    const char* why = DiskRefusal(shown);
+    LogRefusedFile(shown, why ? why : window_->Refusal() ? window_->Refusal() : "cannot be played");
+    return 0;
+  }
+  // A video cut short plays as far as it goes; that it is cut is said.
+  TFile file;
+  std::uint8_t head[8] = {};
+  if (file.Open(shown) && file.Read(head, sizeof head) == sizeof head && std::memcmp(head, "RIFF", 4) == 0) {
+    const std::uint64_t claimed = std::uint64_t{LoadLe32(head + 4)} + 8;
+    const auto size = static_cast<std::uint64_t>(file.Size());
+    if (size < claimed) {
+      LogDamagedFile(shown, "cut short: " + std::to_string(size) + " of the " + std::to_string(claimed) +
+                                " bytes its RIFF head claims, played as far as it goes");
+    }
+  }
   ReleaseSound();
   endPosition_ = window_->Length();
   window_->Play();

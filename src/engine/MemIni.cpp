@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/FileRefusal.h"
 #include "engine/Gb2312.h"
 #include "engine/IniFile.h"
 #include "engine/PackFile.h"
@@ -39,13 +40,25 @@ int TMemIni::Load(std::string_view name) {
   name_.clear();
   text_.Free();
   TPackFile file;
-  if (!file.Open(name, &DataFile)) return 0;
+  if (!file.Open(name, &DataFile)) {
+    if (const char* why = DiskRefusal(name)) LogRefusedFile(name, why);
+    return 0;
+  }
   const std::int64_t size = file.Size();
-  if (size < 0 || size > kMaxIniFileSize) return 0;
+  if (size < 0 || size > kMaxIniFileSize) {
+    LogRefusedFile(name, "larger than the 16 MB an INI file may hold");
+    return 0;
+  }
   const auto n = static_cast<std::uint32_t>(size);
   if (!text_.Alloc(n + 1)) return 0;
   if (file.Read(text_.Data(), n) != n) {
     text_.Free();
+    LogRefusedFile(name, "cannot be read whole");
+    return 0;
+  }
+  if (IsUtf16Text(std::string_view(reinterpret_cast<const char*>(text_.Data()), n))) {
+    text_.Free();
+    LogRefusedFile(name, "UTF-16 text, not GB2312");
     return 0;
   }
   SkipUtf8Mark(text_.Data(), n);

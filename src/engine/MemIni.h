@@ -17,7 +17,9 @@ class TMemIni {
 
   // Reads the file through the resource pack (pack first, then disk); a
   // name equal to the one loaded returns 1 without reading. A failure
-  // leaves nothing loaded.
+  // leaves nothing loaded; a file that is there but refused (no regular
+  // file, over kMaxIniFileSize, cut short, UTF-16) is named in the debug
+  // log.
   int Load(std::string_view name);
   // After the first "[section]" (exact bytes), the first "key=" anywhere
   // later in the text, even inside another key or in a later section; the

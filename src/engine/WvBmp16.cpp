@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "engine/Blit.h"
 #include "engine/DxDraw.h"
+#include "engine/FileRefusal.h"
 #include "engine/WvBmp24.h"
 #include "engine/WvDebug.h"
 #include "engine/WvTypes.h"
@@ -20,25 +22,44 @@ int WvBmp16::Load(std::string_view name) {
   Free();
   std::unique_ptr<std::uint8_t[]> data;
   std::size_t size = 0;
-  if (ReadBitmapFile(name, data, size) != PackedRead::Ok) return 0;
-  return Parse(data.get(), size);
+  const char* why = nullptr;
+  const PackedRead read = ReadBitmapFile(name, data, size, &why);
+  if (read != PackedRead::Ok) {
+    // Nothing by that name is no refusal.
+    if (why) LogRefusedFile(name, why);
+    return 0;
+  }
+  if (!Parse(data.get(), size)) {
+    LogRefusedFile(name, refusal_);
+    return 0;
+  }
+  const std::uint64_t claimed = 2 * std::uint64_t{Area()};
+  const std::string shortfall = BitmapShortfall(std::min<std::uint64_t>(claimed, size - kHeadSize), claimed);
+  if (!shortfall.empty()) LogDamagedFile(name, shortfall);
+  return 1;
+}
+
+int WvBmp16::Refuse(const char* why) {
+  refusal_ = why;
+  return 0;
 }
 
 int WvBmp16::Parse(const std::uint8_t* data, std::size_t size) {
   Free();
-  if (!data || size < kHeadSize) return 0;
+  if (!data || size == 0) return Refuse("empty");
+  if (size < kHeadSize) return Refuse("cut short inside its head");
   std::memcpy(head_, data, kHeadSize);
-  if (std::memcmp(head_, "BM16", 4) != 0) return 0;
+  if (std::memcmp(head_, "BM16", 4) != 0) return Refuse("not a BM16 file (no \"BM16\" at its start)");
   const std::int32_t width = I32(head_ + 4), height = I32(head_ + 8);
   const auto format = static_cast<std::uint32_t>(I32(head_ + 12));
-  if (width <= 0 || height <= 0) return 0;
+  if (width <= 0 || height <= 0) return Refuse("a width or height of 0 or less");
   const std::uint64_t bytes = std::uint64_t{2} * static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
   // The picture may not claim more than a file may hold. A file that ends
   // inside its pixels is read as far as it goes: the rest reads 0, and only
   // what the file holds is kept.
-  if (bytes > kMaxBitmapFileSize) return 0;
+  if (bytes > kMaxBitmapFileSize) return Refuse("larger than a bitmap file may be");
   const std::size_t held = std::min<std::size_t>(static_cast<std::size_t>(bytes), size - kHeadSize);
-  if (!Hold(width, height, 0, (held + 1) / 2)) return 0;
+  if (!Hold(width, height, 0, (held + 1) / 2)) return Refuse("cannot be held in memory");
   if (held > 0) std::memcpy(pixels_.get(), data + kHeadSize, held);
   if (format != DDGetRGBMask() && heldCount_ > 0) {
     const int n = static_cast<int>(heldCount_);
@@ -107,6 +128,7 @@ int WvBmp16::New(int width, int height) {
 
 void WvBmp16::Free() {
   pixels_.reset();
+  refusal_ = nullptr;
   heldBegin_ = heldCount_ = 0;
   DropFaded();
   width_ = height_ = 0;

@@ -21,9 +21,13 @@ class WvBmp16 {
   // back buffer's format; 1 or 0. A file whose sizes do not fit in it is
   // refused. A file that ends inside its pixels keeps its size: the pixels
   // it lacks are 0 (drawn black), and only those it holds take memory.
+  // A missing file says nothing; one refused or cut short is named in the
+  // debug log once (engine/FileRefusal.h).
   int Load(std::string_view name);
-  // The same over a whole file in memory.
+  // The same over a whole file in memory, without a line.
   int Parse(const std::uint8_t* data, std::size_t size);
+  // Why the last Parse or Load refused its file (null when it did not).
+  const char* Refusal() const { return refusal_; }
   // Reads a 24-bit BMP and converts every pixel with DDRGB16; 1 when the
   // BMP was read and its pixels allocated. As with Load, only the pixels the
   // file holds take memory.
@@ -60,6 +64,7 @@ class WvBmp16 {
   // held, all 0 for now; false when they cannot be allocated.
   bool Hold(int width, int height, std::size_t begin, std::size_t count);
   void DropFaded() const;
+  int Refuse(const char* why);
 
   std::uint8_t head_[kHeadSize] = {};
   std::unique_ptr<std::uint16_t[]> pixels_;
@@ -68,6 +73,7 @@ class WvBmp16 {
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
   std::int32_t alpha_ = 32;
+  const char* refusal_ = nullptr;
   // The pixels faded to fadedAlpha_ in the blend mask fadedMask_ (0: none).
   mutable std::unique_ptr<std::uint16_t[]> faded_;
   mutable std::int32_t fadedAlpha_ = -1;

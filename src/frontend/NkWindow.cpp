@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/FileRefusal.h"
 #include "engine/IniFile.h"
 #include "engine/WvDebug.h"
 #include "media/ImgLib.h"
@@ -26,6 +27,7 @@ int NkWindow::OpenInit(TMyIniFile& ini, std::string_view file, const char* class
     DebugLog("%s::Init(%.*s) Open Error", className, n, file.data());
     return 0;
   }
+  if (const char* why = ini.Blank()) LogRefusedFile(file, why);
   if (ini.ReadString(kSection, "Kind", "") != kindWord) {
     DebugLog("%s::Init(%.*s) Kind Error", className, n, file.data());
     return 0;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/FileRefusal.h"
 #include "engine/Gb2312.h"
 #include "engine/WvDebug.h"
 #include "frontend/LobbyNet.h"
@@ -18,29 +19,30 @@ void TWvSelectMap::Init() {
   AddWidget(MapList, "MapList.ini");
   AddWidget(OkBtn, "OkBtn.ini");
   AddWidget(BackBtn, "BackBtn.ini");
-  LoadMapList();
 }
 
-int TWvSelectMap::LoadMapList() {
+int TWvSelectMap::ReadMapList() {
+  if (NetMapList.Load()) return 1;
+  if (FirstRefusal("\\Net\\Maps\\MapInfo.ini", "Cant Load")) DebugLog("Cant Load MapInfo.ini");
+  return 0;
+}
+
+void TWvSelectMap::Enter() {
   count_ = 0;
   for (TMapListEntry& m : maps_) m = TMapListEntry{};
   MapList.Rows().Clear();
-  TMapList list;
-  if (!list.Load()) {
-    DebugLog("Cant Load MapInfo.ini");
-    return 0;
-  }
-  for (int i = 0; i < list.Count(); ++i) {
-    const TMapListEntry& m = list.Entry(i);
+  for (int i = 0; i < NetMapList.Count(); ++i) {
+    const TMapListEntry& m = NetMapList.Entry(i);
     if (std::strchr(m.Name, '&') || !LobbyNetTable().isLocalMap(m.Name)) {
-      DebugLog("MapInfo.ini: Map%03d names no map, left out", i);
+      if (FirstRefusal("\\Net\\Maps\\MapInfo.ini", m.Name)) {
+        DebugLog("MapInfo.ini: Map%03d names no map, left out", i);
+      }
       continue;
     }
     maps_[count_++] = m;
     MapList.AddString(m.Name);
   }
   TraceRows(MapList);
-  return 1;
 }
 
 void TWvSelectMap::OnMessage(WvMsg& message) {

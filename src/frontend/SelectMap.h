@@ -1,9 +1,10 @@
 // The map choice (state 8): the maps of "\Net\Maps\MapInfo.ini", read once
-// at start-up; OK takes the selected map (the first when the selection is
-// outside the list) for the session to create and goes on to the mode
-// choice, Back returns to the session list. A name that is no map folder
-// name of the list, or that holds "&" (which separates the fields of a
-// session name), is not listed; with no map listed OK does nothing.
+// a visit of the lobby's session screens (when the session list is
+// entered) into NetMapList; OK takes the selected map (the first when the
+// selection is outside the list) for the session to create and goes on to
+// the mode choice, Back returns to the session list. A name that is no map
+// folder name of the list, or that holds "&" (which separates the fields of
+// a session name), is not listed; with no map listed OK does nothing.
 #pragma once
 
 #include <cstdint>
@@ -19,11 +20,14 @@ class TWvSelectMap : public TWvLobbyScreen {
 
   TWvSelectMap();
   // Data directory "\ini\ui\SelectMap": the window, the fires, the list and
-  // the buttons; then the map list.
+  // the buttons.
   void Init();
-  // Reads "MapInfo.ini" into the list; 0 and "Cant Load MapInfo.ini" when
-  // it cannot be opened (the list is then empty).
-  int LoadMapList();
+  // Reads "MapInfo.ini" into NetMapList; 0 and "Cant Load MapInfo.ini"
+  // (once a run) when it cannot be opened, the list then empty. The
+  // session list's entry step.
+  static int ReadMapList();
+  // The entry step: the rows from NetMapList, as last read.
+  void Enter();
 
   std::int32_t MapCount() const { return count_; }
   const TMapListEntry& Map(std::int32_t i) const { return maps_[i & 31]; }

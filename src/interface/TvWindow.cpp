@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/FileRefusal.h"
 #include "engine/IniFile.h"
 #include "engine/WvDebug.h"
 #include "media/ImgLib.h"
@@ -125,6 +126,12 @@ void TvWindow::ParseColor(const char* text, TvColor& color) {
 int TvWindow::OpenLayout(TMyIniFile& ini, const char* cls, const char* file) {
   if (!file || !ini.Open(file)) {
     DebugLog("%s::Init(%s) Open Error", cls, file ? file : "");
+    Visible = 0;
+    return 0;
+  }
+  // A layout without a section places nothing: the widget is left out.
+  if (const char* why = ini.Blank()) {
+    LogRefusedFile(file, why);
     Visible = 0;
     return 0;
   }

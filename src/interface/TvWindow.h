@@ -80,7 +80,9 @@ class TvWindow {
 
  protected:
   // Opens the layout file and reports its failure as "<cls>::Init(<file>)
-  // Open Error", hiding the widget; 1 or 0.
+  // Open Error", hiding the widget; 1 or 0. A file that opens but holds no
+  // section (empty, only a byte-order mark) is refused and named in the
+  // debug log, and the widget is hidden too.
   int OpenLayout(TMyIniFile& ini, const char* cls, const char* file);
   // The keys most classes share.
   void ReadPlace(const TMyIniFile& ini);

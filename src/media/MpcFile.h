@@ -39,14 +39,15 @@ struct MpcHeader {
 // negative count, and a palette and frame table inside the file. More than
 // 256 colours and more directions than frames are legal (the entries past
 // 256 are never indexed; frames per direction is then 0).
-bool ParseMpcHeader(const std::uint8_t* head, std::uint64_t fileSize, MpcHeader& out);
+// *why (when given) says what did not fit.
+bool ParseMpcHeader(const std::uint8_t* head, std::uint64_t fileSize, MpcHeader& out, const char** why = nullptr);
 
 // Checks the frame table at `table` (count u32 positions) and every frame it
 // names inside `data`; on success `frames` holds one checked view each.
 // Entries that share a position share one check, so the work is bounded by
 // the data's size, not by the table's length times a frame's size.
 bool LoadFrameTable(const std::uint8_t* table, std::int32_t count, const std::uint8_t* data, std::size_t dataSize,
-                    FrameKind kind, std::vector<SpriteFrame>& frames);
+                    FrameKind kind, std::vector<SpriteFrame>& frames, const char** why = nullptr);
 
 // One sprite file, checked whole; its frames are views into its block.
 class MpcFile {
@@ -58,6 +59,8 @@ class MpcFile {
   // Takes the file's bytes; false (and empty) when anything does not fit.
   bool Parse(TMemory&& block);
   void Free();
+  // What did not fit in the file the last Parse refused (null otherwise).
+  const char* Refusal() const { return refusal_; }
 
   const MpcHeader& Header() const { return header_; }
   // Frame n, null outside 0..frames-1 or when empty.
@@ -76,4 +79,5 @@ class MpcFile {
   MpcHeader header_{};
   std::vector<SpriteFrame> frames_;
   std::array<std::uint32_t, kPaletteEntries> source_{};
+  const char* refusal_ = nullptr;
 };

@@ -2,10 +2,12 @@
 // its data path, read at naming or (with the option DynamicLoad on) only
 // its head then and the whole file at the first draw.
 //
-// A load that fails writes "<Kind>::Load("<path>") fail" and still marks
-// the set loaded, so that no draw tries it again until it is named anew;
-// such a set draws nothing and its getters answer from the head read at
-// naming, if any.
+// A load that fails writes "<Kind>::Load("<path>") fail" (and, after ": ",
+// what was wrong when the file was there) and still marks the set loaded,
+// so that no draw tries it again until it is named anew; such a set draws
+// nothing and its getters answer from the head read at naming, if any. A
+// head refused at naming writes the same line, once per file; a missing
+// file, nothing.
 #pragma once
 
 #include <cstdint>
@@ -50,7 +52,8 @@ class TMpcSet {
   virtual void FreePalettes() {}
 
  private:
-  int Fail();
+  int Fail(const char* why);
+  int RefuseHeader(const char* why);
 
   MpcFile file_;
   std::string path_;

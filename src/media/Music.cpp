@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/FileRefusal.h"
 #include "engine/Files.h"
 #include "engine/WvDebug.h"
 #include "world/Option.h"
@@ -103,9 +104,16 @@ int TMusic::Play(const char* name) {
   }
   if (!player_) player_ = std::make_unique<TWAVEMusic>();
   if (!player_->Play(path)) {
-    DebugLog("TMusic::Play(%s) Fail", name);
+    // A file that is there and refused is named once.
+    if (const char* why = player_->Refusal()) {
+      if (FirstRefusal(name, why)) DebugLog("TMusic::Play(%s) Fail: %s", name, why);
+    } else {
+      DebugLog("TMusic::Play(%s) Fail", name);
+    }
     return 0;
   }
+  const std::string shortfall = player_->Shortfall();
+  if (!shortfall.empty()) LogDamagedFile(name, shortfall);
   return 1;
 }
 

@@ -24,6 +24,10 @@ class Music {
   virtual void Stop() = 0;
   virtual void SetVolume(std::int32_t volume) = 0;
   virtual void Close() = 0;
+  // Why the last Play refused its file, when it did (null otherwise).
+  virtual const char* Refusal() const { return nullptr; }
+  // What the file playing lacks, when it ends before its samples do.
+  virtual std::string Shortfall() const { return {}; }
 };
 
 struct TMusicNotify {
@@ -43,6 +47,8 @@ class TWAVEMusic final : public Music {
   void SetVolume(std::int32_t volume) override;
   void Close() override;
 
+  const char* Refusal() const override { return wave_.Refusal(); }
+  std::string Shortfall() const override { return wave_.Shortfall(); }
   const std::string& Path() const { return path_; }
   std::uint32_t BufferSize() const { return bufferSize_; }
   const TMusicNotify& Notify(int i) const { return notify_[i]; }

@@ -2,18 +2,32 @@
 
 #include <cstdint>
 
+#include "engine/FileRefusal.h"
 #include "engine/PackFile.h"
 
-bool ReadPackedFile(std::string_view name, TMemory& out) {
+bool ReadPackedFile(std::string_view name, TMemory& out, const char** why) {
   out.Free();
+  const char* unused = nullptr;
+  const char*& reason = why ? *why : unused;
+  reason = nullptr;
   TPackFile file;
-  if (!file.Open(name)) return false;
+  if (!file.Open(name)) {
+    reason = DiskRefusal(name);
+    return false;
+  }
   const std::int64_t size = file.Size();
-  if (size <= 0 || size > UINT32_MAX) return false;
+  if (size <= 0 || size > UINT32_MAX) {
+    reason = size == 0 ? "empty" : "larger than 4 GB";
+    return false;
+  }
   const auto n = static_cast<std::uint32_t>(size);
-  if (!out.Alloc(n)) return false;
+  if (!out.Alloc(n)) {
+    reason = "cannot be held in memory";
+    return false;
+  }
   if (file.Read(out.Data(), n) != n) {
     out.Free();
+    reason = "cannot be read whole";
     return false;
   }
   return true;

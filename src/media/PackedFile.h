@@ -7,5 +7,6 @@
 #include "engine/Memory.h"
 
 // False when the file cannot be opened, is empty, cannot be allocated or
-// does not arrive whole; `out` then holds no block.
-bool ReadPackedFile(std::string_view name, TMemory& out);
+// does not arrive whole; `out` then holds no block, and *why (when given)
+// says what was wrong: null for a name with nothing there.
+bool ReadPackedFile(std::string_view name, TMemory& out, const char** why = nullptr);

@@ -30,6 +30,8 @@ class ShdFile {
 
   bool Parse(TMemory&& block);
   void Free();
+  // What did not fit in the file the last Parse refused (null otherwise).
+  const char* Refusal() const { return refusal_; }
 
   const ShdHeader& Header() const { return header_; }
   const SpriteFrame* Frame(std::int32_t n) const;
@@ -38,4 +40,5 @@ class ShdFile {
   TMemory block_;
   ShdHeader header_{};
   std::vector<SpriteFrame> frames_;
+  const char* refusal_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/FileRefusal.h"
 #include "engine/Files.h"
 #include "engine/WvDebug.h"
 #include "media/PackedFile.h"
@@ -24,9 +25,14 @@ int TShdList::Load() {
   if (loaded_) return failed_ ? 0 : 1;
   loaded_ = true;
   TMemory block;
-  if (!ReadPackedFile(path_, block) || !file_.Parse(std::move(block))) {
+  const char* why = nullptr;
+  const bool read = ReadPackedFile(path_, block, &why);
+  if (!read || !file_.Parse(std::move(block))) {
     failed_ = true;
-    DebugLog("ShdList::Load(\"%s\") fail", path_.c_str());
+    if (read) why = file_.Refusal();
+    // A file that is there and refused is named once.
+    if (!why) DebugLog("ShdList::Load(\"%s\") fail", path_.c_str());
+    else if (FirstRefusal(path_, why)) DebugLog("ShdList::Load(\"%s\") fail: %s", path_.c_str(), why);
     return 0;
   }
   return 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/FileRefusal.h"
 #include "engine/Files.h"
 #include "engine/WvDebug.h"
 #include "media/WaveFile.h"
@@ -36,6 +37,11 @@ int TDXWavList::Load() {
   }
   if (ok) {
     for (int i = 1; i < kWavVoices; ++i) DSDuplicateBuffer(voices_[0].get(), voices_[i]);
+    const std::string shortfall = wave.Shortfall();
+    if (!shortfall.empty()) LogDamagedFile(path_, shortfall);
+  } else if (const char* why = wave.Refusal()) {
+    // A file that is there and refused is named once.
+    if (FirstRefusal(path_, why)) DebugLog("Sound::Load(\"%s\") fail: %s", path_.c_str(), why);
   } else {
     DebugLog("Sound::Load(\"%s\") fail", path_.c_str());
   }

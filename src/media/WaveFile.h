@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "engine/PackFile.h"
@@ -22,7 +23,11 @@ class TWaveFile {
   TWaveFile& operator=(const TWaveFile&) = delete;
 
   // 1 with the read position at the first sample byte; 0 on any refusal.
+  // Logs nothing: its callers do, with Refusal.
   int Open(std::string_view name);
+  // Why the last Open refused a file that was there (null when it did not,
+  // or when nothing was there by that name).
+  const char* Refusal() const { return refusal_; }
   // Reads up to n bytes, never past the data chunk or the file's end; the
   // count read, 0 after the last byte.
   std::uint32_t Read(void* buffer, std::uint32_t n);
@@ -33,6 +38,9 @@ class TWaveFile {
   // The sample bytes the file really holds: the data size, or less when the
   // file ends before the chunk does.
   std::uint32_t DataAvailable() const;
+  // "cut short: ..." when the file ends before its data chunk does, else
+  // empty.
+  std::string Shortfall() const;
 
   // As read: "RIFF", RIFF size, "WAVE", "fmt ", format chunk size.
   std::uint32_t Head[5] = {};
@@ -41,5 +49,8 @@ class TWaveFile {
   std::uint32_t DataStart = 0;  // file position of the first sample byte
 
  private:
+  int Refuse(const char* why);
+
   TPackFile file_;
+  const char* refusal_ = nullptr;
 };

@@ -51,6 +51,9 @@ class VideoPlayer {
   bool Open(const std::string& path);
   void Close();
   bool IsOpen() const;
+  // Why the last Open refused its file, as a fixed text ("empty", "not an
+  // AVI file" and the like); null when it opened.
+  const char* Refusal() const { return refusal_; }
 
   // Starts, or goes on from where Stop halted; the sound device opens on
   // the first Play (without one the video plays silently).
@@ -86,6 +89,7 @@ class VideoPlayer {
  private:
   WindowId window_;
   std::unique_ptr<video_detail::State> state_;
+  const char* refusal_ = nullptr;
 };
 
 }  // namespace plat

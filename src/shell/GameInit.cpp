@@ -6,6 +6,7 @@
 #include "engine/DInput.h"
 #include "engine/DataFile.h"
 #include "engine/DxDraw.h"
+#include "engine/FileRefusal.h"
 #include "engine/Files.h"
 #include "engine/MciVideo.h"
 #include "engine/MouseCursor.h"
@@ -78,7 +79,10 @@ int StartUpFailed() {
 
 int GameInit() {
   const std::string root = GetGameRoot();
-  if (!DataFile.Open("\\Data\\NetRes.dat")) DebugLog("Can't Open Data File : Varlo2.dat");
+  if (!DataFile.Open("\\Data\\NetRes.dat")) {
+    DebugLog("Can't Open Data File : Varlo2.dat");
+    if (const char* why = DataFile.Refusal()) LogRefusedFile("\\Data\\NetRes.dat", why);
+  }
   if (!GameInitDirectDraw()) {
     DebugLog("DirectDraw Init fail !");
     return StartUpFailed();
@@ -107,10 +111,18 @@ int GameInit() {
   // Without the pack and without a single font nothing could be read or
   // shown: the folder is not a game folder, and the game says so and ends.
   // Either alone is enough to go on (a loose data tree has no pack).
+  // A pack that is there but cannot be read is damaged, not missing: the
+  // folder is the game's, and its files need putting right.
   if (!DataFile.IsOpen() && !anyFont) {
-    EchoStartUpLog("the game folder " + root +
-                   " holds neither the resource pack (Data/NetRes.dat) nor the fonts: start the game in its game "
-                   "folder. The debug log so far:");
+    if (const char* why = DataFile.Refusal()) {
+      EchoStartUpLog("the resource pack (Data/NetRes.dat) of the game folder " + root + " is damaged (" + why +
+                     ") and the folder holds no fonts either: put the game's files back in place. The debug log "
+                     "so far:");
+    } else {
+      EchoStartUpLog("the game folder " + root +
+                     " holds neither the resource pack (Data/NetRes.dat) nor the fonts: start the game in its game "
+                     "folder. The debug log so far:");
+    }
     return 0;
   }
   if (MouseCursor.Init()) {

@@ -51,11 +51,15 @@ constexpr ScreenSteps MakeDefaultSteps() {
   s.frame[ScreenId::SelectSession] = [] { SelectSession.Run(); };
   s.paint[ScreenId::SelectSession] = [] { SelectSession.Draw(); };
   s.enter[ScreenId::SelectSession] = [] {
+    // The map list is read once a visit: the joins checked here, the map
+    // choice and the game's start use what was read now.
+    TWvSelectMap::ReadMapList();
     SelectSession.ClearMessage();
     SelectSession.Refresh();
   };
   s.frame[ScreenId::SelectMap] = [] { SelectMap.Run(); };
   s.paint[ScreenId::SelectMap] = [] { SelectMap.Draw(); };
+  s.enter[ScreenId::SelectMap] = [] { SelectMap.Enter(); };
   s.frame[ScreenId::SelectMode] = [] { SelectMode.Run(); };
   s.paint[ScreenId::SelectMode] = [] { SelectMode.Draw(); };
   s.frame[ScreenId::SessionEnd] = [] { SessionEnd.Run(); };

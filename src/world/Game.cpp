@@ -256,8 +256,7 @@ bool IsLocalMapName(const char* name) {
   // A map name is one folder name below "\Net\Maps": nothing that could
   // climb out of it or name another place.
   if (n == "." || n == ".." || n.find_first_of("\\/:") != std::string_view::npos) return false;
-  TMapList maps;
-  return maps.Load() && maps.Contains(n);
+  return NetMapList.Contains(n);
 }
 
 namespace {

@@ -67,8 +67,9 @@ class TGame {
   void DrawDebugLine();
 };
 
-// True when the map list of "\Net\Maps\MapInfo.ini" holds the name and the
-// name names a folder directly under "\Net\Maps".
+// True when the map list of "\Net\Maps\MapInfo.ini" (as the lobby read it
+// last, NetMapList) holds the name and the name names a folder directly
+// under "\Net\Maps".
 bool IsLocalMapName(const char* name);
 
 extern TGame Game;

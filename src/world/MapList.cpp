@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/FileRefusal.h"
 #include "engine/IniFile.h"
+
+constinit TMapList NetMapList;
 
 namespace {
 constexpr TMapListEntry kNoEntry{};
+constexpr const char* kMapInfo = "\\Net\\Maps\\MapInfo.ini";
 }  // namespace
 
 void TMapList::Clear() {
@@ -17,7 +21,15 @@ void TMapList::Clear() {
 int TMapList::Load() {
   Clear();
   TMyIniFile ini;
-  if (!ini.Open("\\Net\\Maps\\MapInfo.ini")) return 0;
+  if (!ini.Open(kMapInfo)) return 0;
+  if (const char* why = ini.Blank()) {
+    LogRefusedFile(kMapInfo, why);
+    return 1;
+  }
+  if (ini.ReadString("Counts", "Count", "").empty()) {
+    LogRefusedFile(kMapInfo, "no map count ([Counts] Count)");
+    return 1;
+  }
   const std::int32_t count = std::clamp(ini.ReadInteger("Counts", "Count", 0), 0, kMaxMaps);
   for (std::int32_t i = 0; i < count; ++i) {
     char section[16];

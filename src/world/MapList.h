@@ -1,9 +1,12 @@
 // The list of network maps, "\Net\Maps\MapInfo.ini": section "Counts" with
 // "Count" (at most 32 taken), then per map a section "Map%03d" (0-based)
 // with "Name" (the map's folder and file name) and "Comment", each at most
-// 31 bytes. The one reader of that file: the title, the game (which opens
-// only a map of the list, since a session's map name comes from a peer) and
-// the map screens read it here.
+// 31 bytes. The one reader of that file.
+//
+// NetMapList is the list the lobby read when its session screen was last
+// entered: once a visit, for the joins checked there, the map choice and
+// the start of the game (which opens only a map of the list, since a
+// session's map name comes from a peer).
 #pragma once
 
 #include <array>
@@ -22,7 +25,9 @@ class TMapList {
   constexpr TMapList() = default;
 
   // Reads the file afresh: 1, or 0 (and an empty list) when it cannot be
-  // opened.
+  // opened. A file that opens but holds no list (empty, only a byte-order
+  // mark, no [Counts] Count) is named in the debug log, once, and gives an
+  // empty list.
   int Load();
   void Clear();
 
@@ -36,3 +41,5 @@ class TMapList {
   std::array<TMapListEntry, kMaxMaps> maps_{};
   std::int32_t count_ = 0;
 };
+
+extern TMapList NetMapList;

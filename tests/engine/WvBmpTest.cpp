@@ -72,7 +72,9 @@ TEST_F(BitmapTest, Bmp24ReadsBottomUpRowsWithTheirStride) {
   EXPECT_EQ(DebugLogText(), "");
 }
 
-TEST_F(BitmapTest, Bmp24RefusesWhatItCannotReadWithoutALogLine) {
+// Each refusal names the file and what was wrong, once: the same file read
+// again (as the title is, each time it is entered) says nothing more.
+TEST_F(BitmapTest, Bmp24RefusesWhatItCannotReadAndNamesItOnce) {
   const std::string good = gamedata::EncodeBmp24(4, 4, Picture(4, 4));
   const auto with = [&](std::size_t at, std::uint32_t v, int bytes = 4) {
     std::string s = good;
@@ -85,30 +87,42 @@ TEST_F(BitmapTest, Bmp24RefusesWhatItCannotReadWithoutALogLine) {
   struct Case {
     const char* name;
     std::string bytes;
+    const char* why;
   };
   const Case cases[] = {
-      {"8 bits per pixel", with(28, 8, 2)},
-      {"compressed", with(30, 1)},
-      {"top-down", with(22, static_cast<std::uint32_t>(-4))},
-      {"no rows", with(22, 0)},
-      {"no columns", with(18, 0)},
-      {"wider than a file may be", with(18, 0x7FFFFFFF)},
-      {"larger than a file may be", with(22, 0x01000000)},
-      {"as wide and as tall as the fields go", widest},
-      {"not a BMP", "PM" + good.substr(2)},
-      {"cut inside the header", good.substr(0, 40)},
+      {"8 bits per pixel", with(28, 8, 2), "not 24 bits per pixel"},
+      {"compressed", with(30, 1), "compressed, not a plain 24-bit BMP"},
+      {"top-down", with(22, static_cast<std::uint32_t>(-4)), "top-down (a negative height)"},
+      {"no rows", with(22, 0), "a width or height of 0 or less"},
+      {"no columns", with(18, 0), "a width or height of 0 or less"},
+      {"a negative width", with(18, static_cast<std::uint32_t>(-4)), "a width or height of 0 or less"},
+      {"wider than a file may be", with(18, 0x7FFFFFFF), "larger than a bitmap file may be"},
+      {"larger than a file may be", with(22, 0x01000000), "larger than a bitmap file may be"},
+      {"as wide and as tall as the fields go", widest, "larger than a bitmap file may be"},
+      {"not a BMP", "PM" + good.substr(2), "not a BMP (no \"BM\" at its start)"},
+      {"cut inside the header", good.substr(0, 40), "cut short inside its head"},
+      {"empty", "", "empty"},
   };
+  int n = 0;
   for (const Case& c : cases) {
-    dir_.Write("\\bad.bmp", c.bytes);
+    SCOPED_TRACE(c.name);
+    // A name of its own: a name refused for one reason is named once.
+    const std::string name = "\\bad" + std::to_string(++n) + ".bmp";
+    dir_.Write(name, c.bytes);
+    DebugLogClear();
     WvBmp24 bmp;
-    EXPECT_EQ(bmp.Open("\\bad.bmp"), 0) << c.name;
-    EXPECT_EQ(bmp.Width(), 0) << c.name;
-    WvBmp16 b16;
-    EXPECT_EQ(b16.LoadBmp("\\bad.bmp"), 0) << c.name;
-    EXPECT_EQ(b16.Pixels(), nullptr) << c.name;
+    EXPECT_EQ(bmp.Open(name), 0);
+    EXPECT_EQ(bmp.Width(), 0);
+    EXPECT_STREQ(bmp.Refusal(), c.why);
+    for (int again = 0; again < 2; ++again) {
+      WvBmp16 b16;
+      EXPECT_EQ(b16.LoadBmp(name), 0);
+      EXPECT_EQ(b16.Pixels(), nullptr);
+    }
+    EXPECT_EQ(DebugLogText(), "File \"" + name + "\" refused: " + c.why + "\r\n");
   }
-  EXPECT_EQ(DebugLogText(), "");
 
+  DebugLogClear();
   WvBmp24 missing;
   EXPECT_EQ(missing.Open("\\nothing.bmp"), 0);
   EXPECT_EQ(DebugLogText(), "WvBmp24::Open(\"\\nothing.bmp\") Failed\r\n");
@@ -124,6 +138,7 @@ TEST_F(BitmapTest, ShortFilesAreReadAsFarAsTheyGo) {
     std::string bytes;
     int height;
     int keptRows;  // rows from the bottom of the picture that the file holds
+    int held;      // pixel bytes it holds
   };
   std::string taller = good;
   SetU32(taller, 22, 5);
@@ -132,18 +147,30 @@ TEST_F(BitmapTest, ShortFilesAreReadAsFarAsTheyGo) {
   SetU32(beyond, 10, 0xFFFFFFF0);
   const std::size_t stride = 12;
   const Case cases[] = {
-      {"whole", good, 4, 4},
-      {"one byte short", good.substr(0, good.size() - 1), 4, 3},
-      {"one row and a half", good.substr(0, 54 + stride + 6), 4, 1},
-      {"taller than the file", taller, 5, 4},
-      {"pixels at the end", pastEnd, 4, 0},
-      {"pixels beyond the file", beyond, 4, 0},
+      {"whole", good, 4, 4, 48},
+      {"one byte short", good.substr(0, good.size() - 1), 4, 3, 47},
+      {"one row and a half", good.substr(0, 54 + stride + 6), 4, 1, 18},
+      {"taller than the file", taller, 5, 4, 48},
+      {"pixels at the end", pastEnd, 4, 0, 0},
+      {"pixels beyond the file", beyond, 4, 0, 0},
   };
+  // What a short file lacks is said once, beside its name.
+  const auto shortLine = [](const char* name, int held, int claimed) {
+    return held == claimed ? std::string()
+                           : "File \"" + std::string(name) + "\" damaged: cut short: " + std::to_string(held) +
+                                 " of the " + std::to_string(claimed) +
+                                 " pixel bytes its head claims, the rest drawn black\r\n";
+  };
+  int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    dir_.Write("\\short.bmp", c.bytes);
+    const std::string name = "\\short" + std::to_string(++n) + ".bmp";
+    dir_.Write(name, c.bytes);
+    DebugLogClear();
     WvBmp24 bmp;
-    ASSERT_EQ(bmp.Open("\\short.bmp"), 1);
+    ASSERT_EQ(bmp.Open(name), 1);
+    ASSERT_EQ(bmp.Open(name), 1);
+    EXPECT_EQ(DebugLogText(), shortLine(name.c_str(), c.held, c.height * 12));
     ASSERT_EQ(bmp.Height(), c.height);
     // Stored bottom-up: picture row y of a file of h rows is stored row h-1-y.
     for (int stored = 0; stored < c.height; ++stored) {
@@ -163,15 +190,18 @@ TEST_F(BitmapTest, ShortFilesAreReadAsFarAsTheyGo) {
   const std::string b16 = gamedata::EncodeBm16(4, 3, 0xFFFF, pixels);
   for (std::size_t cut : {std::size_t{2}, std::size_t{8}, std::size_t{24}}) {
     SCOPED_TRACE(cut);
-    dir_.Write("\\short.b16", b16.substr(0, b16.size() - cut));
+    const std::string name = "\\short" + std::to_string(cut) + ".b16";
+    dir_.Write(name, b16.substr(0, b16.size() - cut));
+    DebugLogClear();
     WvBmp16 bmp;
-    ASSERT_EQ(bmp.Load("\\short.b16"), 1);
+    ASSERT_EQ(bmp.Load(name), 1);
+    EXPECT_EQ(DebugLogText(), shortLine(name.c_str(), static_cast<int>(24 - cut), 24));
     const std::size_t kept = (24 - cut) / 2;
     for (std::size_t i = 0; i < 12; ++i) {
       EXPECT_EQ(bmp.GetPixel(static_cast<int>(i % 4), static_cast<int>(i / 4)), i < kept ? pixels[i] : 0) << i;
     }
   }
-  EXPECT_EQ(DebugLogText(), "");
+  
 }
 
 // What a reader keeps stays in proportion to what its file holds: a file of
@@ -257,7 +287,49 @@ TEST_F(BitmapTest, AShortFileTakesMemoryOnlyForThePixelsItHolds) {
       EXPECT_EQ(rows.GetPixel(x, y), want) << x << "," << y;
     }
   }
-  EXPECT_EQ(DebugLogText(), "");
+  EXPECT_EQ(DebugLogText(),
+            "File \"\\tiny.b16\" damaged: cut short: 9 of the 67108864 pixel bytes its head claims, the rest drawn "
+            "black\r\n"
+            "File \"\\tiny.bmp\" damaged: cut short: 7 of the 48000000 pixel bytes its head claims, the rest drawn "
+            "black\r\n"
+            "File \"\\three.bmp\" damaged: cut short: 28 of the 60 pixel bytes its head claims, the rest drawn "
+            "black\r\n");
+}
+
+// A short file's bitmap holds only the pixels its file held: a pixel put
+// just past them (or just before them) changes nothing, and none beside it.
+// The held block has just their size, so a write one past them is caught
+// by AddressSanitizer.
+TEST_F(BitmapTest, PutPixelWritesOnlyThePixelsAShortFileHeld) {
+  std::string b16 = gamedata::EncodeBm16(3, 3, 0xFFFF, {0x1111, 0x2222, 0x3333, 0x4444});
+  SetU32(b16, 4, 4);  // a picture of 4 x 3 whose file holds its first four pixels
+  dir_.Write("\\short.b16", b16);
+  WvBmp16 bmp;
+  ASSERT_EQ(bmp.Load("\\short.b16"), 1);
+  ASSERT_EQ(bmp.HeldBegin(), 0u);
+  ASSERT_EQ(bmp.HeldCount(), 4u);
+  bmp.PutPixel(0, 1, 0x7777);  // pixel 4: the first one past what is held
+  bmp.PutPixel(3, 2, 0x7777);  // the last of the picture
+  bmp.PutPixel(3, 0, 0x5555);  // the last one held
+  EXPECT_EQ(bmp.GetPixel(0, 1), 0);
+  EXPECT_EQ(bmp.GetPixel(3, 2), 0);
+  EXPECT_EQ(std::vector<std::uint16_t>(bmp.Pixels(), bmp.Pixels() + 4),
+            (std::vector<std::uint16_t>{0x1111, 0x2222, 0x3333, 0x5555}));
+
+  // Held from the bottom row up: the rows above it are not held.
+  std::string bmp24 = gamedata::EncodeBmp24(4, 3, Picture(4, 3));
+  bmp24.resize(54 + 12);
+  dir_.Write("\\short.bmp", bmp24);
+  WvBmp16 rows;
+  ASSERT_EQ(rows.LoadBmp("\\short.bmp"), 1);
+  ASSERT_EQ(rows.HeldBegin(), 8u);
+  ASSERT_EQ(rows.HeldCount(), 4u);
+  const std::vector<std::uint16_t> before(rows.Pixels(), rows.Pixels() + 4);
+  rows.PutPixel(3, 1, 0x7777);  // pixel 7: just before what is held
+  EXPECT_EQ(rows.GetPixel(3, 1), 0);
+  EXPECT_EQ(std::vector<std::uint16_t>(rows.Pixels(), rows.Pixels() + 4), before);
+  rows.PutPixel(3, 2, 0x7777);  // pixel 11: the last one held
+  EXPECT_EQ(rows.Pixels()[3], 0x7777);
 }
 
 TEST_F(BitmapTest, Bm16IsConvertedOnlyWhenItsFormatDiffersFromTheDisplays) {
@@ -293,26 +365,39 @@ TEST_F(BitmapTest, Bm16WhoseSizesDoNotFitIsRefused) {
   struct Case {
     const char* name;
     std::string bytes;
+    const char* why;
   };
   std::vector<Case> cases = {
-      {"not BM16", "BM15" + good.substr(4)},
-      {"short head", good.substr(0, 10)},
+      {"not BM16", "BM15" + good.substr(4), "not a BM16 file (no \"BM16\" at its start)"},
+      {"short head", good.substr(0, 10), "cut short inside its head"},
+      {"empty", "", "empty"},
   };
-  for (auto [at, v] : {std::pair{4, 0u}, std::pair{8, 0u}, std::pair{4, 0xFFFFFFFFu}, std::pair{8, 0x80000000u},
-                       std::pair{4, 0x7FFFFFFFu}}) {
+  for (auto [at, v] : {std::pair{4, 0u}, std::pair{8, 0u}, std::pair{4, 0xFFFFFFFFu}, std::pair{8, 0x80000000u}}) {
     std::string s = good;
     SetU32(s, static_cast<std::size_t>(at), v);
-    cases.push_back({"size field", s});
+    cases.push_back({"size field", s, "a width or height of 0 or less"});
   }
+  std::string huge = good;
+  SetU32(huge, 4, 0x7FFFFFFF);
+  cases.push_back({"size field", huge, "larger than a bitmap file may be"});
+  int n = 0;
   for (const Case& c : cases) {
-    dir_.Write("\\bad.b16", c.bytes);
-    WvBmp16 bmp;
-    EXPECT_EQ(bmp.Load("\\bad.b16"), 0) << c.name;
-    EXPECT_EQ(bmp.Pixels(), nullptr) << c.name;
+    SCOPED_TRACE(c.name);
+    const std::string name = "\\bad" + std::to_string(++n) + ".b16";
+    dir_.Write(name, c.bytes);
+    DebugLogClear();
+    for (int again = 0; again < 2; ++again) {
+      WvBmp16 bmp;
+      EXPECT_EQ(bmp.Load(name), 0);
+      EXPECT_EQ(bmp.Pixels(), nullptr);
+      EXPECT_STREQ(bmp.Refusal(), c.why);
+    }
+    EXPECT_EQ(DebugLogText(), "File \"" + name + "\" refused: " + c.why + "\r\n");
   }
+  DebugLogClear();
   WvBmp16 bmp;
   EXPECT_EQ(bmp.Load("\\missing.b16"), 0);
-  EXPECT_EQ(DebugLogText(), "");  // neither refusal is logged
+  EXPECT_EQ(DebugLogText(), "");  // a file that is not there is no refusal
 }
 
 TEST_F(BitmapTest, LoadBmpConvertsEveryPixelWithTheDisplaysColour) {

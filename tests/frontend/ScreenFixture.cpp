@@ -6,6 +6,7 @@
 #include "net/Chat.h"
 #include "net/PinYin.h"
 #include "platform/headless/HeadlessInternal.h"
+#include "world/MapList.h"
 
 namespace screentest {
 
@@ -133,6 +134,7 @@ void ScreenTest::TearDown() {
   LobbyNetTable() = savedNet_;
   PinYin.SetActive(false);
   plat::headless::ClearQuit();
+  NetMapList.Clear();
   LobbyTest::TearDown();
 }
 

@@ -337,6 +337,8 @@ TEST_F(MapModeTest, TheMapListLeavesOutNamesThatNameNoMapAndOkNeedsAMap) {
   WriteMapList({"arena", "..", "a&b", "up\\down", "valley", "hidden"}, 5);
   TWvSelectMap screen;
   screen.Init();
+  ASSERT_EQ(TWvSelectMap::ReadMapList(), 1);
+  screen.Enter();
   EXPECT_EQ(Rows(screen.MapList), "arena|valley");
   EXPECT_EQ(screen.MapCount(), 2);
   ScreenState = ScreenId::SelectMap;
@@ -360,6 +362,9 @@ TEST_F(MapModeTest, TheMapListLeavesOutNamesThatNameNoMapAndOkNeedsAMap) {
   DebugLogClear();
   TWvSelectMap empty;
   empty.Init();
+  EXPECT_EQ(TWvSelectMap::ReadMapList(), 0);
+  empty.Enter();
+  EXPECT_EQ(Rows(empty.MapList), "");
   EXPECT_NE(DebugLogText().find("Cant Load MapInfo.ini"), std::string::npos);
   ScreenState = ScreenId::SelectMap;
   Click(empty.OkBtn);

@@ -188,7 +188,7 @@ TEST_F(MusicTest, AnUnplayableFileStopsTheOldTrackAndReportsFailure) {
   ASSERT_EQ(music_.Play("a.wav"), 1);
   Stream(kSecond * 2);
   EXPECT_EQ(music_.Play("bad.wav"), 0);
-  EXPECT_EQ(DebugLogText(), "TMusic::Play(bad.wav) Fail\r\n");
+  EXPECT_EQ(DebugLogText(), "TMusic::Play(bad.wav) Fail: cut short inside its head\r\n");
   EXPECT_EQ(Player().Buffer(), nullptr);
   EXPECT_TRUE(Silent(Stream(kSecond), 0, kSecond));
 }

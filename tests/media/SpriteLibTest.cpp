@@ -158,8 +158,11 @@ struct BadFile {
   const char* what;
   bool write;
   bool foreign;
+  const char* why;  // what its failure line says was wrong ("": nothing is said)
 };
-const BadFile kBadFiles[] = {{"missing", false, false}, {"wrong magic", true, true}, {"damaged body", true, false}};
+const BadFile kBadFiles[] = {{"missing", false, false, ""},
+                             {"wrong magic", true, true, ": not a sprite file (no \"MPC\" at its start)"},
+                             {"damaged body", true, false, ": a frame that does not decode"}};
 
 std::string Damage(std::string bytes, bool foreign) {
   if (foreign) {
@@ -178,9 +181,11 @@ TEST_F(LibTest, BadImageAndSpriteFilesDeferredOrNotLogOnceAndNeverRetry) {
     bool logsAtLoad;     // the set's failure line at Load
     bool logsAtDraw;     // the set's failure line at the first draw
   };
+  // A file that is there and is refused is named at once, deferred or not;
+  // a missing one only by a full load.
   const Case cases[] = {
       {kBadFiles[0], 1, false, false, false}, {kBadFiles[0], 0, false, true, false},
-      {kBadFiles[1], 1, false, false, false}, {kBadFiles[1], 0, false, true, false},
+      {kBadFiles[1], 1, false, true, false},  {kBadFiles[1], 0, false, true, false},
       {kBadFiles[2], 1, true, false, true},   {kBadFiles[2], 0, false, true, false},
   };
   struct Lib {
@@ -206,7 +211,7 @@ TEST_F(LibTest, BadImageAndSpriteFilesDeferredOrNotLogOnceAndNeverRetry) {
       DebugLogClear();
       const int h = lib.load(name);
       EXPECT_EQ(h != 0, c.handle);
-      const std::string setLine = std::string(lib.kind) + "::Load(\"\\ui\\" + name + "\") fail\r\n";
+      const std::string setLine = std::string(lib.kind) + "::Load(\"\\ui\\" + name + "\") fail" + c.file.why + "\r\n";
       const std::string libLine = lib.logsItsOwnLine && !h ? "TImgLib::Load(" + name + ") Fail\r\n" : "";
       EXPECT_EQ(DebugLogText(), (c.logsAtLoad ? setLine : "") + libLine);
       DebugLogClear();
@@ -227,7 +232,8 @@ TEST_F(LibTest, BadShadowFilesKeepTheirHandleLogOnceAndDrawNothing) {
       DebugLogClear();
       const int h = shd_->Load(name);
       EXPECT_GE(h, 1);
-      const std::string line = "ShdList::Load(\"\\s\\" + name + "\") fail\r\n";
+      const std::string why = file.foreign ? ": not a shadow file (no \"SHD\" at its start)" : file.why;
+      const std::string line = "ShdList::Load(\"\\s\\" + name + "\") fail" + why + "\r\n";
       EXPECT_EQ(DebugLogText(), dynamic ? "" : line);
       for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(Drawn([&] { shd_->Draw(h, 0, 0, 1); }), WvRect{});
       EXPECT_EQ(DebugLogText(), line);

@@ -151,8 +151,8 @@ TEST(ScreenDefaultTable, PaintAndEntryStepsExistOnlyForTheirStates) {
   const ScreenSteps::Step none = d.paint[ScreenId::Connect];
   for (int s : {0, 3, 11, 12}) EXPECT_EQ(d.paint[s], none) << s;
   for (int s : {1, 2, 4, 5, 6, 7, 8, 9, 10}) EXPECT_NE(d.paint[s], none) << s;
-  for (int s : {0, 1, 3, 6, 8, 9, 11, 12}) EXPECT_EQ(d.enter[s], none) << s;
-  for (int s : {2, 4, 5, 7, 10}) EXPECT_NE(d.enter[s], none) << s;
+  for (int s : {0, 1, 3, 6, 9, 11, 12}) EXPECT_EQ(d.enter[s], none) << s;
+  for (int s : {2, 4, 5, 7, 8, 10}) EXPECT_NE(d.enter[s], none) << s;
   EXPECT_EQ(d.frame[ScreenId::Unused], none);
 }
 

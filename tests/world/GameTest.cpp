@@ -25,6 +25,7 @@
 #include "support/TestSupport.h"
 #include "world/Game.h"
 #include "world/Map.h"
+#include "world/MapList.h"
 #include "world/Option.h"
 
 namespace {
@@ -285,9 +286,12 @@ class GameMaps : public testsupport::GameFolderTest {
                                           .Section("Map001")
                                           .Key("Name", "arena")
                                           .Text());
+    // As the lobby reads it when its session list is entered.
+    ASSERT_EQ(NetMapList.Load(), 1);
   }
   void TearDown() override {
     std::memset(ChosenSession.mapName, 0, sizeof ChosenSession.mapName);
+    NetMapList.Clear();
     GameFolderTest::TearDown();
   }
   void Choose(const char* name) {

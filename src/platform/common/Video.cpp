@@ -48,6 +48,9 @@ constexpr std::uint32_t kRingGuard = 512;
 constexpr int kMaxChannels = 16;
 constexpr int kMaxSampleRate = 768000;
 constexpr int kOutBytesPerFrame = kAudioChannels * kAudioBits / 8;
+// What a file lacks when a track of it finds nothing to decode.
+constexpr const char* kNoPictures = "no picture stream that can be decoded";
+constexpr const char* kNoSound = "no sound stream that can be decoded";
 
 std::uint32_t ClampMs(std::int64_t ms) {
   return static_cast<std::uint32_t>(std::clamp<std::int64_t>(ms, 0, std::numeric_limits<std::uint32_t>::max()));
@@ -82,8 +85,10 @@ struct Track {
     ended = true;
   }
 
-  bool Open(const std::string& path, AVMediaType type) {
+  // False with why it refused the file (a fixed text) in `why`.
+  bool Open(const std::string& path, AVMediaType type, const char*& why) {
     Free();
+    why = "cannot be read by libav";
     const AVInputFormat* avi = av_find_input_format("avi");
     if (!avi) return false;
     // Only a plain file, read only by the AVI demuxer: a path can never
@@ -96,7 +101,8 @@ struct Track {
     // descriptor's name.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat fileInfo {};
-    if (fd < 0 || fstat(fd, &fileInfo) != 0 || !S_ISREG(fileInfo.st_mode)) {
+    if (fd < 0 || fstat(fd, &fileInfo) != 0 || !S_ISREG(fileInfo.st_mode) || fileInfo.st_size == 0) {
+      why = fd < 0 ? "cannot be opened" : !S_ISREG(fileInfo.st_mode) ? "not a regular file" : "empty";
       if (fd >= 0) ::close(fd);
       av_dict_free(&options);
       return false;
@@ -107,13 +113,17 @@ struct Track {
     av_dict_free(&options);
     if (opened < 0) {
       format = nullptr;
+      why = "not an AVI file, or its head is damaged";
       return false;
     }
     // Headers that claim absurd pictures are refused before anything is
     // decoded at that size.
     for (unsigned i = 0; i < format->nb_streams; ++i) {
       const AVCodecParameters* p = format->streams[i]->codecpar;
-      if (p->codec_type == AVMEDIA_TYPE_VIDEO && (p->width > kVideoMaxSide || p->height > kVideoMaxSide)) return false;
+      if (p->codec_type == AVMEDIA_TYPE_VIDEO && (p->width > kVideoMaxSide || p->height > kVideoMaxSide)) {
+        why = "pictures larger than the player takes";
+        return false;
+      }
     }
     std::vector<AVDictionary*> streamOptions(format->nb_streams, nullptr);
     for (AVDictionary*& o : streamOptions) {
@@ -122,9 +132,13 @@ struct Track {
     }
     const int info = avformat_find_stream_info(format, streamOptions.empty() ? nullptr : streamOptions.data());
     for (AVDictionary*& o : streamOptions) av_dict_free(&o);
-    if (info < 0) return false;
+    if (info < 0) {
+      why = "its streams cannot be read";
+      return false;
+    }
     const AVCodec* decoder = nullptr;
     stream = av_find_best_stream(format, type, -1, -1, &decoder, 0);
+    why = type == AVMEDIA_TYPE_VIDEO ? kNoPictures : kNoSound;
     if (stream < 0 || !decoder) return false;
     for (unsigned i = 0; i < format->nb_streams; ++i) {
       if (static_cast<int>(i) != stream) format->streams[i]->discard = AVDISCARD_ALL;
@@ -505,14 +519,23 @@ VideoPlayer::~VideoPlayer() = default;
 
 bool VideoPlayer::Open(const std::string& path) {
   Close();
+  refusal_ = "cannot be opened";
   if (path.empty()) return false;
   auto s = std::make_unique<video_detail::State>();
   if (!s->pending || !s->current || !s->audioFrame) return false;
-  const bool pictures = s->pictures.Open(path, AVMEDIA_TYPE_VIDEO);
+  const char* picturesWhy = nullptr;
+  const char* soundWhy = nullptr;
+  const bool pictures = s->pictures.Open(path, AVMEDIA_TYPE_VIDEO, picturesWhy);
   if (!pictures) s->pictures.Free();
-  const bool sound = s->sound.Open(path, AVMEDIA_TYPE_AUDIO);
+  const bool sound = s->sound.Open(path, AVMEDIA_TYPE_AUDIO, soundWhy);
   if (!sound) s->sound.Free();
-  if (!pictures && !sound) return false;
+  if (!pictures && !sound) {
+    // Said of the whole file, the pictures' reason, unless they were only
+    // missing.
+    refusal_ = picturesWhy == kNoPictures && soundWhy == kNoSound ? "no picture or sound stream that can be decoded"
+                                                                  : picturesWhy;
+    return false;
+  }
   const Track& main = pictures ? s->pictures : s->sound;
   s->length = LengthOf(main);
   if (pictures) {
@@ -523,6 +546,7 @@ bool VideoPlayer::Open(const std::string& path) {
     if (rate.num > 0 && rate.den > 0) s->frameMs = std::clamp<std::int64_t>(av_rescale(1000, rate.den, rate.num), 1, 1000);
   }
   state_ = std::move(s);
+  refusal_ = nullptr;
   return true;
 }
 

@@ -1,0 +1,25 @@
+// Naming the files a reader refuses. A file that is there but cannot be
+// used (no regular file, unreadable, empty, damaged) writes one debug-log
+// line that names it and says what was wrong, once per file and reason for
+// the run: a refusal that repeats (a screen entered again, a set named
+// again) stays quiet. A file that is not there is no refusal; its readers
+// say so in their own words, or not at all.
+#pragma once
+
+#include <string_view>
+
+// Why a name that cannot be opened as a regular file on disk is refused
+// all the same: a fixed text ("a FIFO, not a regular file" and the like),
+// or null when nothing is there by that name (or a regular file that
+// opens).
+const char* DiskRefusal(std::string_view name);
+
+// Writes `File "<data path>" refused: <why>`, once per file and reason.
+void LogRefusedFile(std::string_view name, std::string_view why);
+// Writes `File "<data path>" damaged: <what>` for a file that is used all
+// the same, as far as it goes; once per file and text.
+void LogDamagedFile(std::string_view name, std::string_view what);
+
+// The same test of once per file for a reader that writes a line of its
+// own: true the first time this file is refused for this reason.
+bool FirstRefusal(std::string_view name, std::string_view why);
