@@ -23,7 +23,7 @@
 #include <string>
 
 #include "engine/Files.h"
-#include "engine/HeapMeter.h"
+#include "heap/HeapMeter.h"
 #include "engine/IniFile.h"
 #include "frontend/LobbyNet.h"
 #include "frontend/SelectMap.h"
@@ -87,13 +87,13 @@ void BM_IniOpen(benchmark::State& state) {
     benchmark::DoNotOptimize(bytes.data());
     bytes = std::string();
     const Clock::time_point t1 = Clock::now();
-    enginetest::MarkHeap();
+    heapmeter::MarkHeap();
     {
       TMyIniFile ini;
       if (!ini.Open("\\big.ini")) std::abort();
       benchmark::DoNotOptimize(ini.ReadInteger("Nowhere", "k", 0));
     }
-    peak = std::max(peak, enginetest::HeapPeakSinceMark());
+    peak = std::max(peak, heapmeter::HeapPeakSinceMark());
     const Clock::time_point t2 = Clock::now();
     raw += Seconds(t1 - t0);
     open += Seconds(t2 - t1);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/HeapMeter.h"
+#include "heap/HeapMeter.h"
 #include "engine/IniFile.h"
 #include "support/TestSupport.h"
 
@@ -36,13 +36,13 @@ TEST_F(IniMemoryTest, AnOpenedFileTakesASmallMultipleOfItsSize) {
     for (int i = 0; text.size() < (2u << 20); ++i) text += s.line(i);
     dir_.Write("\\big.ini", text);
     text = std::string();
-    enginetest::MarkHeap();
+    heapmeter::MarkHeap();
     {
       TMyIniFile ini;
       ASSERT_EQ(ini.Open("\\big.ini"), 1);
       EXPECT_EQ(ini.ReadString("Nowhere", "k", "none"), "none");
     }
-    const double ratio = static_cast<double>(enginetest::HeapPeakSinceMark()) / (2u << 20);
+    const double ratio = static_cast<double>(heapmeter::HeapPeakSinceMark()) / (2u << 20);
     EXPECT_LT(ratio, 6.0);
   }
 }
@@ -52,7 +52,7 @@ TEST_F(IniMemoryTest, RewritingAndErasingLeaveNoGrowingWaste) {
   TMyIniFile ini;
   ASSERT_EQ(ini.Open("\\vars.ini"), 1);
   const std::string value(100, 'v');
-  enginetest::MarkHeap();
+  heapmeter::MarkHeap();
   for (int i = 0; i < 20000; ++i) {
     ini.WriteString("Var", "A", value + std::to_string(i));
     // Each time a key of the first section is added, its lines move behind
@@ -63,7 +63,7 @@ TEST_F(IniMemoryTest, RewritingAndErasingLeaveNoGrowingWaste) {
   }
   // 20000 rewrites of 100 bytes and as many sections come and gone would be
   // megabytes if nothing were given back.
-  EXPECT_LT(enginetest::HeapPeakSinceMark(), std::size_t{4} << 20);
+  EXPECT_LT(heapmeter::HeapPeakSinceMark(), std::size_t{4} << 20);
   EXPECT_EQ(ini.ReadString("Var", "A", ""), value + "19999");
 }
 

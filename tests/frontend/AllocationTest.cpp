@@ -8,7 +8,7 @@
 #include <string>
 #include <string>
 
-#include "frontend/AllocationCount.h"
+#include "heap/HeapMeter.h"
 #include "frontend/LobbyFixture.h"
 #include "frontend/NkButton.h"
 #include "frontend/NkEdit.h"
@@ -85,16 +85,16 @@ TEST_F(LobbyAllocationTest, AFrameOfEveryWidgetAllocatesNothing) {
     clock_->AdvanceMs(33);
   };
   run();
-  const long before = lobbytest::AllocationCount();
+  const long before = heapmeter::AllocationCount();
   for (int i = 0; i < 40; ++i) run();  // the caret blinks and the image animates meanwhile
-  EXPECT_EQ(lobbytest::AllocationCount() - before, 0);
+  EXPECT_EQ(heapmeter::AllocationCount() - before, 0);
   EXPECT_EQ(std::string(edit.Text()), "DONDONbbbbbbbbbb");
   EXPECT_EQ(list.Selected(), 1);
 
   // AddString copies.
-  const long beforeRow = lobbytest::AllocationCount();
+  const long beforeRow = heapmeter::AllocationCount();
   list.AddString("one more");
-  EXPECT_GT(lobbytest::AllocationCount() - beforeRow, 0);
+  EXPECT_GT(heapmeter::AllocationCount() - beforeRow, 0);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "engine/HeapMeter.h"
+#include "heap/HeapMeter.h"
 
 #include <malloc.h>
 
@@ -8,11 +8,13 @@
 
 namespace {
 
+std::atomic<long> g_count{0};
 std::atomic<std::size_t> g_held{0};
 std::atomic<std::size_t> g_peak{0};
 std::atomic<std::size_t> g_mark{0};
 
 void* Allocate(std::size_t size) {
+  g_count.fetch_add(1, std::memory_order_relaxed);
   void* p = std::malloc(size ? size : 1);
   if (!p) return nullptr;
   const std::size_t held = g_held.fetch_add(malloc_usable_size(p)) + malloc_usable_size(p);
@@ -30,7 +32,9 @@ void Release(void* p) {
 
 }  // namespace
 
-namespace enginetest {
+namespace heapmeter {
+
+long AllocationCount() { return g_count.load(); }
 
 void MarkHeap() {
   g_mark = g_held.load();
@@ -39,7 +43,7 @@ void MarkHeap() {
 
 std::size_t HeapPeakSinceMark() { return g_peak.load() - g_mark.load(); }
 
-}  // namespace enginetest
+}  // namespace heapmeter
 
 void* operator new(std::size_t size) {
   if (void* p = Allocate(size)) return p;
