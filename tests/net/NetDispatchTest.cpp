@@ -86,8 +86,13 @@ TEST_F(Dispatch, EachHandlerAndItsBrokenForms) {
       {"death of a monster not here", kOther, B(12).u32(0, 2104).u8(4, 6).u8(5, 102).u8(6, 1), {}},
       {"death of a dying monster", kOther, B(12).u32(0, 2104).u8(4, 5).u8(5, 102).u8(6, 1), {},
        [] { return Npc[5].Dir == 0; }},
-      {"death credited to a free seat", kOther, B(12).u32(0, 2104).u8(4, 102).u8(5, 103).u8(6, 3), {},
-       [] { return Npc[102].Dir == 0; }},
+      // Its killer has left: the death happens, counted for nobody.
+      {"death credited to a free seat", kOther, B(12).u32(0, 2104).u8(4, 102).u8(5, 103).u8(6, 3), {"death 102"},
+       [this] {
+         for (int slot = 0; slot < VNetPlayerSet::kSlots; ++slot)
+           if (set.Player(slot).kills != 0) return false;
+         return Npc[102].Life == 0 && Npc[102].Dir == 3;
+       }},
       {"death credited to us", kOther, B(12).u32(0, 2104).u8(4, 102).u8(5, 101).u8(6, 3),
        {Chat("red", 1, Gb("Me  杀死了 Other"_gb)), "death 102"}},
       {"death with no killer", kOther, B(12).u32(0, 2104).u8(4, 102).u8(6, 3),
