@@ -225,6 +225,7 @@ void VNetPlayer::OnMagic(const std::uint8_t* m) {
   if (entry == 0 || Strays("Cast", r.column, r.row)) return;
   Npc[character].magicIndex = entry;
   SetPos(r.column, r.row);
+  plat::Trace("net cast %d from %d %d", static_cast<int>(character), static_cast<int>(r.column), static_cast<int>(r.row));
   NetWorldTable().commandNpc(character, NpcAction::Magic, r.targetColumn, r.targetRow);
 }
 
@@ -251,6 +252,8 @@ void VNetPlayer::OnAttack(const std::uint8_t* m) {
   if (!InMap(a.column, a.row) || !InMap(a.targetColumn, a.targetRow) || Strays("Attack", a.column, a.row)) return;
   const TNpc& npc = Npc[character];
   if (a.column != npc.MapX || a.row != npc.MapY) SetPos(a.column, a.row);
+  plat::Trace("net attack %d from %d %d", static_cast<int>(character), static_cast<int>(a.column),
+              static_cast<int>(a.row));
   NetWorldTable().commandNpc(character, NpcAction::Attack, a.targetColumn, a.targetRow);
 }
 

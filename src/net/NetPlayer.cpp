@@ -54,7 +54,6 @@ void VNetPlayer::Reset() {
 
 void VNetPlayer::ResetPaces() {
   deathTold_ = false;
-  deathPace_.Reset();
   earlyDeaths_ = 0;
   earlyDeathsSince_ = 0;
   chatPace_.Reset();

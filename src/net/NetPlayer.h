@@ -94,7 +94,8 @@ class VNetPlayer {
   // A death of the slot's character told before its last one ran its
   // course: logged, and the host drops a player that keeps telling them.
   void EarlyDeath(int victim);
-  // A new player in the slot: alive, nothing told yet.
+  // A new player in the slot: alive, no early deaths nor chat lines yet
+  // (the pace of the character's deaths goes on).
   void ResetPaces();
 
   VNetPlayerSet* owner_ = nullptr;
@@ -102,8 +103,10 @@ class VNetPlayer {
   // The death of the slot's character was told (2104) and no rebirth (1508)
   // came since: another report of it counts nothing.
   bool deathTold_ = false;
-  // Deaths of the character at the pace a death and the earliest rebirth
-  // after it take, and the early ones told lately.
+  // Deaths of the slot's character at the pace a death and the earliest
+  // rebirth after it take, kept for the whole game whoever takes the seat
+  // (a player dropped for early deaths is back in the same seat at once),
+  // and the early ones its player told lately.
   VNetPace deathPace_;
   std::int32_t earlyDeaths_ = 0;
   std::uint32_t earlyDeathsSince_ = 0;

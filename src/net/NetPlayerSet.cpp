@@ -58,6 +58,7 @@ void VNetPlayerSet::ResetSession() {
   earlyDeaths_ = 0;
   chatDropped_ = 0;
   strays_ = 0;
+  for (auto& p : players_) p.deathPace_.Reset();
 }
 
 void VNetPlayerSet::Leave() {

@@ -196,7 +196,9 @@ TEST_F(Dispatch, ADeathCountsOnceBetweenTwoRebirthsOfItsCharacter) {
   EXPECT_EQ(set.Player(0).kills, 1);
   EXPECT_EQ(set.Player(2).kills, 0);
   TakeCalls();
-  // Reborn, it can die again; a client never ends the game itself.
+  // Reborn a second later, it can die again; a client never ends the game
+  // itself.
+  clock_->AdvanceMs(1000);
   ArriveAndDispatch(reborn, kOther);
   ArriveAndDispatch(death, kOther);
   EXPECT_EQ(set.Player(0).kills, 2);
@@ -206,6 +208,7 @@ TEST_F(Dispatch, ADeathCountsOnceBetweenTwoRebirthsOfItsCharacter) {
   ArriveAndDispatch(death, kOther);
   set.SetPlayer(2, kOther, 2, NetTeam::White, 0);
   Name(2);
+  clock_->AdvanceMs(1000);
   ArriveAndDispatch(death, kOther);
   EXPECT_EQ(set.Player(0).kills, 3);
 }

@@ -121,19 +121,36 @@ TEST_F(SeatedRules, DeathsCountAtThePaceOfRealDeaths) {
   }
 }
 
-TEST_F(SeatedRules, ThePaceIsEachCharactersOwnAndStartsAgainWithANewPlayer) {
+// The pace is the character's: each has its own, and it holds whoever
+// takes the seat in the game, so that a player dropped for early deaths
+// and back in its seat at once cannot start over.
+TEST_F(SeatedRules, ThePaceIsEachCharactersOwnForTheWholeGame) {
   Client();
   ArriveAndDispatch(kDeath, kOther);
   // The host's character dies too: its death has a pace of its own.
   ArriveAndDispatch(B(12).u32(0, 2104).u8(4, 100).u8(5, 102).u8(6, 1), kHost);
   EXPECT_EQ(set.Player(0).kills, 1);
   EXPECT_EQ(set.Player(2).kills, 1);
-  // A new player in Other's seat dies at once.
-  set.SetPlayer(2, kOther, 2, NetTeam::White, 0);
-  Name(2);
-  ArriveAndDispatch(kDeath, kOther);
+  ArriveAndDispatch(kRebirth, kOther);
+  ArriveAndDispatch(kDeath, kOther);  // a second early: counted
   EXPECT_EQ(set.Player(0).kills, 2);
-  EXPECT_EQ(Count(DebugLogText(), "ran its course"), 0);
+  // Other leaves; a new player takes the seat and dies at once, and again
+  // a second later.
+  ArriveAndDispatch(B(12).u32(0, 5).u32(8, kOther), 0);
+  set.SetPlayer(2, kFourth, 2, NetTeam::White, 0);
+  Name(2);
+  ArriveAndDispatch(kDeath, kFourth);
+  EXPECT_EQ(set.Player(0).kills, 2);
+  After(1000);
+  ArriveAndDispatch(kDeath, kFourth);
+  EXPECT_EQ(set.Player(0).kills, 3);
+  EXPECT_EQ(Count(DebugLogText(), "ran its course"), 1);
+  // A new game starts every pace over.
+  set.ResetSession();
+  MakeClient();
+  Present(102, 12, 20);
+  ArriveAndDispatch(kDeath, kOther);
+  EXPECT_EQ(set.Player(0).kills, 1);
 }
 
 // On the host, a player that keeps telling early deaths (three within ten
