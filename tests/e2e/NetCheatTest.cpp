@@ -48,7 +48,7 @@ long long NowMs() {
 }
 
 enum Machine { kAnn = 1, kDan, kBob, kCat, kZed };
-constexpr int kLimit = 15;
+constexpr int kLimit = 5;
 // From its start, ten seconds after the honest players begin.
 constexpr int kCheatSeconds = 30;
 // The duel's starts, red (14, 31) and white (16, 31), and the potion added
@@ -122,19 +122,21 @@ std::string Chatter(int from, int until, char letter) {
   return s;
 }
 
-// From `from` on, Ctrl held and a click every 12 frames toward the other
-// side's start, two columns (128 pixels) across, on its row and a step
-// above and below it in turn (a fighter reborn beside a start that another
-// stands on is still hit); a click also brings a dead fighter back.
-// Full-screen motion counts twice: the system point is half the screen
-// point.
+// From `from` on, Ctrl held and a click every 12 frames at the other side's
+// start, two columns (128 pixels) across on the same row, and every other
+// click a little off it, in turn over the cells around it (a fighter reborn
+// beside its start, which another held, is still found there); a click
+// also brings a dead fighter back. Full-screen motion counts twice: the
+// system point is half the screen point.
 std::string Fight(int from, int until, bool red) {
-  static constexpr int kRows[] = {0, -32, 32, -16, 16};
+  static constexpr int kAcross[] = {128, 160, 96, 192, 64}, kRows[] = {0, -16, 16, -32, 32};
   std::string s = std::to_string(from) + " key 29 down\n";
   int aim = 0;
-  for (int f = from + 2; f < until; f += 12, ++aim) {
-    s += std::to_string(f - 1) + " mouse at " + std::to_string((red ? 320 + 128 : 320 - 128) / 2) + " " +
-         std::to_string((240 + kRows[aim % 5]) / 2) + "\n";
+  for (int f = from + 2, click = 0; f < until; f += 12, ++click) {
+    const int across = click % 2 ? kAcross[aim % 5] : 128, row = click % 2 ? kRows[aim / 5 % 5] : 0;
+    if (click % 2) ++aim;
+    s += std::to_string(f - 1) + " mouse at " + std::to_string((red ? 320 + across : 320 - across) / 2) + " " +
+         std::to_string((240 + row) / 2) + "\n";
     s += std::to_string(f) + " mouse left down\n" + std::to_string(f + 2) + " mouse left up\n";
   }
   return s;
@@ -246,8 +248,8 @@ TEST_P(NetCheat, TheHonestPlayKeepsOn) {
                     ClickFromCentre(30 * 18, dx - px, dy - py) + Fight(30 * 26, kEnd, false);
   std::string bob = e2e::JoinSession() + "1 " + lastSeat + e2e::Stroll(1, kEnd, true, 0) + Chatter(20, kEnd, 'b');
   std::string cat = e2e::JoinSession() + "1 " + lastSeat + e2e::Stroll(1, kEnd, false, 0) + Chatter(50, kEnd, 'c');
-  // A long bound: the test asks every machine to quit once the match is over.
-  for (std::string* s : {&ann, &dan, &bob, &cat}) *s += "0 deadline " + std::to_string(30 * 400) + "\n";
+  // No bound of their own: the test asks every machine to quit once the
+  // match is over (a joiner's wait in the lobby would count against one).
   ASSERT_TRUE(games.Prepare(kAnn, "Ann", 1, ann));
   ASSERT_TRUE(games.Prepare(kDan, "Dan", 1, dan));
   ASSERT_TRUE(games.Prepare(kBob, "Bob", 2, bob));
@@ -305,7 +307,15 @@ TEST_P(NetCheat, TheHonestPlayKeepsOn) {
   EXPECT_GT(cheatTo.lines, cheatFrom.lines) << "no lines heard while the cheat was at work";
 
   // The match goes on to its end on every machine.
-  for (int m = kAnn; m <= kCat; ++m) ASSERT_TRUE(games.WaitFor(m, "state 10\n", 240000)) << m << "\n" << games.Trace(m);
+  // As long as deaths are still counted.
+  for (testsupport::Patience patience(60000);;) {
+    bool ended = true;
+    for (int m = kAnn; m <= kCat; ++m) ended = ended && Has(games.Trace(m), "state 10\n");
+    if (ended) break;
+    ASSERT_TRUE(patience.Going(static_cast<std::uint64_t>(Count(games.Trace(kAnn), " net kill "))))
+        << "the match stalled\n" << games.Trace(kAnn);
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
   for (int m = kAnn; m <= kCat; ++m) games.Quit(m);
   for (int m = kAnn; m <= kCat; ++m) EXPECT_EQ(games.WaitEnd(m, 60000), 0) << m << "\n" << games.Trace(m);
   games.Quit(kZed);
@@ -402,11 +412,15 @@ TEST_P(NetCheat, TheHonestPlayKeepsOn) {
     for (int m = kAnn; m <= kCat; ++m) EXPECT_EQ(NamedDpids(traces[m], "Bob"), 1) << m << "\n" << traces[m];
   }
   if (kind == "chat") {
-    // Each client shows each cheat's seat at a person's pace, and says so.
+    // Each client shows each cheat's seat at a person's pace (two lines a
+    // second, five at once: while it sent, and while what waits in its
+    // queue, a thousand at most, drains at one a frame), and says so.
+    constexpr int kDrainSeconds = 1024 / 30 + 1;
     for (int m : {kDan, kBob, kCat}) {
       EXPECT_TRUE(Has(logs[m], "come faster than anyone types")) << logs[m];
       for (int seat = 1; seat <= 3; ++seat)
-        EXPECT_LE(Count(traces[m], " 说 : spam " + std::to_string(seat) + " "), 5 + 2 * (kCheatSeconds + 5)) << m;
+        EXPECT_LE(Count(traces[m], " 说 : spam " + std::to_string(seat) + " "), 5 + 2 * (kCheatSeconds + kDrainSeconds + 5))
+            << m;
     }
   }
   if (kind == "strikes") {
@@ -462,7 +476,7 @@ TEST(NetCheatLoss, EightMachinesAtTenPercentLossRefuseNoHonestAttackOrDeath) {
     if (n == 1) script += TypeLines(30 * 3, {"lanyue", "@setkillmax=100"});
     if (n < kMachines) script += std::to_string(n == 1 ? 30 * 8 : 1) + " wait trace " + lastSeat + "\n";
     script += n <= 2 ? Fight(30, 30 + kFightFrames, red) : StrikingStroll(1, kFightFrames, red, (n - 3) / 2);
-    script += std::to_string(90 + kFightFrames) + " quit\n0 deadline " + std::to_string(30 * 400) + "\n";
+    script += std::to_string(90 + kFightFrames) + " quit\n";
     ASSERT_TRUE(games.Prepare(n, "P" + std::to_string(n), 1, script));
     MakeCheatFolder(games.Folder(n));
   }
@@ -480,8 +494,8 @@ TEST(NetCheatLoss, EightMachinesAtTenPercentLossRefuseNoHonestAttackOrDeath) {
     const std::string trace = games.Trace(n), log = games.DebugLog(n);
     EXPECT_FALSE(Has(log, "cells off where it is here")) << log;
     EXPECT_FALSE(Has(log, "ran its course")) << log;
+    // Nobody dropped (at the end the machines quit one after another).
     EXPECT_FALSE(Has(trace, "net kick")) << trace;
-    EXPECT_FALSE(Has(trace, "net leave")) << trace;
     EXPECT_FALSE(Has(trace, "net dropped")) << trace;
     // The strikers' attacks as this machine applied them.
     for (int slot = 2; slot < kMachines; ++slot)
@@ -494,7 +508,7 @@ TEST(NetCheatLoss, EightMachinesAtTenPercentLossRefuseNoHonestAttackOrDeath) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cheats, NetCheat,
-                         ::testing::Values(Cheat{"deaths", "--killer 101", "Zed"}, Cheat{"pickups", "", "Zed"},
+                         ::testing::Values(Cheat{"deaths", "--killer 100", "Zed"}, Cheat{"pickups", "", "Zed"},
                                            Cheat{"samename", "", "Bob"}, Cheat{"chat", "--count 3 --rate 190", "Spam"},
                                            Cheat{"strikes", "--killer 102", "Zed"}),
                          [](const ::testing::TestParamInfo<Cheat>& info) {

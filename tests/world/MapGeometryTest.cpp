@@ -139,6 +139,7 @@ TEST_F(Geometry, DistanceToAWay) {
       {12, 30, {12, 40, 12, 20}, 0},  // either way round
       {0x7FFFFFFF, 0, {0, 0, 1, 1}, 0x7FFFFFFF},
   };
+  Load(50, 100);
   for (const Case& c : cases) {
     EXPECT_EQ(map_->GetDistanceToWay(c.column, c.row, c.way[0], c.way[1], c.way[2], c.way[3]), c.distance)
         << c.column << " " << c.row;
