@@ -300,10 +300,12 @@ bool VNetPlayer::Strays(const char* what, std::int32_t column, std::int32_t row)
 
 // A death counts once, for a character that lived here until the message:
 // a player's death is told by its own machine only (never ours), once
-// between two of its rebirths and at the pace of real deaths; a map
-// character's by whichever machine saw it, while it lives here. The killer
-// is nobody, a map character or a player; one who has left (a missile or
-// an area art of theirs outlived them) is credited with nothing.
+// between two of its rebirths and at the pace of real deaths, and not while
+// its seat keeps telling deaths that did not happen (the player dropped for
+// them is back in the seat at once); a map character's by whichever
+// machine saw it, while it lives here. The killer is nobody, a map
+// character or a player; one who has left (a missile or an area art of
+// theirs outlived them) is credited with nothing.
 void VNetPlayer::OnNpcDead(const std::uint8_t* m) {
   VNetPlayerSet& set = *owner_;
   const auto d = NetMsgNpcDead::Read(m);
@@ -313,7 +315,8 @@ void VNetPlayer::OnNpcDead(const std::uint8_t* m) {
   if (IsPlayerNpc(victim)) {
     if (victim != character || victim == set.GetNpcOfSlot(set.LocalSlot())) return;
     // Its own hand: each machine works that out from its own world.
-    if (victim != killer && (deathTold_ || !deathPace_.Take(plat::GetTickCount(), kDeathCourseMs, kDeathSlackMs))) {
+    const std::uint32_t now = plat::GetTickCount();
+    if (victim != killer && (deathTold_ || !deathPace_.Take(now, kDeathCourseMs, kDeathSlackMs))) {
       EarlyDeath(victim);
       return;
     }
@@ -324,9 +327,23 @@ void VNetPlayer::OnNpcDead(const std::uint8_t* m) {
   npc.Life = 0;
   npc.Dir = d.dir;
   if (victim == killer) return;
-  if (IsPlayerNpc(victim)) deathTold_ = true;
+  if (IsPlayerNpc(victim)) {
+    deathTold_ = true;
+    // At the pace, but from a seat in disgrace: it happens, for nobody.
+    if (Disgraced(plat::GetTickCount())) {
+      if (VNetPlayerSet::LogDue(set.earlyDeaths_))
+        DebugLog("Death of %d told from a seat that keeps telling deaths that did not happen: counted nothing (%u so far)",
+                 victim, set.earlyDeaths_);
+      NetWorldTable().killNpc(victim);
+      return;
+    }
+  }
   set.CountKill(killer, victim);
   NetWorldTable().killNpc(victim);
+}
+
+bool VNetPlayer::Disgraced(std::uint32_t now) const {
+  return seatEarlyDeaths_ >= kEarlyDeathsDropped && now - seatEarlyLast_ <= kEarlyDeathWindowMs;
 }
 
 void VNetPlayer::EarlyDeath(int victim) {
@@ -336,6 +353,11 @@ void VNetPlayer::EarlyDeath(int victim) {
     DebugLog("Death of %d told by %u before its last one ran its course: counted nothing (%u so far)", victim, id,
              set.earlyDeaths_);
   const std::uint32_t now = plat::GetTickCount();
+  // The seat's run of early deaths goes on while they come within the
+  // window of each other, whoever tells them.
+  if (seatEarlyDeaths_ == 0 || now - seatEarlyLast_ > kEarlyDeathWindowMs) seatEarlyDeaths_ = 0;
+  ++seatEarlyDeaths_;
+  seatEarlyLast_ = now;
   if (earlyDeaths_ == 0 || now - earlyDeathsSince_ > kEarlyDeathWindowMs) {
     earlyDeaths_ = 0;
     earlyDeathsSince_ = now;

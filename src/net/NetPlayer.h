@@ -94,6 +94,9 @@ class VNetPlayer {
   // A death of the slot's character told before its last one ran its
   // course: logged, and the host drops a player that keeps telling them.
   void EarlyDeath(int victim);
+  // The seat told three early deaths, the last of them in the window: its
+  // deaths count for nobody, whoever its player is now.
+  bool Disgraced(std::uint32_t now) const;
   // A new player in the slot: alive, no early deaths nor chat lines yet
   // (the pace of the character's deaths goes on).
   void ResetPaces();
@@ -104,10 +107,12 @@ class VNetPlayer {
   // came since: another report of it counts nothing.
   bool deathTold_ = false;
   // Deaths of the slot's character at the pace a death and the earliest
-  // rebirth after it take, kept for the whole game whoever takes the seat
-  // (a player dropped for early deaths is back in the same seat at once),
-  // and the early ones its player told lately.
+  // rebirth after it take, and the seat's run of early deaths, kept for the
+  // whole game whoever takes the seat (a player dropped for early deaths is
+  // back in the same seat at once); the early ones its player told lately.
   VNetPace deathPace_;
+  std::int32_t seatEarlyDeaths_ = 0;
+  std::uint32_t seatEarlyLast_ = 0;
   std::int32_t earlyDeaths_ = 0;
   std::uint32_t earlyDeathsSince_ = 0;
   // The slot's chat lines at a person's pace.

@@ -58,7 +58,10 @@ void VNetPlayerSet::ResetSession() {
   earlyDeaths_ = 0;
   chatDropped_ = 0;
   strays_ = 0;
-  for (auto& p : players_) p.deathPace_.Reset();
+  for (auto& p : players_) {
+    p.deathPace_.Reset();
+    p.seatEarlyDeaths_ = 0;
+  }
 }
 
 void VNetPlayerSet::Leave() {

@@ -371,13 +371,14 @@ TEST_P(NetCheat, TheHonestPlayKeepsOn) {
 
   if (kind == "deaths") {
     // Dropped as a misbehaving peer, again and again, each time back at
-    // once: its forged deaths counted at the pace of real ones at most (one
-    // a second, one more early).
+    // once: of its forged deaths two count (one, and one a second early),
+    // then none while its seat keeps telling them (one more where a machine
+    // played them slowly).
     EXPECT_TRUE(Has(logs[kAnn], "keeps telling deaths that did not happen: dropped")) << logs[kAnn];
     EXPECT_TRUE(Has(zed, "seated dropped 1")) << zed;
     int forged = 0;
     for (const Kill& k : Kills(e2e::Lines(traces[kAnn]))) forged += k.victim >= 104;
-    EXPECT_LE(forged, 2 + kCheatSeconds) << traces[kAnn];
+    EXPECT_LE(forged, 3) << traces[kAnn];
   }
   if (kind == "pickups") {
     // To the cheat (any player but the honest four), only items within

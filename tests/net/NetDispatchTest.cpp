@@ -204,11 +204,13 @@ TEST_F(Dispatch, ADeathCountsOnceBetweenTwoRebirthsOfItsCharacter) {
   EXPECT_EQ(set.Player(0).kills, 2);
   EXPECT_EQ(TakeCalls(), (Calls{"place 102 15 25", "stand 102", Chat("red", 1, Gb("Host  杀死了 Other"_gb)), "death 102"}));
   EXPECT_FALSE(set.EndPending());
-  // A seat taken anew starts alive.
+  // A seat taken anew starts alive (once its seat's run of deaths told
+  // too soon, three of them here, is ten seconds past).
   ArriveAndDispatch(death, kOther);
   set.SetPlayer(2, kOther, 2, NetTeam::White, 0);
   Name(2);
-  clock_->AdvanceMs(1000);
+  clock_->AdvanceMs(10001);
+  set.ResetPing(1);
   ArriveAndDispatch(death, kOther);
   EXPECT_EQ(set.Player(0).kills, 3);
 }

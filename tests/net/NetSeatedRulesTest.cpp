@@ -101,7 +101,13 @@ TEST_F(SeatedRules, DeathsCountAtThePaceOfRealDeaths) {
       // What a message in flight delays: one death a second early.
       {"the second 900 ms after the first", {{0, false}, {900, true}}, 2},
       {"a rebirth re-arms nothing at once", {{0, false}, {0, true}, {0, true}, {0, true}}, 2},
-      {"ten a second for two seconds", std::vector<Step>(20, {100, true}), 3},
+      // Two count; three too soon put the seat in disgrace while they go on.
+      {"ten a second for two seconds", std::vector<Step>(20, {100, true}), 2},
+      {"ten a second, then one a second", [] {
+         std::vector<Step> v(10, {100, true});
+         for (int i = 0; i < 14; ++i) v.push_back({1000, true});
+         return v;
+       }(), 2 + 14 - 10},
       {"a death and a rebirth every second", std::vector<Step>(6, {1000, true}), 6},
   };
   for (const Case& c : cases) {
@@ -197,6 +203,44 @@ TEST_F(SeatedRules, TheHostDropsAPlayerThatKeepsTellingEarlyDeaths) {
   for (int i = 0; i < 30; ++i) ArriveAndDispatch(kDeath, kOther);
   EXPECT_TRUE(session.destroyed.empty());
   EXPECT_EQ(set.FindSlot(kOther), 2);
+}
+
+// A player dropped for early deaths comes back at once in the same seat:
+// while deaths told too soon keep coming from the seat, and ten seconds
+// after the last, its deaths happen and count for nobody, on every machine
+// alike; whoever is in the seat then is not dropped for them.
+TEST_F(SeatedRules, ASeatThatKeepsTellingEarlyDeathsCountsForNobodyTillItStops) {
+  for (const bool host : {true, false}) {
+    SCOPED_TRACE(host ? "host" : "client");
+    SetUp();
+    if (host) Host();
+    else Client();
+    ArriveAndDispatch(kDeath, kOther);
+    for (int i = 0; i < 3; ++i) ArriveAndDispatch(kDeath, kOther);
+    EXPECT_EQ(set.Player(0).kills, 1);
+    // Back under another DPID (on a client the host's departure message
+    // does it; the seat is the same).
+    if (!host) ArriveAndDispatch(B(12).u32(0, 5).u32(8, kOther), 0);
+    set.SetPlayer(2, kFourth, 2, NetTeam::White, 0);
+    Name(2);
+    World().calls.clear();
+    After(1500);
+    ArriveAndDispatch(kDeath, kFourth);
+    EXPECT_EQ(TakeCalls(), (Calls{"death 102"})) << "it happens";
+    EXPECT_EQ(set.Player(0).kills, 1) << "for nobody";
+    After(1500);
+    ArriveAndDispatch(kRebirth, kFourth);
+    ArriveAndDispatch(kDeath, kFourth);
+    EXPECT_EQ(set.Player(0).kills, 1);
+    // Ten seconds after the last early one the seat's deaths count again.
+    After(7100);
+    ArriveAndDispatch(kRebirth, kFourth);
+    ArriveAndDispatch(kDeath, kFourth);
+    EXPECT_EQ(set.Player(0).kills, 2);
+    EXPECT_EQ(session.destroyed, host ? std::vector<std::uint32_t>{kOther} : std::vector<std::uint32_t>{});
+    EXPECT_EQ(set.FindSlot(kFourth), 2);
+    EXPECT_GE(Count(DebugLogText(), "from a seat that keeps telling deaths that did not happen"), 1);
+  }
 }
 
 // Two lines a second, five at once; the rest dropped, with a few log lines
