@@ -314,12 +314,16 @@ void VNetPlayer::OnNpcDead(const std::uint8_t* m) {
   if (!IsNpc(victim) || killer > NpcSlots::kLast || d.dir > 7) return;
   if (IsPlayerNpc(victim)) {
     if (victim != character || victim == set.GetNpcOfSlot(set.LocalSlot())) return;
-    // Its own hand: each machine works that out from its own world.
+    // Its own hand: each machine works that out from its own world. The
+    // slack is for what held one player's deaths back behind each other; a
+    // new player in the seat has none of them.
     const std::uint32_t now = plat::GetTickCount();
-    if (victim != killer && (deathTold_ || !deathPace_.Take(now, kDeathCourseMs, kDeathSlackMs))) {
+    const std::uint32_t slack = paceDpid_ == Dpid() ? kDeathSlackMs : 0;
+    if (victim != killer && (deathTold_ || !deathPace_.Take(now, kDeathCourseMs, slack))) {
       EarlyDeath(victim);
       return;
     }
+    if (victim != killer) paceDpid_ = Dpid();
   } else if (Npc[victim].index != victim || Npc[victim].m_Doing == NpcAction::Death) {
     return;
   }

@@ -111,6 +111,7 @@ class VNetPlayer {
   // whole game whoever takes the seat (a player dropped for early deaths is
   // back in the same seat at once); the early ones its player told lately.
   VNetPace deathPace_;
+  std::uint32_t paceDpid_ = 0;  // the player whose death the pace last took
   std::int32_t seatEarlyDeaths_ = 0;
   std::uint32_t seatEarlyLast_ = 0;
   std::int32_t earlyDeaths_ = 0;

@@ -60,6 +60,7 @@ void VNetPlayerSet::ResetSession() {
   strays_ = 0;
   for (auto& p : players_) {
     p.deathPace_.Reset();
+    p.paceDpid_ = 0;
     p.seatEarlyDeaths_ = 0;
   }
 }

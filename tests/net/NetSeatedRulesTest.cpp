@@ -140,8 +140,9 @@ TEST_F(SeatedRules, ThePaceIsEachCharactersOwnForTheWholeGame) {
   ArriveAndDispatch(kRebirth, kOther);
   ArriveAndDispatch(kDeath, kOther);  // a second early: counted
   EXPECT_EQ(set.Player(0).kills, 2);
-  // Other leaves; a new player takes the seat and dies at once, and again
-  // a second later.
+  // Other leaves; a new player takes the seat and dies at once, a second
+  // later (the slack was Other's, for its own deaths held back behind each
+  // other), and two seconds later, when the pace of the two has run.
   ArriveAndDispatch(B(12).u32(0, 5).u32(8, kOther), 0);
   set.SetPlayer(2, kFourth, 2, NetTeam::White, 0);
   Name(2);
@@ -149,8 +150,11 @@ TEST_F(SeatedRules, ThePaceIsEachCharactersOwnForTheWholeGame) {
   EXPECT_EQ(set.Player(0).kills, 2);
   After(1000);
   ArriveAndDispatch(kDeath, kFourth);
+  EXPECT_EQ(set.Player(0).kills, 2);
+  After(1000);
+  ArriveAndDispatch(kDeath, kFourth);
   EXPECT_EQ(set.Player(0).kills, 3);
-  EXPECT_EQ(Count(DebugLogText(), "ran its course"), 1);
+  EXPECT_EQ(Count(DebugLogText(), "ran its course"), 2);
   // A new game starts every pace over.
   set.ResetSession();
   MakeClient();

@@ -305,6 +305,14 @@ int RunSeated(const SeatedOptions& o) {
         int column = 0, row = 0;
         const std::uint32_t own = s.Own(column, row);
         std::printf("seated in %d as %u at %d %d\n", ++seatedOnce, own, column, row);
+        // Off the start at once, as the game's teleport does (all but the
+        // requester of pick-ups, which never leaves it).
+        if (o.kind != "pickups") {
+          s.Send(Message(kNetSizeTransfer, MSG_PLAYERTRANFER, [&](std::uint8_t* d) {
+            netmsg::Put32(d, 4, static_cast<std::uint32_t>(column));
+            netmsg::Put32(d, 8, static_cast<std::uint32_t>(row + 12));
+          }));
+        }
       }
       sent += Round(o, s, round, static_cast<int>(i) + 1);
     }
