@@ -62,8 +62,8 @@ int Distance(int c1, int r1, int c2, int r2) {
   return static_cast<int>(std::sqrt(du * du + dv * dv));
 }
 
-// Every machine plays the duel, the needle thrower dying from one hit (the
-// fighters play it), with one potion more for Dan.
+// Every machine plays the duel, the needle thrower dying from one hit and
+// leaving no body (the fighters play it), with one potion more for Dan.
 void MakeCheatFolder(const std::string& folder) {
   std::ofstream(folder + "/Net/Maps/MapInfo.ini", std::ios::binary)
       << "[Counts]\r\nCount=1\r\n[Map000]\r\nName=duel\r\nComment=duel\r\n";
@@ -72,7 +72,11 @@ void MakeCheatFolder(const std::string& folder) {
     std::filesystem::remove(path);
     std::ofstream(path, std::ios::binary) << text;
   };
+  // Without a body left behind, that would hold a fighter's start for five
+  // seconds: one reborn beside its start and off the other's row is never
+  // hit again.
   rewrite(folder + "/Net/Player/Player1.ini", [](std::string text) {
+    text = std::regex_replace(text, std::regex("(^|\n)BodyIni=[^\r\n]*"), "$1BodyIni=");
     return std::regex_replace(text, std::regex("(^|\n)(Life|LifeMax)=[0-9]+"), "$1$2=1");
   });
   rewrite(folder + "/Net/Maps/duel/duel.obj", [](std::string text) {
