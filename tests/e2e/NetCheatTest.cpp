@@ -3,8 +3,9 @@
 // tools/netpeer/Seated.h) at work for a while: the host (Ann, red) and Dan
 // (white) fight from their starts, Bob (red) and Cat (white) walk about and
 // chat, Dan takes a potion while the cheat is at work. Whatever the cheat,
-// Bob and Cat stay seated and keep hearing each other's moves and lines at
-// the pace they did before it came (the rates are printed), Dan gets his
+// Bob and Cat stay seated and keep hearing each other's moves and lines
+// (their rates while it is at work, against those before it, are printed;
+// the run without a cheat, "none", is the control of the same), Dan gets his
 // potion, every death is counted alike everywhere, nobody is shown under
 // another's name, and the match ends at its limit alike everywhere. Then
 // eight machines play a team battle at a datagram in ten lost: no honest
@@ -31,7 +32,11 @@
 
 namespace {
 
+using e2e::Kill;
+using e2e::Kills;
 using e2e::NetGames;
+using e2e::Results;
+using e2e::TypeChatLines;
 using Wire = NetGames::Wire;
 
 bool Has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
@@ -87,42 +92,10 @@ void MakeCheatFolder(const std::string& folder) {
   });
 }
 
-// Script lines of a press and release from `frame` on.
-std::string Press(int frame, int key) {
-  return std::to_string(frame) + " key " + std::to_string(key) + " down\n" + std::to_string(frame + 1) + " key " +
-         std::to_string(key) + " up\n";
-}
-
-// Lines typed into the chat from `frame` on (F11 opens and closes it), of
-// lower-case letters, digits, "=" and "@".
-std::string TypeLines(int frame, const std::vector<std::string>& lines) {
-  static const std::map<char, int> codes = {
-      {'0', 11}, {'1', 2},  {'2', 3},  {'3', 4},  {'4', 5},  {'5', 6},  {'6', 7},  {'7', 8},  {'8', 9},
-      {'9', 10}, {'=', 13}, {'a', 30}, {'b', 48}, {'c', 46}, {'e', 18}, {'i', 23}, {'k', 37}, {'l', 38},
-      {'m', 50}, {'n', 49}, {'s', 31}, {'t', 20}, {'u', 22}, {'x', 45}, {'y', 21}};
-  std::string s = Press(frame, 87);
-  frame += 3;
-  for (const std::string& line : lines) {
-    for (char c : line) {
-      if (c == '@') {
-        // Caps Lock shifts the keys: "@" is the shifted 2.
-        s += Press(frame, 58) + Press(frame + 3, 3) + Press(frame + 6, 58);
-        frame += 9;
-        continue;
-      }
-      s += Press(frame, codes.at(c));
-      frame += 3;
-    }
-    s += Press(frame, 28);
-    frame += 3;
-  }
-  return s + Press(frame, 87);
-}
-
 // A line every two seconds, "<letter><n>", from `from` until `until`.
 std::string Chatter(int from, int until, char letter) {
   std::string s;
-  for (int f = from, n = 1; f < until; f += 60, ++n) s += TypeLines(f, {std::string(1, letter) + std::to_string(n)});
+  for (int f = from, n = 1; f < until; f += 60, ++n) s += TypeChatLines(f, {std::string(1, letter) + std::to_string(n)});
   return s;
 }
 
@@ -155,32 +128,6 @@ std::string ClickFromCentre(int frame, int dx, int dy) {
 
 // The world pixels of a cell's corner (TMap::CellToWorld, 64 x 32 tiles).
 std::pair<int, int> World(int column, int row) { return {column * 64 - (row % 2 ? 0 : 32), (row - 1) * 16}; }
-
-struct Kill {
-  int victim, killer;
-};
-std::vector<Kill> Kills(const std::vector<std::string>& trace) {
-  std::vector<Kill> out;
-  for (const std::string& line : trace) {
-    const auto at = line.find(" net kill ");
-    if (at == std::string::npos) continue;
-    std::istringstream in(line.substr(at + 10));
-    Kill k{};
-    std::string by;
-    in >> k.victim >> by >> k.killer;
-    out.push_back(k);
-  }
-  return out;
-}
-
-std::vector<std::string> Results(const std::vector<std::string>& trace) {
-  std::vector<std::string> out;
-  for (const std::string& line : trace) {
-    const auto at = line.find(" net result ");
-    if (at != std::string::npos) out.push_back(line.substr(at + 1));
-  }
-  return out;
-}
 
 // The slot of each seated player's name on a machine, and its DPID.
 std::map<std::string, std::pair<int, std::string>> SeatsByName(const NetGames& games, int machine) {
@@ -246,12 +193,13 @@ TEST_P(NetCheat, TheHonestPlayKeepsOn) {
   constexpr int kEnd = 30 * 200;
   const auto [dx, dy] = World(16, 31);
   const auto [px, py] = World(kPotion[0], kPotion[1]);
-  std::string ann = e2e::HostSession(1) + TypeLines(90, {"lanyue", "@setkillmax=" + std::to_string(kLimit)});
+  std::string ann = e2e::HostSession(1) + TypeChatLines(90, {"lanyue", "@setkillmax=" + std::to_string(kLimit)});
   ann += std::to_string(30 * 8) + " " + lastSeat + Fight(30 * 26, kEnd, true);
   std::string dan = e2e::JoinSession() + "1 " + lastSeat + ClickFromCentre(30 * 14, px - dx, py - dy) +
                     ClickFromCentre(30 * 18, dx - px, dy - py) + Fight(30 * 26, kEnd, false);
   std::string bob = e2e::JoinSession() + "1 " + lastSeat + e2e::Stroll(1, kEnd, true, 0) + Chatter(20, kEnd, 'b');
-  std::string cat = e2e::JoinSession() + "1 " + lastSeat + e2e::Stroll(1, kEnd, false, 0) + Chatter(50, kEnd, 'c');
+  // Cat, the last, knows every seat when he enters: he begins at once.
+  std::string cat = e2e::JoinSession() + e2e::Stroll(1, kEnd, false, 0) + Chatter(50, kEnd, 'c');
   // No bound of their own: the test asks every machine to quit once the
   // match is over (a joiner's wait in the lobby would count against one).
   ASSERT_TRUE(games.Prepare(kAnn, "Ann", 1, ann));
@@ -274,41 +222,55 @@ TEST_P(NetCheat, TheHonestPlayKeepsOn) {
   const std::string danDpid = seats.at("Dan").second;
 
   // Bob's moves and lines as Cat hears them, and Cat's as Bob does.
-  const auto heard = [&] {
-    const Heard ofBob = HeardOf(games.Trace(kCat), 102, "Bob"), ofCat = HeardOf(games.Trace(kBob), 103, "Cat");
-    return Heard{ofBob.moves + ofCat.moves, ofBob.lines + ofCat.lines};
+  struct Both {
+    Heard ofBob, ofCat;
   };
-  // The control: ten seconds from Bob's first line heard, before the
+  const auto both = [&] { return Both{HeardOf(games.Trace(kCat), 102, "Bob"), HeardOf(games.Trace(kBob), 103, "Cat")}; };
+  const auto heard = [&] {
+    const Both b = both();
+    return Heard{b.ofBob.moves + b.ofCat.moves, b.ofBob.lines + b.ofCat.lines};
+  };
+  // The control: ten seconds from the first line heard each way, before the
   // fight. Then the cheat, its window from a second after it is at work
   // to the fight (or to the end of the match, which its deaths may bring).
   ASSERT_TRUE(games.WaitFor(kCat, "Bob 说 : b1", 30000)) << games.Trace(kCat);
+  ASSERT_TRUE(games.WaitFor(kBob, "Cat 说 : c1", 30000)) << games.Trace(kBob);
   const Heard quietFrom = heard();
   const long long quietStart = NowMs();
   std::this_thread::sleep_for(std::chrono::milliseconds(10000));
   const Heard quietTo = heard();
   const double quietSeconds = (NowMs() - quietStart) / 1000.0;
-  games.Start(kZed);
-  const std::string zedOut = games.Folder(kZed) + "/out.txt";
-  // At work: seated, or (under a name in use) turned away once.
-  ASSERT_TRUE(e2e::WaitForText(zedOut, kind == "samename" ? "seated dropped 1" : "seated in 1", 30000))
-      << games.Output(kZed) << games.Trace(kAnn);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  // The control run has no cheat: its windows are the same.
+  const bool control = kind == "none";
+  if (!control) {
+    games.Start(kZed);
+    // At work: seated, or (under a name in use) turned away once.
+    ASSERT_TRUE(e2e::WaitForText(games.Folder(kZed) + "/out.txt", kind == "samename" ? "seated dropped 1" : "seated in 1",
+                                 30000))
+        << games.Output(kZed) << games.Trace(kAnn);
+  }
   const auto over = [&] { return Has(games.Trace(kAnn), "net end"); };
+  while (NowMs() - quietStart < 12000 && !over()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const Heard cheatFrom = heard();
+  const Both cheatFromBoth = both();
   const long long cheatStart = NowMs();
   while (NowMs() - quietStart < 25000 && !over()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const Heard cheatTo = heard();
+  const Both cheatToBoth = both();
   const double cheatSeconds = (NowMs() - cheatStart) / 1000.0;
   const double moveRatio = ((cheatTo.moves - cheatFrom.moves) / cheatSeconds) /
                            std::max(1e-9, (quietTo.moves - quietFrom.moves) / quietSeconds);
   const double lineRatio = ((cheatTo.lines - cheatFrom.lines) / cheatSeconds) /
                            std::max(1e-9, (quietTo.lines - quietFrom.lines) / quietSeconds);
-  std::printf("cheat %s: moves %.2f and chat lines %.2f a second of what they were without it (%.0f s and %.0f s)\n",
+  std::printf("cheat %s: moves %.2f and chat lines %.2f a second of what they were before it (%.0f s and %.0f s)\n",
               kind.c_str(), moveRatio, lineRatio, cheatSeconds, quietSeconds);
   RecordProperty("move_rate_ratio", std::to_string(moveRatio));
   RecordProperty("chat_rate_ratio", std::to_string(lineRatio));
-  EXPECT_GT(cheatTo.moves, cheatFrom.moves) << "no moves heard while the cheat was at work";
-  EXPECT_GT(cheatTo.lines, cheatFrom.lines) << "no lines heard while the cheat was at work";
+  // Each of the two heard the other's moves and lines while it was at work.
+  EXPECT_GT(cheatToBoth.ofBob.moves, cheatFromBoth.ofBob.moves) << "Cat heard no move of Bob's";
+  EXPECT_GT(cheatToBoth.ofCat.moves, cheatFromBoth.ofCat.moves) << "Bob heard no move of Cat's";
+  EXPECT_GT(cheatToBoth.ofBob.lines, cheatFromBoth.ofBob.lines) << "Cat heard no line of Bob's";
+  EXPECT_GT(cheatToBoth.ofCat.lines, cheatFromBoth.ofCat.lines) << "Bob heard no line of Cat's";
 
   // The match goes on to its end on every machine.
   // As long as deaths are still counted.
@@ -322,8 +284,10 @@ TEST_P(NetCheat, TheHonestPlayKeepsOn) {
   }
   for (int m = kAnn; m <= kCat; ++m) games.Quit(m);
   for (int m = kAnn; m <= kCat; ++m) EXPECT_EQ(games.WaitEnd(m, 60000), 0) << m << "\n" << games.Trace(m);
-  games.Quit(kZed);
-  games.WaitEnd(kZed, 10000);
+  // The cheat ends at its time, or once the session is gone.
+  if (!control) {
+    EXPECT_EQ(games.WaitEnd(kZed, 30000), 0) << games.Output(kZed);
+  }
   const std::string zed = games.Output(kZed);
   std::vector<std::string> traces(kZed + 1), logs(kZed + 1);
   for (int m = kAnn; m <= kCat; ++m) {
@@ -478,7 +442,7 @@ TEST(NetCheatLoss, EightMachinesAtTenPercentLossRefuseNoHonestAttackOrDeath) {
   for (int n = 1; n <= kMachines; ++n) {
     const bool red = n % 2 == 1;
     std::string script = lossLine + (n == 1 ? e2e::HostSession(1) : e2e::JoinSession());
-    if (n == 1) script += TypeLines(30 * 3, {"lanyue", "@setkillmax=100"});
+    if (n == 1) script += TypeChatLines(30 * 3, {"lanyue", "@setkillmax=100"});
     if (n < kMachines) script += std::to_string(n == 1 ? 30 * 8 : 1) + " wait trace " + lastSeat + "\n";
     script += n <= 2 ? Fight(30, 30 + kFightFrames, red) : StrikingStroll(1, kFightFrames, red, (n - 3) / 2);
     script += std::to_string(90 + kFightFrames) + " quit\n";
@@ -513,7 +477,7 @@ TEST(NetCheatLoss, EightMachinesAtTenPercentLossRefuseNoHonestAttackOrDeath) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cheats, NetCheat,
-                         ::testing::Values(Cheat{"deaths", "--killer 100", "Zed"}, Cheat{"pickups", "", "Zed"},
+                         ::testing::Values(Cheat{"none", "", ""}, Cheat{"deaths", "--killer 100", "Zed"}, Cheat{"pickups", "", "Zed"},
                                            Cheat{"samename", "", "Bob"}, Cheat{"chat", "--count 3 --rate 190", "Spam"},
                                            Cheat{"strikes", "--killer 102", "Zed"}),
                          [](const ::testing::TestParamInfo<Cheat>& info) {

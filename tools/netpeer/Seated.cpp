@@ -285,14 +285,16 @@ int RunSeated(const SeatedOptions& o) {
   long sent = 0, round = 0;
   int drops = 0, seatedOnce = 0;
   std::vector<bool> told(cheat.size(), false);
-  for (double next = Clock(); Clock() < end; ++round) {
-    for (std::size_t i = 0; i < cheat.size(); ++i) {
+  bool gone = false;
+  for (double next = Clock(); Clock() < end && !gone; ++round) {
+    for (std::size_t i = 0; i < cheat.size() && !gone; ++i) {
       Seat& s = *cheat[i];
       if (s.Dropped()) {
-        // Back at once, as a cheat would be.
+        // Back at once, as a cheat would be; a session no longer heard of
+        // within five seconds is over.
         std::printf("seated dropped %d\n", ++drops);
         told[i] = false;
-        if (!s.Join(end)) break;
+        gone = !s.Join(std::min(end, Clock() + 5));
         continue;
       }
       if (!s.Seated()) {
