@@ -10,8 +10,8 @@
 #include "net/NetPlayerSet.h"
 #include "net/NetTrace.h"
 #include "net/NetWorld.h"
-#include "platform/Platform.h"
 #include "platform/Clock.h"
+#include "platform/Platform.h"
 #include "shell/Screen.h"
 #include "world/Npc.h"
 #include "world/Player.h"
@@ -289,7 +289,8 @@ void VNetPlayer::OnRebornPos(const std::uint8_t* m) {
 }
 
 bool VNetPlayer::Strays(const char* what, std::int32_t column, std::int32_t row) {
-  // Nowhere here (dead, or its figure never loaded): nothing to hold it to.
+  // A character nowhere here (-1: dead, or its figure never loaded) has
+  // nothing to be held to.
   const int off = NetWorldTable().offWay(character, column, row);
   if (off <= kStrayCells) return false;
   if (VNetPlayerSet::LogDue(owner_->strays_))
