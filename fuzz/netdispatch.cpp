@@ -63,6 +63,10 @@ NetWorld FuzzWorld() {
     column = 10 + which;
     row = 20 + which;
   };
+  w.offWay = [](int npc, int column, int row) {
+    if (!IsNpc(npc)) std::abort();
+    return Npc[npc].index != npc ? -1 : std::abs(Npc[npc].MapX - column) + std::abs(Npc[npc].MapY - row);
+  };
   w.loadLocal = [](const char*, int npc) {
     if (npc < NpcSlots::kFirstNet || npc > NpcSlots::kLast) std::abort();
     return 1;
@@ -72,8 +76,8 @@ NetWorld FuzzWorld() {
   };
   w.centerView = [] {};
   w.findArt = [](int index) { return index == 7 ? 40 : 0; };
-  w.grantRequest = [](int obj) {
-    if (obj < 1 || obj > 199) std::abort();
+  w.grantRequest = [](int obj, int requester) {
+    if (obj < 1 || obj > 199 || requester < NpcSlots::kFirstNet || requester > NpcSlots::kLast) std::abort();
     return obj % 2;
   };
   w.applyGrant = [](int obj, bool) {

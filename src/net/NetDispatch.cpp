@@ -10,13 +10,31 @@
 #include "net/NetPlayerSet.h"
 #include "net/NetTrace.h"
 #include "net/NetWorld.h"
+#include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "shell/Screen.h"
 #include "world/Npc.h"
+#include "world/Player.h"
 
 using namespace netmsg;
 
 namespace {
+
+// A player's deaths: one, then the earliest rebirth a second later, then
+// the next; a death told up to a second early (held back in flight or in a
+// queue behind others) still keeps that pace.
+constexpr std::uint32_t kDeathCourseMs = TPlayer::kRebirthDelayMs;
+constexpr std::uint32_t kDeathSlackMs = 1000;
+// A player that tells this many early deaths within the window is dropped
+// by the host: no game of ours tells one.
+constexpr std::int32_t kEarlyDeathsDropped = 3;
+constexpr std::uint32_t kEarlyDeathWindowMs = 10000;
+// A person's pace of chat lines: two a second, five at once.
+constexpr std::uint32_t kChatIntervalMs = 500;
+constexpr std::uint32_t kChatSlackMs = 2000;
+// How far an attack or a cast may start from where this machine has its
+// character (its walk in progress included): a step or two.
+constexpr int kStrayCells = 2;
 
 // The types filed into the local player's own slot: their node's sender is
 // whoever sent them, not the slot's player.
@@ -112,7 +130,8 @@ void VNetPlayer::Handle(std::uint32_t type, const std::uint8_t* m, std::uint32_t
       // The sender is the requester; only the host grants.
       if (size != kNetSizeRequestObj || !set.IsHost() || set.FindSlot(sender) < 0) break;
       const int obj = Get8(m, 4);
-      if (world.grantRequest(obj)) {
+      // Only to a requester that stands at the item as we have it.
+      if (world.grantRequest(obj, set.GetNpcOfDpid(sender))) {
         SendGetObj(obj, sender);
         plat::Trace("net grant %d to %u", obj, sender);
       }
@@ -203,9 +222,10 @@ void VNetPlayer::OnMagic(const std::uint8_t* m) {
   // The art as this machine's own list numbers it; one it lacks casts
   // nothing.
   const int entry = NetWorldTable().findArt(r.index);
-  if (entry == 0) return;
+  if (entry == 0 || Strays("Cast", r.column, r.row)) return;
   Npc[character].magicIndex = entry;
   SetPos(r.column, r.row);
+  plat::Trace("net cast %d from %d %d", static_cast<int>(character), static_cast<int>(r.column), static_cast<int>(r.row));
   NetWorldTable().commandNpc(character, NpcAction::Magic, r.targetColumn, r.targetRow);
 }
 
@@ -229,9 +249,11 @@ void VNetPlayer::OnMove(std::uint32_t type, const std::uint8_t* m, std::uint32_t
 void VNetPlayer::OnAttack(const std::uint8_t* m) {
   if (character <= 0) return;
   const auto a = NetMsgAttack::Read(m);
-  if (!InMap(a.column, a.row) || !InMap(a.targetColumn, a.targetRow)) return;
+  if (!InMap(a.column, a.row) || !InMap(a.targetColumn, a.targetRow) || Strays("Attack", a.column, a.row)) return;
   const TNpc& npc = Npc[character];
   if (a.column != npc.MapX || a.row != npc.MapY) SetPos(a.column, a.row);
+  plat::Trace("net attack %d from %d %d", static_cast<int>(character), static_cast<int>(a.column),
+              static_cast<int>(a.row));
   NetWorldTable().commandNpc(character, NpcAction::Attack, a.targetColumn, a.targetRow);
 }
 
@@ -266,20 +288,43 @@ void VNetPlayer::OnRebornPos(const std::uint8_t* m) {
   NetWorldTable().standNpc(character);
 }
 
+bool VNetPlayer::Strays(const char* what, std::int32_t column, std::int32_t row) {
+  // A character nowhere here (-1: dead, or its figure never loaded) has
+  // nothing to be held to.
+  const int off = NetWorldTable().offWay(character, column, row);
+  if (off <= kStrayCells) return false;
+  if (VNetPlayerSet::LogDue(owner_->strays_))
+    DebugLog("%s of %d from %d, %d is %d cells off where it is here: dropped (%u so far)", what,
+             static_cast<int>(character), static_cast<int>(column), static_cast<int>(row), off, owner_->strays_);
+  return true;
+}
+
 // A death counts once, for a character that lived here until the message:
 // a player's death is told by its own machine only (never ours), once
-// between two of its rebirths; a map character's by whichever machine saw
-// it, while it lives here. The killer is nobody, a map character or a
-// seated player.
+// between two of its rebirths and at the pace of real deaths, and not while
+// its seat keeps telling deaths that did not happen (the player dropped for
+// them is back in the seat at once); a map character's by whichever
+// machine saw it, while it lives here. The killer is nobody, a map
+// character or a player; one who has left (a missile or an area art of
+// theirs outlived them) is credited with nothing.
 void VNetPlayer::OnNpcDead(const std::uint8_t* m) {
   VNetPlayerSet& set = *owner_;
   const auto d = NetMsgNpcDead::Read(m);
   const int victim = d.victim;
   const int killer = d.killer;
   if (!IsNpc(victim) || killer > NpcSlots::kLast || d.dir > 7) return;
-  if (IsPlayerNpc(killer) && set.GetNpcOfSlot(killer - NpcSlots::kFirstNet) == 0) return;
   if (IsPlayerNpc(victim)) {
-    if (victim != character || victim == set.GetNpcOfSlot(set.LocalSlot()) || deathTold_) return;
+    if (victim != character || victim == set.GetNpcOfSlot(set.LocalSlot())) return;
+    // Its own hand: each machine works that out from its own world. The
+    // slack is for what held one player's deaths back behind each other; a
+    // new player in the seat has none of them.
+    const std::uint32_t now = plat::GetTickCount();
+    const std::uint32_t slack = paceDpid_ == Dpid() ? kDeathSlackMs : 0;
+    if (victim != killer && (deathTold_ || !deathPace_.Take(now, kDeathCourseMs, slack))) {
+      EarlyDeath(victim);
+      return;
+    }
+    if (victim != killer) paceDpid_ = Dpid();
   } else if (Npc[victim].index != victim || Npc[victim].m_Doing == NpcAction::Death) {
     return;
   }
@@ -287,9 +332,44 @@ void VNetPlayer::OnNpcDead(const std::uint8_t* m) {
   npc.Life = 0;
   npc.Dir = d.dir;
   if (victim == killer) return;
-  if (IsPlayerNpc(victim)) deathTold_ = true;
+  if (IsPlayerNpc(victim)) {
+    deathTold_ = true;
+    // At the pace, but from a seat in disgrace: it happens, for nobody.
+    if (Disgraced(plat::GetTickCount())) {
+      if (VNetPlayerSet::LogDue(set.earlyDeaths_))
+        DebugLog("Death of %d told from a seat that keeps telling deaths that did not happen: counted nothing (%u so far)",
+                 victim, set.earlyDeaths_);
+      NetWorldTable().killNpc(victim);
+      return;
+    }
+  }
   set.CountKill(killer, victim);
   NetWorldTable().killNpc(victim);
+}
+
+bool VNetPlayer::Disgraced(std::uint32_t now) const {
+  return seatEarlyDeaths_ >= kEarlyDeathsDropped && now - seatEarlyLast_ <= kEarlyDeathWindowMs;
+}
+
+void VNetPlayer::EarlyDeath(int victim) {
+  VNetPlayerSet& set = *owner_;
+  const std::uint32_t id = Dpid();
+  if (VNetPlayerSet::LogDue(set.earlyDeaths_))
+    DebugLog("Death of %d told by %u before its last one ran its course: counted nothing (%u so far)", victim, id,
+             set.earlyDeaths_);
+  const std::uint32_t now = plat::GetTickCount();
+  // The seat's run of early deaths goes on while they come within the
+  // window of each other, whoever tells them.
+  if (seatEarlyDeaths_ == 0 || now - seatEarlyLast_ > kEarlyDeathWindowMs) seatEarlyDeaths_ = 0;
+  ++seatEarlyDeaths_;
+  seatEarlyLast_ = now;
+  if (earlyDeaths_ == 0 || now - earlyDeathsSince_ > kEarlyDeathWindowMs) {
+    earlyDeaths_ = 0;
+    earlyDeathsSince_ = now;
+  }
+  if (++earlyDeaths_ < kEarlyDeathsDropped || !set.IsHost()) return;
+  DebugLog("Player %u keeps telling deaths that did not happen: dropped", id);
+  set.KickPlayer(id);
 }
 
 void VNetPlayer::OnChat(const std::uint8_t* m, std::uint32_t size) {
@@ -297,6 +377,11 @@ void VNetPlayer::OnChat(const std::uint8_t* m, std::uint32_t size) {
   if (length < 0) return;
   const std::size_t nameLength = strnlen(name, sizeof name);
   if (nameLength + static_cast<std::size_t>(length) >= 91) return;
+  if (!chatPace_.Take(plat::GetTickCount(), kChatIntervalMs, kChatSlackMs)) {
+    if (VNetPlayerSet::LogDue(owner_->chatDropped_))
+      DebugLog("Chat lines of %u come faster than anyone types: dropped (%u so far)", Dpid(), owner_->chatDropped_);
+    return;
+  }
   char line[128];
   std::snprintf(line, sizeof line, "%s 说 : %s"_gb, name, reinterpret_cast<const char*>(m + 5));
   const NetWorld& world = NetWorldTable();

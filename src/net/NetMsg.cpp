@@ -377,12 +377,12 @@ NetRouteResult NetRouteMessage(const std::uint8_t* d, std::uint32_t size, std::u
       return size == kNetSizeFreeze && own_character(Get16(d, 4)) ? own() : drop;
     case MSG_NPCDEAD: {
       // The victim: the sender's own character or a map character; the
-      // killer: nobody (0), a map character or a seated player.
+      // killer: nobody (0), a map character or a player (one who has left
+      // is credited with nothing, but the death still happens).
       if (size != kNetSizeNpcDead || !seated) return drop;
       const auto m = NetMsgNpcDead::Read(d);
       if (!character(m.victim, 1) || m.killer > 107 || m.dir > 7) return drop;
       if (m.victim >= 100 && !own_character(m.victim)) return drop;
-      if (m.killer >= 100 && v.slotDpid[m.killer - 100] == 0) return drop;
       return own();
     }
     case MSG_CHAT:

@@ -19,6 +19,19 @@ constexpr std::int32_t kPingsNeeded = 5;
 
 }  // namespace
 
+bool VNetPace::Take(std::uint32_t now, std::uint32_t interval, std::uint32_t slack) {
+  if (!started_) {
+    started_ = true;
+    due_ = now + interval;
+    return true;
+  }
+  // How far ahead of the pace an event now would be (the tick wraps).
+  const auto early = static_cast<std::int32_t>(due_ - now);
+  if (early > static_cast<std::int32_t>(slack)) return false;
+  due_ = (early > 0 ? due_ : now) + interval;
+  return true;
+}
+
 void VNetPlayer::Reset() {
   // The DPID goes first: the routing files nothing more here once the
   // queue is emptied.
@@ -36,7 +49,14 @@ void VNetPlayer::Reset() {
   pingWindowStart = 0;
   lastPingSent = 0;
   figureLoaded_ = false;
+  ResetPaces();
+}
+
+void VNetPlayer::ResetPaces() {
   deathTold_ = false;
+  earlyDeaths_ = 0;
+  earlyDeathsSince_ = 0;
+  chatPace_.Reset();
 }
 
 int VNetPlayer::LoadFigure() {

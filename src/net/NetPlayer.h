@@ -11,6 +11,21 @@
 
 class VNetPlayerSet;
 
+// A pace of events on the millisecond tick: one an interval on average,
+// each at most `slack` ms earlier than that pace would have it (so that
+// what a message in flight or a queue held back still keeps it).
+class VNetPace {
+ public:
+  constexpr VNetPace() = default;
+  // True when an event now keeps to the pace (it is then counted).
+  bool Take(std::uint32_t now, std::uint32_t interval, std::uint32_t slack);
+  void Reset() { started_ = false; }
+
+ private:
+  bool started_ = false;
+  std::uint32_t due_ = 0;  // when the next event keeps to the pace exactly
+};
+
 class VNetPlayer {
  public:
   constexpr VNetPlayer() = default;
@@ -73,10 +88,34 @@ class VNetPlayer {
   // message places it; false when its figure never loaded and still does
   // not.
   bool MarkInUse();
+  // An attack or cast from a cell farther off than a step or two from
+  // where this machine has the character: true when it is to be dropped.
+  bool Strays(const char* what, std::int32_t column, std::int32_t row);
+  // A death of the slot's character told before its last one ran its
+  // course: logged, and the host drops a player that keeps telling them.
+  void EarlyDeath(int victim);
+  // The seat told three early deaths, the last of them in the window: its
+  // deaths count for nobody, whoever its player is now.
+  bool Disgraced(std::uint32_t now) const;
+  // A new player in the slot: alive, no early deaths nor chat lines yet
+  // (the pace of the character's deaths goes on).
+  void ResetPaces();
 
   VNetPlayerSet* owner_ = nullptr;
   bool figureLoaded_ = false;
   // The death of the slot's character was told (2104) and no rebirth (1508)
   // came since: another report of it counts nothing.
   bool deathTold_ = false;
+  // Deaths of the slot's character at the pace a death and the earliest
+  // rebirth after it take, and the seat's run of early deaths, kept for the
+  // whole game whoever takes the seat (a player dropped for early deaths is
+  // back in the same seat at once); the early ones its player told lately.
+  VNetPace deathPace_;
+  std::uint32_t paceDpid_ = 0;  // the player whose death the pace last took
+  std::int32_t seatEarlyDeaths_ = 0;
+  std::uint32_t seatEarlyLast_ = 0;
+  std::int32_t earlyDeaths_ = 0;
+  std::uint32_t earlyDeathsSince_ = 0;
+  // The slot's chat lines at a person's pace.
+  VNetPace chatPace_;
 };

@@ -55,6 +55,14 @@ void VNetPlayerSet::ResetSession() {
   }
   for (auto& k : kick_) k = 0;
   unsentDropped_.store(0, std::memory_order_relaxed);
+  earlyDeaths_ = 0;
+  chatDropped_ = 0;
+  strays_ = 0;
+  for (auto& p : players_) {
+    p.deathPace_.Reset();
+    p.paceDpid_ = 0;
+    p.seatEarlyDeaths_ = 0;
+  }
 }
 
 void VNetPlayerSet::Leave() {
@@ -263,7 +271,7 @@ void VNetPlayerSet::SetPlayer(std::int32_t slot, std::uint32_t dpid, std::int32_
   std::memset(p.name, 0, sizeof p.name);
   p.figure = 0;
   p.figureLoaded_ = false;
-  p.deathTold_ = false;
+  p.ResetPaces();
 }
 
 void VNetPlayerSet::FreeSlot(std::int32_t slot) {
@@ -330,8 +338,9 @@ int VNetPlayerSet::DestroyPlayer(std::uint32_t dpid) {
   return dplay_ ? dplay_->DestroyPlayer(dpid) : 0;
 }
 
-void VNetPlayerSet::Note(const char* name, std::initializer_list<int> args) {
-  if (calls_) calls_->push_back(NetCall{name, std::vector<int>(args)});
+bool VNetPlayerSet::LogDue(std::uint32_t& count) {
+  ++count;
+  return (count & (count - 1)) == 0;
 }
 
 // --- senders -----------------------------------------------------------------
@@ -400,24 +409,23 @@ int SendMove(VNetPlayerSet& set, std::uint32_t type, bool& sent, std::int32_t (&
   m.row = ownRow;
   std::uint8_t b[kNetSizeMoveLong];
   m.Write(b);
-  return set.Send(0, b, m.Size(), 0);
+  // Guaranteed: every machine must know where a player is headed, or it
+  // could not tell an attack from there from one across the map.
+  return set.Send(kGuaranteed, b, m.Size(), 0);
 }
 
 }  // namespace
 
 int VNetPlayerSet::SendWalkTo(std::int32_t column, std::int32_t row, std::int32_t ownColumn, std::int32_t ownRow) {
-  Note("SendWalkTo", {column, row, ownColumn, ownRow});
   return SendMove(*this, MSG_PLAYERWALKTO, walkSent_, lastWalk_, column, row, ownColumn, ownRow);
 }
 
 int VNetPlayerSet::SendRunTo(std::int32_t column, std::int32_t row, std::int32_t ownColumn, std::int32_t ownRow) {
-  Note("SendRunTo", {column, row, ownColumn, ownRow});
   return SendMove(*this, MSG_PLAYERRUNTO, runSent_, lastRun_, column, row, ownColumn, ownRow);
 }
 
 int VNetPlayerSet::SendReleaseMagic(std::int32_t index, std::int32_t targetColumn, std::int32_t targetRow,
                                     std::int32_t ownColumn, std::int32_t ownRow) {
-  Note("SendReleaseMagic", {index, targetColumn, targetRow, ownColumn, ownRow});
   std::uint8_t m[kNetSizeReleaseMagic];
   NetMsgReleaseMagic{static_cast<std::uint8_t>(index), static_cast<std::uint16_t>(ownColumn),
                      static_cast<std::uint16_t>(ownRow), static_cast<std::uint16_t>(targetColumn),
@@ -428,28 +436,24 @@ int VNetPlayerSet::SendReleaseMagic(std::int32_t index, std::int32_t targetColum
 
 int VNetPlayerSet::SendAttack(std::int32_t ownColumn, std::int32_t ownRow, std::int32_t targetColumn,
                               std::int32_t targetRow) {
-  Note("SendAttack", {ownColumn, ownRow, targetColumn, targetRow});
   std::uint8_t m[kNetSizeAttack];
   NetMsgAttack{ownColumn, ownRow, targetColumn, targetRow}.Write(m);
   return Send(kGuaranteed, m, sizeof m, 0);
 }
 
 int VNetPlayerSet::SendTransfer(std::int32_t column, std::int32_t row) {
-  Note("SendTransfer", {column, row});
   std::uint8_t m[kNetSizeTransfer];
   NetMsgCell{column, row}.Write(m);
   return Send(kGuaranteed, m, sizeof m, 0);
 }
 
 int VNetPlayerSet::SendRebornPos(std::int32_t npc, std::int32_t column, std::int32_t row) {
-  Note("SendRebornPos", {npc, column, row});
   std::uint8_t m[kNetSizeRebornPos];
   NetMsgRebornPos{static_cast<std::uint8_t>(npc), column, row}.Write(m);
   return Send(kGuaranteed, m, sizeof m, 0);
 }
 
 int VNetPlayerSet::SendRequestObj(std::int32_t obj) {
-  Note("SendRequestObj", {obj});
   std::uint8_t m[kNetSizeRequestObj] = {};
   netmsg::Put32(m, 0, MSG_REQUESTOBJ);
   netmsg::Put8(m, 4, static_cast<std::uint32_t>(obj));
@@ -457,7 +461,6 @@ int VNetPlayerSet::SendRequestObj(std::int32_t obj) {
 }
 
 int VNetPlayerSet::GrantObjToSelf(std::int32_t obj) {
-  Note("GrantObjToSelf", {obj});
   plat::Trace("net grant %d to %u", static_cast<int>(obj), LocalDpid());
   std::uint8_t m[kNetSizeGetObj];
   NetMsgGetObj{static_cast<std::uint8_t>(obj), LocalDpid()}.Write(m);
@@ -466,7 +469,6 @@ int VNetPlayerSet::GrantObjToSelf(std::int32_t obj) {
 
 int VNetPlayerSet::SendNpcDead(std::int32_t victim, std::int32_t killer, std::int32_t column, std::int32_t row,
                                std::int32_t dir) {
-  Note("SendNpcDead", {victim, killer, column, row, dir});
   std::uint8_t m[kNetSizeNpcDead];
   NetMsgNpcDead{static_cast<std::uint8_t>(victim), static_cast<std::uint8_t>(killer), static_cast<std::uint8_t>(dir),
                 static_cast<std::uint16_t>(column), static_cast<std::uint16_t>(row)}
@@ -497,7 +499,6 @@ int VNetPlayerSet::SendPing(std::uint32_t dpid) {
 }
 
 int VNetPlayerSet::SendFreeze(std::int32_t npc, std::int32_t duration, std::int32_t column, std::int32_t row) {
-  Note("SendFreeze", {npc, duration, column, row});
   std::uint8_t m[kNetSizeFreeze];
   NetMsgFreeze{static_cast<std::uint16_t>(npc), static_cast<std::uint16_t>(duration),
                static_cast<std::uint16_t>(column), static_cast<std::uint16_t>(row)}

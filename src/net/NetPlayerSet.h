@@ -29,13 +29,6 @@ inline constexpr std::int32_t Red = 0;    // in chase: the chased side, the host
 inline constexpr std::int32_t White = 1;  // in chase: the chasers
 }  // namespace NetTeam
 
-// A call the game world made into the network game, as tests record it.
-struct NetCall {
-  std::string name;
-  std::vector<int> args;
-  bool operator==(const NetCall&) const = default;
-};
-
 class VNetPlayerSet {
  public:
   static constexpr int kSlots = 8;
@@ -209,14 +202,13 @@ class VNetPlayerSet {
     destroyHook_ = destroy;
     sessionContext_ = context;
   }
-  // The world's calls into the network game (senders and kill counts) are
-  // noted here while a record is set.
-  void SetCallRecord(std::vector<NetCall>* calls) { calls_ = calls; }
 
  private:
   friend class VNetPlayer;
 
-  void Note(const char* name, std::initializer_list<int> args);
+  // Counts one more of a kind of dropped message; true for the 1st, 2nd,
+  // 4th, 8th ... of them, which are logged (a flood does not fill the log).
+  static bool LogDue(std::uint32_t& count);
   bool GetPlayerName(std::uint32_t dpid, char* name, std::int32_t* figure);
   bool HasPlayerName(std::uint32_t dpid);
   int DestroyPlayer(std::uint32_t dpid);
@@ -295,13 +287,18 @@ class VNetPlayerSet {
   std::atomic<std::uint32_t> kick_[kSlots] = {};
   // Messages of types no machine sends, dropped on arrival in this game.
   std::atomic<std::uint32_t> unsentDropped_{0};
+  // What the dispatch dropped in this game: deaths told early, chat lines
+  // beyond a person's pace, attacks and casts from where their characters
+  // are not.
+  std::uint32_t earlyDeaths_ = 0;
+  std::uint32_t chatDropped_ = 0;
+  std::uint32_t strays_ = 0;
 
   SendHook sendHook_ = nullptr;
   void* sendContext_ = nullptr;
   NameHook nameHook_ = nullptr;
   DestroyHook destroyHook_ = nullptr;
   void* sessionContext_ = nullptr;
-  std::vector<NetCall>* calls_ = nullptr;
   VDPlay* dplay_;
 };
 

@@ -87,6 +87,15 @@ void VNetPlayerSet::SeatNewPlayer(std::uint32_t dpid) {
   char name[32] = {};
   std::int32_t figure = 0;
   if (!GetPlayerName(dpid, name, &figure)) return;
+  // A name is one player's: a joiner under the name of a seated player is
+  // refused, as the joiner's own look at the names would have refused it.
+  for (const auto& seated : players_) {
+    if (!seated.Occupied() || std::strncmp(seated.name, name, sizeof seated.name) != 0) continue;
+    DebugLog("Player %u came as %s, the name of a seated player: dropped", dpid, name);
+    plat::Trace("net refused dpid %u: %s", dpid, NetTraceText(name).c_str());
+    DestroyPlayer(dpid);
+    return;
+  }
   const std::int32_t slot = FindFreeSlot();
   if (slot < 0) return;
   std::int32_t team = NetTeam::Red;
@@ -287,10 +296,11 @@ void VNetPlayerSet::Rank(std::int32_t slot, int change) {
 }
 
 void VNetPlayerSet::CountKill(int killer, int victim) {
-  Note("CountKill", {killer, victim});
   if (!IsPlayerNpc(victim)) return;
   const int credited = killer == 0 ? victim : killer;
-  if (!IsPlayerNpc(credited)) return;
+  // A kill by a player who has left (a missile of theirs outlived them)
+  // counts for nobody.
+  if (!IsPlayerNpc(credited) || !players_[credited - 100].Occupied() || !players_[victim - 100].Occupied()) return;
   VNetPlayer& c = players_[credited - 100];
   const VNetPlayer& v = players_[victim - 100];
   int change = 0;
@@ -378,7 +388,6 @@ void VNetPlayerSet::ShowScore(int mode) {
 
 int VNetPlayerSet::SetKillMax(std::int32_t n) {
   if (!IsHost() || killLimit_ / 2 < bestKills_ || n <= 2 * bestKills_) return 0;
-  Note("SetKillMax", {n});
   killLimit_ = n;
   SendControl(n);
   plat::Trace("net limit %d", static_cast<int>(n));
@@ -404,11 +413,6 @@ void VNetPlayerSet::KickPlayer(std::uint32_t dpid) {
 
 void VNetPlayerSet::KickByName(const char* name) {
   if (!name) return;
-  if (calls_) {
-    NetCall call{"KickByName", {}};
-    for (const char* c = name; *c; ++c) call.args.push_back(static_cast<unsigned char>(*c));
-    calls_->push_back(std::move(call));
-  }
   for (const auto& p : players_) {
     const std::uint32_t id = p.Dpid();
     if (id && std::strncmp(p.name, name, sizeof p.name) == 0 && std::strlen(name) < sizeof p.name) {

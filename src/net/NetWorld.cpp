@@ -1,5 +1,6 @@
 #include "net/NetWorld.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/DxDraw.h"
@@ -61,6 +62,19 @@ void StartCell(int which, std::int32_t& column, std::int32_t& row) {
   else Map.GetRebornPos(column, row);
 }
 
+bool Walking(int action) { return action == NpcAction::Walk || action == NpcAction::Run; }
+
+int OffWay(int npc, int column, int row) {
+  if (!IsNpc(npc) || !Npc[npc].Taken()) return -1;
+  const TNpc& n = Npc[npc];
+  int off = Map.GetDistance(n.MapX, n.MapY, column, row);
+  // Here the character may lag behind its own machine on the way there.
+  if (Walking(n.m_Doing)) off = std::min(off, Map.GetDistanceToWay(column, row, n.MapX, n.MapY, n.m_DesX, n.m_DesY));
+  if (Walking(n.command))
+    off = std::min(off, Map.GetDistanceToWay(column, row, n.MapX, n.MapY, n.commandColumn, n.commandRow));
+  return off;
+}
+
 bool ObjectAway(int obj, std::uint32_t& awayMs) {
   awayMs = 0;
   if (obj < 1 || obj >= kObjCount || !Obj[obj].Taken() || Obj[obj].state != ObjState::Away) return false;
@@ -77,11 +91,12 @@ constexpr NetWorld kDefaultWorld{
     KillNpc,
     [](int column, int row) { return Map.InMap(column, row); },
     StartCell,
+    OffWay,
     [](const char* file, int npc) { return Player.LoadNet(file, npc); },
     [](int column, int row) { Player.SetPos(column, row); },
     [] { Player.CenterView(); },
     [](int index) { return Player.FindMagicByIndex(index); },
-    [](int obj) { return ObjSet.GrantRequest(obj); },
+    [](int obj, int requester) { return ObjSet.GrantRequest(obj, requester); },
     [](int obj, bool toLocalPlayer) { return ObjSet.ApplyGrant(obj, toLocalPlayer); },
     [](int obj, std::uint32_t awayMs) { return ObjSet.TakeAwayJoined(obj, awayMs); },
     ObjectAway,

@@ -26,6 +26,11 @@ struct NetWorld {
   // Start cells of the map: 0 a reborn position at random, 1 a red start,
   // 2 a white start.
   void (*startCell)(int which, std::int32_t& column, std::int32_t& row);
+  // How many cells a cell lies off where this machine has the character:
+  // its cell, or the way of its walk in progress (the walk or run it
+  // carries out, and the one it is told to take up next); -1 when the
+  // character is not in the table.
+  int (*offWay)(int npc, int column, int row);
 
   // --- the local player ---
   // Loads the local player from the figure file into the character slot.
@@ -38,9 +43,9 @@ struct NetWorld {
   int (*findArt)(int index);
 
   // --- map objects (slots from messages are checked there) ---
-  // The host's grant of a request: 1 when the item was taken away here and
-  // the grant is to be sent.
-  int (*grantRequest)(int obj);
+  // The host's grant of a request by the player of character `requester`:
+  // 1 when the item was taken away here and the grant is to be sent.
+  int (*grantRequest)(int obj, int requester);
   // A grant: the getter uses the item, every other machine takes it away.
   int (*applyGrant)(int obj, bool toLocalPlayer);
   // An item taken away before this machine joined, for what is left.

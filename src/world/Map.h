@@ -127,6 +127,9 @@ class TMap {
   void StepDir(int& column, int& row, int direction, int n) const;
   int GetDir(int c1, int r1, int c2, int r2) const;
   int GetDistance(int c1, int r1, int c2, int r2) const;
+  // The distance, as GetDistance counts it, from a cell to the straight way
+  // from cell 1 to cell 2 (its nearest point).
+  int GetDistanceToWay(int column, int row, int c1, int r1, int c2, int r2) const;
   std::int32_t GetVolume(int column, int row) const;
   std::int32_t GetPan(int column, int row) const;
   int CanWalk(int column, int row, int direction) const;

@@ -105,6 +105,19 @@ int TMap::GetDistance(int c1, int r1, int c2, int r2) const {
   return static_cast<int>(std::min(std::sqrt(du * du + dv * dv), double{INT32_MAX}));
 }
 
+int TMap::GetDistanceToWay(int column, int row, int c1, int r1, int c2, int r2) const {
+  // The cells on the axes GetDistance measures along, without wrapping.
+  const auto u = [](int c, int r) { return static_cast<double>(std::int64_t{c} + (std::int64_t{r} + 1) / 2); };
+  const auto v = [](int c, int r) { return static_cast<double>(std::int64_t{c} - std::int64_t{r} / 2); };
+  const double pu = u(column, row) - u(c1, r1), pv = v(column, row) - v(c1, r1);
+  const double wu = u(c2, r2) - u(c1, r1), wv = v(c2, r2) - v(c1, r1);
+  const double length = wu * wu + wv * wv;
+  // The nearest point of the way, from its first cell (0) to its last (1).
+  const double t = length > 0 ? std::clamp((pu * wu + pv * wv) / length, 0.0, 1.0) : 0.0;
+  const double du = pu - t * wu, dv = pv - t * wv;
+  return static_cast<int>(std::min(std::sqrt(du * du + dv * dv), double{INT32_MAX}));
+}
+
 std::int32_t TMap::GetVolume(int column, int row) const {
   const int cx = originX_ + viewWidth_ / 2;
   const int cy = originY_ + viewHeight_ / 2;

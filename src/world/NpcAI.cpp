@@ -162,7 +162,7 @@ void HandleObject(TNpc& a) {
     return;
   }
   TObj& obj = Obj[o];
-  if (Distance(a, obj.MapX, obj.MapY) > 1) {
+  if (Distance(a, obj.MapX, obj.MapY) > kObjPickUpReach) {
     Approach(a, obj.MapX, obj.MapY);
     return;
   }

@@ -10,6 +10,7 @@
 #include "engine/WvDebug.h"
 #include "platform/Clock.h"
 #include "world/Map.h"
+#include "world/Npc.h"
 #include "world/Obj.h"
 
 constinit TObjSet ObjSet;
@@ -202,10 +203,16 @@ int TObjSet::UseOrRequest(int slot) {
   return 1;
 }
 
-int TObjSet::GrantRequest(int slot) {
+int TObjSet::GrantRequest(int slot, int requester) {
   if (!ObjWorldTable().isHost()) return 0;
   TObj* o = GrantableAt(slot);
   if (!o || (o->state != ObjState::OnMap && o->state != ObjState::FadingIn)) return 0;
+  // The requester as this machine has it: present, alive, at the item.
+  if (requester < NpcSlots::kFirstNet || requester > NpcSlots::kLast) return 0;
+  const TNpc& who = Npc[requester];
+  if (!who.Taken() || who.m_Doing == NpcAction::Death ||
+      Map.GetDistance(who.MapX, who.MapY, o->MapX, o->MapY) > kObjPickUpReach + kObjRequestSlack)
+    return 0;
   o->TakeAway(kObjAwayMs);
   return 1;
 }

@@ -5,6 +5,12 @@
 
 #include <cstdint>
 
+// A player's character takes an item from a cell this far off (in cells),
+// and the host grants a request from a character this much farther off:
+// the requester's walk there reaches the host a little late.
+inline constexpr int kObjPickUpReach = 1;
+inline constexpr int kObjRequestSlack = 2;
+
 class TObjSet {
  public:
   constexpr TObjSet() = default;
@@ -33,10 +39,13 @@ class TObjSet {
   // granted to ourselves on the host, requested from the host elsewhere.
   // 1 when something was used or requested.
   int UseOrRequest(int slot);
-  // A request (2000) reaching this machine: only the host grants, and only
-  // an item on the map or coming back; it is taken away here. 1 when the
-  // grant is to be sent (2001 naming the requester).
-  int GrantRequest(int slot);
+  // A request (2000) reaching this machine from the player of character
+  // `requester`: only the host grants, only an item on the map or coming
+  // back, and only to a requester whose character stands within reach of
+  // it here (the pick-up distance and what a message in flight lets it
+  // move); it is taken away here. 1 when the grant is to be sent (2001
+  // naming the requester).
+  int GrantRequest(int slot, int requester);
   // A grant (2001): the getter uses the item, every other machine takes it
   // away. 1 when the item was acted on.
   int ApplyGrant(int slot, bool toLocalPlayer);

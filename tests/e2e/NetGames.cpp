@@ -234,4 +234,57 @@ std::vector<std::string> Seats(const std::vector<std::string>& trace) {
   return out;
 }
 
+std::string TypeChatLines(int frame, const std::vector<std::string>& lines) {
+  static const std::map<char, int> codes = {
+      {'1', 2},  {'2', 3},  {'3', 4},  {'4', 5},  {'5', 6},  {'6', 7},  {'7', 8},  {'8', 9},  {'9', 10},
+      {'0', 11}, {'=', 13}, {'q', 16}, {'w', 17}, {'e', 18}, {'r', 19}, {'t', 20}, {'y', 21}, {'u', 22},
+      {'i', 23}, {'o', 24}, {'p', 25}, {'a', 30}, {'s', 31}, {'d', 32}, {'f', 33}, {'g', 34}, {'h', 35},
+      {'j', 36}, {'k', 37}, {'l', 38}, {'z', 44}, {'x', 45}, {'c', 46}, {'v', 47}, {'b', 48}, {'n', 49},
+      {'m', 50}};
+  std::string s;
+  const auto press = [&](int code) {
+    s += std::to_string(frame) + " key " + std::to_string(code) + " down\n";
+    s += std::to_string(frame + 1) + " key " + std::to_string(code) + " up\n";
+    frame += 3;
+  };
+  press(87);  // F11
+  for (const std::string& line : lines) {
+    for (char c : line) {
+      if (c == '@') {
+        press(58);  // Caps Lock: the shifted keys
+        press(3);
+        press(58);
+        continue;
+      }
+      press(codes.at(c));
+    }
+    press(28);
+  }
+  press(87);
+  return s;
+}
+
+std::vector<Kill> Kills(const std::vector<std::string>& trace) {
+  std::vector<Kill> out;
+  for (const std::string& line : trace) {
+    const auto at = line.find(" net kill ");
+    if (at == std::string::npos) continue;
+    std::istringstream in(line.substr(at + 10));
+    Kill k{};
+    std::string by;
+    in >> k.victim >> by >> k.killer;
+    out.push_back(k);
+  }
+  return out;
+}
+
+std::vector<std::string> Results(const std::vector<std::string>& trace) {
+  std::vector<std::string> out;
+  for (const std::string& line : trace) {
+    const auto at = line.find(" net result ");
+    if (at != std::string::npos) out.push_back(line.substr(at + 1));
+  }
+  return out;
+}
+
 }  // namespace e2e

@@ -98,4 +98,19 @@ class NetGames {
 // line (a later one replaces an earlier one), departures remove theirs.
 std::vector<std::string> Seats(const std::vector<std::string>& trace);
 
+// Script lines that type lines into the chat from `frame` on, a key every
+// three frames: F11 opens and closes the input line, Enter sends each line,
+// and "@" is the shifted 2 (Caps Lock before and after it). Lower-case
+// letters, digits, "=" and "@".
+std::string TypeChatLines(int frame, const std::vector<std::string>& lines);
+
+// The deaths a machine counted, as its trace tells them ("net kill VICTIM
+// by KILLER ..."), in order.
+struct Kill {
+  int victim, killer;
+};
+std::vector<Kill> Kills(const std::vector<std::string>& trace);
+// The session end's result lines of a trace ("net result ..."), in order.
+std::vector<std::string> Results(const std::vector<std::string>& trace);
+
 }  // namespace e2e

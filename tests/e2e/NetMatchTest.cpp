@@ -23,7 +23,11 @@
 
 namespace {
 
+using e2e::Kill;
+using e2e::Kills;
 using e2e::NetGames;
+using e2e::Results;
+using e2e::TypeChatLines;
 using Wire = NetGames::Wire;
 
 constexpr int kLimit = 3;
@@ -32,36 +36,6 @@ constexpr int kLimit = 3;
 constexpr int kAcross = 128;
 
 bool Has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
-
-// The keys of lines typed into the chat: F11 opens and closes its input
-// line, Caps Lock shifts the keys.
-std::string TypeChatLines(int frame, const std::vector<std::string>& lines) {
-  std::string s;
-  const auto press = [&](int code) {
-    s += std::to_string(frame) + " key " + std::to_string(code) + " down\n";
-    s += std::to_string(frame + 1) + " key " + std::to_string(code) + " up\n";
-    frame += 3;
-  };
-  const std::map<char, int> codes = {{'0', 11}, {'1', 2},  {'2', 3},  {'3', 4},  {'4', 5},  {'5', 6},  {'6', 7},
-                                     {'=', 13}, {'a', 30}, {'e', 18}, {'i', 23}, {'k', 37}, {'l', 38},
-                                     {'m', 50}, {'n', 49}, {'s', 31}, {'t', 20}, {'u', 22}, {'x', 45},
-                                     {'y', 21}};
-  press(87);  // F11
-  for (const std::string& line : lines) {
-    for (char c : line) {
-      if (c == '@') {
-        press(58);  // Caps Lock: the shifted keys
-        press(3);
-        press(58);
-        continue;
-      }
-      press(codes.at(c));
-    }
-    press(28);
-  }
-  press(87);
-  return s;
-}
 
 // From `from` on, a Ctrl+click every 12 frames at the other side's start.
 // In full screen the cursor moves twice the system mouse's motion from
@@ -95,33 +69,6 @@ void MakeDuelFolder(const std::string& folder) {
   }
   std::filesystem::remove(figure);
   std::ofstream(figure, std::ios::binary) << out;
-}
-
-struct Kill {
-  int victim, killer;
-};
-// "net kill V by K ..." lines of a trace, in order.
-std::vector<Kill> Kills(const std::vector<std::string>& trace) {
-  std::vector<Kill> out;
-  for (const std::string& line : trace) {
-    const auto at = line.find(" net kill ");
-    if (at == std::string::npos) continue;
-    std::istringstream in(line.substr(at + 10));
-    Kill k{};
-    std::string by;
-    in >> k.victim >> by >> k.killer;
-    out.push_back(k);
-  }
-  return out;
-}
-
-std::vector<std::string> Results(const std::vector<std::string>& trace) {
-  std::vector<std::string> out;
-  for (const std::string& line : trace) {
-    const auto at = line.find(" net result ");
-    if (at != std::string::npos) out.push_back(line.substr(at + 1));
-  }
-  return out;
 }
 
 class NetMatch : public ::testing::TestWithParam<std::tuple<Wire, int, int>> {

@@ -23,7 +23,6 @@
 #include "net/NetPlayerSet.h"
 #include "net/PinYin.h"
 #include "platform/Input.h"
-#include "support/NetCalls.h"
 #include "support/TestSupport.h"
 #include "world/Game.h"
 
@@ -58,6 +57,18 @@ inline int CaptureSend(void*, std::uint32_t, const void* data, std::uint32_t siz
 }
 inline std::vector<std::string> Sent() { return SentChats(); }
 
+// The names of the players the host dropped (the session's DestroyPlayer),
+// in order.
+inline std::vector<std::string>& Kicked() {
+  static std::vector<std::string> names;
+  return names;
+}
+inline int CaptureDestroy(void*, std::uint32_t dpid) {
+  const std::int32_t slot = NetPlayerSet.FindSlot(dpid);
+  Kicked().push_back(slot >= 0 ? NetPlayerSet.Player(slot).name : "?");
+  return 1;
+}
+
 // This machine in the network game: host or not, in `slot`, named `name`;
 // the other slot named `other`.
 inline void Seat(bool host, int slot, const char* name, int otherSlot, const char* other) {
@@ -77,24 +88,12 @@ inline void Unseat() {
   NetPlayerSet.SetGameMode(0);
   SentChats().clear();
   SentLimits().clear();
-  NetCalls().clear();
+  Kicked().clear();
 }
 
 // The best kills of the game: another player's kills of ours.
 inline void GiveBestKills(int slot, int otherSlot, int n) {
   for (int i = 0; i < n; ++i) NetPlayerSet.CountKill(100 + otherSlot, 100 + slot);
-  NetCalls().clear();
-}
-
-inline std::vector<std::string> Kicked() {
-  std::vector<std::string> out;
-  for (const NetCall& c : NetCalls()) {
-    if (c.name != "KickByName") continue;
-    std::string text;
-    for (int byte : c.args) text += static_cast<char>(byte);
-    out.push_back(text);
-  }
-  return out;
 }
 
 // The ring's texts, oldest first.
@@ -121,6 +120,7 @@ class ChatTest : public spritetest::SpriteTest {
     PinYin.SetActive(false);
     Unseat();
     NetPlayerSet.SetSendHook(&CaptureSend, nullptr);
+    NetPlayerSet.SetSessionHooks(nullptr, &CaptureDestroy, nullptr);
     Seat(true, 0, "Dondon", 1, "Wolf");
     Game.chatLines = 1;
     MessageQueue.Clear();
@@ -133,6 +133,7 @@ class ChatTest : public spritetest::SpriteTest {
     PinYin.LoadTable("0\r\n");
     Unseat();
     NetPlayerSet.SetSendHook(nullptr, nullptr);
+    NetPlayerSet.SetSessionHooks(nullptr, nullptr, nullptr);
     Game.chatLines = 1;
     for (int h = 1; h < TImgLib::kSlots; ++h) {
       while (ImgLib.Count(h) > 0) ImgLib.Free(h);

@@ -180,6 +180,7 @@ TEST_F(ChatCommands, OnlyTheirMachineAndTheHostActOnThem) {
     int redLines = 0;
     int allPlayers = 0;
     int allMagic = 0;
+    const char* other = "Wolf";  // the other player's name
   };
   const char* kw = VChat::kCheatKeyword;
   const Case cases[] = {
@@ -208,7 +209,8 @@ TEST_F(ChatCommands, OnlyTheirMachineAndTheHostActOnThem) {
       {"@kickoff=Dondon", 1, false, 0, true, 1, 15, {}},
       {"@kickoff=", 1, true, 0, true, 1, 15, {}},
       {"@kickoff=Wolf", 0, true, 0, true, 0, 15, {}},
-      {"@kickoff=a=b", 1, true, 0, true, 1, 15, {"a=b"}},
+      {"@kickoff=a=b", 1, true, 0, true, 1, 15, {"a=b"}, 0, 0, 0, "a=b"},
+      {"@kickoff=a", 1, true, 0, true, 1, 15, {}, 0, 0, 0, "a=b"},
       {"@other=1", 1, true, 0, true, 1, 15, {}},
       {"allplayer", 1, false, 0, false, 1, 15, {}, 0, 1, 0},
       {"allplayer", 0, false, 0, true, 0, 15, {}, 0, 0, 0},
@@ -223,8 +225,8 @@ TEST_F(ChatCommands, OnlyTheirMachineAndTheHostActOnThem) {
     Option = TOption{};
     Option.EnableCheat = c.cheat;
     Unseat();
-    if (c.host) Seat(true, 0, "Dondon", 1, "Wolf");
-    else Seat(false, 1, "Dondon", 0, "Wolf");
+    if (c.host) Seat(true, 0, "Dondon", 1, c.other);
+    else Seat(false, 1, "Dondon", 0, c.other);
     if (c.host) GiveBestKills(0, 1, c.best);
     else GiveBestKills(1, 0, c.best);
     VChat chat;
@@ -281,7 +283,8 @@ TEST_F(ChatCommands, RunCommandAloneSaysWhetherTheLineStaysHere) {
   EXPECT_EQ(chat_.RunCommand("@setkillmax=abc"), 1);
   EXPECT_EQ(chat_.RunCommand(VChat::kCheatKeyword), 1);
   EXPECT_EQ(Option.EnableCheat, 0);
-  EXPECT_TRUE(NetCalls().empty());
+  EXPECT_TRUE(Kicked().empty());
+  EXPECT_TRUE(SentLimits().empty());
   EXPECT_TRUE(Sent().empty());
 }
 

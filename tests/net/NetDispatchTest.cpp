@@ -86,8 +86,13 @@ TEST_F(Dispatch, EachHandlerAndItsBrokenForms) {
       {"death of a monster not here", kOther, B(12).u32(0, 2104).u8(4, 6).u8(5, 102).u8(6, 1), {}},
       {"death of a dying monster", kOther, B(12).u32(0, 2104).u8(4, 5).u8(5, 102).u8(6, 1), {},
        [] { return Npc[5].Dir == 0; }},
-      {"death credited to a free seat", kOther, B(12).u32(0, 2104).u8(4, 102).u8(5, 103).u8(6, 3), {},
-       [] { return Npc[102].Dir == 0; }},
+      // Its killer has left: the death happens, counted for nobody.
+      {"death credited to a free seat", kOther, B(12).u32(0, 2104).u8(4, 102).u8(5, 103).u8(6, 3), {"death 102"},
+       [this] {
+         for (int slot = 0; slot < VNetPlayerSet::kSlots; ++slot)
+           if (set.Player(slot).kills != 0) return false;
+         return Npc[102].Life == 0 && Npc[102].Dir == 3;
+       }},
       {"death credited to us", kOther, B(12).u32(0, 2104).u8(4, 102).u8(5, 101).u8(6, 3),
        {Chat("red", 1, Gb("Me  杀死了 Other"_gb)), "death 102"}},
       {"death with no killer", kOther, B(12).u32(0, 2104).u8(4, 102).u8(6, 3),
@@ -191,16 +196,21 @@ TEST_F(Dispatch, ADeathCountsOnceBetweenTwoRebirthsOfItsCharacter) {
   EXPECT_EQ(set.Player(0).kills, 1);
   EXPECT_EQ(set.Player(2).kills, 0);
   TakeCalls();
-  // Reborn, it can die again; a client never ends the game itself.
+  // Reborn a second later, it can die again; a client never ends the game
+  // itself.
+  clock_->AdvanceMs(1000);
   ArriveAndDispatch(reborn, kOther);
   ArriveAndDispatch(death, kOther);
   EXPECT_EQ(set.Player(0).kills, 2);
   EXPECT_EQ(TakeCalls(), (Calls{"place 102 15 25", "stand 102", Chat("red", 1, Gb("Host  杀死了 Other"_gb)), "death 102"}));
   EXPECT_FALSE(set.EndPending());
-  // A seat taken anew starts alive.
+  // A seat taken anew starts alive (once its seat's run of deaths told
+  // too soon, three of them here, is ten seconds past).
   ArriveAndDispatch(death, kOther);
   set.SetPlayer(2, kOther, 2, NetTeam::White, 0);
   Name(2);
+  clock_->AdvanceMs(10001);
+  set.ResetPing(1);
   ArriveAndDispatch(death, kOther);
   EXPECT_EQ(set.Player(0).kills, 3);
 }

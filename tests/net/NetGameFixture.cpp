@@ -43,6 +43,8 @@ NetWorld Recording() {
     column = cell[0];
     row = cell[1];
   };
+  // The program's own measure: it reads the character table alone.
+  w.offWay = NetDefaultWorld().offWay;
   w.loadLocal = [](const char* file, int npc) {
     g_world.calls.push_back(std::string("local ") + file + " " + std::to_string(npc));
     Npc[npc].Init(npc);
@@ -54,8 +56,8 @@ NetWorld Recording() {
     const auto it = g_world.arts.find(index);
     return it == g_world.arts.end() ? 0 : it->second;
   };
-  w.grantRequest = [](int obj) {
-    Note("grant? %d", obj);
+  w.grantRequest = [](int obj, int requester) {
+    Note("grant? %d to %d", obj, requester);
     const auto it = g_world.grantable.find(obj);
     return it == g_world.grantable.end() ? 0 : it->second;
   };

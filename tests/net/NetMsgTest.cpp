@@ -82,14 +82,14 @@ TEST_F(Senders, WriteThePartsLayouts) {
       {"freeze", [](VNetPlayerSet& s) { return s.SendFreeze(102, 90, 7, 8); },
        B(12).u32(0, 2600).u16(4, 102).u16(6, 90).u16(8, 7).u16(10, 8).b, G},
       {"walk short", [](VNetPlayerSet& s) { return s.SendWalkTo(3, 4, 0, 0); },
-       B(12).u32(0, 1502).u32(4, 3).u32(8, 4).b, 0},
+       B(12).u32(0, 1502).u32(4, 3).u32(8, 4).b, G},
       {"run long", [](VNetPlayerSet& s) { return s.SendRunTo(3, 4, 1, 2); },
-       B(20).u32(0, 1507).u32(4, 3).u32(8, 4).u32(12, 1).u32(16, 2).b, 0},
+       B(20).u32(0, 1507).u32(4, 3).u32(8, 4).u32(12, 1).u32(16, 2).b, G},
       // An own cell with one coordinate 0 is still an own cell.
       {"walk from column 0", [](VNetPlayerSet& s) { return s.SendWalkTo(6, 4, 0, 5); },
-       B(20).u32(0, 1502).u32(4, 6).u32(8, 4).u32(12, 0).u32(16, 5).b, 0},
+       B(20).u32(0, 1502).u32(4, 6).u32(8, 4).u32(12, 0).u32(16, 5).b, G},
       {"run from row 0", [](VNetPlayerSet& s) { return s.SendRunTo(7, 4, 5, 0); },
-       B(20).u32(0, 1507).u32(4, 7).u32(8, 4).u32(12, 5).u32(16, 0).b, 0},
+       B(20).u32(0, 1507).u32(4, 7).u32(8, 4).u32(12, 5).u32(16, 0).b, G},
   };
   for (const Case& c : cases) {
     sent.clear();
@@ -367,7 +367,8 @@ std::vector<RouteCase> RouteCases() {
       {"2104 map character", C, B(12).u32(0, 2104).u8(4, 5).b, kOther, R::Slot, 2},
       {"2104 another player", C, B(12).u32(0, 2104).u8(4, 101).b, kOther, R::Drop, -1},
       {"2104 killer 108", C, B(12).u32(0, 2104).u8(4, 102).u8(5, 108).b, kOther, R::Drop, -1},
-      {"2104 killer a free seat", C, B(12).u32(0, 2104).u8(4, 102).u8(5, 103).b, kOther, R::Drop, -1},
+      // A missile outlives its caster: the death still happens.
+      {"2104 killer a free seat", C, B(12).u32(0, 2104).u8(4, 102).u8(5, 103).b, kOther, R::Slot, 2},
       {"2104 killer a map character", C, B(12).u32(0, 2104).u8(4, 102).u8(5, 99).b, kOther, R::Slot, 2},
       {"2104 killer us", C, B(12).u32(0, 2104).u8(4, 102).u8(5, 101).b, kOther, R::Slot, 2},
       {"2104 direction 8", C, B(12).u32(0, 2104).u8(4, 102).u8(6, 8).b, kOther, R::Drop, -1},

@@ -390,7 +390,7 @@ TEST_F(Rules, RequestsForPickUpsAreGrantedByTheHostOnly) {
   MakeHost();
   World().grantable = {{5, 1}};
   ArriveAndDispatch(B(8).u32(0, 2000).u8(4, 5), kOther);
-  EXPECT_EQ(TakeCalls(), (Calls{"grant? 5"}));
+  EXPECT_EQ(TakeCalls(), (Calls{"grant? 5 to 102"}));
   auto sent = TakeSent();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].data, Bytes(B(12).u32(0, 2001).u8(4, 5).u32(8, kOther)));
@@ -398,7 +398,7 @@ TEST_F(Rules, RequestsForPickUpsAreGrantedByTheHostOnly) {
   EXPECT_EQ(sent[0].receiver, 0u);
   // Already away (the world refuses): nothing sent.
   ArriveAndDispatch(B(8).u32(0, 2000).u8(4, 6), kOther);
-  EXPECT_EQ(TakeCalls(), (Calls{"grant? 6"}));
+  EXPECT_EQ(TakeCalls(), (Calls{"grant? 6 to 102"}));
   EXPECT_TRUE(TakeSent().empty());
   // From a stranger or of slot 0: dropped on arrival.
   ArriveAndDispatch(B(8).u32(0, 2000).u8(4, 5), kStranger);

@@ -42,7 +42,7 @@ class ScriptTest : public testsupport::GameFolderTest {
   void SetUp() override {
     GameFolderTest::SetUp();
     ResetInterpreter();
-    NetCalls().clear();
+    ResetNetCalls();
     dir_.Write("save/game/.keep", "");
     dir_.Write("ini/ui/dialog/Window2.ini", "[Init]\r\nKind=Window\r\nWidth=460\r\nHeight=130\r\n");
     for (const char* head : {"Head_1.ini", "Head_2.ini"}) {

@@ -34,7 +34,7 @@ class CombatTest : public testsupport::GameFolderTest {
     NpcAI.enabled = 1;
     Script.Reset();
     MessageQueue.Clear();
-    NetCalls().clear();
+    ResetNetCalls();
   }
   void TearDown() override {
     ClearTables();

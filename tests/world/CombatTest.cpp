@@ -107,6 +107,7 @@ TEST_F(CombatTest, TargetsAreTakenExceptByThePlayerAndDuringThePlainAttack) {
 }
 
 TEST_F(CombatTest, OwnHitIsLethalAndSendsNoDeath) {
+  ScopedNetSeats seats;
   TNpc& caster = Place(5, 10, 20, NpcKind::Fighter, 0);
   caster.Defend = 1000;
   caster.Damage(5, 1, 0);
@@ -114,10 +115,11 @@ TEST_F(CombatTest, OwnHitIsLethalAndSendsNoDeath) {
   EXPECT_EQ(caster.m_Doing, NpcAction::Death);
   EXPECT_EQ(caster.killer, 5);
   EXPECT_EQ(Calls("SendNpcDead"), 0);
-  EXPECT_EQ(Calls("CountKill"), 0);  // slot 5 is not a network player's
+  EXPECT_EQ(seats.Kills(), seats.KillsWith(0, 0));  // slot 5 is not a network player's
 }
 
 TEST_F(CombatTest, AKillRecordsTheKillerSendsTheDeathAndCountsOnlyNetworkPlayers) {
+  ScopedNetSeats seats;
   TNpc& a = Place(101, 10, 20, NpcKind::Invulnerable, 0);
   TNpc& monster = Place(3, 12, 20, NpcKind::Fighter, 1);
   monster.Life = 5;
@@ -132,17 +134,27 @@ TEST_F(CombatTest, AKillRecordsTheKillerSendsTheDeathAndCountsOnlyNetworkPlayers
   EXPECT_EQ(a.m_SomeDied, 1);
   ASSERT_EQ(Calls("SendNpcDead"), 1);
   EXPECT_EQ(LastNetCall(), (NetCall{"SendNpcDead", {3, 101, 12, 20, 6}}));
-  EXPECT_EQ(Calls("CountKill"), 0);  // a monster's death counts for nobody
+  EXPECT_EQ(seats.Kills(), seats.KillsWith(0, 0));  // a monster's death counts for nobody
 
   NetCalls().clear();
   TNpc& me = PlaceLocalPlayer(100, 14, 20);
   me.Life = 1;
+  me.Dir = 2;
   me.Damage(3, 50, 0);
   EXPECT_EQ(Calls("SendNpcDead"), 1);
-  EXPECT_EQ(LastNetCall(), (NetCall{"CountKill", {3, 100}}));
+  EXPECT_EQ(LastNetCall(), (NetCall{"SendNpcDead", {100, 3, 14, 20, 2}}));
+  // Killed by a map character: counted for nobody.
+  EXPECT_EQ(seats.Kills(), seats.KillsWith(0, 0));
+  // By another player: counted for that player.
+  TNpc& again = PlaceLocalPlayer(100, 14, 20);
+  again.Life = 1;
+  again.Damage(101, 50, 0);
+  EXPECT_EQ(LastNetCall(), (NetCall{"SendNpcDead", {100, 101, 14, 20, 2}}));
+  EXPECT_EQ(seats.Kills(), seats.KillsWith(1, 1));
 }
 
 TEST_F(CombatTest, InvulnerableCharactersAreHurtOnlyByThemselvesAndTheDeadByNothing) {
+  ScopedNetSeats seats;
   Place(1, 10, 20, NpcKind::Fighter, 0);
   TNpc& other = Place(102, 12, 20, NpcKind::Invulnerable, 1);
   other.Damage(1, 1000, 0);
@@ -151,7 +163,9 @@ TEST_F(CombatTest, InvulnerableCharactersAreHurtOnlyByThemselvesAndTheDeadByNoth
   EXPECT_EQ(other.PeopleIdx, 0);
   other.Damage(102, 1, 0);
   EXPECT_EQ(other.m_Doing, NpcAction::Death);
-  EXPECT_EQ(LastNetCall(), (NetCall{"CountKill", {102, 102}}));
+  // Its own hand: no message, one kill fewer for it.
+  EXPECT_EQ(Calls("SendNpcDead"), 0);
+  EXPECT_EQ(seats.Kills(), seats.KillsWith(2, -1));
 
   TNpc& dying = Place(4, 20, 20, NpcKind::Fighter, 1);
   dying.Death();
@@ -209,6 +223,7 @@ TEST_F(CombatTest, StunKindsAndTheDurationBound) {
 }
 
 TEST_F(CombatTest, LosingLifeManaAndThewOnTraps) {
+  ScopedNetSeats seats;
   TNpc& me = PlaceLocalPlayer(100, 10, 20);
   me.LoseLife(-500);  // a negative amount heals up to the maximum
   EXPECT_EQ(me.Life, 100);
@@ -224,7 +239,8 @@ TEST_F(CombatTest, LosingLifeManaAndThewOnTraps) {
   EXPECT_EQ(me.m_Doing, NpcAction::Death);
   EXPECT_EQ(Player.spectator, 1);
   EXPECT_EQ(Calls("SendNpcDead"), 1);
-  EXPECT_EQ(LastNetCall(), (NetCall{"CountKill", {0, 100}}));
+  EXPECT_EQ(LastNetCall().args.at(1), 0) << "killed by nobody";
+  EXPECT_EQ(seats.Kills(), seats.KillsWith(0, -1));
   // Only the local player's character loses anything.
   TNpc& monster = Place(3, 12, 20);
   monster.LoseLife(10);

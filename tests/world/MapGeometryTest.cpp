@@ -118,6 +118,35 @@ TEST_F(Geometry, NeighboursDirectionsAndDistancesOnBothRowParities) {
   EXPECT_EQ(map_->GetDistance(5, 10, 9, 10), 5);  // four columns over: sqrt(32)
 }
 
+// The distance from a cell to the straight way between two others, as
+// GetDistance counts: to the way's nearest point, its ends included.
+TEST_F(Geometry, DistanceToAWay) {
+  struct Case {
+    int column, row;
+    int way[4];
+    int distance;
+  };
+  const Case cases[] = {
+      {12, 30, {12, 20, 12, 40}, 0},  // on it, midway
+      {12, 20, {12, 20, 12, 40}, 0},  // its first cell
+      {12, 40, {12, 20, 12, 40}, 0},  // its last
+      {14, 30, {12, 20, 12, 40}, 2},  // beside it
+      {15, 30, {12, 20, 12, 40}, 4},
+      {12, 44, {12, 20, 12, 40}, 2},  // past its end
+      {12, 46, {12, 20, 12, 40}, 4},
+      {12, 16, {12, 20, 12, 40}, 2},  // before its start
+      {13, 23, {12, 20, 12, 20}, 3},  // a way of one cell: the distance to it
+      {12, 30, {12, 40, 12, 20}, 0},  // either way round
+      {0x7FFFFFFF, 0, {0, 0, 1, 1}, 0x7FFFFFFF},
+  };
+  Load(50, 100);
+  for (const Case& c : cases) {
+    EXPECT_EQ(map_->GetDistanceToWay(c.column, c.row, c.way[0], c.way[1], c.way[2], c.way[3]), c.distance)
+        << c.column << " " << c.row;
+  }
+  EXPECT_EQ(map_->GetDistanceToWay(13, 23, 12, 20, 12, 20), map_->GetDistance(13, 23, 12, 20));
+}
+
 TEST_F(Geometry, WalkingAndJumping) {
   Load(50, 100, [](gamedata::MapSpec& s) {
     s.At(10, 22).flags = 0x40;  // obstacle straight below (10, 20)

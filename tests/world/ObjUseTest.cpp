@@ -2,9 +2,11 @@
 // arbitration of pick-up items between the machines of a game.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/Gb2312.h"
+#include "world/Npc.h"
 #include "world/ObjFixture.h"
 
 namespace objtest {
@@ -136,12 +138,32 @@ TEST_F(ObjUse, UsingByKindAndType) {
 
 class ObjArbitration : public ObjUse {
  protected:
+  static constexpr int kRequester = 101;
+
   void SetUp() override {
     ObjUse::SetUp();
     Fresh();
   }
-  // The potion in slot 1, a door in 2, a corpse on its way out in 3.
+  void TearDown() override {
+    Requester(-1, -1);
+    ObjUse::TearDown();
+  }
+  // The requesting player's character as this machine has it, standing on
+  // the cell; (-1, -1): not in the table.
+  static void Requester(int column, int row) {
+    TNpc& npc = Npc[kRequester];
+    std::destroy_at(&npc);
+    std::construct_at(&npc);
+    if (column < 0) return;
+    npc.index = kRequester;
+    npc.MapX = column;
+    npc.MapY = row;
+    npc.m_Doing = NpcAction::Stand;
+  }
+  // The potion in slot 1, a door in 2, a corpse on its way out in 3; the
+  // requester beside the potion.
   void Fresh() {
+    Requester(2, 3);
     ObjSet.Clear();
     g_answers = Answers{};
     ObjRecord potion = At(2, 2, 2, "potion");
@@ -209,7 +231,7 @@ TEST_F(ObjArbitration, EachMessageOnEachMachine) {
     int result = 0;
     switch (c.step) {
       case Reach: result = ObjSet.UseOrRequest(c.slot); break;
-      case Request: result = ObjSet.GrantRequest(c.slot); break;
+      case Request: result = ObjSet.GrantRequest(c.slot, kRequester); break;
       case GrantToUs: result = ObjSet.ApplyGrant(c.slot, true); break;
       case GrantToOther: result = ObjSet.ApplyGrant(c.slot, false); break;
       case Joined: result = ObjSet.TakeAwayJoined(c.slot, 4000); break;
@@ -252,7 +274,8 @@ TEST_F(ObjArbitration, AJoinerTakesAwayForWhatIsLeftAndReportsItsTimeOnward) {
 TEST_F(ObjArbitration, AnItemOffTheMapIsNeitherGrantedNorUsed) {
   ObjSet.Clear();
   LoadRecords({At(2, -3, 5, "lost")});
-  EXPECT_EQ(ObjSet.GrantRequest(1), 0);
+  Requester(-3, 6);
+  EXPECT_EQ(ObjSet.GrantRequest(1, kRequester), 0);
   EXPECT_EQ(ObjSet.ApplyGrant(1, true), 0);
   EXPECT_EQ(ObjSet.TakeAwayJoined(1, 0), 0);
   EXPECT_EQ(Obj[1].state, ObjState::OnMap);
@@ -261,9 +284,50 @@ TEST_F(ObjArbitration, AnItemOffTheMapIsNeitherGrantedNorUsed) {
 
 TEST_F(ObjArbitration, TwoRequestsForOneItemInOneFrameGrantOnlyTheFirst) {
   g_answers.host = true;
-  EXPECT_EQ(ObjSet.GrantRequest(1), 1);
-  EXPECT_EQ(ObjSet.GrantRequest(1), 0);
+  EXPECT_EQ(ObjSet.GrantRequest(1, kRequester), 1);
+  EXPECT_EQ(ObjSet.GrantRequest(1, kRequester), 0);
   EXPECT_EQ(Obj[1].state, ObjState::Away);
+}
+
+// The potion at (2, 2) goes only to a requester whose character stands
+// within three cells of it here: the pick-up distance and two for its walk
+// there, which reaches the host a little late.
+TEST_F(ObjArbitration, TheHostGrantsOnlyToARequesterThatStandsAtTheItem) {
+  struct Case {
+    const char* what;
+    int column, row;  // the requester's cell; -1 not in the table
+    int requester = kRequester;
+    int action = NpcAction::Stand;
+    int granted;
+  };
+  const Case cases[] = {
+      {"on its cell", 2, 2, kRequester, NpcAction::Stand, 1},
+      {"beside it", 2, 3, kRequester, NpcAction::Stand, 1},
+      {"2 cells off", 3, 4, kRequester, NpcAction::Stand, 1},
+      {"3 cells off, walking", 3, 5, kRequester, NpcAction::Walk, 1},
+      {"4 cells off", 4, 6, kRequester, NpcAction::Stand, 0},
+      {"at its start across the map", 30, 60, kRequester, NpcAction::Stand, 0},
+      {"beside it, dying", 2, 3, kRequester, NpcAction::Death, 0},
+      {"not in the table", -1, -1, kRequester, NpcAction::Stand, 0},
+      {"a map character beside it", 2, 3, 5, NpcAction::Stand, 0},
+      {"character 108", 2, 3, 108, NpcAction::Stand, 0},
+      {"character 0", 2, 3, 0, NpcAction::Stand, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    g_answers.host = true;
+    Requester(c.column, c.row);
+    Npc[kRequester].m_Doing = c.action;
+    if (c.requester >= 1 && c.requester < NpcSlots::kFirstNet) {
+      Npc[c.requester].index = c.requester;
+      Npc[c.requester].MapX = 2;
+      Npc[c.requester].MapY = 3;
+    }
+    EXPECT_EQ(ObjSet.GrantRequest(1, c.requester), c.granted);
+    EXPECT_EQ(Obj[1].state, c.granted ? ObjState::Away : ObjState::OnMap);
+    if (c.requester == 5) Npc[5].index = 0;
+  }
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ class PlayerTest : public testsupport::GameFolderTest {
     };
     Script.Reset();
     MessageQueue.Clear();
-    NetCalls().clear();
+    ResetNetCalls();
     Option = TOption();
     MessagePanel.Hide();
   }
@@ -94,7 +94,7 @@ class PlayerTest : public testsupport::GameFolderTest {
     ResetPlayer();
     ClearTables();
     MessageQueue.Clear();
-    NetCalls().clear();
+    ResetNetCalls();
     Option = TOption();
     GameFolderTest::TearDown();
   }

@@ -184,10 +184,11 @@ TEST_F(PlayerInputTest, WalkingToCellZeroGoesOnToTheCurrentDestination) {
   EXPECT_EQ(me.commandColumn, 17);
   EXPECT_EQ(me.commandRow, 33);
   EXPECT_EQ(Sent(), (Calls{{"SendWalkTo", {17, 33, 0, 0}}}));
-  // A second click on the same cell sends the same destination: the
+  // A second click on the same cell asks for the same destination: the
   // network sender keeps it from going out twice.
   Player.WalkTo(17, 33);
-  EXPECT_EQ(Sent(), (Calls{{"SendWalkTo", {17, 33, 0, 0}}}));
+  EXPECT_EQ(me.commandColumn, 17);
+  EXPECT_TRUE(Sent().empty());
   // Without a character nothing moves and nothing is sent.
   Player.slot = 0;
   Player.GoTo(5, 5);

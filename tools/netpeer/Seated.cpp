@@ -1,0 +1,328 @@
+// Seated players that cheat, as a game changed by its owner would: each
+// joins through the session layer like the game, skips the game's own look
+// at the names, answers the host's pings, learns the seats and where the
+// others are from what it hears, and then sends, each round:
+//   deaths    its own death crediting --killer, then its own rebirth, ten
+//             times a second;
+//   pickups   a request for each object slot in turn (50 a second) from
+//             the start cell it never leaves;
+//   samename  chat lines under --name, which a seated player has;
+//   chat      --count seats, each sending --rate lines a second to the
+//             clients in turn, none to the host;
+//   strikes   attacks and casts from the cell beside the character --killer
+//             as it last heard of it, toward it, ten of each a second.
+#include "netpeer/Seated.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "frontend/SelectConnect.h"
+#include "frontend/SelectSession.h"
+#include "net/DPlay.h"
+#include "net/NetMsg.h"
+#include "net/Records.h"
+#include "platform/Net.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+double Clock() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// One player of the cheat in the session, on a connection of its own.
+class Seat {
+ public:
+  Seat(const SeatedOptions& o, std::string name) : options_(o), name_(std::move(name)) {}
+  ~Seat() { Leave(); }
+
+  // Into the session (again, once dropped); false when it is not found
+  // before `end`.
+  bool Join(double end) {
+    Leave();
+    dplay_ = std::make_unique<VDPlay>(nullptr);
+    plat::NetConfig config;
+    config.discoveryPort = options_.port;
+    dplay_->SetConfig(config);
+    TConnectionTable connections;
+    if (!dplay_->Init(plat::kNoWindow)) return false;
+    dplay_->EnumConnections(connections);
+    if (connections.count < 1 ||
+        !dplay_->InitConnection(connections.rows[0].data.get(), connections.rows[0].size))
+      return false;
+    dplay_->SetReceiveHook(&Seat::Heard, this);
+    for (; Clock() < end; std::this_thread::sleep_for(std::chrono::milliseconds(100))) {
+      TSessionTable sessions;
+      dplay_->EnumSessions(sessions);
+      for (int i = 0; i < sessions.count; ++i) {
+        if (!options_.session.empty() && options_.session != sessions.rows[i].hostName) continue;
+        PlayerRecord me;
+        std::strncpy(me.name, name_.c_str(), sizeof me.name - 1);
+        me.type = 1;
+        // No look at the names: the host is to refuse a name in use.
+        if (!dplay_->JoinSession(sessions.rows[i]) || !dplay_->CreateGamePlayer(me)) return false;
+        return true;
+      }
+    }
+    return false;
+  }
+  void Leave() {
+    if (!dplay_) return;
+    dplay_->SetReceiveHook(nullptr, nullptr);
+    dplay_->CloseSession();
+    dplay_->Release();
+    dplay_.reset();
+    std::lock_guard<std::mutex> g(lock_);
+    state_ = State{};
+  }
+
+  bool Seated() {
+    std::lock_guard<std::mutex> g(lock_);
+    return state_.seated;
+  }
+  bool Dropped() {
+    std::lock_guard<std::mutex> g(lock_);
+    return state_.dropped;
+  }
+  // Its own character and cell, and the last cell heard of a character.
+  std::uint32_t Own(int& column, int& row) {
+    std::lock_guard<std::mutex> g(lock_);
+    const std::uint32_t own = dplay_ ? dplay_->OwnDpid() : 0;
+    for (int i = 0; i < 8; ++i) {
+      if (!own || state_.slots[i] != own) continue;
+      column = state_.cells[i][0];
+      row = state_.cells[i][1];
+      return 100u + static_cast<std::uint32_t>(i);
+    }
+    return 0;
+  }
+  bool CellOf(std::uint32_t npc, int& column, int& row) {
+    std::lock_guard<std::mutex> g(lock_);
+    if (npc < 100 || npc > 107 || !state_.known[npc - 100]) return false;
+    column = state_.cells[npc - 100][0];
+    row = state_.cells[npc - 100][1];
+    return true;
+  }
+  // The seated players but the host and the cheat's own.
+  std::vector<std::uint32_t> Clients() {
+    std::lock_guard<std::mutex> g(lock_);
+    std::vector<std::uint32_t> out;
+    const std::uint32_t host = dplay_ ? dplay_->HostPlayerId() : 0, own = dplay_ ? dplay_->OwnDpid() : 0;
+    for (const std::uint32_t id : state_.slots)
+      if (id && id != host && id != own) out.push_back(id);
+    return out;
+  }
+  bool Send(const Bytes& m, std::uint32_t to = 0) {
+    return dplay_ && dplay_->Send(plat::kNetSendGuaranteed, m.data(), static_cast<std::uint32_t>(m.size()), to);
+  }
+
+ private:
+  struct State {
+    bool seated = false, dropped = false;
+    std::uint32_t slots[8] = {};
+    int cells[8][2] = {};
+    bool known[8] = {};
+  };
+  static void Heard(void* context, const std::uint8_t* d, std::uint32_t size, std::uint32_t sender) {
+    static_cast<Seat*>(context)->Take(d, size, sender);
+  }
+  void At(int slot, int column, int row) {
+    if (slot < 0 || slot > 7) return;
+    state_.cells[slot][0] = column;
+    state_.cells[slot][1] = row;
+    state_.known[slot] = true;
+  }
+  int SlotOf(std::uint32_t id) const {
+    for (int i = 0; i < 8; ++i)
+      if (id && state_.slots[i] == id) return i;
+    return -1;
+  }
+  void Take(const std::uint8_t* d, std::uint32_t size, std::uint32_t sender) {
+    using namespace netmsg;
+    if (size < 4) return;
+    const std::uint32_t type = Get32(d, 0);
+    const std::uint32_t host = dplay_->HostPlayerId(), own = dplay_->OwnDpid();
+    if (type == MSG_PING && size == 4 && sender == host) dplay_->Send(plat::kNetSendGuaranteed, d, size, host);
+    std::lock_guard<std::mutex> g(lock_);
+    if (sender == 0) {
+      const std::uint32_t gone = size >= 12 ? Get32(d, 8) : 0;
+      if (type == DPSYS_SESSIONLOST || (type == DPSYS_DESTROYPLAYERORGROUP && gone == own)) state_.dropped = true;
+      if (type == DPSYS_DESTROYPLAYERORGROUP && SlotOf(gone) >= 0) state_.slots[SlotOf(gone)] = 0;
+      return;
+    }
+    const int from = SlotOf(sender);
+    switch (type) {
+      case MSG_SESSIONHOSTINIT: {
+        NetSessionHostInit init;
+        if (sender != host || !NetReadSessionHostInit(d, size, init)) return;
+        for (int i = 0; i < 8; ++i) state_.slots[i] = init.dpid[i];
+        for (std::uint32_t i = 0; i < init.level.playerCount; ++i)
+          At(SlotOf(init.level.players[i].dpid), init.level.players[i].column, init.level.players[i].row);
+        state_.seated = true;
+        return;
+      }
+      case MSG_LEVELHOSTINIT:
+        if (sender != host || size != kNetSizeLevelHostInit) return;
+        state_.slots[d[4] & 7] = Get32(d, 8);
+        At(d[4] & 7, Get16(d, 12), Get16(d, 14));
+        return;
+      case MSG_PLAYERWALKTO:
+      case MSG_PLAYERRUNTO:
+        // Where it is headed is where it soon is.
+        if (size == kNetSizeMoveShort || size == kNetSizeMoveLong) At(from, GetI32(d, 4), GetI32(d, 8));
+        return;
+      case MSG_PLAYERATTACK:
+      case MSG_PLAYERTRANFER:
+        if (size >= 12) At(from, GetI32(d, 4), GetI32(d, 8));
+        return;
+      case MSG_RELEASEMAGIC:
+        if (size == kNetSizeReleaseMagic) At(from, Get16(d, 6), Get16(d, 8));
+        return;
+      case MSG_PLAYERREBORNPOS:
+        if (size == kNetSizeRebornPos) At(from, GetI32(d, 8), GetI32(d, 12));
+        return;
+      default:
+        return;
+    }
+  }
+
+  const SeatedOptions& options_;
+  std::string name_;
+  std::unique_ptr<VDPlay> dplay_;
+  std::mutex lock_;
+  State state_;
+};
+
+template <typename Fill>
+Bytes Message(std::size_t size, std::uint32_t type, Fill fill) {
+  Bytes m(size, 0);
+  netmsg::Put32(m.data(), 0, type);
+  fill(m.data());
+  return m;
+}
+
+Bytes Chat(const std::string& text) {
+  return Message(text.size() + 9, MSG_CHAT, [&](std::uint8_t* d) {
+    d[4] = static_cast<std::uint8_t>(text.size());
+    std::memcpy(d + 5, text.data(), text.size());
+  });
+}
+
+// What one seat sends in a round (every 10 ms), once it is seated.
+int Round(const SeatedOptions& o, Seat& seat, long round, int index) {
+  using namespace netmsg;
+  int column = 0, row = 0;
+  const std::uint32_t own = seat.Own(column, row);
+  int sent = 0;
+  if (o.kind == "deaths" && round % 10 == 0) {
+    sent += seat.Send(Message(kNetSizeNpcDead, MSG_NPCDEAD, [&](std::uint8_t* d) {
+      Put8(d, 4, own);
+      Put8(d, 5, o.killer);
+    }));
+    sent += seat.Send(Message(kNetSizeRebornPos, MSG_PLAYERREBORNPOS, [&](std::uint8_t* d) {
+      Put8(d, 4, own);
+      Put32(d, 8, static_cast<std::uint32_t>(column));
+      Put32(d, 12, static_cast<std::uint32_t>(row));
+    }));
+  } else if (o.kind == "pickups" && round % 2 == 0) {
+    sent += seat.Send(Message(kNetSizeRequestObj, MSG_REQUESTOBJ, [&](std::uint8_t* d) { Put8(d, 4, 1 + round / 2 % 99); }));
+  } else if (o.kind == "samename" && round % 50 == 0) {
+    sent += seat.Send(Chat("I am " + o.name));
+  } else if (o.kind == "chat") {
+    // Lines due by now at the seat's rate, each to the next client in turn.
+    const int rate = std::max(1, o.rate);
+    const long due = (round + 1) * rate / 100 - round * rate / 100;
+    const std::vector<std::uint32_t> clients = seat.Clients();
+    for (long i = 0; i < due && !clients.empty(); ++i) {
+      const std::uint32_t to = clients[static_cast<std::size_t>(round * rate / 100 + i) % clients.size()];
+      sent += seat.Send(Chat("spam " + std::to_string(index) + " " + std::to_string(round)), to);
+    }
+  } else if (o.kind == "strikes" && round % 10 == 0) {
+    int c = 0, r = 0;
+    if (!seat.CellOf(o.killer, c, r)) return 0;
+    // The cell beside it, one row down, as a real attacker would stand.
+    sent += seat.Send(Message(kNetSizeAttack, MSG_PLAYERATTACK, [&](std::uint8_t* d) {
+      Put32(d, 4, static_cast<std::uint32_t>(c));
+      Put32(d, 8, static_cast<std::uint32_t>(r + 1));
+      Put32(d, 12, static_cast<std::uint32_t>(c));
+      Put32(d, 16, static_cast<std::uint32_t>(r));
+    }));
+    sent += seat.Send(Message(kNetSizeReleaseMagic, MSG_RELEASEMAGIC, [&](std::uint8_t* d) {
+      Put8(d, 4, 1 + round / 10 % 8);
+      Put16(d, 6, static_cast<std::uint32_t>(c));
+      Put16(d, 8, static_cast<std::uint32_t>(r + 1));
+      Put16(d, 10, static_cast<std::uint32_t>(c));
+      Put16(d, 12, static_cast<std::uint32_t>(r));
+    }));
+  }
+  return sent;
+}
+
+}  // namespace
+
+int RunSeated(const SeatedOptions& o) {
+  const double end = Clock() + o.seconds;
+  const int seats = o.kind == "chat" ? std::max(1, o.count) : 1;
+  std::vector<std::unique_ptr<Seat>> cheat;
+  for (int i = 0; i < seats; ++i)
+    cheat.push_back(std::make_unique<Seat>(o, seats == 1 ? o.name : o.name + std::to_string(i + 1)));
+  std::printf("seated %s\n", o.kind.c_str());
+  for (auto& s : cheat) {
+    if (!s->Join(end)) {
+      std::printf("seated: no session\ndone\n");
+      return 1;
+    }
+  }
+  long sent = 0, round = 0;
+  int drops = 0, seatedOnce = 0;
+  std::vector<bool> told(cheat.size(), false);
+  bool gone = false;
+  for (double next = Clock(); Clock() < end && !gone; ++round) {
+    for (std::size_t i = 0; i < cheat.size() && !gone; ++i) {
+      Seat& s = *cheat[i];
+      if (s.Dropped()) {
+        // Back at once, as a cheat would be; a session no longer heard of
+        // within five seconds is over.
+        std::printf("seated dropped %d\n", ++drops);
+        told[i] = false;
+        gone = !s.Join(std::min(end, Clock() + 5));
+        continue;
+      }
+      if (!s.Seated()) {
+        // Not seated: it speaks all the same.
+        if (o.kind == "samename" && round % 50 == 0) sent += s.Send(Chat("I am " + o.name));
+        continue;
+      }
+      if (!told[i]) {
+        told[i] = true;
+        int column = 0, row = 0;
+        const std::uint32_t own = s.Own(column, row);
+        std::printf("seated in %d as %u at %d %d\n", ++seatedOnce, own, column, row);
+        // Off the start at once, as the game's teleport does (all but the
+        // requester of pick-ups, which never leaves it).
+        if (o.kind != "pickups") {
+          s.Send(Message(kNetSizeTransfer, MSG_PLAYERTRANFER, [&](std::uint8_t* d) {
+            netmsg::Put32(d, 4, static_cast<std::uint32_t>(column));
+            netmsg::Put32(d, 8, static_cast<std::uint32_t>(row + 12));
+          }));
+        }
+      }
+      sent += Round(o, s, round, static_cast<int>(i) + 1);
+    }
+    next += 0.01;
+    const double wait = next - Clock();
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+  }
+  std::printf("seated sent %ld dropped %d\nseated over\ndone\n", sent, drops);
+  std::fflush(stdout);
+  return 0;
+}
