@@ -21,9 +21,9 @@
 
 namespace {
 
-using e2e::NetGames;
+using e2e::Has;
 
-bool Has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
+using e2e::NetGames;
 
 constexpr int kF11 = 87, kShift = 42, kCapsLock = 58, kEnter = 28, kSpace = 57;
 

@@ -19,6 +19,8 @@
 
 namespace {
 
+using e2e::Has;
+
 using e2e::NetGames;
 
 enum class Damage { Missing, Truncated, Folder };
@@ -66,8 +68,6 @@ std::string TryToJoin() {
   s.Pause(60).Command("trace-time");
   return s.Text();
 }
-
-bool Has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
 
 class DamagedMap : public ::testing::TestWithParam<Damage> {
  protected:

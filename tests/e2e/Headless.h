@@ -62,6 +62,11 @@ std::vector<std::string> Lines(const std::string& text);
 // The processor time a process has used so far, in clock ticks (0 when it
 // is gone): the progress of a process a test waits on.
 std::uint64_t CpuTicks(pid_t pid);
+// Whether `text` holds `what`, and how many times (non-overlapping).
+bool Has(const std::string& text, const std::string& what);
+int Count(const std::string& text, const std::string& what);
+// The steady clock in milliseconds, for a test's own timeline.
+long long NowMs();
 // True when `wanted` appear in `lines` in this order (other lines between).
 bool InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& wanted);
 

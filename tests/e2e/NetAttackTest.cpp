@@ -23,21 +23,13 @@
 
 namespace {
 
+using e2e::Has;
+using e2e::Count;
+using e2e::NowMs;
+using e2e::SlotsByName;
+
 using e2e::NetGames;
 using Wire = NetGames::Wire;
-
-long long NowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-bool Has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
-
-int Count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++n;
-  return n;
-}
 
 constexpr int kAttackSeconds = 20;
 enum Machine { kAnn = 1, kBob, kCat, kAttacker, kDan, kEve };
@@ -48,14 +40,6 @@ struct Attack {
 };
 void PrintTo(const Attack& a, std::ostream* out) {
   *out << a.kind << (a.wire == Wire::Bridge ? " over a bridge" : " on loopback");
-}
-
-// The slot of each seated player's name on a machine.
-std::map<std::string, int> SlotsByName(const NetGames& games, int machine) {
-  std::map<std::string, int> out;
-  for (const std::string& seat : e2e::Seats(games.TraceLines(machine)))
-    out[seat.substr(seat.rfind(' ') + 1)] = std::stoi(seat.substr(0, seat.find(' ')));
-  return out;
 }
 
 class NetAttack : public ::testing::TestWithParam<Attack> {

@@ -32,25 +32,16 @@
 
 namespace {
 
+using e2e::Has;
+using e2e::Count;
+using e2e::NowMs;
+
 using e2e::Kill;
 using e2e::Kills;
 using e2e::NetGames;
 using e2e::Results;
 using e2e::TypeChatLines;
 using Wire = NetGames::Wire;
-
-bool Has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
-
-int Count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++n;
-  return n;
-}
-
-long long NowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 enum Machine { kAnn = 1, kDan, kBob, kCat, kZed };
 constexpr int kLimit = 5;

@@ -14,6 +14,9 @@
 
 namespace {
 
+using e2e::Has;
+using e2e::NowMs;
+
 using e2e::NetGames;
 using Wire = NetGames::Wire;
 
@@ -22,13 +25,6 @@ using Wire = NetGames::Wire;
 // screen runs its frames at once). The quits are bounds: a test that ends
 // its machines earlier asks them to quit.
 std::string QuitAfter(int seconds) { return std::to_string(30 * seconds) + " quit\n"; }
-
-long long NowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-bool Has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
 
 // Waits until every machine's trace holds the text.
 class NetGame : public ::testing::TestWithParam<Wire> {

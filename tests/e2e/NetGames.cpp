@@ -25,8 +25,6 @@ std::string SourceDir() { return testsupport::SourceDir(); }
 
 std::string Headless() { return Here() + "/../varlo2net-headless"; }
 
-bool Has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
-
 void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 }  // namespace
@@ -231,6 +229,13 @@ std::vector<std::string> Seats(const std::vector<std::string>& trace) {
   }
   std::vector<std::string> out;
   for (const auto& [slot, seat] : seats) out.push_back(std::to_string(slot) + " " + seat);
+  return out;
+}
+
+std::map<std::string, int> SlotsByName(const NetGames& games, int machine) {
+  std::map<std::string, int> out;
+  for (const std::string& seat : Seats(games.TraceLines(machine)))
+    out[seat.substr(seat.rfind(' ') + 1)] = std::stoi(seat.substr(0, seat.find(' ')));
   return out;
 }
 

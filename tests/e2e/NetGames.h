@@ -11,6 +11,7 @@
 #include <sys/types.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,8 @@ class NetGames {
 // The traced seats of a machine: slot -> "dpid name" for each "net seat"
 // line (a later one replaces an earlier one), departures remove theirs.
 std::vector<std::string> Seats(const std::vector<std::string>& trace);
+// The slot of each seated player's name on a machine, from its seats.
+std::map<std::string, int> SlotsByName(const NetGames& games, int machine);
 
 // Script lines that type lines into the chat from `frame` on, a key every
 // three frames: F11 opens and closes the input line, Enter sends each line,

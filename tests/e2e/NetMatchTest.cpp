@@ -23,6 +23,8 @@
 
 namespace {
 
+using e2e::Has;
+
 using e2e::Kill;
 using e2e::Kills;
 using e2e::NetGames;
@@ -34,8 +36,6 @@ constexpr int kLimit = 3;
 // The duel's starts: red (14, 31) and white (16, 31), two columns (128
 // pixels) apart on one row; a player's view is centred on its own cell.
 constexpr int kAcross = 128;
-
-bool Has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
 
 // From `from` on, a Ctrl+click every 12 frames at the other side's start.
 // In full screen the cursor moves twice the system mouse's motion from
