@@ -105,11 +105,6 @@ class TSlotLib {
 
   void ClearCounts() { counts_.fill(0); }
 
-  // Puts an item of the caller's own into slot h (tests).
-  void Adopt(int h, std::unique_ptr<Item> item) {
-    if (IsHandle(h)) items_[static_cast<std::size_t>(h)] = std::move(item);
-  }
-
   // Calls f(handle, item) for every slot that has an item.
   template <class F>
   void ForEachItem(F&& f) {

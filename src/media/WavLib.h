@@ -50,8 +50,6 @@ class TWavLib {
   std::int16_t Count(int h) const { return slots_.Count(h); }
   const std::string& Name(int h) const;
   TWavList* Sound(int h) const { return slots_.Get(h); }
-  // Puts a sound object of the caller's own into slot h (tests).
-  void SetSound(int h, std::unique_ptr<TWavList> sound) { slots_.Adopt(h, std::move(sound)); }
 
  private:
   TSlotLib<TWavList, kWavLibSlots> slots_;

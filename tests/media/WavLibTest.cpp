@@ -93,35 +93,17 @@ TEST_F(WavLibTest, HandlesOutsideTheSlotsOrWithoutASoundDoNothing) {
   }
 }
 
-// A sound object that keeps where it was placed.
-class PlacedSound final : public TWavList {
- public:
-  void SetName(std::string_view) override {}
-  int Load() override { return 1; }
-  void Unload() override {}
-  int FreeChannel() override { return 0; }
-  int Play(int, std::int32_t, std::int32_t) override { return 0; }
-  void Stop(int) override {}
-  void SetVolume(int, std::int32_t) override {}
-  void SetPan(int, std::int32_t) override {}
-  int IsPlaying(int) override { return 0; }
-  void PlaceAt(int x, int y) override {
-    placedX = x;
-    placedY = y;
-  }
-  int placedX = -1, placedY = -1;
-};
-
-TEST_F(WavLibTest, PlaceAtHandsTheSoundTheScreenPositionAsGiven) {
+// The sound is not placed in space: placing it, or a handle that names
+// nothing, changes nothing of what is heard.
+TEST_F(WavLibTest, PlacingASoundLeavesItsPlayAsItWas) {
   WriteFlat("\\sound\\drip.wav", 2000, 100);
   const int h = lib_->Load("drip.wav");
   ASSERT_GE(h, 1);
-  auto sound = std::make_unique<PlacedSound>();
-  PlacedSound* placed = sound.get();
-  lib_->SetSound(h, std::move(sound));
-  lib_->PlaceAt(h, -72, 345);
-  EXPECT_EQ(placed->placedX, -72);
-  EXPECT_EQ(placed->placedY, 345);
+  for (const int handle : {h, 0, -1, h + 1, 1 << 20}) lib_->PlaceAt(handle, -72, 345);
+  EXPECT_EQ(lib_->Play(h, 0, 0, 0), 0);
+  const auto heard = Listen(1);
+  EXPECT_EQ(heard.left[0], 100);
+  EXPECT_EQ(heard.right[0], 100);
 }
 
 TEST_F(WavLibTest, ThreeCopiesSoundAtOnceAndAFourthIsRefused) {
