@@ -404,22 +404,6 @@ void LogLinkReplaced(const std::string& path) {
   DebugLog("%s was a symbolic link: the file replaces the link, what it named is left as it was", path.c_str());
 }
 
-std::string WhyUnreadable(std::string_view name) {
-  const std::string path = ResolveDiskPath(MakeFullPath(name));
-  if (path.empty()) return {};
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return std::strerror(errno);
-  struct stat st {};
-  const bool stated = fstat(fd, &st) == 0;
-  const int error = errno;
-  ::close(fd);
-  if (!stated) return std::strerror(error);
-  if (S_ISDIR(st.st_mode)) return "a folder, not a file";
-  if (!S_ISREG(st.st_mode)) return "not a regular file";
-  if (st.st_size > static_cast<off_t>(UINT32_MAX)) return "larger than 4 GB";
-  return {};
-}
-
 std::string KeepBeside(std::string_view name, std::string_view tag, std::string& why) {
   why.clear();
   const std::string path = ResolveDiskPath(MakeFullPath(name));

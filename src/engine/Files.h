@@ -78,11 +78,6 @@ class TFile {
 bool IsLinkAt(std::string_view name);
 void LogLinkReplaced(const std::string& path);
 
-// Why a name that is on disk cannot be read as a file: empty when it is not
-// there or opens as a regular file; else "not a regular file", "a folder,
-// not a file" or the system's reason (a link to nowhere, no permission).
-std::string WhyUnreadable(std::string_view name);
-
 // Keeps what stands at a name under a second name beside it, NAME.TAG-N with
 // the first N from 1 that is free (a name that is taken, by a link too, is
 // never replaced), before a write replaces it. The old name still holds

@@ -276,18 +276,16 @@ bool IsUtf16Text(std::string_view t) {
   return little || big;
 }
 
-namespace {
-
-constexpr const char* kTooLarge = "larger than the 16 MB an INI file may hold";
-constexpr const char* kUtf16 = "UTF-16 text, not GB2312";
-
-}  // namespace
-
-int TMyIniFile::Open(std::string_view name) {
-  if (name.empty() || ini_) return 0;
+bool TMyIniFile::Start(std::string_view name) {
+  if (name.empty() || ini_) return false;
   path_ = MakeFullPath(name);
   ini_ = std::make_unique<TIniSections>();
   blank_ = nullptr;
+  return true;
+}
+
+int TMyIniFile::Open(std::string_view name) {
+  if (!Start(name)) return 0;
   TFile file;
   if (!file.Open(name)) {
     // Something there that is no file: said, then looked for in the pack.
@@ -295,13 +293,13 @@ int TMyIniFile::Open(std::string_view name) {
     return LoadFromPack(name);
   }
   if (file.Size() < 0 || file.Size() > kMaxIniFileSize) {
-    LogRefusedFile(name, kTooLarge);
+    LogRefusedFile(name, kIniTooLarge);
     return 0;
   }
   const auto size = static_cast<std::uint32_t>(file.Size());
   std::string text(size, '\0');
   if (file.Read(text.data(), size) != size) {
-    LogRefusedFile(name, "cannot be read whole");
+    LogRefusedFile(name, kIniCutShort);
     return 0;
   }
   return TakeText(name, std::move(text));
@@ -313,23 +311,27 @@ int TMyIniFile::LoadFromPack(std::string_view name) {
   if (!file.Open(name, &DataFile)) return 0;
   const std::int64_t size = file.Size();
   if (size < 0 || size > kMaxIniFileSize) {
-    LogRefusedFile(name, kTooLarge);
+    LogRefusedFile(name, kIniTooLarge);
     return 0;
   }
   const auto n = static_cast<std::uint32_t>(size);
   std::string text(n, '\0');
   if (file.Read(text.data(), n) != n) {
-    LogRefusedFile(name, "cannot be read whole");
+    LogRefusedFile(name, kIniCutShort);
     return 0;
   }
   return TakeText(name, std::move(text));
+}
+
+int TMyIniFile::OpenText(std::string_view name, std::string&& text) {
+  return Start(name) ? TakeText(name, std::move(text)) : 0;
 }
 
 int TMyIniFile::TakeText(std::string_view name, std::string&& text) {
   // Read as GB2312, UTF-16 gives no section anyway; it opens as an empty
   // INI, as ever, and is named.
   if (IsUtf16Text(text)) {
-    blank_ = kUtf16;
+    blank_ = kIniUtf16;
     LogRefusedFile(name, blank_);
     ini_->Clear();
     return 1;
@@ -341,13 +343,7 @@ int TMyIniFile::TakeText(std::string_view name, std::string&& text) {
   return 1;
 }
 
-int TMyIniFile::Create(std::string_view name) {
-  if (name.empty() || ini_) return 0;
-  path_ = MakeFullPath(name);
-  blank_ = nullptr;
-  ini_ = std::make_unique<TIniSections>();
-  return 1;
-}
+int TMyIniFile::Create(std::string_view name) { return Start(name) ? 1 : 0; }
 
 int TMyIniFile::UpdateFile() {
   if (!ini_) return 0;

@@ -64,6 +64,11 @@ bool IniNameEquals(std::string_view a, std::string_view b);
 // comes near it, and a pack entry may declare any size up to 4 GB.
 inline constexpr std::int64_t kMaxIniFileSize = 16 << 20;
 
+// The reasons an INI file is refused, as every reader of one says them.
+inline constexpr const char* kIniTooLarge = "larger than the 16 MB an INI file may hold";
+inline constexpr const char* kIniCutShort = "cannot be read whole";
+inline constexpr const char* kIniUtf16 = "UTF-16 text, not GB2312";
+
 // True for text in UTF-16 (as a text editor saves "Unicode"): a UTF-16
 // byte-order mark, or ASCII with a zero byte beside each character. The
 // game reads GB2312, and such a file reads as nothing.
@@ -84,6 +89,8 @@ class TMyIniFile {
   // (engine/FileRefusal.h); one in UTF-16 is logged and opens empty.
   int Open(std::string_view name);
   int LoadFromPack(std::string_view name);
+  // As Open, over the file's text its caller has already read whole.
+  int OpenText(std::string_view name, std::string&& text);
   // An empty INI for the name; the disk is not touched until UpdateFile.
   int Create(std::string_view name);
   // Writes the whole INI to the path it was opened for, through a
@@ -118,6 +125,8 @@ class TMyIniFile {
   void WriteHex(std::string_view section, std::string_view key, const void* bytes, int n);
 
  private:
+  // An empty INI for the name; false for an empty name or one already open.
+  bool Start(std::string_view name);
   int TakeText(std::string_view name, std::string&& text);
 
   std::string path_;

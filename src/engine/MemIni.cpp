@@ -46,19 +46,19 @@ int TMemIni::Load(std::string_view name) {
   }
   const std::int64_t size = file.Size();
   if (size < 0 || size > kMaxIniFileSize) {
-    LogRefusedFile(name, "larger than the 16 MB an INI file may hold");
+    LogRefusedFile(name, kIniTooLarge);
     return 0;
   }
   const auto n = static_cast<std::uint32_t>(size);
   if (!text_.Alloc(n + 1)) return 0;
   if (file.Read(text_.Data(), n) != n) {
     text_.Free();
-    LogRefusedFile(name, "cannot be read whole");
+    LogRefusedFile(name, kIniCutShort);
     return 0;
   }
   if (IsUtf16Text(std::string_view(reinterpret_cast<const char*>(text_.Data()), n))) {
     text_.Free();
-    LogRefusedFile(name, "UTF-16 text, not GB2312");
+    LogRefusedFile(name, kIniUtf16);
     return 0;
   }
   SkipUtf8Mark(text_.Data(), n);

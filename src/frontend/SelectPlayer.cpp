@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/DxDraw.h"
+#include "engine/FileRefusal.h"
 #include "engine/Files.h"
 #include "engine/Gb2312.h"
 #include "engine/IniFile.h"
@@ -94,24 +95,34 @@ void TWvSelectPlayer::LoadPlayerInfo() {
     DebugLog("PlayerInfo.ini: %s does not read back whole (%s); the next save keeps it beside the new list",
              disk.c_str(), why.c_str());
   };
-  std::string text;
+  // The file on disk is read once: what its text says of itself is looked
+  // at before the INI takes it over.
+  std::string text, notText;
+  std::int32_t present = 0;
+  bool read = false;
   if (!disk.empty()) {
-    std::string why = WhyUnreadable(kPlayerInfo);
+    const char* refusal = DiskRefusal(kPlayerInfo);
+    std::string why = refusal ? refusal : "";
     if (why.empty()) {
       TFile file;
       if (!file.Open(kPlayerInfo)) {
         why = "it cannot be opened";
       } else if (file.Size() > kMaxIniFileSize) {
-        why = "larger than the " + std::to_string(kMaxIniFileSize >> 20) + " MB an INI file may have";
+        why = kIniTooLarge;
       } else {
         text.resize(static_cast<std::size_t>(file.Size()));
-        if (file.Read(text.data(), static_cast<std::uint32_t>(text.size())) != text.size()) why = "a read failed";
+        read = file.Read(text.data(), static_cast<std::uint32_t>(text.size())) == text.size();
+        if (!read) why = "a read failed";
       }
     }
     if (!why.empty()) damaged(why);
   }
+  if (read) {
+    notText = WhyNotText(text);
+    present = OtherSections(text);
+  }
   TMyIniFile ini;
-  if (!ini.Open(kPlayerInfo)) {
+  if (!(read ? ini.OpenText(kPlayerInfo, std::move(text)) : ini.Open(kPlayerInfo))) {
     // The characters in memory stay (a list not yet saved is not lost).
     DebugLog("Cant Load PlayerInfo.ini");
     return;
@@ -138,10 +149,10 @@ void TWvSelectPlayer::LoadPlayerInfo() {
   if (count_ < sections) {
     DebugLog("PlayerInfo.ini: Count %d, %d characters read", static_cast<int>(sections), static_cast<int>(count_));
   }
-  if (disk.empty() || keepOld_) return;  // nothing on disk to keep, or said already
-  if (const std::string why = WhyNotText(text); !why.empty()) {
-    damaged(why);
-  } else if (const std::int32_t present = OtherSections(text); present > count_) {
+  if (!read) return;  // nothing on disk to keep, or said already
+  if (!notText.empty()) {
+    damaged(notText);
+  } else if (present > count_) {
     damaged((counted ? "Count " + std::to_string(sections) : std::string("no Count")) + ", " + std::to_string(present) +
             " sections, " + std::to_string(count_) + " characters taken");
   }

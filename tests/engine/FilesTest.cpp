@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 
+#include "engine/FileRefusal.h"
 #include "engine/Files.h"
 #include "engine/Gb2312.h"
 #include "engine/WvDebug.h"
@@ -462,7 +463,7 @@ TEST_F(FileTest, KeepBesideTakesTheFirstFreeNameAndNeverReplacesOne) {
   EXPECT_EQ(dir_.Read("full.ini.kept-1"), "");
 }
 
-TEST_F(FileTest, WhyUnreadableNamesWhatStandsInPlaceOfAFile) {
+TEST_F(FileTest, DiskRefusalNamesWhatStandsInPlaceOfAFile) {
   dir_.Write("plain.ini", "x");
   ASSERT_EQ(mkfifo((dir_.path() + "/fifo.ini").c_str(), 0644), 0);
   dir_.Write("folder.ini/inside", "x");
@@ -472,13 +473,16 @@ TEST_F(FileTest, WhyUnreadableNamesWhatStandsInPlaceOfAFile) {
   const std::pair<const char*, std::string> cases[] = {
       {"\\missing.ini", ""},
       {"\\plain.ini", ""},
-      {"\\fifo.ini", "not a regular file"},
-      {"\\folder.ini", "a folder, not a file"},
-      {"\\device.ini", "not a regular file"},
-      {"\\nowhere.ini", std::strerror(ENOENT)},
-      {"\\loop.ini", std::strerror(ELOOP)},
+      {"\\fifo.ini", "a FIFO, not a regular file"},
+      {"\\folder.ini", "a directory, not a regular file"},
+      {"\\device.ini", "a device, not a regular file"},
+      {"\\nowhere.ini", "a link to nothing"},
+      {"\\loop.ini", "cannot be looked at"},
   };
-  for (const auto& [name, why] : cases) EXPECT_EQ(WhyUnreadable(name), why) << name;
+  for (const auto& [name, why] : cases) {
+    const char* refusal = DiskRefusal(name);
+    EXPECT_EQ(refusal ? refusal : "", why) << name;
+  }
 }
 
 }  // namespace
