@@ -106,6 +106,12 @@ enet_uint32 ENET_CALLBACK HostChecksum(const ENetBuffer* buffers, std::size_t co
   return Checksum(buffers, count);
 }
 
+// The size of a datagram's protocol header, the checksum field included,
+// from its first 16 bits.
+std::size_t HeaderSize(unsigned word) {
+  return ((word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? 4 : 2) + sizeof(enet_uint32);
+}
+
 bool Pending(const ENetPeer& p) {
   return p.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT || p.state == ENET_PEER_STATE_CONNECTION_PENDING;
 }
@@ -157,7 +163,7 @@ Verdict Check(ENetHost* host) {
   const unsigned word = static_cast<unsigned>(data[0]) << 8 | data[1];
   // This program never compresses.
   if (word & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) return {};
-  const std::size_t header = ((word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? 4 : 2) + sizeof(enet_uint32);
+  const std::size_t header = HeaderSize(word);
   if (size < header) return {};
   const unsigned id = word & ~static_cast<unsigned>(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
   const unsigned session = (word & ENET_PROTOCOL_HEADER_SESSION_MASK) >> ENET_PROTOCOL_HEADER_SESSION_SHIFT;
@@ -192,7 +198,7 @@ bool IsConnect(const ENetHost* host, std::uint32_t& connectId) {
   const std::size_t size = host->receivedDataLength;
   if (!data || size < 2) return false;
   const unsigned word = static_cast<unsigned>(data[0]) << 8 | data[1];
-  const std::size_t header = ((word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? 4 : 2) + sizeof(enet_uint32);
+  const std::size_t header = HeaderSize(word);
   if (size < header + sizeof(ENetProtocolConnect)) return false;
   if ((data[header] & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT) return false;
   std::uint32_t id;
