@@ -694,10 +694,10 @@ void ViewAngle::MarkNextSector(int next, const SectorPortal& portal, int dir) {
   constexpr int kDirections[4] = {1, 3, 5, 7};
   constexpr int kStart[4] = {1, 0, 1, 0};
   constexpr int kSide[4] = {-1, 1, 1, -1};
-  const auto mark = [&](Cell64 c, std::uint8_t value) {
-    if (c.c >= 0 && c.r >= 0 && c.c < columns_ && c.r < rows_) SetGrid(int(c.c), int(c.r), value);
-  };
   const auto inMap = [&](Cell64 c) { return c.c >= 0 && c.r >= 0 && c.c < columns_ && c.r < rows_; };
+  const auto mark = [&](Cell64 c, std::uint8_t value) {
+    if (inMap(c)) SetGrid(int(c.c), int(c.r), value);
+  };
   const auto sectorAt = [&](Cell64 c) { return inMap(c) ? SectorByte(int(c.c), int(c.r)) : 0; };
   int index = kStart[dir];
   Cell64 cell = ToCell(endA);

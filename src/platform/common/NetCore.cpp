@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-
 namespace plat {
 
 bool NetGuid::IsNull() const {
@@ -42,6 +41,12 @@ NetGuid ReadGuid(const std::uint8_t* p) {
 std::size_t FieldLength(const char* s, std::size_t field) {
   const void* nul = std::memchr(s, 0, field);
   return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - s) : field;
+}
+
+// A message for the local player, as guaranteed as the channel it came on.
+void DeliverOn(Output& out, int channel, std::uint32_t from, const std::uint8_t* payload, std::size_t size) {
+  if (channel == kChannelOrdered) out.Deliver(from, payload, size);
+  else out.DeliverUnreliable(from, payload, size);
 }
 
 }  // namespace
@@ -400,11 +405,6 @@ void HostCore::OnFrame(int peer, int channel, const std::uint8_t* data, std::siz
   }
 }
 
-void HostCore::DeliverLocal(std::uint32_t from, int channel, const std::uint8_t* payload, std::size_t size) {
-  if (channel == kChannelOrdered) out_.Deliver(from, payload, size);
-  else out_.DeliverUnreliable(from, payload, size);
-}
-
 void HostCore::Relay(std::uint32_t from, int fromPeer, std::uint32_t to, int channel, const std::uint8_t* payload,
                      std::size_t size) {
   if (to == from) return;
@@ -416,11 +416,11 @@ void HostCore::Relay(std::uint32_t from, int fromPeer, std::uint32_t to, int cha
   if (to == 0) {
     for (const auto& m : members_)
       if (m.joined && !m.leaving && m.player && m.peer != fromPeer) out_.SendFrame(m.peer, channel, f);
-    if (local_ && from != local_) DeliverLocal(from, channel, payload, size);
+    if (local_ && from != local_) DeliverOn(out_, channel, from, payload, size);
     return;
   }
   if (to == local_) {
-    DeliverLocal(from, channel, payload, size);
+    DeliverOn(out_, channel, from, payload, size);
     return;
   }
   for (const auto& m : members_) {
@@ -634,8 +634,7 @@ void MemberCore::OnFrame(int channel, const std::uint8_t* data, std::size_t size
       const std::uint32_t from = GetU32(data + 1);
       // Sender 0 is the service's own: the host never stamps it.
       if (from == 0 || from == local_ || !local_) return;
-      if (channel == kChannelOrdered) out_.Deliver(from, data + 5, size - 5);
-      else out_.DeliverUnreliable(from, data + 5, size - 5);
+      DeliverOn(out_, channel, from, data + 5, size - 5);
       return;
     }
     default:

@@ -214,7 +214,6 @@ class HostCore {
   void Remove(std::uint32_t id, int except);
   void Relay(std::uint32_t from, int fromPeer, std::uint32_t to, int channel, const std::uint8_t* payload,
              std::size_t size);
-  void DeliverLocal(std::uint32_t from, int channel, const std::uint8_t* payload, std::size_t size);
 
   Output& out_;
   NetGuid application_;
