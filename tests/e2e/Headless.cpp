@@ -180,14 +180,6 @@ bool InOrder(const std::vector<std::string>& lines, const std::vector<std::strin
   return next == wanted.size();
 }
 
-bool Has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
-
-int Count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++n;
-  return n;
-}
-
 long long NowMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();

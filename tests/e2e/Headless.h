@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TestSupport.h"
+
 namespace e2e {
 
 struct Process {
@@ -63,8 +65,8 @@ std::vector<std::string> Lines(const std::string& text);
 // is gone): the progress of a process a test waits on.
 std::uint64_t CpuTicks(pid_t pid);
 // Whether `text` holds `what`, and how many times (non-overlapping).
-bool Has(const std::string& text, const std::string& what);
-int Count(const std::string& text, const std::string& what);
+using testsupport::Count;
+using testsupport::Has;
 // The steady clock in milliseconds, for a test's own timeline.
 long long NowMs();
 // True when `wanted` appear in `lines` in this order (other lines between).

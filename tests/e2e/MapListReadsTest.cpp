@@ -51,11 +51,7 @@ class OpenCounter {
   int opens_ = 0;
 };
 
-int Count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
+using testsupport::Count;
 
 std::string MapInfo(const std::string& folder) { return folder + "/Net/Maps/MapInfo.ini"; }
 

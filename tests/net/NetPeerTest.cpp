@@ -20,7 +20,7 @@ std::string SourceDir() { return testsupport::SourceDir(); }
 
 std::string Netpeer() { return Here() + "/../netpeer --port " + std::to_string(nettest::Config().discoveryPort); }
 
-bool Has(const std::string& text, const std::string& line) { return text.find(line) != std::string::npos; }
+using testsupport::Has;
 
 std::future<std::string> Start(const std::string& args, int limit) {
   return std::async(std::launch::async, [=] { return nettest::RunProgram(Netpeer() + " " + args, limit); });

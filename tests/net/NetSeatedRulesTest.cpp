@@ -7,17 +7,14 @@
 
 #include "engine/WvDebug.h"
 #include "net/NetGameFixture.h"
+#include "support/TestSupport.h"
 
 namespace nettest {
 namespace {
 
 using Calls = std::vector<std::string>;
 
-int Count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++n;
-  return n;
-}
+using testsupport::Count;
 
 // Other's character (102), its death crediting the host and its rebirth.
 const Bytes kDeath = B(12).u32(0, 2104).u8(4, 102).u8(5, 100).u8(6, 3);

@@ -17,7 +17,7 @@
 
 namespace {
 
-bool Has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
+using testsupport::Has;
 
 std::string Port() { return "--port " + std::to_string(nettest::Config().discoveryPort); }
 

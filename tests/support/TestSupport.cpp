@@ -106,6 +106,14 @@ void GameFolderTest::TearDown() {
   SetGameRoot("");
 }
 
+bool Has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++n;
+  return n;
+}
+
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
   std::string line;

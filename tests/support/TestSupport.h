@@ -97,6 +97,9 @@ class Patience {
 
 // Lines of a CR LF text.
 std::vector<std::string> SplitLines(const std::string& text);
+// Whether `text` holds `what`, and how many times (non-overlapping).
+bool Has(const std::string& text, const std::string& what);
+int Count(const std::string& text, const std::string& what);
 
 // The folder of the running test program (the build folder's tests/), and
 // the source folder, read from the build folder's cache (__FILE__ may be

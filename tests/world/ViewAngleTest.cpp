@@ -21,11 +21,7 @@ using gamedata::SecPoint;
 
 constexpr char kLimitLine[] = "ViewAngle: a sector walk stopped at its step limit";
 
-int Count(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
+using testsupport::Count;
 
 class SightTest : public testsupport::GameFolderTest {
  protected:
