@@ -28,6 +28,7 @@
 #include "net/DPlay.h"
 #include "net/NetMsg.h"
 #include "net/Records.h"
+#include "netpeer/Chat.h"
 #include "platform/Net.h"
 
 namespace {
@@ -210,13 +211,6 @@ Bytes Message(std::size_t size, std::uint32_t type, Fill fill) {
   return m;
 }
 
-Bytes Chat(const std::string& text) {
-  return Message(text.size() + 9, MSG_CHAT, [&](std::uint8_t* d) {
-    d[4] = static_cast<std::uint8_t>(text.size());
-    std::memcpy(d + 5, text.data(), text.size());
-  });
-}
-
 // What one seat sends in a round (every 10 ms), once it is seated.
 int Round(const SeatedOptions& o, Seat& seat, long round, int index) {
   using namespace netmsg;
@@ -236,7 +230,7 @@ int Round(const SeatedOptions& o, Seat& seat, long round, int index) {
   } else if (o.kind == "pickups" && round % 2 == 0) {
     sent += seat.Send(Message(kNetSizeRequestObj, MSG_REQUESTOBJ, [&](std::uint8_t* d) { Put8(d, 4, 1 + round / 2 % 99); }));
   } else if (o.kind == "samename" && round % 50 == 0) {
-    sent += seat.Send(Chat("I am " + o.name));
+    sent += seat.Send(netpeer::ChatMessage("I am " + o.name));
   } else if (o.kind == "chat") {
     // Lines due by now at the seat's rate, each to the next client in turn.
     const int rate = std::max(1, o.rate);
@@ -244,7 +238,7 @@ int Round(const SeatedOptions& o, Seat& seat, long round, int index) {
     const std::vector<std::uint32_t> clients = seat.Clients();
     for (long i = 0; i < due && !clients.empty(); ++i) {
       const std::uint32_t to = clients[static_cast<std::size_t>(round * rate / 100 + i) % clients.size()];
-      sent += seat.Send(Chat("spam " + std::to_string(index) + " " + std::to_string(round)), to);
+      sent += seat.Send(netpeer::ChatMessage("spam " + std::to_string(index) + " " + std::to_string(round)), to);
     }
   } else if (o.kind == "strikes" && round % 10 == 0) {
     int c = 0, r = 0;
@@ -299,7 +293,7 @@ int RunSeated(const SeatedOptions& o) {
       }
       if (!s.Seated()) {
         // Not seated: it speaks all the same.
-        if (o.kind == "samename" && round % 50 == 0) sent += s.Send(Chat("I am " + o.name));
+        if (o.kind == "samename" && round % 50 == 0) sent += s.Send(netpeer::ChatMessage("I am " + o.name));
         continue;
       }
       if (!told[i]) {
