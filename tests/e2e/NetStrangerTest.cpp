@@ -110,8 +110,11 @@ TEST_P(NetStranger, HonestPlayKeepsOnAndANewcomerIsSeatedAtOnce) {
   if (kind == "spoof")
     for (int m : {kBob, kCat})
       targets += " --client 10.78.0." + std::to_string(m) + "@" + std::to_string(games.Pid(m));
+  // As long as a slow machine (a sanitizer build, a busy one) needs for
+  // Dan to set out while it goes on.
+  const int attackSeconds = testsupport::Scaled(kAttackSeconds * 1000) / 1000;
   ASSERT_TRUE(games.PrepareCommand(kZed, "exec '" + testsupport::ProgramDir() + "/../netpeer' raw --time " +
-                                             std::to_string(kAttackSeconds) + " --session Ann" + targets + " " + kind));
+                                             std::to_string(attackSeconds) + " --session Ann" + targets + " " + kind));
   games.Start(kZed);
   const std::string zedOut = games.Folder(kZed) + "/out.txt";
   ASSERT_TRUE(e2e::WaitForText(zedOut, "raw " + kind + "\n", 30000)) << games.Output(kZed);
@@ -126,7 +129,7 @@ TEST_P(NetStranger, HonestPlayKeepsOnAndANewcomerIsSeatedAtOnce) {
     }
     if (danStarted && !danJoined && Has(games.Trace(kDan), "join started")) danJoined = NowMs();
     if (danJoined && !danSeated && Has(games.Trace(kAnn), ": Dan")) danSeated = NowMs();
-    ASSERT_LT(NowMs() - attackStart, kAttackSeconds * 1000LL + testsupport::Scaled(30000)) << games.Output(kZed);
+    ASSERT_LT(NowMs() - attackStart, attackSeconds * 1000LL + testsupport::Scaled(30000)) << games.Output(kZed);
   }
   const Heard during = Heard::Of(games);
   const std::string zed = games.Output(kZed);
