@@ -171,7 +171,7 @@ arena_copies() {  # DEMO LOBBYROAD FOLDER...
 # below); one taken by a server that runs is passed over. Keys do not
 # repeat: a press held a long moment is one press.
 start_xvfb() {  # WxH
-  local tries n
+  local tries n holder
   n=$(( 100 + ($$ * 37) % 800 ))
   for tries in $(seq 50); do
     n=$(( n >= 899 ? 100 : n + 1 ))
@@ -182,20 +182,30 @@ start_xvfb() {  # WxH
     step "starting Xvfb on :$n"
     Xvfb ":$n" -screen 0 "${1}x24" -nolisten tcp -r >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
+    # The server that answers on :N is ours only while the lock names it:
+    # a server of another test that took the number at the same moment
+    # answers through the shared file socket too, and goes when its test
+    # ends.
     for _ in $(seq "$(patience 300)"); do
-      xdpyinfo -display ":$n" >/dev/null 2>&1 && break
+      holder=$(tr -dc 0-9 2>/dev/null <"/tmp/.X$n-lock" || true)
+      [ -n "$holder" ] && [ "$holder" != "$xvfb_pid" ] && kill -0 "$holder" 2>/dev/null && break
+      [ "$holder" = "$xvfb_pid" ] && xdpyinfo -display ":$n" >/dev/null 2>&1 && break
       kill -0 "$xvfb_pid" 2>/dev/null || break
       in_time || break
       sleep 0.1
     done
-    if kill -0 "$xvfb_pid" 2>/dev/null && xdpyinfo -display ":$n" >/dev/null 2>&1; then
+    holder=$(tr -dc 0-9 2>/dev/null <"/tmp/.X$n-lock" || true)
+    if [ "$holder" = "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null && xdpyinfo -display ":$n" >/dev/null 2>&1; then
       export DISPLAY=":$n"
       export SDL_AUDIODRIVER=dummy
       echo "$DISPLAY" >"$work/display-name"
       return 0
     fi
-    # Another server took the number first.
-    if ! kill -0 "$xvfb_pid" 2>/dev/null && grep -q "already active" "$work/xvfb.log"; then
+    # Another server took the number first: ours goes (it may not have
+    # found that out yet), and the next number is tried.
+    if [ -n "$holder" ] && [ "$holder" != "$xvfb_pid" ] && kill -0 "$holder" 2>/dev/null ||
+       { ! kill -0 "$xvfb_pid" 2>/dev/null && grep -q "already active" "$work/xvfb.log"; }; then
+      kill "$xvfb_pid" 2>/dev/null || true
       wait "$xvfb_pid" 2>/dev/null || true
       continue
     fi
