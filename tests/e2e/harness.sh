@@ -180,7 +180,10 @@ start_xvfb() {  # WxH
       continue
     fi
     step "starting Xvfb on :$n"
-    Xvfb ":$n" -screen 0 "${1}x24" -nolisten tcp -r >"$work/xvfb.log" 2>&1 &
+    # -noreset: without it the server resets each time its last client goes
+    # (the check below is one) and turns away a client that connects during
+    # the reset, and the game started next would find no display.
+    Xvfb ":$n" -screen 0 "${1}x24" -nolisten tcp -noreset -r >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     # The server that answers on :N is ours only while the lock names it:
     # a server of another test that took the number at the same moment
