@@ -111,8 +111,11 @@ TEST_P(NetStranger, HonestPlayKeepsOnAndANewcomerIsSeatedAtOnce) {
     for (int m : {kBob, kCat})
       targets += " --client 10.78.0." + std::to_string(m) + "@" + std::to_string(games.Pid(m));
   // As long as a slow machine (a sanitizer build, a busy one) needs for
-  // Dan to set out while it goes on.
-  const int attackSeconds = testsupport::Scaled(kAttackSeconds * 1000) / 1000;
+  // Dan to set out while it goes on. The respawn keeps its length: it
+  // comes back each time it is dropped, and its check counts the seats of
+  // one connection.
+  const int attackSeconds =
+      kind == "respawn" ? kAttackSeconds : testsupport::Scaled(kAttackSeconds * 1000) / 1000;
   ASSERT_TRUE(games.PrepareCommand(kZed, "exec '" + testsupport::ProgramDir() + "/../netpeer' raw --time " +
                                              std::to_string(attackSeconds) + " --session Ann" + targets + " " + kind));
   games.Start(kZed);
