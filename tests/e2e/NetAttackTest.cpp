@@ -62,11 +62,8 @@ TEST_P(NetAttack, TheHonestPlayKeepsOnAndNewcomersAreSeated) {
   ASSERT_TRUE(games.Prepare(kEve, "Eve", 0, e2e::JoinSession() + std::to_string(30 * 300) + " quit\n"));
   // Its forged deaths credit Ann; its commands name Bob's character.
   const std::string killer = std::string(attack.kind) == "commands" ? "101" : "100";
-  // As long as a slow machine (a sanitizer build, a busy one) needs for
-  // Dan to set out while it goes on.
-  const int attackSeconds = testsupport::Scaled(kAttackSeconds * 1000) / 1000;
   ASSERT_TRUE(games.PrepareCommand(kAttacker, "exec '" + testsupport::ProgramDir() + "/../netpeer' --time " +
-                                                  std::to_string(attackSeconds) + " --count 22 --killer " + killer +
+                                                  std::to_string(kAttackSeconds) + " --count 22 --killer " + killer +
                                                   " --session Ann attack " + attack.kind + " Zed"));
 
   games.Start(kAnn);
@@ -130,7 +127,7 @@ TEST_P(NetAttack, TheHonestPlayKeepsOnAndNewcomersAreSeated) {
     }
     if (danStarted && !danJoined && Has(games.Trace(kDan), "join started")) danJoined = NowMs();
     during.Look();
-    ASSERT_LT(NowMs() - attackStart, attackSeconds * 1000LL + testsupport::Scaled(30000)) << games.Output(kAttacker);
+    ASSERT_LT(NowMs() - attackStart, kAttackSeconds * 1000LL + testsupport::Scaled(30000)) << games.Output(kAttacker);
   }
   ASSERT_TRUE(danStarted);
   EXPECT_TRUE(Has(games.Output(kAttacker), "attack over")) << games.Output(kAttacker);
