@@ -238,17 +238,25 @@ bool Sightings::Again(const void* key, std::size_t size, std::uint32_t nowMs, st
   const std::uint64_t v = Keyed(k0_, k1_, key, size);
   const std::size_t buckets = table_.size() / kWays;
   Slot* const bucket = table_.data() + (v % buckets) * kWays;
-  const std::uint32_t print = static_cast<std::uint32_t>(v >> 32) | 1;
+  constexpr std::uint32_t kRepeated = 2;
+  const std::uint32_t print = (static_cast<std::uint32_t>(v >> 32) | 1) & ~kRepeated;
+  // An empty slot, else the one seen longest ago (of those never seen
+  // again, when they are kept), takes the key.
+  auto before = [&](const Slot& a, const Slot& b) {
+    if (a.print == 0 || b.print == 0) return a.print == 0 && b.print != 0;
+    if (keepRepeated_ && (a.print & kRepeated) != (b.print & kRepeated)) return (b.print & kRepeated) != 0;
+    return Later(b.at, a.at);
+  };
   Slot* victim = bucket;
   for (std::size_t i = 0; i < kWays; ++i) {
     Slot& slot = bucket[i];
-    if (slot.print == print) {
+    if ((slot.print & ~kRepeated) == print) {
       const bool again = nowMs - slot.at <= windowMs;
       slot.at = nowMs;
+      if (again) slot.print |= kRepeated;
       return again;
     }
-    // An empty slot, else the one seen longest ago, takes the key.
-    if (victim->print != 0 && (slot.print == 0 || Later(victim->at, slot.at))) victim = &slot;
+    if (before(slot, *victim)) victim = &slot;
   }
   *victim = Slot{print, nowMs};
   return false;

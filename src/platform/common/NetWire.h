@@ -64,20 +64,22 @@ bool IsConnect(const ENetHost* host, std::uint32_t& connectId, std::uint32_t& da
 // within the window and was not crowded out since. Keys go through a keyed
 // hash of a key drawn at first use, so that no sender can aim at a slot;
 // a table of `slots` (a power of two) takes 8 bytes a slot, held from the
-// first sighting on.
+// first sighting on. With keepRepeated, keys seen again are the last to be
+// crowded out by new ones.
 class Sightings {
  public:
-  explicit Sightings(std::size_t slots) : slots_(slots) {}
+  explicit Sightings(std::size_t slots, bool keepRepeated = false) : slots_(slots), keepRepeated_(keepRepeated) {}
   // Records the key; true when it was seen within windowMs before.
   bool Again(const void* key, std::size_t size, std::uint32_t nowMs, std::uint32_t windowMs);
   std::size_t Bytes() const { return table_.size() * sizeof(Slot); }
 
  private:
   struct Slot {
-    std::uint32_t print = 0;  // 0: empty
+    std::uint32_t print = 0;  // 0: empty; bit 0 set in every key's, bit 1 once seen again
     std::uint32_t at = 0;
   };
   std::size_t slots_;
+  bool keepRepeated_;
   std::uint64_t k0_ = 0, k1_ = 0;
   std::vector<Slot> table_;
 };
@@ -178,7 +180,7 @@ class AnswerBudget {
   static constexpr std::uint32_t kPerAddress = 16;
   static constexpr std::uint32_t kRepeated = 256;
   static constexpr std::uint32_t kFirst = 32;
-  static constexpr std::size_t kSightings = 16384;
+  static constexpr std::size_t kSightings = 32768;
   static constexpr std::size_t kAddresses = 64;
 
   // True when the query from address:port (network order) is answered.
@@ -194,7 +196,7 @@ class AnswerBudget {
     bool used = false;
   };
   static bool Take(Bucket& b, std::uint32_t rate, std::uint32_t nowMs);
-  Sightings seen_{kSightings};
+  Sightings seen_{kSightings, true};
   Bucket first_, repeated_;
   std::vector<Bucket> buckets_;
 };
