@@ -22,6 +22,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "e2e/Headless.h"
@@ -68,11 +69,32 @@ struct Heard {
   int bobMoves, catMoves, bobLines, catLines, bobSaid, catSaid, bobAtHost, catAtHost;
   static Heard Of(const NetGames& games) {
     const std::string bob = games.Trace(kBob), cat = games.Trace(kCat), ann = games.Trace(kAnn);
-    return {Count(cat, "net move 101 "),  Count(bob, "net move 102 "),  Count(cat, ": Bob 说 : bob"),
-            Count(bob, ": Cat 说 : cat"), Count(bob, ": Bob 说 : bob"), Count(cat, ": Cat 说 : cat"),
-            Count(ann, "net move 101 "),  Count(ann, "net move 102 ")};
+    return {Count(cat, "net move 101 "),       Count(bob, "net move 102 "),       Count(cat, ": Bob 说 : bob"),
+            Count(bob, ": Cat 说 : cat"),      Count(bob, "chat entered \"bob"), Count(cat, "chat entered \"cat"),
+            Count(ann, "net move 101 "),       Count(ann, "net move 102 ")};
   }
 };
+
+// The numbers n of the lines MARKn a trace shows, in order.
+std::vector<int> LineNumbers(const std::string& trace, const std::string& mark) {
+  std::vector<int> out;
+  for (std::size_t at = trace.find(mark); at != std::string::npos; at = trace.find(mark, at + 1))
+    out.push_back(std::atoi(trace.c_str() + at + mark.size()));
+  return out;
+}
+std::string Said(const std::string& text) { return "chat entered \"" + text; }
+std::string Shown(const std::string& name, const std::string& text) { return ": " + name + " 说 : " + text; }
+
+// Of the lines the speaker entered from the first'th to the last'th, the
+// share the listener's trace shows under the speaker's name.
+double LinesHeard(const std::string& speaker, const std::string& listener, const std::string& name,
+                  const std::string& text, int first, int last) {
+  const std::vector<int> said = LineNumbers(speaker, Said(text)), heard = LineNumbers(listener, Shown(name, text));
+  int n = 0, got = 0;
+  for (int i = first; i < last && i < static_cast<int>(said.size()); ++i, ++n)
+    got += std::find(heard.begin(), heard.end(), said[static_cast<std::size_t>(i)]) != heard.end();
+  return n > 0 ? static_cast<double>(got) / n : 0.0;
+}
 
 // A stream member's "late T NAME MS" lines from NAME with T in [from, to)
 // (Unix seconds).
@@ -241,12 +263,23 @@ TEST_P(NetForged, SeatedPlayKeepsItsPaceAndANewcomerIsSeatedWithinThreeSeconds) 
   EXPECT_GE(delivered(&Heard::catMoves, &Heard::catAtHost, atStart, during),
             0.9 * delivered(&Heard::catMoves, &Heard::catAtHost, before, control))
       << games.Trace(kBob);
-  EXPECT_GE(delivered(&Heard::bobLines, &Heard::bobSaid, atStart, during),
-            0.9 * delivered(&Heard::bobLines, &Heard::bobSaid, before, control))
-      << games.Trace(kCat);
-  EXPECT_GE(delivered(&Heard::catLines, &Heard::catSaid, atStart, during),
-            0.9 * delivered(&Heard::catLines, &Heard::catSaid, before, control))
-      << games.Trace(kBob);
+  // The lines each said in the window, looked for once the last of them
+  // came (or could have).
+  for (const auto& [speaker, listener, name, text] :
+       {std::tuple{kBob, kCat, "Bob", "bob"}, std::tuple{kCat, kBob, "Cat", "cat"}}) {
+    const std::vector<int> said = LineNumbers(games.Trace(speaker), Said(text));
+    const int last = name[0] == 'B' ? during.bobSaid : during.catSaid;
+    if (last > 0 && last <= static_cast<int>(said.size()))
+      games.WaitFor(listener, Shown(name, text) + std::to_string(said[static_cast<std::size_t>(last) - 1]) + "\n", 5000);
+  }
+  const std::string bobNow = games.Trace(kBob), catNow = games.Trace(kCat);
+  const double bobHeard = LinesHeard(bobNow, catNow, "Bob", "bob", atStart.bobSaid, during.bobSaid);
+  const double catHeard = LinesHeard(catNow, bobNow, "Cat", "cat", atStart.catSaid, during.catSaid);
+  std::printf("[ forged   ] %s: lines heard %.2f %.2f against %.2f %.2f\n", spray.name, bobHeard, catHeard,
+              LinesHeard(bobNow, catNow, "Bob", "bob", before.bobSaid, control.bobSaid),
+              LinesHeard(catNow, bobNow, "Cat", "cat", before.catSaid, control.catSaid));
+  EXPECT_GE(bobHeard, 0.9 * LinesHeard(bobNow, catNow, "Bob", "bob", before.bobSaid, control.bobSaid)) << catNow;
+  EXPECT_GE(catHeard, 0.9 * LinesHeard(catNow, bobNow, "Cat", "cat", before.catSaid, control.catSaid)) << bobNow;
   // The streams at their rate (ten a second each way) and no later than
   // twice the control's p90 (its milliseconds are a busy machine's noise
   // more than the session's: 20 ms more are allowed).
