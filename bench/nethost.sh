@@ -30,9 +30,9 @@
 # stream a second, its lateness how long each message took from one joiner
 # through the host to the other (median and p90; the stream is stamped);
 # the ratios compare each attack with the streams before it, and the host's
-# cost with it idle. The answers a query are the host's datagrams out
-# during the query flood, less those of the phase before it, over the
-# queries sent.
+# cost with it idle. The answers a query are the datagrams out during the
+# query flood, less those of the phase before it and the stranger's own
+# queries, over the queries sent.
 #
 # Usage: bench/nethost.sh [BUILD_DIR]  (default build; needs netpeer,
 #        tests/netroad, varlo2net-headless and tests/demo-game built)
@@ -175,9 +175,11 @@ for pair in "Bob Cat" "Cat Bob"; do
   for phase in "${attacks[@]}"; do echo "$1 from $2 during $phase: $(late "$1" "$2" "$phase" "$phase-after")"; done
 done
 echo
-sent=$(grep -E '^raw sent' "$work/query.txt" | awk '{print $3}')
+# The namespace's datagrams out include the stranger's own queries.
+read -r sent own < <(awk '$1 == "raw" && $2 == "sent" { print $3, $5 }' "$work/query.txt")
 awk -v o="${out[query]}" -v n="${samples[query]}" -v bo="${out[forge20k-rep-after]}" -v bn="${samples[forge20k-rep-after]}" \
-  -v q="${sent:-0}" 'BEGIN { a = o - bo / bn * n; printf "query flood: %d queries, about %.0f answers, %.4f an answer a query\n", q, (a > 0 ? a : 0), (q > 0 && a > 0 ? a / q : 0) }'
+  -v q="${sent:-0}" -v m="${own:-0}" 'BEGIN { a = o - bo / bn * n - m; q += m;
+    printf "query flood: %d queries, about %.0f answers, %.4f an answer a query\n", q, (a > 0 ? a : 0), (q > 0 && a > 0 ? a / q : 0) }'
 grep -E '^attack (sent|dropped)' "$work/flood.txt" | tail -2 | sed 's/^/flood: /'
 grep -c 'net service: ' "$work/host/trace.txt" | sed 's/^/host drops of the flooder: /'
 for phase in spoof connect connect10 forge1k forge4k forge20k forge36k forge36k-out forge20k-rep query; do
