@@ -4,7 +4,8 @@
 // forge): of the subnet, where the host's kernel looks for each address
 // in vain and holds what the host sends there; from outside it, through a
 // gateway nobody answers for; and each CONNECT repeated, as a real client
-// repeats its own. A host and two clients who walk and chat, two members
+// repeats its own; or with discovery queries from such addresses (netpeer
+// raw query). A host and two clients who walk and chat, two members
 // streaming stamped messages through the host, and a newcomer who sets out
 // two seconds into the spray. Against the same session's control before
 // the spray: nobody is dropped, the walks, the lines and the streams
@@ -124,7 +125,7 @@ double UnixSeconds() {
 
 struct Spray {
   const char* name;
-  const char* args;  // netpeer raw's
+  const char* args;  // netpeer raw's, its verb last
   bool gateway;      // the host routes what is not of the subnet to a gateway nobody answers for
 };
 
@@ -181,10 +182,11 @@ TEST_P(NetForged, SeatedPlayKeepsItsPaceAndANewcomerIsSeatedWithinThreeSeconds) 
   const double controlTo = UnixSeconds();
   const Heard control = Heard::Of(games);
 
-  ASSERT_TRUE(games.PrepareCommand(kZed, netpeer + " raw --time 900 --session Ann " + spray.args + " forge"));
+  ASSERT_TRUE(games.PrepareCommand(kZed, netpeer + " raw --time 900 --session Ann " + spray.args));
   games.Start(kZed);
   const std::string zedOut = games.Folder(kZed) + "/out.txt";
-  ASSERT_TRUE(e2e::WaitForText(zedOut, "raw forge\n", 30000)) << games.Output(kZed);
+  const std::string verb = std::string(spray.args).substr(std::string(spray.args).rfind(' ') + 1);
+  ASSERT_TRUE(e2e::WaitForText(zedOut, "raw " + verb + "\n", 30000)) << games.Output(kZed);
   const long long attackStart = NowMs();
   const double attackFrom = UnixSeconds();
   const Heard atStart = Heard::Of(games);
@@ -320,9 +322,11 @@ TEST_P(NetForged, SeatedPlayKeepsItsPaceAndANewcomerIsSeatedWithinThreeSeconds) 
 
 INSTANTIATE_TEST_SUITE_P(
     Sprays, NetForged,
-    ::testing::Values(Spray{"subnet", "--rate 36000 --sources 10.78.0.100-10.78.0.249", false},
-                      Spray{"outside", "--rate 36000 --sources 198.18.0.0/15", true},
-                      Spray{"repeated", "--rate 18000 --repeat 2 --sources 10.78.0.100-10.78.0.249", false}),
+    ::testing::Values(Spray{"subnet", "--rate 36000 --sources 10.78.0.100-10.78.0.249 forge", false},
+                      Spray{"outside", "--rate 36000 --sources 198.18.0.0/15 forge", true},
+                      Spray{"repeated", "--rate 18000 --repeat 2 --sources 10.78.0.100-10.78.0.249 forge", false},
+                      // Discovery queries: Dan's list still fills while they come.
+                      Spray{"queries", "--rate 10000 --sources 10.78.0.100-10.78.0.249 query", false}),
     [](const ::testing::TestParamInfo<Spray>& info) { return std::string(info.param.name); });
 
 }  // namespace

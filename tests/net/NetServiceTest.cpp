@@ -364,6 +364,41 @@ TEST(NetService, MembersWithoutAPlayerLeaveRoomForAJoiner) {
   EXPECT_LT(Seconds() - start, 2 * testsupport::Slowness());
 }
 
+// 300 queries at once, each from a source heard for the first time (a
+// flood from forged sources looks so), get a few dozen answers; a lister
+// asking meanwhile still lists the session.
+TEST(NetService, AQueryFloodFromNewSourcesGetsFewAnswersAndAListerItsOwn) {
+  Host host("Ann");
+  const plat::netcore::Bytes query = plat::netcore::Query(kApp);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = inet_addr("127.0.0.1");
+  to.sin_port = htons(nettest::Config().discoveryPort);
+  std::vector<int> sources;
+  for (int i = 0; i < 300; ++i) {
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = inet_addr("127.0.0.2");
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    sendto(fd, query.data(), query.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    sources.push_back(fd);
+  }
+  NetService lister(nettest::Config());
+  Connect(lister);
+  EXPECT_EQ(List(lister, 1, 5).size(), 1u);
+  // The host read the flood before the lister's queries: what it answered
+  // has come.
+  int answers = 0;
+  for (const int fd : sources) {
+    std::uint8_t buf[512];
+    while (recv(fd, buf, sizeof buf, 0) > 0) ++answers;
+    close(fd);
+  }
+  EXPECT_GT(answers, 0);
+  EXPECT_LE(answers, 64);
+}
+
 // A CONNECT that never completes, with the right check (as a datagram
 // outside any connection carries it), from a socket of its own.
 struct HalfOpen {
