@@ -627,11 +627,13 @@ TEST(NetDiscovery, AnswersRoundTripAndBadOnesAreRefused) {
   a.maxPlayers = 8;
   a.currentPlayers = 3;
   std::snprintf(a.name, sizeof a.name, "Wolf&Map1&2&20");
+  a.cookie = 0x89abcdef;
   const Bytes b = MakeAnswer(a);
   Answer back;
   ASSERT_TRUE(ParseAnswer(b.data(), b.size(), back));
   EXPECT_STREQ(back.name, "Wolf&Map1&2&20");
   EXPECT_EQ(back.port, 4000);
+  EXPECT_EQ(back.cookie, a.cookie);
   auto broken = [&](auto edit) {
     Bytes c = b;
     edit(c);
@@ -640,7 +642,7 @@ TEST(NetDiscovery, AnswersRoundTripAndBadOnesAreRefused) {
   };
   EXPECT_TRUE(broken([](Bytes& c) { c[0] ^= 1; }));             // magic
   EXPECT_TRUE(broken([](Bytes& c) { c.pop_back(); }));          // no terminator
-  EXPECT_TRUE(broken([](Bytes& c) { c.back() = 'x'; }));        // not terminated
+  EXPECT_TRUE(broken([](Bytes& c) { c[c.size() - 5] = 'x'; }));  // not terminated (the cookie follows)
   EXPECT_TRUE(broken([](Bytes& c) { c[40] = 200; }));           // name longer than 127
   EXPECT_TRUE(broken([](Bytes& c) { c[38] = 9; }));             // nine players
   EXPECT_TRUE(broken([](Bytes& c) { c[39] = 9; }));             // more current than max

@@ -162,9 +162,12 @@ TEST(NetService, AClosedSessionLeavesTheListAfterThreeSeconds) {
 }
 
 // A stranger hears the listers' queries on the discovery port and repeats
-// the session's answer to them every 10 ms from an address of its own (with
-// a port where nothing answers): the list keeps the host's.
+// the session's answer to them every 10 ms from an address of its own, or
+// from the host's own address (another program of its machine), with a
+// port where nothing answers: the list keeps the host's.
 TEST(NetService, ASessionsAnswerRepeatedFromElsewhereDrawsNobodyAway) {
+ for (const char* from : {"127.0.0.2", "127.0.0.1"}) {
+  SCOPED_TRACE(from);
   Host host("Ann");
   const auto bound = [](in_addr_t address, std::uint16_t port, bool shared) {
     const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
@@ -178,8 +181,8 @@ TEST(NetService, ASessionsAnswerRepeatedFromElsewhereDrawsNobodyAway) {
     return fd;
   };
   const int queries = bound(htonl(INADDR_ANY), nettest::Config().discoveryPort, true);
-  const int sender = bound(inet_addr("127.0.0.2"), 0, false);
-  const int nowhere = bound(inet_addr("127.0.0.2"), 0, false);
+  const int sender = bound(inet_addr(from), 0, false);
+  const int nowhere = bound(inet_addr(from), 0, false);
   sockaddr_in dead{};
   socklen_t len = sizeof dead;
   getsockname(nowhere, reinterpret_cast<sockaddr*>(&dead), &len);
@@ -223,6 +226,7 @@ TEST(NetService, ASessionsAnswerRepeatedFromElsewhereDrawsNobodyAway) {
   stop = true;
   stranger.join();
   for (const int fd : {queries, sender, nowhere}) close(fd);
+ }
 }
 
 // ENet hands a datagram over in pieces when it sends and whole when it
@@ -358,6 +362,204 @@ TEST(NetService, MembersWithoutAPlayerLeaveRoomForAJoiner) {
   std::uint32_t me = 0;
   ASSERT_EQ(joiner.CreatePlayer(me, Name("Joe"), &e), NetResult::Ok);
   EXPECT_LT(Seconds() - start, 2 * testsupport::Slowness());
+}
+
+// 300 queries at once, each from a source heard for the first time (a
+// flood from forged sources looks so), get a few dozen answers; a lister
+// asking meanwhile still lists the session.
+TEST(NetService, AQueryFloodFromNewSourcesGetsFewAnswersAndAListerItsOwn) {
+  Host host("Ann");
+  const plat::netcore::Bytes query = plat::netcore::Query(kApp);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = inet_addr("127.0.0.1");
+  to.sin_port = htons(nettest::Config().discoveryPort);
+  std::vector<int> sources;
+  for (int i = 0; i < 300; ++i) {
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = inet_addr("127.0.0.2");
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    sendto(fd, query.data(), query.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    sources.push_back(fd);
+  }
+  NetService lister(nettest::Config());
+  Connect(lister);
+  EXPECT_EQ(List(lister, 1, 5).size(), 1u);
+  // The host read the flood before the lister's queries: what it answered
+  // has come.
+  int answers = 0;
+  for (const int fd : sources) {
+    std::uint8_t buf[512];
+    while (recv(fd, buf, sizeof buf, 0) > 0) ++answers;
+    close(fd);
+  }
+  EXPECT_GT(answers, 0);
+  EXPECT_LE(answers, 64);
+}
+
+// A CONNECT that never completes, with the right check (as a datagram
+// outside any connection carries it), from a socket of its own.
+struct HalfOpen {
+  explicit HalfOpen(const char* address) {
+    fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = inet_addr(address);
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  }
+  ~HalfOpen() { close(fd); }
+  void Send(std::uint16_t port, std::uint32_t connectId) {
+    auto put16 = [](plat::netcore::Bytes& b, std::uint16_t v) {
+      b.push_back(static_cast<std::uint8_t>(v >> 8));
+      b.push_back(static_cast<std::uint8_t>(v));
+    };
+    auto put32 = [&](plat::netcore::Bytes& b, std::uint32_t v) {
+      put16(b, static_cast<std::uint16_t>(v >> 16));
+      put16(b, static_cast<std::uint16_t>(v));
+    };
+    plat::netcore::Bytes d;
+    put16(d, int{ENET_PROTOCOL_MAXIMUM_PEER_ID} | int{ENET_PROTOCOL_HEADER_FLAG_SENT_TIME});
+    put16(d, 1);
+    put32(d, 0);  // the check's field
+    d.push_back(int{ENET_PROTOCOL_COMMAND_CONNECT} | int{ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE});
+    d.push_back(0xFF);
+    put16(d, 1);
+    put16(d, 0);
+    d.push_back(0xFF);
+    d.push_back(0xFF);
+    for (const std::uint32_t v : {1400u, 32768u, 2u, 0u, 0u, 5000u, 2u, 2u, connectId, 0u}) put32(d, v);
+    const ENetBuffer whole{d.data(), d.size()};
+    const std::uint32_t sum = plat::netwire::Checksum(&whole, 1);
+    std::memcpy(d.data() + 4, &sum, 4);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = inet_addr("127.0.0.1");
+    to.sin_port = htons(port);
+    sendto(fd, d.data(), d.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+  }
+  // True once the host answered (its VERIFY_CONNECT), within a scaled 5 s.
+  bool Answered() const {
+    const double end = Seconds() + 5 * testsupport::Slowness();
+    std::uint8_t buf[1500];
+    while (Seconds() < end) {
+      if (recv(fd, buf, sizeof buf, 0) > 0) return true;
+      std::this_thread::sleep_for(2ms);
+    }
+    return false;
+  }
+  int fd;
+};
+
+// Seven players, the 16 members without a player the host keeps, and the
+// eight connections begun and never completed it keeps, from four
+// addresses: the eighth player still finds a peer of the host, at once.
+TEST(NetService, TheEighthPlayerFindsRoomBesideTheMembersWithoutAPlayerAndTheHalfOpen) {
+  plat::NetConfig patient = nettest::Config();
+  patient.joinTimeoutMs = 120000;  // none leaves on its own meanwhile
+  Host host("Ann", patient);
+  ASSERT_EQ(enet_initialize(), 0);
+  std::vector<std::unique_ptr<RawLink>> links;
+  for (int i = 0; i < 6 + 16; ++i) {
+    links.push_back(std::make_unique<RawLink>());
+    ASSERT_TRUE(links.back()->Join(host.service.HostPort(), host.desc.instance)) << i;
+    if (i < 6) {
+      ASSERT_TRUE(links.back()->Create(("P" + std::to_string(i)).c_str())) << i;
+    }
+  }
+  // They answer the host's pings while the rest goes on.
+  std::atomic<bool> done{false};
+  std::thread service([&] {
+    while (!done)
+      for (auto& l : links) l->Service(1);
+  });
+  std::vector<std::unique_ptr<HalfOpen>> halfOpen;
+  for (const char* address : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"}) {
+    for (std::uint32_t id : {0x1000u, 0x2000u}) {
+      halfOpen.push_back(std::make_unique<HalfOpen>(address));
+      halfOpen.back()->Send(host.service.HostPort(), id + static_cast<std::uint32_t>(halfOpen.size()));
+      ASSERT_TRUE(halfOpen.back()->Answered()) << address;
+    }
+  }
+  plat::NetEvent e;
+  NetService joiner(nettest::Config());
+  Connect(joiner);
+  ASSERT_EQ(List(joiner, 1, 5).size(), 1u);
+  plat::NetSessionDesc d;
+  d.instance = host.desc.instance;
+  EXPECT_EQ(joiner.Open(d, plat::kNetOpenJoin), NetResult::Ok);
+  std::uint32_t me = 0;
+  EXPECT_EQ(joiner.CreatePlayer(me, Name("Joe"), &e), NetResult::Ok);
+  done = true;
+  service.join();
+}
+
+// Datagrams with a member's address, port, peer id and session id but a
+// wrong check, many times the member's share of the wire: a stranger's,
+// they cost the member nothing of its share, and it stays.
+TEST(NetService, DatagramsWithAWrongCheckAreNoMembersShare) {
+  if (!nettest::PrivateNamespace()) GTEST_SKIP() << "a raw socket needs root and a namespace of its own";
+  plat::NetConfig c = nettest::Config();
+  c.relay = plat::NetRelayBudget{200, 1024, 200, 300};
+  Host host("Ann", c);
+  ASSERT_EQ(enet_initialize(), 0);
+  RawLink zed;
+  ASSERT_TRUE(zed.Join(host.service.HostPort(), host.desc.instance));
+  ASSERT_TRUE(zed.Create("Zed"));
+  const int raw = socket(AF_INET, SOCK_RAW, IPPROTO_RAW);
+  ASSERT_GE(raw, 0);
+  // As if from Zed's socket: 1000-byte datagrams, 1 MB a second for a
+  // second (its share is 4 KB a second, a burst of 800 bytes).
+  const std::uint16_t from = zed.h->address.port ? zed.h->address.port : [&] {
+    sockaddr_in a{};
+    socklen_t n = sizeof a;
+    getsockname(zed.h->socket, reinterpret_cast<sockaddr*>(&a), &n);
+    return ntohs(a.sin_port);
+  }();
+  const std::uint16_t to = host.service.HostPort();
+  std::uint8_t packet[28 + 1000] = {};
+  packet[0] = 0x45;
+  packet[2] = sizeof packet >> 8;
+  packet[3] = sizeof packet & 0xFF;
+  packet[8] = 64;
+  packet[9] = IPPROTO_UDP;
+  const in_addr_t loop = inet_addr("127.0.0.1");
+  std::memcpy(packet + 12, &loop, 4);
+  std::memcpy(packet + 16, &loop, 4);
+  const std::uint8_t udp[8] = {static_cast<std::uint8_t>(from >> 8), static_cast<std::uint8_t>(from),
+                               static_cast<std::uint8_t>(to >> 8),   static_cast<std::uint8_t>(to),
+                               (8 + 1000) >> 8,                       (8 + 1000) & 0xFF, 0, 0};
+  std::memcpy(packet + 20, udp, 8);
+  const unsigned word = zed.peer->outgoingPeerID | (zed.peer->outgoingSessionID & 3u) << 12;
+  packet[28] = static_cast<std::uint8_t>(word >> 8);
+  packet[29] = static_cast<std::uint8_t>(word);
+  sockaddr_in dst{};
+  dst.sin_family = AF_INET;
+  dst.sin_addr.s_addr = loop;
+  const double begin = Seconds();
+  for (int i = 0; i < 1000; ++i) {
+    while (Seconds() - begin < i / 1000.0) zed.Service(0);
+    const std::uint32_t guess = 0x9e3779b9u * static_cast<std::uint32_t>(i + 1);
+    std::memcpy(packet + 30, &guess, 4);
+    sendto(raw, packet, sizeof packet, 0, reinterpret_cast<sockaddr*>(&dst), sizeof dst);
+  }
+  close(raw);
+  zed.Service(100);
+  int players = 0;
+  host.service.EnumPlayers([&](std::uint32_t, const plat::NetPlayerName*) {
+    ++players;
+    return true;
+  });
+  EXPECT_EQ(players, 2);
+  // And what it sends is relayed.
+  plat::netcore::Bytes hello{plat::netcore::kFrameData};
+  plat::netcore::PutU32(hello, host.id);
+  for (std::uint8_t b : {7, 7, 7, 7}) hello.push_back(b);
+  zed.Send(0, hello);
+  bool heard = false;
+  for (const auto& r : Drain(host.service, host.id, 2, 3000)) heard = heard || (r.from != 0 && r.data.size() == 4);
+  EXPECT_TRUE(heard);
 }
 
 // Client A -> host -> client B at 20% loss on every machine's receiving side.

@@ -116,6 +116,7 @@ Bytes MakeAnswer(const Answer& a) {
   PutU8(b, static_cast<std::uint8_t>(len));
   b.insert(b.end(), a.name, a.name + len);
   PutU8(b, 0);
+  PutU32(b, a.cookie);
   return b;
 }
 
@@ -123,7 +124,7 @@ bool ParseAnswer(const std::uint8_t* data, std::size_t size, Answer& a) {
   a = Answer{};
   if (size < kAnswerHeader + 1 || GetU32(data) != kAnswerMagic) return false;
   const std::size_t len = data[40];
-  if (len > kNetMaxSessionName || size != kAnswerHeader + len + 1) return false;
+  if (len > kNetMaxSessionName || size != kAnswerHeader + len + 1 + 4) return false;
   if (data[kAnswerHeader + len] != 0 || std::memchr(data + kAnswerHeader, 0, len)) return false;
   a.application = ReadGuid(data + 4);
   a.instance = ReadGuid(data + 20);
@@ -133,6 +134,7 @@ bool ParseAnswer(const std::uint8_t* data, std::size_t size, Answer& a) {
   if (a.port == 0 || a.maxPlayers == 0 || a.maxPlayers > kNetMaxPlayers || a.currentPlayers > a.maxPlayers)
     return false;
   std::memcpy(a.name, data + kAnswerHeader, len);
+  a.cookie = GetU32(data + kAnswerHeader + len + 1);
   return true;
 }
 

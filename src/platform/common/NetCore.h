@@ -27,7 +27,10 @@
 //   query   u32 magic "VDQ1", application[16]                       (20 bytes)
 //   answer  u32 magic "VDA1", application[16], instance[16], u16 ENet port,
 //           u8 max players, u8 current players, u8 name length (0..127),
-//           the name, NUL                                            (41 + length bytes)
+//           the name, NUL, u32 cookie                                (46 + length bytes)
+// The cookie is the host's for the address it answers (the query's
+// source): a joiner gives it along with its CONNECT, to show that it is
+// there (netwire::Doorway).
 #pragma once
 
 #include <cstddef>
@@ -92,6 +95,7 @@ struct Answer {
   std::uint32_t maxPlayers = 0;
   std::uint32_t currentPlayers = 0;
   char name[kNetMaxSessionName + 1] = {};
+  std::uint32_t cookie = 0;
 };
 Bytes MakeAnswer(const Answer& a);
 // Checks magic, length, terminator and counts (at most 8, current at most

@@ -44,6 +44,12 @@ constexpr std::size_t kInboxLimit = 8192;
 // Events handled under the lock at a time: a flood that keeps the socket
 // full never holds the lock for long.
 constexpr int kEventsPerPump = 256;
+// ENet reads at most 256 datagrams a call, and a call that brings no event
+// ends the pump's loop; while the socket still holds datagrams (a spray the
+// intercept drops unread) the pump reads on, up to this many calls, so that
+// the receive buffer never fills with what nobody reads.
+constexpr int kReadsPerPump = 16;
+constexpr int kQueriesPerPump = 1024;
 constexpr std::size_t kEnetMaxPacket = 4096;
 // What a peer may have waiting behind a lost guaranteed message. ENet
 // refuses every later datagram of a peer at this limit, the resend of the
@@ -87,10 +93,9 @@ int ENET_CALLBACK ScreenDatagram(ENetHost* h, ENetEvent*) {
   HostScreen* s = t_screen;
   if (v.kind == netwire::Verdict::Connectionless) {
     // Only a session's host takes new connections.
-    std::uint32_t connectId = 0;
-    if (!s || !netwire::IsConnect(h, connectId)) return 1;
-    s->doorway.Admit(h, connectId, NowMs());
-    return 0;
+    std::uint32_t connectId = 0, cookie = 0;
+    if (!s || !netwire::IsConnect(h, connectId, cookie)) return 1;
+    return s->doorway.Admit(h, connectId, cookie, NowMs()) ? 0 : 1;
   }
   const auto peer = static_cast<std::size_t>(v.peer);
   if (!s || peer >= s->wire.size()) return 0;
@@ -98,6 +103,11 @@ int ENET_CALLBACK ScreenDatagram(ENetHost* h, ENetEvent*) {
   // a flood costs the host no more than its reading.
   s->wire[peer] += h->receivedDataLength;
   return s->over[peer] ? 1 : 0;
+}
+
+bool Readable(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  return poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
 }
 
 bool EnetReady() {
@@ -212,6 +222,7 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
     in_addr_t address;
     std::uint16_t port;
     std::uint32_t lastMs;
+    std::uint32_t cookie;  // the host's for this machine's address, for the join
   };
   struct Linger {
     ENetHost* host;
@@ -241,6 +252,7 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
   std::deque<Message> inbox;
   std::vector<Linger> lingering;
   HostScreen screen;  // the hosted session's, for the intercept
+  netwire::AnswerBudget answers;  // the hosted session's discovery answers
 
   int querySocket = -1;
   std::uint32_t lastQuery = 0;
@@ -361,6 +373,7 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
     enet = nullptr;
     server = nullptr;
     screen = HostScreen{};
+    answers = netwire::AnswerBudget{};
     host.reset();
     member.reset();
     inbox.clear();
@@ -423,16 +436,20 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
 
   void ReadDiscovery() {
     std::uint8_t buf[512];
-    for (;;) {
+    // A flood of queries is read a bounded batch at a time.
+    for (int i = 0; i < kQueriesPerPump; ++i) {
       sockaddr_in from{};
       socklen_t len = sizeof from;
       const ssize_t n = recvfrom(discoverySocket, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
       if (n < 0) return;
       NetGuid app;
-      // A session answers once its host's player exists.
+      // A session answers once its host's player exists, within its budget.
       if (!netcore::ParseQuery(buf, static_cast<std::size_t>(n), app) || app != desc.application) continue;
       if (!host || !host->LocalPlayer()) continue;
+      const std::uint32_t now = NowMs();
+      if (!answers.Answer(from.sin_addr.s_addr, from.sin_port, now)) continue;
       netcore::Answer a;
+      a.cookie = screen.doorway.Cookie(from.sin_addr.s_addr, now);
       a.application = desc.application;
       a.instance = desc.instance;
       a.port = enet ? enet->address.port : 0;
@@ -477,6 +494,7 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
       it->address = from.sin_addr.s_addr;
       it->port = a.port;
       it->lastMs = now;
+      it->cookie = a.cookie;
     }
   }
 
@@ -495,10 +513,18 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
         t_screen = &screen;
       }
       // A host may be closed by what an event causes; look again each time.
-      while (enet && events < kEventsPerPump && !CallWaiting() && enet_host_service(enet, &ev, 0) > 0) {
-        ++events;
-        if (mode == Mode::Hosting) HandleHostEvent(ev);
-        else HandleMemberEvent(ev);
+      for (int reads = 0; enet && events < kEventsPerPump && !CallWaiting();) {
+        const int r = enet_host_service(enet, &ev, 0);
+        if (r > 0) {
+          ++events;
+          if (mode == Mode::Hosting) HandleHostEvent(ev);
+          else HandleMemberEvent(ev);
+          continue;
+        }
+        // -1: a send failed (to an address no route leads to, say) and ENet
+        // read nothing in that call; 0: nothing more came, or 256 datagrams
+        // did.
+        if (++reads >= kReadsPerPump || (r == 0 && !Readable(enet->socket))) break;
       }
       t_screen = nullptr;
       // What a member sent on the wire counts against its budget too: a
@@ -706,7 +732,7 @@ NetResult NetService::Open(NetSessionDesc& desc, std::uint32_t flags) {
   ENetAddress address;
   address.host = target.address;
   address.port = target.port;
-  ENetPeer* peer = netwire::Connect(h, address, 2, 0);
+  ENetPeer* peer = netwire::Connect(h, address, 2, target.cookie);
   if (!peer) {
     enet_host_destroy(h);
     return NetResult::NoConnection;

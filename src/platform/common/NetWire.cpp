@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <algorithm>
 #include <random>
 
 namespace plat::netwire {
@@ -193,24 +194,126 @@ Verdict Check(ENetHost* host) {
   return {Verdict::Peer, static_cast<int>(id)};
 }
 
-bool IsConnect(const ENetHost* host, std::uint32_t& connectId) {
-  const std::uint8_t* data = host->receivedData;
+bool IsConnect(const ENetHost* host, std::uint32_t& connectId, std::uint32_t& data) {
+  const std::uint8_t* d = host->receivedData;
   const std::size_t size = host->receivedDataLength;
-  if (!data || size < 2) return false;
-  const unsigned word = static_cast<unsigned>(data[0]) << 8 | data[1];
+  if (!d || size < 2) return false;
+  const unsigned word = static_cast<unsigned>(d[0]) << 8 | d[1];
   const std::size_t header = HeaderSize(word);
   if (size < header + sizeof(ENetProtocolConnect)) return false;
-  if ((data[header] & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT) return false;
-  std::uint32_t id;
-  std::memcpy(&id, data + header + offsetof(ENetProtocolConnect, connectID), sizeof id);
-  connectId = ntohl(id);
+  if ((d[header] & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT) return false;
+  std::uint32_t v;
+  std::memcpy(&v, d + header + offsetof(ENetProtocolConnect, connectID), sizeof v);
+  connectId = ntohl(v);
+  std::memcpy(&v, d + header + offsetof(ENetProtocolConnect, data), sizeof v);
+  data = ntohl(v);
   return true;
+}
+
+namespace {
+
+void DrawKey(std::uint64_t& k0, std::uint64_t& k1) {
+  while (k0 == 0 && k1 == 0) {
+    k0 = std::uint64_t{Random32()} << 32 | Random32();
+    k1 = std::uint64_t{Random32()} << 32 | Random32();
+  }
+}
+
+std::uint64_t Keyed(std::uint64_t k0, std::uint64_t k1, const void* data, std::size_t size) {
+  SipHash h(k0, k1);
+  h.Add(static_cast<const std::uint8_t*>(data), size);
+  return h.Final();
+}
+
+bool Later(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a - b) > 0; }
+
+}  // namespace
+
+bool Sightings::Again(const void* key, std::size_t size, std::uint32_t nowMs, std::uint32_t windowMs) {
+  constexpr std::size_t kWays = 4;
+  if (table_.empty()) {
+    DrawKey(k0_, k1_);
+    table_.assign(std::max(slots_, kWays), Slot{});
+  }
+  const std::uint64_t v = Keyed(k0_, k1_, key, size);
+  const std::size_t buckets = table_.size() / kWays;
+  Slot* const bucket = table_.data() + (v % buckets) * kWays;
+  constexpr std::uint32_t kRepeated = 2;
+  const std::uint32_t print = (static_cast<std::uint32_t>(v >> 32) | 1) & ~kRepeated;
+  // An empty slot, else the one seen longest ago (of those never seen
+  // again, when they are kept), takes the key.
+  auto before = [&](const Slot& a, const Slot& b) {
+    if (a.print == 0 || b.print == 0) return a.print == 0 && b.print != 0;
+    if (keepRepeated_ && (a.print & kRepeated) != (b.print & kRepeated)) return (b.print & kRepeated) != 0;
+    return Later(b.at, a.at);
+  };
+  Slot* victim = bucket;
+  for (std::size_t i = 0; i < kWays; ++i) {
+    Slot& slot = bucket[i];
+    if ((slot.print & ~kRepeated) == print) {
+      const bool again = nowMs - slot.at <= windowMs;
+      slot.at = nowMs;
+      if (again) slot.print |= kRepeated;
+      return again;
+    }
+    if (before(slot, *victim)) victim = &slot;
+  }
+  *victim = Slot{print, nowMs};
+  return false;
 }
 
 std::size_t Doorway::Pending(const ENetHost* host) {
   std::size_t n = 0;
   for (std::size_t i = 0; i < host->peerCount; ++i) n += netwire::Pending(host->peers[i]);
   return n;
+}
+
+std::uint32_t Doorway::CookieOf(std::uint32_t address, std::uint32_t epoch) {
+  DrawKey(k0_, k1_);
+  const std::uint32_t words[2] = {address, epoch};
+  const std::uint32_t c = Fold(Keyed(k0_, k1_, words, sizeof words));
+  return c ? c : 1;
+}
+
+// A cookie is good for the epoch it was made in and the next: 16 to 32 s.
+std::uint32_t Doorway::Cookie(std::uint32_t address, std::uint32_t nowMs) { return CookieOf(address, nowMs >> 14); }
+
+bool Doorway::Proven(enet_uint32 address, std::uint32_t cookie, std::uint32_t nowMs) {
+  // The kernel takes no datagram from outside with a loopback source.
+  if ((ntohl(address) >> 24) == 127) return true;
+  if (cookie == 0) return false;
+  const std::uint32_t epoch = nowMs >> 14;
+  return cookie == CookieOf(address, epoch) || cookie == CookieOf(address, epoch - 1);
+}
+
+bool Doorway::HeldBack(enet_uint32 address, std::uint32_t nowMs) const {
+  for (const Held& h : held_)
+    if (h.address == address) return Later(h.until, nowMs);
+  return false;
+}
+
+void Doorway::HoldBack(enet_uint32 address, std::uint32_t nowMs) {
+  if (held_.capacity() < kAddresses) held_.reserve(kAddresses);
+  Held* slot = nullptr;
+  for (Held& h : held_)
+    if (h.address == address) slot = &h;
+  if (!slot) {
+    if (held_.size() < kAddresses) {
+      held_.push_back(Held{address, 0, nowMs});
+      slot = &held_.back();
+    } else {
+      // The one whose hold ended longest ago makes room.
+      slot = &held_[0];
+      for (Held& h : held_)
+        if (Later(slot->until, h.until)) slot = &h;
+      *slot = Held{address, 0, nowMs};
+    }
+  }
+  // A hold that ended a minute ago starts over.
+  if (slot->failures > 0 && nowMs - slot->until > kHoldMaxMs && Later(nowMs, slot->until)) slot->failures = 0;
+  slot->failures = std::min<std::uint32_t>(slot->failures + 1, 16);
+  const std::uint64_t hold = std::min<std::uint64_t>(std::uint64_t{kHoldMs} << (slot->failures - 1), kHoldMaxMs);
+  slot->until = nowMs + static_cast<std::uint32_t>(hold);
 }
 
 void Doorway::Refresh(ENetHost* host, std::uint32_t nowMs) {
@@ -223,43 +326,122 @@ void Doorway::Refresh(ENetHost* host, std::uint32_t nowMs) {
       continue;
     }
     if (e.pending && e.connectId == p.connectID && e.address == p.address.host && e.port == p.address.port) continue;
-    e = Entry{true, p.connectID, p.address.host, p.address.port, nowMs};
+    // ENet keeps the value a CONNECT gave along (the cookie) until the
+    // connection's event.
+    e = Entry{true, Proven(p.address.host, p.eventData, nowMs), p.connectID, p.address.host, p.address.port, nowMs};
   }
 }
 
-void Doorway::EndOldest(ENetHost* host, const enet_uint32* address) {
+void Doorway::EndOldest(ENetHost* host, const enet_uint32* address, bool unprovenFirst) {
   Entry* oldest = nullptr;
-  for (Entry& e : entries_) {
-    if (!e.pending || (address && e.address != *address)) continue;
-    if (!oldest || static_cast<std::int32_t>(e.since - oldest->since) < 0) oldest = &e;
+  for (const bool unprovenOnly : {unprovenFirst, false}) {
+    for (Entry& e : entries_) {
+      if (!e.pending || (address && e.address != *address) || (unprovenOnly && e.proven)) continue;
+      if (!oldest || Later(oldest->since, e.since)) oldest = &e;
+    }
+    if (oldest) break;
   }
   if (!oldest) return;
   enet_peer_reset(&host->peers[oldest - entries_.data()]);
   *oldest = Entry{};
 }
 
-void Doorway::Admit(ENetHost* host, std::uint32_t connectId, std::uint32_t nowMs) {
-  Refresh(host, nowMs);
+bool Doorway::Admit(ENetHost* host, std::uint32_t connectId, std::uint32_t cookie, std::uint32_t nowMs) {
   const enet_uint32 address = host->receivedAddress.host;
-  for (const Entry& e : entries_)
-    if (e.pending && e.address == address && e.port == host->receivedAddress.port && e.connectId == connectId) return;
+  const enet_uint16 port = host->receivedAddress.port;
+  const bool proven = Proven(address, cookie, nowMs);
+  if (!proven) {
+    // The cheap tests first: a spray that never repeats ends here.
+    std::uint8_t key[10];
+    std::memcpy(key, &address, 4);
+    std::memcpy(key + 4, &port, 2);
+    std::memcpy(key + 6, &connectId, 4);
+    if (!seen_.Again(key, sizeof key, nowMs, kRepeatMs) || HeldBack(address, nowMs)) return false;
+  }
+  Refresh(host, nowMs);
+  std::size_t unproven = 0;
+  bool unprovenHere = false;
+  for (const Entry& e : entries_) {
+    if (!e.pending) continue;
+    // One under way: ENet ignores its repeats.
+    if (e.address == address && e.port == port && e.connectId == connectId) return true;
+    if (!e.proven) {
+      ++unproven;
+      unprovenHere = unprovenHere || e.address == address;
+    }
+  }
   auto count = [&](const enet_uint32* from) {
     std::size_t n = 0;
     for (const Entry& e : entries_) n += e.pending && (!from || e.address == *from);
     return n;
   };
-  while (perAddress_ > 0 && count(&address) >= perAddress_) EndOldest(host, &address);
-  while (total_ > 0 && count(nullptr) >= total_) EndOldest(host, nullptr);
+  if (!proven) return !unprovenHere && unproven < kUnproven && (total_ == 0 || count(nullptr) < total_);
+  while (perAddress_ > 0 && count(&address) >= perAddress_) EndOldest(host, &address, false);
+  while (total_ > 0 && count(nullptr) >= total_) EndOldest(host, nullptr, true);
+  return true;
 }
 
 void Doorway::Expire(ENetHost* host, std::uint32_t nowMs, std::uint32_t limitMs) {
   Refresh(host, nowMs);
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     Entry& e = entries_[i];
-    if (!e.pending || nowMs - e.since <= limitMs) continue;
+    if (!e.pending) continue;
+    const std::uint32_t age = nowMs - e.since;
+    if (!e.proven && age > kUnprovenMs) {
+      // Nobody answered there: the address waits before it may try again.
+      HoldBack(e.address, nowMs);
+    } else if (age <= limitMs) {
+      continue;
+    }
     enet_peer_reset(&host->peers[i]);
     e = Entry{};
   }
+}
+
+bool AnswerBudget::Take(Bucket& b, std::uint32_t rate, std::uint32_t nowMs) {
+  if (!b.used) {
+    b.used = true;
+    b.tokens = rate * 1000;
+    b.at = nowMs;
+  }
+  const std::uint64_t elapsed = std::min<std::uint32_t>(nowMs - b.at, 1000);
+  b.tokens = static_cast<std::uint32_t>(std::min<std::uint64_t>(b.tokens + elapsed * rate, rate * 1000ull));
+  b.at = nowMs;
+  if (b.tokens < 1000) return false;
+  b.tokens -= 1000;
+  return true;
+}
+
+bool AnswerBudget::Answer(std::uint32_t address, std::uint16_t port, std::uint32_t nowMs) {
+  std::uint8_t key[6];
+  std::memcpy(key, &address, 4);
+  std::memcpy(key + 4, &port, 2);
+  if (!seen_.Again(key, sizeof key, nowMs, kRepeatMs)) return Take(first_, kFirst, nowMs);
+  if (buckets_.capacity() < kAddresses) buckets_.reserve(kAddresses);
+  Bucket* b = nullptr;
+  for (Bucket& x : buckets_)
+    if (x.address == address) b = &x;
+  if (!b) {
+    if (buckets_.size() < kAddresses) {
+      buckets_.push_back(Bucket{address});
+      b = &buckets_.back();
+    } else {
+      // The one heard from longest ago makes room.
+      b = &buckets_[0];
+      for (Bucket& x : buckets_)
+        if (Later(b->at, x.at)) b = &x;
+      *b = Bucket{address};
+    }
+  }
+  // The whole first: what one source may still have, then the share of all.
+  Bucket own = *b;
+  if (!Take(own, kPerAddress, nowMs)) {
+    *b = own;
+    return false;
+  }
+  if (!Take(repeated_, kRepeated, nowMs)) return false;
+  *b = own;
+  return true;
 }
 
 }  // namespace plat::netwire
