@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,12 @@ struct Case {
   std::string line;  // the line the debug log holds once
 };
 
+int Occurrences(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
 class RefusedFiles : public testsupport::GameFolderTest {
  protected:
   void SetUp() override {
@@ -149,13 +156,26 @@ class RefusedFiles : public testsupport::GameFolderTest {
     NetMapList.Clear();
     GameFolderTest::TearDown();
   }
+
+  // Each case in a game folder of its own (a name is named once a run):
+  // the damaged file put in place, read twice, its line in the log once.
+  void ExpectEachNamedOnce(std::span<const Case> cases) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      testsupport::TempDir game;
+      SetGameRoot(game.path());
+      SetDataDir("");
+      Put(game.path(), c.file, c.damage);
+      DebugLogClear();
+      c.load();
+      c.load();
+      const std::string log = DebugLogText();
+      EXPECT_EQ(Occurrences(log, c.line + "\r\n"), 1) << log;
+    }
+    SetGameRoot(dir_.path());
+  }
 };
 
-int Occurrences(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
 
 TEST_F(RefusedFiles, EachRefusedFileIsNamedWithWhatWasWrongOnce) {
   const std::string bmp = Bmp(4, 4), sprite = Sprite(), shadow = Shadow();
@@ -266,20 +286,7 @@ TEST_F(RefusedFiles, EachRefusedFileIsNamedWithWhatWasWrongOnce) {
       {"a character resource in UTF-16", "\\ini\\npcres\\man.ini", Bytes(Utf16("[Stand]\r\nImage=a\r\n", true, true)),
        resource, "File \"\\ini\\npcres\\man.ini\" refused: UTF-16 text, not GB2312"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    // Each case in a game folder of its own: a name is named once a run.
-    testsupport::TempDir game;
-    SetGameRoot(game.path());
-    SetDataDir("");
-    Put(game.path(), c.file, c.damage);
-    DebugLogClear();
-    c.load();
-    c.load();
-    const std::string log = DebugLogText();
-    EXPECT_EQ(Occurrences(log, c.line + "\r\n"), 1) << log;
-  }
-  SetGameRoot(dir_.path());
+  ExpectEachNamedOnce(cases);
 }
 
 // The bytes of a small map, of a sector file of one sector with a portal of
@@ -429,19 +436,7 @@ TEST_F(RefusedFiles, EachMapFontAndListReaderNamesWhatWasWrongOnce) {
       {"the 20-dot font cut in its head", "\\font\\libian20.fon", Bytes("Fontfx Ver 1.0"), fontfx,
        "File \"\\font\\libian20.fon\" refused: cut short inside its head"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    testsupport::TempDir game;
-    SetGameRoot(game.path());
-    SetDataDir("");
-    Put(game.path(), c.file, c.damage);
-    DebugLogClear();
-    c.load();
-    c.load();
-    const std::string log = DebugLogText();
-    EXPECT_EQ(Occurrences(log, c.line + "\r\n"), 1) << log;
-  }
-  SetGameRoot(dir_.path());
+  ExpectEachNamedOnce(cases);
 }
 
 // A template or an art that holds no record adds nothing of defaults: the
