@@ -133,7 +133,7 @@ BENCHMARK(BM_MapFrameFortSectors)->Unit(benchmark::kMicrosecond);
 // A whole game frame in the fort's courtyard with sectors on: the view's
 // visibility, lights, clear, the map with the top layer in view and what
 // stands on it, lit through the mask beyond the doorways, the cursor, and
-// the flip.
+// the flip (its copy to the display; the fixture leaves presents unpaced).
 void BM_GameFrame(benchmark::State& state) {
   const bench::DemoValley& f = Shared();
   SightViewer viewer = ViewOn(kCourtyardColumn, kCourtyardRow);

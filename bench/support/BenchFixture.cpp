@@ -8,6 +8,7 @@
 #include "engine/DxDraw.h"
 #include "engine/Files.h"
 #include "platform/Platform.h"
+#include "platform/headless/HeadlessInternal.h"
 #include "world/Map.h"
 
 namespace bench {
@@ -25,6 +26,9 @@ struct Folder {
     SetGameRoot(valley.root);
     DataFile.Open("\\Data\\NetRes.dat");
     plat::CreateMainWindow("bench", 640, 480);
+    // A benchmark times the work of a frame, the flip's copy included, and
+    // never the wait for the display's refresh.
+    plat::headless::HandleDisplayCommand({"refresh", "free"});
     DDSetDisplayConfig(kDDModeFullScreen, 640, 480);
     if (!DDInit(plat::kFormWindow)) return;
     if (!Map.Init() || !Map.Load("valley.map")) return;

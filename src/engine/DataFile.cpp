@@ -59,6 +59,48 @@ void TDataFile::Close() {
   count_ = 0;
   fileSize_ = 0;
   open_ = false;
+  damaged_ = 0;
+  firstDamage_.reset();
+}
+
+void TDataFile::NoteDamage(std::string_view name, std::string_view why) {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (damaged_++ == 0) firstDamage_ = std::make_unique<std::string>(std::string(name) + ": " + std::string(why));
+}
+
+int TDataFile::DamagedEntries() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return damaged_;
+}
+
+std::string TDataFile::FirstDamage() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return firstDamage_ ? *firstDamage_ : std::string();
+}
+
+bool TDataFile::InOrder() const {
+  for (int i = 1; i < count_; ++i) {
+    if (Le32(directory_.Data() + kEntrySize * i) < Le32(directory_.Data() + kEntrySize * (i - 1))) return false;
+  }
+  return true;
+}
+
+std::string TDataFile::DirectoryFault() const {
+  if (!open_) return {};
+  if (count_ == 0) return "its directory lists no files";
+  if (!InOrder()) return "its directory is out of order";
+  // No file's data can start inside the head and directory or past the end.
+  const std::uint64_t first = 4 + std::uint64_t{kEntrySize} * count_;
+  int outside = 0;
+  for (int i = 0; i < count_; ++i) {
+    const std::uint32_t offset = Le32(directory_.Data() + kEntrySize * i + 4);
+    const std::uint32_t size = Le32(directory_.Data() + kEntrySize * i + 8);
+    // A file of no bytes has no block table and may end the pack.
+    if (offset < first || offset > fileSize_ || (size > 0 && offset == fileSize_)) ++outside;
+  }
+  if (outside == 0) return {};
+  return std::to_string(outside) + " of the " + std::to_string(count_) +
+         " files its directory lists lie outside it (cut short or damaged)";
 }
 
 std::uint32_t TDataFile::Read(void* buffer, std::uint32_t count) { return file_ ? file_->Read(buffer, count) : 0; }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 #include "engine/Files.h"
@@ -31,6 +32,20 @@ class TDataFile {
   // file, no "WV", a directory cut short): a fixed text, or null when it
   // opened or nothing was there by that name.
   const char* Refusal() const { return refusal_; }
+
+  // Entries found damaged since the pack opened (an entry that reaches past
+  // the pack, a block that does not unpack): TPackFile tells them here, so
+  // that start-up can tell a damaged pack from a missing file. The first
+  // one's name and reason ("\font\ASC12.FNT: its entry ..."), empty when none.
+  void NoteDamage(std::string_view name, std::string_view why);
+  int DamagedEntries() const;
+  std::string FirstDamage() const;
+  // Faults of an open pack's directory that lookups cannot see: its hashes
+  // out of order (a search then misses files the pack holds), no files at
+  // all, or entries whose data lies outside the pack (cut short). A fixed
+  // text or a description; empty when none. InOrder() tells the first alone.
+  std::string DirectoryFault() const;
+  bool InOrder() const;
 
   // Pass-throughs to the pack's file.
   std::uint32_t Read(void* buffer, std::uint32_t count);
@@ -69,6 +84,8 @@ class TDataFile {
   std::uint32_t fileSize_ = 0;
   bool open_ = false;
   const char* refusal_ = nullptr;
+  int damaged_ = 0;
+  std::unique_ptr<std::string> firstDamage_;  // on the heap: a constinit object holds no string
   mutable std::mutex lock_;
 };
 

@@ -31,6 +31,7 @@ class TIniSections {
   bool Read(std::string_view section, std::string_view key, std::string& value) const;
   void Write(std::string_view section, std::string_view key, std::string_view value);
   std::size_t SectionCount() const { return sections_.size(); }
+  bool HasSection(std::string_view section) const { return FindSection(section) != nullptr; }
 
  private:
   struct Section {
@@ -106,6 +107,8 @@ class TMyIniFile {
   // section. Its readers decide whether that refuses the file (a refusal
   // logged with the same reason is named once).
   const char* Blank() const { return blank_; }
+  // Whether the INI holds the section (matched as reads match it).
+  bool HasSection(std::string_view section) const { return ini_ && ini_->HasSection(section); }
   const std::string& Path() const { return path_; }
 
   // The value (or the default) as at most size - 1 bytes and a NUL.

@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/WvDebug.h"
+#include "engine/FileRefusal.h"
+
+namespace {
+
+constexpr const char* kEntryPastEnd = "its entry in the resource pack reaches past the pack's end";
+
+}  // namespace
 
 TPackFile::~TPackFile() { Close(); }
 
@@ -14,14 +20,21 @@ int TPackFile::Open(std::string_view name, TDataFile* pack) {
   std::uint32_t offset = 0;
   std::uint32_t size = 0;
   if (!pack->Find(name, offset, size)) return OpenDisk(name);
-  if (OpenPacked(pack, offset, size)) return 1;
-  DebugLog("TPackFile::Open(%.*s) Bad Entry", static_cast<int>(name.size()), name.data());
+  // Said by its path: the data directory may change before a later read.
+  name_ = MakeDataPath(name);
+  const char* why = OpenPacked(pack, offset, size);
+  if (!why) return 1;
+  refusal_ = why;
+  LogRefusedFile(name_, why);
+  pack->NoteDamage(name_, why);
   return 0;
 }
 
 int TPackFile::OpenDisk(std::string_view name) {
   if (!disk_) disk_ = std::make_unique<TFile>();
-  return disk_->Open(name);
+  if (disk_->Open(name)) return 1;
+  refusal_ = DiskRefusal(name);
+  return 0;
 }
 
 int TPackFile::OpenEntry(TDataFile* pack, int index) {
@@ -31,20 +44,26 @@ int TPackFile::OpenEntry(TDataFile* pack, int index) {
   std::uint32_t offset = 0;
   std::uint32_t size = 0;
   if (!pack || !pack->Entry(index, hash, offset, size)) return 0;
-  if (OpenPacked(pack, offset, size)) return 1;
-  DebugLog("TPackFile::OpenEntry(%d) Bad Entry", index);
+  name_ = "\\Data\\NetRes.dat entry " + std::to_string(index);
+  const char* why = OpenPacked(pack, offset, size);
+  if (!why) return 1;
+  refusal_ = why;
+  LogRefusedFile(name_, why);
+  pack->NoteDamage(name_, why);
   return 0;
 }
 
-int TPackFile::OpenPacked(TDataFile* pack, std::uint32_t offset, std::uint32_t size) {
+const char* TPackFile::OpenPacked(TDataFile* pack, std::uint32_t offset, std::uint32_t size) {
   const std::uint64_t blocks = (static_cast<std::uint64_t>(size) + kBlockSize - 1) / kBlockSize;
   const std::uint64_t tableBytes = 2 * blocks;
   const std::uint64_t packSize = pack->FileSize();
-  if (offset + tableBytes > packSize) return 0;
-  if (!blockTable_.Alloc(static_cast<std::uint32_t>(tableBytes))) return 0;
+  if (offset + tableBytes > packSize) return kEntryPastEnd;
+  if (!blockTable_.Alloc(static_cast<std::uint32_t>(tableBytes))) {
+    return "its entry in the resource pack cannot be held in memory";
+  }
   if (pack->ReadAt(offset, blockTable_.Data(), static_cast<std::uint32_t>(tableBytes)) != tableBytes) {
     blockTable_.Free();
-    return 0;
+    return "its block table in the resource pack cannot be read";
   }
   blocks_ = static_cast<std::uint32_t>(blocks);
   size_ = size;
@@ -56,14 +75,17 @@ int TPackFile::OpenPacked(TDataFile* pack, std::uint32_t offset, std::uint32_t s
     const std::uint16_t stored = StoredSize(k);
     at += stored ? stored : BlockLength(k);
     if (at > packSize) {
-      Close();
-      return 0;
+      blockTable_.Free();
+      blockStart_.clear();
+      blocks_ = 0;
+      size_ = 0;
+      return kEntryPastEnd;
     }
   }
   packed_ = true;
   position_ = 0;
   buffered_ = -1;
-  return 1;
+  return nullptr;
 }
 
 std::uint32_t TPackFile::BlockLength(std::uint32_t block) const {
@@ -82,7 +104,13 @@ int TPackFile::ReadBlock(void* destination, std::uint32_t block) {
   const std::uint16_t stored = StoredSize(block);
   const int ok = stored == 0 ? pack_->ReadAt(blockStart_[block], destination, length) == length
                              : pack_->ReadCompressed(blockStart_[block], stored, destination, length);
-  if (!ok) DebugLog("TPackFile::ReadBlock(%u) Fail", block);
+  if (!ok) {
+    // The file is named, not the block: a reader's own line may follow.
+    const std::string what = "block " + std::to_string(block + 1) + " of its " + std::to_string(blocks_) +
+                             " in the resource pack does not unpack; read up to it";
+    LogDamagedFile(name_, what);
+    pack_->NoteDamage(name_, what);
+  }
   return ok;
 }
 
@@ -149,6 +177,8 @@ void TPackFile::Close() {
   size_ = 0;
   position_ = 0;
   buffered_ = -1;
+  name_.clear();
+  refusal_ = nullptr;
 }
 
 void TPackFile::CloseDisk() { disk_.reset(); }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,12 +24,18 @@ class TPackFile {
   TPackFile& operator=(const TPackFile&) = delete;
 
   // From the pack when it holds the name, else from disk; 1 or 0. A pack
-  // entry whose block table does not fit the pack fails.
+  // entry whose block table or blocks do not fit the pack fails, is named
+  // in the debug log with why, and is told to the pack as damaged.
   int Open(std::string_view name, TDataFile* pack = &DataFile);
   int OpenDisk(std::string_view name);
+  // Why the last open failed for a file that is there: its pack entry is
+  // damaged, or what stands on disk is no regular file (DiskRefusal); null
+  // when nothing is there by that name.
+  const char* Refusal() const { return refusal_; }
   // Opens the pack's directory entry `index` (tools that walk a pack).
   int OpenEntry(TDataFile* pack, int index);
-  // Returns the number of bytes read; a damaged block ends the read there.
+  // Returns the number of bytes read; a damaged block ends the read there,
+  // and the file is named in the debug log (once) and told to the pack.
   std::uint32_t Read(void* buffer, std::uint32_t count);
   // Origin 0 from the start, 1 from the position, 2 from the end; the new
   // position, or -1 (position kept) when it would fall outside 0..4 GB or
@@ -43,7 +50,8 @@ class TPackFile {
   int ReadBlock(void* destination, std::uint32_t block);
 
  private:
-  int OpenPacked(TDataFile* pack, std::uint32_t offset, std::uint32_t size);
+  // Null when the entry opened, else why not.
+  const char* OpenPacked(TDataFile* pack, std::uint32_t offset, std::uint32_t size);
   std::uint32_t BlockLength(std::uint32_t block) const;
   std::uint16_t StoredSize(std::uint32_t block) const;
 
@@ -57,4 +65,6 @@ class TPackFile {
   std::uint32_t size_ = 0;
   std::uint32_t position_ = 0;
   std::int64_t buffered_ = -1;  // the block the block buffer holds, -1 none
+  std::string name_;            // a pack entry's data path, for what is said of it
+  const char* refusal_ = nullptr;
 };

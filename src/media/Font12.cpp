@@ -1,6 +1,9 @@
 #include "media/Font12.h"
 
+#include <string>
+
 #include "engine/DxDraw.h"
+#include "engine/FileRefusal.h"
 #include "engine/Files.h"
 #include "engine/PackFile.h"
 #include "engine/WvTypes.h"
@@ -12,9 +15,21 @@ int TFont12::Load(std::string_view name) {
   table_.Free();
   SetDataDir("\\font");
   TPackFile file;
-  if (!file.Open(name)) return 0;
+  if (!file.Open(name)) {
+    if (const char* why = file.Refusal()) LogRefusedFile(name, why);
+    return 0;
+  }
+  // A file of no bytes holds no glyph at all: it is no font.
+  if (file.Size() == 0) {
+    LogRefusedFile(name, "empty");
+    return 0;
+  }
   if (!table_.Alloc(tableSize_)) return 0;
-  file.Read(table_.Data(), tableSize_);
+  const std::uint32_t n = file.Read(table_.Data(), tableSize_);
+  if (n < tableSize_) {
+    LogDamagedFile(name, "holds " + std::to_string(n) + " of the 1152 bytes of its 96 glyphs; the glyphs past them "
+                         "blank");
+  }
   return 1;
 }
 

@@ -18,8 +18,8 @@ class TFont12 : public TFontStyle {
   constexpr TFont12() : TFontStyle(0, 0, 0) {}
 
   // Loads the file from "\font" (the data directory becomes "\font"); a
-  // short file leaves the missing glyphs blank. 1, or 0 when it cannot be
-  // opened or allocated.
+  // short file leaves the missing glyphs blank, and is named in the debug
+  // log. 1, or 0 when it cannot be opened or allocated or holds no byte.
   int Load(std::string_view name);
   void TextOut(int x, int y, const char* text);
   void DrawChar(int x, int y, std::uint8_t code, std::uint16_t colour);

@@ -1,6 +1,9 @@
 #include "media/Font16.h"
 
+#include <string>
+
 #include "engine/DxDraw.h"
+#include "engine/FileRefusal.h"
 #include "engine/Files.h"
 #include "engine/WvDebug.h"
 #include "media/DotGlyph.h"
@@ -9,13 +12,37 @@
 
 constinit TFont16 Font16;
 
+namespace {
+
+// One of the two files read whole: a file that is there but cannot be read
+// is named with why, and one that holds part of its glyph table with what
+// it holds (its glyphs are used as far as they go). `whole` is the table's
+// size, 0 when the file may hold any number of glyphs.
+bool ReadDotFile(const char* name, TMemory& out, std::uint32_t whole, std::uint32_t glyphBytes) {
+  const char* why = nullptr;
+  if (!ReadPackedFile(name, out, &why)) {
+    if (why) LogRefusedFile(name, why);
+    return false;
+  }
+  const std::uint32_t size = out.Size();
+  if (size < whole) {
+    LogDamagedFile(name, "cut short: " + std::to_string(size) + " of the " + std::to_string(whole) + " bytes of its " +
+                             std::to_string(whole / glyphBytes) + " glyphs, the glyphs past them blank");
+  } else if (whole == 0 && size % glyphBytes != 0) {
+    LogDamagedFile(name, "cut short inside a glyph: " + std::to_string(size) + " bytes, not a whole number of " +
+                             std::to_string(glyphBytes) + "-byte glyphs");
+  }
+  return true;
+}
+
+}  // namespace
+
 int TFont16::Load() {
   SetDataDir("\\font");
   // A short file keeps the glyphs it holds; the others draw nothing.
-  const bool asc = ReadPackedFile("ASC16.FNT", ascii_) && ascii_.Size() > 0;
-  if (!asc) ascii_.Free();
+  const bool asc = ReadDotFile("ASC16.FNT", ascii_, kAscSize, 16);
   DebugLog(asc ? "ASC16 Font File Load Ok !" : "ASC16 Font File Load Fail !");
-  const bool hz = ReadPackedFile("HZK16.FNT", hz_);
+  const bool hz = ReadDotFile("HZK16.FNT", hz_, 0, 32);
   hzSize_ = hz ? hz_.Size() : 0;
   DebugLog(hz ? "HZK16 Font File Load Ok !" : "HZK16 Font File Load Fail !");
   return asc && hz ? 1 : 0;

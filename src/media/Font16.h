@@ -17,7 +17,8 @@ class TFont16 : public TFontStyle {
   constexpr TFont16() : TFontStyle(0xFFFF, 160, 20) {}
 
   // Loads both files from "\font" (the data directory becomes "\font"); 1
-  // when both loaded. An "ASC16.FNT" shorter than 4096 bytes is refused.
+  // when both loaded. A file shorter than its table keeps the glyphs it
+  // holds (and is named in the debug log); an empty one is refused.
   int Load();
   void TextOut(int x, int y, const char* text);
   void DrawAsc(int x, int y, std::uint8_t code, std::uint16_t colour);

@@ -1,10 +1,12 @@
 #include "media/Fontfx.h"
 
 #include <cstring>
+#include <string>
 #include <unordered_map>
 
 #include "engine/Blit.h"
 #include "engine/DxDraw.h"
+#include "engine/FileRefusal.h"
 #include "engine/Files.h"
 #include "engine/PackFile.h"
 #include "engine/SpriteFrame.h"
@@ -18,7 +20,9 @@ namespace {
 
 constexpr char kMagic[] = "Fontfx Ver 1.0";  // with its NUL
 
-int Refuse(const char* line) {
+// The file named with what was wrong (once), then the step's own line.
+int Refuse(std::string_view name, const std::string& why, const char* line) {
+  if (!why.empty()) LogRefusedFile(name, why);
   DebugLog("%s", line);
   return 0;
 }
@@ -36,10 +40,16 @@ int TFontfx::LoadFont(std::string_view name) {
   Clear();
   SetDataDir("\\font");
   TPackFile file;
-  if (!file.Open(name)) return Refuse("TFontfx::LoadFont() Open Font File Failed");
-  if (file.Read(head_.data(), kHeadSize) != kHeadSize) return Refuse("TFontfx::LoadFont() Read Font Head Failed");
+  if (!file.Open(name)) {
+    return Refuse(name, file.Refusal() ? file.Refusal() : "", "TFontfx::LoadFont() Open Font File Failed");
+  }
+  if (file.Read(head_.data(), kHeadSize) != kHeadSize) {
+    return Refuse(name, file.Size() == 0 ? "empty" : "cut short inside its head",
+                  "TFontfx::LoadFont() Read Font Head Failed");
+  }
   if (std::memcmp(head_.data(), kMagic, sizeof kMagic) != 0) {
-    return Refuse("TFontfx::LoadFont() Invalid Font File Head");
+    return Refuse(name, "not a Fontfx font (no \"Fontfx Ver 1.0\" at its start)",
+                  "TFontfx::LoadFont() Invalid Font File Head");
   }
   const std::uint32_t dataSize = LoadLe32(head_.data() + 32);
   const std::uint32_t count = LoadLe32(head_.data() + 36);
@@ -47,17 +57,27 @@ int TFontfx::LoadFont(std::string_view name) {
   height_ = static_cast<std::int32_t>(LoadLe32(head_.data() + 44));
   if (count > kMaxGlyphs || file.Read(offsets_.data(), 4 * count) != 4 * count) {
     offsets_.fill(0);
-    return Refuse("TFontfx::LoadFont() Read Offs Table Failed");
+    return Refuse(name,
+                  count > kMaxGlyphs ? "a glyph count of " + std::to_string(count) + ", more than the 8178 it may hold"
+                                     : "cut short inside its offset table",
+                  "TFontfx::LoadFont() Read Offs Table Failed");
   }
   for (std::uint32_t i = 0; i < count; ++i) offsets_[i] = LoadLe32(reinterpret_cast<const std::uint8_t*>(&offsets_[i]));
   // The size is the file's claim: more than the file still holds cannot be
   // read, so it is not allocated either.
   const std::int64_t left = file.Size() - file.Tell();
-  if (dataSize > left) return Refuse("TFontfx::LoadFont() Read Font Data Failed");
-  if (!data_.Alloc(dataSize)) return Refuse("TFontfx::LoadFont() Alloc Font Memory Failed");
+  if (dataSize > left) {
+    return Refuse(name,
+                  "cut short: " + std::to_string(left) + " of the " + std::to_string(dataSize) +
+                      " bytes of glyph data its head claims",
+                  "TFontfx::LoadFont() Read Font Data Failed");
+  }
+  if (!data_.Alloc(dataSize)) {
+    return Refuse(name, "cannot be held in memory", "TFontfx::LoadFont() Alloc Font Memory Failed");
+  }
   if (file.Read(data_.Data(), dataSize) != dataSize) {
     data_.Free();
-    return Refuse("TFontfx::LoadFont() Read Font Data Failed");
+    return Refuse(name, "cannot be read whole", "TFontfx::LoadFont() Read Font Data Failed");
   }
   // A glyph that does not decode is drawn empty; the rest of the font is
   // kept. Glyphs at one position are checked once, and the whole check
@@ -65,7 +85,7 @@ int TFontfx::LoadFont(std::string_view name) {
   std::unordered_map<std::uint32_t, bool> checked;  // position -> good
   const std::uint64_t budget = FrameCheckBudget(dataSize);
   std::uint64_t work = 0;
-  bool bad = false;
+  std::uint32_t bad = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint32_t at = offsets_[i];
     auto seen = checked.find(at);
@@ -80,10 +100,13 @@ int TFontfx::LoadFont(std::string_view name) {
     }
     if (!seen->second) {
       offsets_[i] = kEmptyGlyph;
-      bad = true;
+      ++bad;
     }
   }
-  if (bad) DebugLog("TFontfx::LoadFont() Invalid Font Data");
+  if (bad) {
+    LogDamagedFile(name, std::to_string(bad) + " of its " + std::to_string(count) + " glyphs do not decode, drawn empty");
+    DebugLog("TFontfx::LoadFont() Invalid Font Data");
+  }
   dataSize_ = dataSize;
   count_ = count;
   return 1;

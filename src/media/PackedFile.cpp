@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "engine/FileRefusal.h"
 #include "engine/PackFile.h"
 
 bool ReadPackedFile(std::string_view name, TMemory& out, const char** why) {
@@ -12,7 +11,7 @@ bool ReadPackedFile(std::string_view name, TMemory& out, const char** why) {
   reason = nullptr;
   TPackFile file;
   if (!file.Open(name)) {
-    reason = DiskRefusal(name);
+    reason = file.Refusal();
     return false;
   }
   const std::int64_t size = file.Size();

@@ -75,13 +75,45 @@ int StartUpFailed() {
   return 0;
 }
 
+constexpr const char* kPack = "\\Data\\NetRes.dat";
+
+// Why the resource pack keeps the game from starting, empty when it does
+// not: an entry read so far was damaged, its directory is out of order (a
+// lookup then misses files it holds), or, when not one font could be read,
+// it is there at all (refused, or open and holding none of them).
+std::string PackDamage(bool anyFont) {
+  if (DataFile.IsOpen()) {
+    if (DataFile.DamagedEntries() > 0) return "the packed file " + DataFile.FirstDamage();
+    if (!DataFile.InOrder()) return "its directory is out of order";
+    if (anyFont) return {};
+    const std::string fault = DataFile.DirectoryFault();
+    return fault.empty() ? "none of the fonts can be read from it or from the folder" : fault;
+  }
+  if (!anyFont && DataFile.Refusal()) return DataFile.Refusal();
+  return {};
+}
+
+int PackDamaged(const std::string& why) {
+  LogRefusedFile(kPack, why);
+  // A pack refused whole leaves the folder's own fonts, and there are none.
+  const char* fonts = DataFile.IsOpen() ? "" : " and the folder holds no fonts either";
+  EchoStartUpLog("the resource pack (Data/NetRes.dat) of the game folder " + GameRoot() + " is damaged (" + why + ")" +
+                 fonts + ": put the game's files back in place. The debug log so far:");
+  return 0;
+}
+
 }  // namespace
+
+int GameCheckPack() {
+  const std::string why = PackDamage(true);
+  return why.empty() ? 1 : PackDamaged(why);
+}
 
 int GameInit() {
   const std::string root = GetGameRoot();
-  if (!DataFile.Open("\\Data\\NetRes.dat")) {
+  if (!DataFile.Open(kPack)) {
     DebugLog("Can't Open Data File : Varlo2.dat");
-    if (const char* why = DataFile.Refusal()) LogRefusedFile("\\Data\\NetRes.dat", why);
+    if (const char* why = DataFile.Refusal()) LogRefusedFile(kPack, why);
   }
   if (!GameInitDirectDraw()) {
     DebugLog("DirectDraw Init fail !");
@@ -111,18 +143,15 @@ int GameInit() {
   // Without the pack and without a single font nothing could be read or
   // shown: the folder is not a game folder, and the game says so and ends.
   // Either alone is enough to go on (a loose data tree has no pack).
-  // A pack that is there but cannot be read is damaged, not missing: the
-  // folder is the game's, and its files need putting right.
+  // A pack that is there but cannot be read, or whose fonts cannot, is
+  // damaged, not missing: the folder is the game's, and its files need
+  // putting right. So is one whose entries the start reads turn out damaged
+  // (here, once the rest has loaded, and once the title has read its own).
+  if (const std::string why = PackDamage(anyFont); !why.empty()) return PackDamaged(why);
   if (!DataFile.IsOpen() && !anyFont) {
-    if (const char* why = DataFile.Refusal()) {
-      EchoStartUpLog("the resource pack (Data/NetRes.dat) of the game folder " + root + " is damaged (" + why +
-                     ") and the folder holds no fonts either: put the game's files back in place. The debug log "
-                     "so far:");
-    } else {
-      EchoStartUpLog("the game folder " + root +
-                     " holds neither the resource pack (Data/NetRes.dat) nor the fonts: start the game in its game "
-                     "folder. The debug log so far:");
-    }
+    EchoStartUpLog("the game folder " + root +
+                   " holds neither the resource pack (Data/NetRes.dat) nor the fonts: start the game in its game "
+                   "folder. The debug log so far:");
     return 0;
   }
   if (MouseCursor.Init()) {
@@ -136,6 +165,7 @@ int GameInit() {
   SelectSession.SetWindowHandle(GameForm->Handle());
   VideoParentWindow = GameForm->GameView.Handle();
   MciVideo.Create();
+  if (!GameCheckPack()) return 0;
   plat::RaiseThreadPriority();
   return 1;
 }

@@ -15,6 +15,12 @@ namespace {
 // A start-up that failed ends the program with status 1.
 bool g_startUpFailed = false;
 
+// The application terminates: no frame runs.
+void EndFailedStart() {
+  g_startUpFailed = true;
+  plat::PostQuit();
+}
+
 }  // namespace
 
 TGameForm::TGameForm() {
@@ -24,13 +30,12 @@ TGameForm::TGameForm() {
 
 void TGameForm::FormCreate() {
   DDSetDisplayConfig(1, 640, 480);
-  if (GameInit() != 1) {
-    g_startUpFailed = true;
-    plat::PostQuit();  // the application terminates: no frame runs
-    return;
-  }
+  if (GameInit() != 1) return EndFailedStart();
   GameSetPaintHook();
   ScreenSetState(ScreenId::Title);
+  // The title's own files come from the pack too: one that turned out
+  // damaged ends the start as the others do.
+  if (!GameCheckPack()) return EndFailedStart();
   plat::SetPopupStyle();
   ScreenSetState(ScreenId::Logo);
   plat::ShowMainWindow(true);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "engine/FileRefusal.h"
 #include "engine/Files.h"
 #include "engine/Gb2312.h"
 #include "engine/IniFile.h"
@@ -15,6 +17,7 @@
 #include "interface/GuiMessage.h"
 #include "media/ImgLib.h"
 #include "world/GoodsList.h"
+#include "world/ListFile.h"
 
 namespace {
 
@@ -145,7 +148,11 @@ int TMagicList::LoadItem(int entry) {
   TMagic& m = magic_[entry];
   SetDataDir("\\ini\\magic");
   TMyIniFile ini;
-  if (!IsPlainItemName(m.fileName) || !ini.Open(m.fileName)) {
+  // A file that holds no art reads as one that is not there, and is named.
+  std::string why;
+  const bool open = IsPlainItemName(m.fileName) && ini.Open(m.fileName);
+  if (open && !(why = RecordRefusal(ini, "Init")).empty()) LogRefusedFile(m.fileName, why);
+  if (!open || !why.empty()) {
     std::strcpy(m.Name, "名字错误"_gb);
     std::strcpy(m.Intro, "没有简介"_gb);
     return 0;
@@ -213,6 +220,8 @@ int TMagicList::Load(const char* file, int flag) {
     DebugLog("TMagicList::Load() Failed !");
     return 0;
   }
+  // One that holds nothing is a list of no arts, as ever, and is named.
+  if (const char* why = ini.Blank()) LogRefusedFile(file, why);
   ini.ReadInteger("Head", "Count", 0);  // read, but the sections decide
   for (int i = 1; i < kEntries; ++i) {
     char section[16];

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/FileRefusal.h"
 #include "engine/Files.h"
 #include "engine/IniFile.h"
 #include "engine/PackFile.h"
@@ -64,38 +65,59 @@ struct MapHead {
 
 constexpr std::size_t kHeadBytes = 128;
 
+std::string Size(std::int64_t columns, std::int64_t rows) {
+  return std::to_string(columns) + " x " + std::to_string(rows);
+}
+
 // The head of a map file, checked against itself and against the bytes the
-// file holds.
-bool ParseHead(const std::string& bytes, MapHead& h) {
-  if (bytes.size() < kHeadBytes) return false;
+// file holds: what is wrong with it, empty when nothing.
+std::string ParseHead(const std::string& bytes, MapHead& h) {
+  if (bytes.empty()) return "empty";
+  if (bytes.size() < kHeadBytes) return "cut short inside its head";
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  if (std::memcmp(data, "MAP", 3) != 0) return false;
+  if (std::memcmp(data, "MAP", 3) != 0) return "not a map file (no \"MAP\" at its start)";
   h.cellBytes = static_cast<std::uint32_t>(ReadI32(data + 64));
   h.columns = ReadI32(data + 68);
   h.rows = ReadI32(data + 72);
   h.tileWidth = ReadI32(data + 76);
   h.tileHeight = ReadI32(data + 80);
   h.tileFormat = ReadI32(data + 84);
-  if (h.cellBytes > TMap::kMaxCellBytes) return false;
+  if (h.cellBytes > TMap::kMaxCellBytes) {
+    return "its head claims " + std::to_string(h.cellBytes) + " cell bytes, more than 800000";
+  }
   // The grid must hold what the head declares, and the geometry divides by
   // the tile size: a head that disagrees with itself is refused whole.
   if (h.columns <= 0 || h.rows <= 0 || h.columns > TMap::kMaxCells || h.rows > TMap::kMaxCells ||
-      static_cast<std::int64_t>(h.columns) * h.rows > TMap::kMaxCells ||
-      static_cast<std::uint64_t>(h.columns) * static_cast<std::uint64_t>(h.rows) * sizeof(TMapCell) != h.cellBytes ||
-      h.tileWidth < 2 || h.tileHeight < 2 || h.tileWidth > 1024 || h.tileHeight > 1024) {
-    return false;
+      static_cast<std::int64_t>(h.columns) * h.rows > TMap::kMaxCells) {
+    return "its head's size of " + Size(h.columns, h.rows) + " cells is none a map may have (at most 80000 cells)";
+  }
+  if (static_cast<std::uint64_t>(h.columns) * static_cast<std::uint64_t>(h.rows) * sizeof(TMapCell) != h.cellBytes) {
+    return "its head's " + std::to_string(h.cellBytes) + " cell bytes do not hold its " + Size(h.columns, h.rows) +
+           " cells";
+  }
+  if (h.tileWidth < 2 || h.tileHeight < 2 || h.tileWidth > 1024 || h.tileHeight > 1024) {
+    return "its head's tile size of " + Size(h.tileWidth, h.tileHeight) + " is out of range (2 to 1024)";
   }
   h.tableBytes = h.tileFormat > 0 ? TMap::kTiles * 32 : TMap::kTiles * sizeof(TMapTile);
-  return bytes.size() >= kHeadBytes + h.tableBytes + h.cellBytes;
+  const std::size_t whole = kHeadBytes + h.tableBytes + h.cellBytes;
+  if (bytes.size() < whole) {
+    return "cut short: " + std::to_string(bytes.size()) + " of the " + std::to_string(whole) +
+           " bytes its head claims";
+  }
+  return {};
 }
 
 }  // namespace
 
-int TMap::LoadFromBytes(const std::string& bytes) {
+int TMap::LoadFromBytes(const std::string& bytes, std::string* why) {
   static_assert(sizeof head_ == kHeadBytes);
   MapHead h;
-  if (!ParseHead(bytes, h)) return 0;
-  if (cells_.size() != static_cast<std::size_t>(kMaxCells)) return 0;  // Init has not run
+  std::string fault = ParseHead(bytes, h);
+  if (fault.empty() && cells_.size() != static_cast<std::size_t>(kMaxCells)) fault = "no map grid (Init has not run)";
+  if (!fault.empty()) {
+    if (why) *why = std::move(fault);
+    return 0;
+  }
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
   const std::uint32_t cellBytes = h.cellBytes;
   const std::int32_t columns = h.columns, rows = h.rows, tileWidth = h.tileWidth, tileHeight = h.tileHeight,
@@ -151,24 +173,36 @@ void SetMapFolder(const std::string& mapName) {
   SetDataDir(folder);
 }
 
-}  // namespace
-
-namespace {
-
 // Reads a map file whole from the map's folder (which becomes the data
-// directory); false when it cannot be opened or read, or is larger than a
-// map file can be.
-bool ReadMapFile(const std::string& mapName, std::string& bytes) {
+// directory); false, with what was wrong, when it cannot be opened or read,
+// or is larger than a map file can be.
+bool ReadMapFile(const std::string& mapName, std::string& bytes, std::string& why) {
   SetMapFolder(mapName);
   TPackFile file;
-  if (!file.Open(mapName)) return false;
-  const std::int64_t size = file.Size();
-  if (size < static_cast<std::int64_t>(kHeadBytes) ||
-      size > static_cast<std::int64_t>(kHeadBytes + TMap::kTiles * sizeof(TMapTile) + TMap::kMaxCellBytes)) {
+  if (!file.Open(mapName)) {
+    why = file.Refusal() ? file.Refusal() : "not found";
     return false;
   }
-  bytes.assign(static_cast<std::size_t>(size), '\0');
-  return file.Read(bytes.data(), static_cast<std::uint32_t>(bytes.size())) == bytes.size();
+  const std::int64_t size = file.Size();
+  if (size > static_cast<std::int64_t>(kHeadBytes + TMap::kTiles * sizeof(TMapTile) + TMap::kMaxCellBytes)) {
+    why = "larger than a map file may be";
+    return false;
+  }
+  bytes.assign(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)), '\0');
+  if (file.Read(bytes.data(), static_cast<std::uint32_t>(bytes.size())) != bytes.size()) {
+    why = "cannot be read whole";
+    return false;
+  }
+  return true;
+}
+
+// The failure line of a map reader, with what was wrong: once a run for a
+// file and reason (the lobby checks a map each time it is chosen). The data
+// directory is still the map's folder.
+void LogMapFailure(const char* step, const std::string& name, const std::string& why) {
+  if (FirstRefusal(name, std::string(step) + ": " + why)) {
+    DebugLog("TMap::%s(%s) Fail: %s", step, name.c_str(), why.c_str());
+  }
 }
 
 }  // namespace
@@ -176,10 +210,10 @@ bool ReadMapFile(const std::string& mapName, std::string& bytes) {
 int TMap::Check(const char* mapFileName) {
   std::string name = mapFileName ? mapFileName : "";
   if (name.size() >= 80) name.resize(79);
-  std::string bytes;
+  std::string bytes, why;
   MapHead head;
-  if (ReadMapFile(name, bytes) && ParseHead(bytes, head)) return 1;
-  DebugLog("TMap::Check(%s) Fail", name.c_str());
+  if (ReadMapFile(name, bytes, why) && (why = ParseHead(bytes, head)).empty()) return 1;
+  LogMapFailure("Check", name, why);
   return 0;
 }
 
@@ -191,9 +225,9 @@ int TMap::Load(const char* mapFileName) {
   mapName_ = mapFileName ? mapFileName : "";
   if (mapName_.size() >= 80) mapName_.resize(79);
   DebugLog("Map::Load(\"%s\")...", mapName_.c_str());
-  std::string bytes;
-  if (!ReadMapFile(mapName_, bytes) || !LoadFromBytes(bytes)) {
-    DebugLog("TMap::Load(%s) Fail", mapName_.c_str());
+  std::string bytes, why;
+  if (!ReadMapFile(mapName_, bytes, why) || !LoadFromBytes(bytes, &why)) {
+    LogMapFailure("Load", mapName_, why);
     return 0;
   }
 
@@ -211,6 +245,8 @@ int TMap::Load(const char* mapFileName) {
 void TMap::LoadTraps(const char* path) {
   TMyIniFile ini;
   if (!ini.Open(path ? path : "")) return;  // the old names stay
+  // A file that holds nothing clears them, as ever, and is named.
+  if (const char* why = ini.Blank()) LogRefusedFile(path, why);
   const std::string section = MapStem(mapName_);
   for (int n = 1; n <= kTraps; ++n) {
     ini.ReadString(section, std::to_string(n), "", trapNames_[n], sizeof trapNames_[n]);
@@ -238,20 +274,37 @@ void TMap::LoadRebornPositions() {
   for (MapCellPos& p : reborn_) p = MapCellPos{};
   red_[0] = red_[1] = white_[0] = white_[1] = 1;
   TMyIniFile ini;
-  if (!ini.Open(MapStem(mapName_) + ".mex")) return;  // the count keeps its value
+  const std::string file = MapStem(mapName_) + ".mex";
+  if (!ini.Open(file)) return;  // the count keeps its value
   rebornCount_ = ini.ReadInteger("ReBornPos", "Count", 0);
+  int set = 0;
+  const char* badKey = nullptr;
+  char key[kRebornPositions][8];
   for (int i = 0; i < kRebornPositions; ++i) {
-    char key[8];
-    std::snprintf(key, sizeof key, "Pos%02d", i + 1);
+    std::snprintf(key[i], sizeof key[i], "Pos%02d", i + 1);
     std::uint8_t bytes[8] = {};
-    ini.ReadHex("ReBornPos", key, bytes, 8);
+    const int n = ini.ReadHex("ReBornPos", key[i], bytes, 8);
+    if (n < 8 && !badKey && !ini.ReadString("ReBornPos", key[i], "").empty()) badKey = key[i];
     reborn_[i].column = ReadI32(bytes);
     reborn_[i].row = ReadI32(bytes + 4);
+    if (reborn_[i].column != 0 || reborn_[i].row != 0) ++set;
   }
   red_[0] = ini.ReadInteger("ReBornPos", "Red1", 1);
   white_[0] = ini.ReadInteger("ReBornPos", "White1", 1);
   red_[1] = ini.ReadInteger("ReBornPos", "Red2", 1);
   white_[1] = ini.ReadInteger("ReBornPos", "White2", 1);
+  // The starts fall back as the format says (a missing count is 0, a
+  // missing position empty); a file that reads so is named.
+  if (const char* why = ini.Blank()) {
+    LogRefusedFile(file, why);
+  } else if (ini.ReadString("ReBornPos", "Count", "").empty()) {
+    LogRefusedFile(file, "no start count ([ReBornPos] Count)");
+  } else if (badKey) {
+    LogDamagedFile(file, std::string(badKey) + " is not 16 hex digits");
+  } else if (set < (rebornCount_ & 0xFF)) {
+    LogDamagedFile(file, "its Count of " + std::to_string(rebornCount_ & 0xFF) + " starts names more than its " +
+                             std::to_string(set) + " positions set (Pos01 to Pos16)");
+  }
 }
 
 void TMap::ReleaseTiles() {

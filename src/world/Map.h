@@ -67,13 +67,15 @@ class TMap {
 
   // --- construction and loading ---
   int Init();
-  // 0, with a line naming the file in the debug log, when the file cannot
-  // be read or its head, tile table and cells do not agree with it.
+  // 0, with a line naming the file and what was wrong in the debug log
+  // (once a run for a file and reason), when the file cannot be read or its
+  // head, tile table and cells do not agree with it.
   int Load(const char* mapFileName);
-  // Reads the head, tile table and cells from file bytes (tests, Load).
-  int LoadFromBytes(const std::string& bytes);
+  // Reads the head, tile table and cells from file bytes (tests, Load); on
+  // 0, *why (when given) says what was wrong.
+  int LoadFromBytes(const std::string& bytes, std::string* why = nullptr);
   // The checks of Load on a map file without loading it: 1 when Load would
-  // take it, else 0 with the same line.
+  // take it, else 0 with its line ("TMap::Check(NAME) Fail: WHY").
   static int Check(const char* mapFileName);
   void LoadTraps(const char* path);
   void SaveTraps(const char* path);

@@ -2,14 +2,18 @@
 // search by name and the per-frame loops.
 #include "world/NpcSet.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "engine/DxDraw.h"
+#include "engine/FileRefusal.h"
 #include "engine/Files.h"
 #include "engine/IniFile.h"
 #include "engine/WvDebug.h"
+#include "world/ListFile.h"
 #include "world/Map.h"
 #include "world/Npc.h"
 
@@ -47,6 +51,8 @@ int TNpcSet::Load(const char* name) {
     return 0;
   }
   const std::int32_t count = ini.ReadInteger("Head", "Count", 0);
+  // Sections past the map characters' slots are never taken.
+  CheckListFile(ini, n, "character", "NPC%03d", std::clamp(count, 0, NpcSlots::kLastMap));
   for (std::int32_t i = 0; i < count; ++i) {
     const int slot = FindFree();
     if (!slot) {  // the rest is skipped: the table is full
@@ -99,6 +105,12 @@ int TNpcSet::Add(int column, int row, int direction, const char* templateName) {
   SetDataDir("\\ini\\npc");
   TMyIniFile ini;
   if (!ini.Open(templateName)) {
+    DebugLog("TNpcSet::Add(%s) Failed", templateName);
+    return 0;
+  }
+  // A template that holds no record adds no character of defaults.
+  if (const std::string why = RecordRefusal(ini, "INIT"); !why.empty()) {
+    LogRefusedFile(templateName, why);
     DebugLog("TNpcSet::Add(%s) Failed", templateName);
     return 0;
   }

@@ -5,10 +5,12 @@
 #include <cstring>
 #include <string>
 
+#include "engine/FileRefusal.h"
 #include "engine/Files.h"
 #include "engine/IniFile.h"
 #include "engine/WvDebug.h"
 #include "platform/Clock.h"
+#include "world/ListFile.h"
 #include "world/Map.h"
 #include "world/Npc.h"
 #include "world/Obj.h"
@@ -55,11 +57,12 @@ int TObjSet::LoadFrom(const char* name, bool savedFirst) {
   SetMapFolder();
   TMyIniFile ini;
   bool open = false;
+  std::string opened;  // the name it opened under
   if (IsPlainObjName(file)) {
-    if (savedFirst) open = ini.Open(kSaveFolder + file) == 1;
+    if (savedFirst) open = ini.Open(opened = kSaveFolder + file) == 1;
     if (!open) {
       ini.Close();
-      open = ini.Open(file) == 1;
+      open = ini.Open(opened = file) == 1;
     }
   }
   if (!open) {
@@ -70,6 +73,7 @@ int TObjSet::LoadFrom(const char* name, bool savedFirst) {
   const std::int32_t declared = ini.ReadInteger("Head", "Count", 0);
   const int count = std::clamp(declared, 0, kLastSlot);
   if (declared > count) DebugLog("TObjSet::Load(%s) Count %d, only %d records taken", fileName_, declared, count);
+  CheckListFile(ini, opened, "object", "OBJ%03d", count);
   for (int i = 0; i < count; ++i) {
     const int slot = FindFree();
     if (!slot) break;
@@ -120,6 +124,11 @@ int TObjSet::Add(int column, int row, int direction, const char* templateName) {
     return 0;
   };
   if (!IsPlainObjName(name) || !ini.Open(name)) return fail();
+  // A template that holds no record places no object of defaults.
+  if (const std::string why = RecordRefusal(ini, "INIT"); !why.empty()) {
+    LogRefusedFile(name, why);
+    return fail();
+  }
   const int slot = FindFree();
   if (!slot) return fail();
   // One object to a cell: the one there keeps it.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/DxDraw.h"
+#include "engine/FileRefusal.h"
 #include "engine/Files.h"
 #include "engine/PackFile.h"
 #include "engine/WvDebug.h"
@@ -113,17 +114,25 @@ struct RayStep {
 }  // namespace
 
 int ReadSectorFile(const std::uint8_t* data, std::size_t size, std::vector<SectorRecord>& records,
-                   std::size_t& trailing) {
+                   std::size_t& trailing, std::string* why) {
   records.clear();
   trailing = 0;
-  if (!data || size < 2) return 0;
+  const auto refuse = [why](std::string text) {
+    if (why) *why = std::move(text);
+    return 0;
+  };
+  if (!data || size < 2) return refuse(size == 0 ? "empty" : "cut short inside its head");
   const int count = data[1];
   std::size_t pos = 2;
   const auto fits = [&](std::size_t n) { return size - pos >= n; };
+  const auto inSector = [count](int k) { return "sector " + std::to_string(k + 1) + " of " + std::to_string(count); };
+  const auto inPortal = [&](int j, int k, int portals) {
+    return "portal " + std::to_string(j + 1) + " of " + std::to_string(portals) + " of " + inSector(k);
+  };
   std::vector<SectorRecord> out;
   out.reserve(static_cast<std::size_t>(count));
   for (int k = 0; k < count; ++k) {
-    if (!fits(kRecordHead)) return 0;
+    if (!fits(kRecordHead)) return refuse("cut short inside " + inSector(k));
     SectorRecord rec;
     rec.Index = data[pos];
     rec.PortalNum = data[pos + 1];
@@ -131,17 +140,22 @@ int ReadSectorFile(const std::uint8_t* data, std::size_t size, std::vector<Secto
     ReadPoints(data + pos + 3, rec.Position, rec.PositionPixel);
     pos += kRecordHead;
     for (int j = 0; j < rec.PortalNum; ++j) {
-      if (!fits(kPortalHead)) return 0;
+      if (!fits(kPortalHead)) return refuse("cut short inside " + inPortal(j, k, rec.PortalNum));
       SectorPortal portal;
       portal.Width = data[pos];
       portal.Direction = data[pos + 1];
       portal.Dir = data[pos + 2];
       portal.LinkSectorIndex1 = data[pos + 3];
       portal.LinkSectorIndex2 = data[pos + 4];
-      if (portal.Width == 0 || portal.Width > SectorPortal::kMaxCells || portal.Dir > 3) return 0;
+      if (portal.Width == 0 || portal.Width > SectorPortal::kMaxCells) {
+        return refuse(inPortal(j, k, rec.PortalNum) + " has a Width of " + std::to_string(portal.Width) + " (1 to 10)");
+      }
+      if (portal.Dir > 3) {
+        return refuse(inPortal(j, k, rec.PortalNum) + " has a Dir of " + std::to_string(portal.Dir) + " (0 to 3)");
+      }
       ReadPoints(data + pos + 5, portal.Vertex, portal.VertexPixel);
       pos += kPortalHead;
-      if (!fits(std::size_t{portal.Width} * 8)) return 0;
+      if (!fits(std::size_t{portal.Width} * 8)) return refuse("cut short inside " + inPortal(j, k, rec.PortalNum));
       for (int c = 0; c < portal.Width; ++c, pos += 8) portal.Position[c] = {ReadI32(data + pos), ReadI32(data + pos + 4)};
       rec.portals.push_back(portal);
     }
@@ -182,16 +196,27 @@ int ViewAngle::LoadSectors(const char* mapFileName) {
   const std::string fileName = mapName.substr(0, mapName.find('.')) + ".sec";
   TPackFile file;
   std::string bytes;
+  std::string why;  // empty while the file is not there
   bool read = false;
   if (file.Open(fileName)) {
     const std::int64_t size = std::min<std::int64_t>(std::max<std::int64_t>(file.Size(), 0), kMaxSectorFile + 1);
     bytes.resize(static_cast<std::size_t>(size));
     read = file.Read(bytes.data(), static_cast<std::uint32_t>(bytes.size())) == bytes.size();
+    if (!read) why = "cannot be read whole";
     file.Close();
+  } else if (file.Refusal()) {
+    why = file.Refusal();
   }
   std::size_t trailing = 0;
-  if (!read || !ReadSectorFile(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), sectors_, trailing)) {
+  if (!read ||
+      !ReadSectorFile(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), sectors_, trailing, &why)) {
     sectors_.clear();
+    // The file is named with what was wrong, once; the line of the load
+    // itself each time.
+    if (!why.empty()) LogRefusedFile(fileName, why);
+    else if (FirstRefusal(fileName, "not found")) {
+      DebugLog("ViewAngle::LoadSectors(\"%s\") not found", MakeDataPath(fileName).c_str());
+    }
     DebugLog("Can't Load the Map Sector !");
     return 0;
   }

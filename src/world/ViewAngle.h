@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/Memory.h"
@@ -46,10 +47,10 @@ struct SectorRecord {
 
 // Reads the bytes of a ".sec" file. A file that ends inside a record, or
 // with a portal of `Width` 0 or above 10 or a `Dir` above 3, is refused
-// whole (0, no records). Bytes after the last record are counted in
-// `trailing`.
+// whole (0, no records, and *why, when given, says which). Bytes after the
+// last record are counted in `trailing`.
 int ReadSectorFile(const std::uint8_t* data, std::size_t size, std::vector<SectorRecord>& records,
-                   std::size_t& trailing);
+                   std::size_t& trailing, std::string* why = nullptr);
 
 // Where the viewer stands: its cell and its screen position (the cell's
 // box centre plus the figure offset).

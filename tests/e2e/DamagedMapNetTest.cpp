@@ -1,7 +1,8 @@
 // A map file that is missing, cut short or a folder keeps a machine out of
 // every network game on that map: its host creates no session (the mode
 // screen stays, as on a failed creation), its joiner does not join (the
-// session list says "加入游戏失败."), and the debug log names the file.
+// session list says "加入游戏失败."), and the debug log names the file and
+// what was wrong.
 // Three machines on the loopback of a network namespace (root only): Ann
 // hosts with a good map, Cid tries to host with the damaged one, then Bob
 // with the damaged one tries to join Ann.
@@ -83,7 +84,11 @@ TEST_P(DamagedMap, KeepsItsHostAndItsJoinerOutOfTheGameWithALogLine) {
   ASSERT_TRUE(games.Prepare(3, "Cid", 1, TryToHost()));
   DamageMap(games.Folder(2), GetParam());
   DamageMap(games.Folder(3), GetParam());
-  const std::string line = "TMap::Check(arena.map) Fail\r\n";
+  // The line says what was wrong with the file.
+  const std::string line = std::string("TMap::Check(arena.map) Fail: ") +
+                           (GetParam() == Damage::Missing     ? "not found\r\n"
+                            : GetParam() == Damage::Truncated ? "cut short: "
+                                                              : "a directory, not a regular file\r\n");
 
   games.Start(1);
   ASSERT_TRUE(games.WaitFor(1, e2e::kInGame, 60000)) << games.Trace(1) << games.DebugLog(1);

@@ -9,6 +9,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "engine/DataFile.h"
 #include "engine/DxDraw.h"
 #include "engine/Files.h"
+#include "engine/Gb2312.h"
 #include "engine/MciVideo.h"
 #include "engine/MemIni.h"
 #include "engine/WvBmp16.h"
@@ -25,11 +28,15 @@
 #include "gamedata/BitmapWriter.h"
 #include "gamedata/GameTree.h"
 #include "gamedata/IniText.h"
+#include "gamedata/MapWriter.h"
 #include "gamedata/SpriteFileWriter.h"
 #include "gamedata/SpriteFrameWriter.h"
 #include "gamedata/WavWriter.h"
 #include "interface/TvTrackBtn.h"
 #include "media/DxSound.h"
+#include "media/Font12.h"
+#include "media/Font16.h"
+#include "media/Fontfx.h"
 #include "media/ImgLib.h"
 #include "media/MpcLib.h"
 #include "media/Music.h"
@@ -40,8 +47,11 @@
 #include "support/TestSupport.h"
 #include "world/Map.h"
 #include "world/MapList.h"
+#include "world/MagicList.h"
 #include "world/NpcSet.h"
+#include "world/ObjSet.h"
 #include "world/Option.h"
+#include "world/ViewAngle.h"
 
 namespace {
 
@@ -49,12 +59,13 @@ namespace fs = std::filesystem;
 
 // What stands at the file's name.
 struct Damaged {
-  enum Kind { Bytes, Fifo, Folder } kind = Bytes;
+  enum Kind { Bytes, Fifo, Folder, Nothing } kind = Bytes;
   std::string bytes;
 };
 Damaged Bytes(std::string b) { return {Damaged::Bytes, std::move(b)}; }
 const Damaged kFifo{Damaged::Fifo, {}};
 const Damaged kFolder{Damaged::Folder, {}};
+const Damaged kNothing{Damaged::Nothing, {}};  // no file by that name
 
 void Put(const std::string& root, const std::string& name, const Damaged& d) {
   std::string path = root + "/" + name;
@@ -65,7 +76,7 @@ void Put(const std::string& root, const std::string& name, const Damaged& d) {
   fs::remove_all(path);
   if (d.kind == Damaged::Fifo) ASSERT_EQ(mkfifo(path.c_str(), 0644), 0) << path;
   else if (d.kind == Damaged::Folder) fs::create_directory(path);
-  else gamedata::WriteFile(root, name, d.bytes);
+  else if (d.kind == Damaged::Bytes) gamedata::WriteFile(root, name, d.bytes);
 }
 
 std::string Utf16(const std::string& ascii, bool mark, bool big) {
@@ -116,6 +127,12 @@ struct Case {
   std::string line;  // the line the debug log holds once
 };
 
+int Occurrences(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
 class RefusedFiles : public testsupport::GameFolderTest {
  protected:
   void SetUp() override {
@@ -139,13 +156,26 @@ class RefusedFiles : public testsupport::GameFolderTest {
     NetMapList.Clear();
     GameFolderTest::TearDown();
   }
+
+  // Each case in a game folder of its own (a name is named once a run):
+  // the damaged file put in place, read twice, its line in the log once.
+  void ExpectEachNamedOnce(std::span<const Case> cases) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      testsupport::TempDir game;
+      SetGameRoot(game.path());
+      SetDataDir("");
+      Put(game.path(), c.file, c.damage);
+      DebugLogClear();
+      c.load();
+      c.load();
+      const std::string log = DebugLogText();
+      EXPECT_EQ(Occurrences(log, c.line + "\r\n"), 1) << log;
+    }
+    SetGameRoot(dir_.path());
+  }
 };
 
-int Occurrences(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
 
 TEST_F(RefusedFiles, EachRefusedFileIsNamedWithWhatWasWrongOnce) {
   const std::string bmp = Bmp(4, 4), sprite = Sprite(), shadow = Shadow();
@@ -256,18 +286,194 @@ TEST_F(RefusedFiles, EachRefusedFileIsNamedWithWhatWasWrongOnce) {
       {"a character resource in UTF-16", "\\ini\\npcres\\man.ini", Bytes(Utf16("[Stand]\r\nImage=a\r\n", true, true)),
        resource, "File \"\\ini\\npcres\\man.ini\" refused: UTF-16 text, not GB2312"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    // Each case in a game folder of its own: a name is named once a run.
+  ExpectEachNamedOnce(cases);
+}
+
+// The bytes of a small map, of a sector file of one sector with a portal of
+// `width` cells, and of a sector record's head.
+std::string SmallMap() {
+  gamedata::MapSpec desc;
+  desc.Resize(6, 8);
+  return gamedata::WriteMapFile(desc);
+}
+
+std::string OneSector(int width) {
+  std::string b("\0\1\1\1\0", 5);  // reserved, one sector: Index 1, one portal, ShowFlag
+  b += std::string(64, '\0');       // its corners
+  b += std::string{static_cast<char>(width), 0, 0, 1, 2};  // the portal's Width, Direction, Dir and links
+  b += std::string(64 + 8 * width, '\0');
+  return b;
+}
+
+// The readers of maps, sectors, starts, objects, characters, arts, traps
+// and fonts: each file that is there and refused (or read as far as it
+// goes) is named once with what was wrong; the reader's own line names the
+// file where it already names it, and a reader that takes a file for
+// missing says so too.
+TEST_F(RefusedFiles, EachMapFontAndListReaderNamesWhatWasWrongOnce) {
+  const std::string map = SmallMap();
+  const std::string mapWhole = std::to_string(map.size());
+  const auto mapCheck = [] { TMap::Check("arena.map"); };
+  const auto sectors = [] {
+    Sight.LoadSectors("arena.map");
+    Sight.Reset();
+  };
+  // A load that fails still names the map (its folder's files are read by
+  // the name); the starts and objects are read as the map load reads them.
+  const auto starts = [] {
+    Map.Load("arena.map");
+    Map.LoadRebornPositions();
+  };
+  const auto objects = [] {
+    Map.Load("arena.map");
+    ObjSet.LoadFromMap("arena.obj");
+    ObjSet.Clear();
+  };
+  const auto characters = [] {
+    NpcSet.Load("arena.npc");
+    NpcSet.Clear();
+  };
+  const auto npcTemplate = [] {
+    NpcSet.Add(2, 2, 0, "man.ini");
+    NpcSet.Clear();
+  };
+  const auto objTemplate = [] {
+    ObjSet.Add(2, 2, 0, "box.ini");
+    ObjSet.Clear();
+  };
+  const auto art = [] {
+    TMagicList list;
+    list.Add("fist.ini");
+  };
+  const auto arts = [] {
+    TMagicList list;
+    list.Load("\\Net\\magic.ini", 0);
+  };
+  const auto traps = [] { Map.LoadTraps("\\Net\\Traps.ini"); };
+  const auto font12 = [] {
+    TFont12 font;
+    font.Load("ASC12.FNT");
+  };
+  const auto font16 = [] {
+    TFont16 font;
+    font.Load();
+  };
+  const auto fontfx = [] {
+    auto font = std::make_unique<TFontfx>();
+    font->LoadFont("libian20.fon");
+  };
+  const std::string mapFile = "\\Net\\Maps\\arena\\arena.map", sec = "\\Net\\Maps\\arena\\arena.sec";
+  const std::string mex = "\\Net\\Maps\\arena\\arena.mex", obj = "\\Net\\Maps\\arena\\arena.obj";
+  const std::string secLine = "File \"\\Net\\Maps\\arena\\arena.sec\" ";
+  const std::string mexLine = "File \"\\Net\\Maps\\arena\\arena.mex\" ";
+  const std::string objLine = "File \"\\Net\\Maps\\arena\\arena.obj\" ";
+  const std::string npcLine = "File \"\\save\\game\\arena.npc\" ";
+  const std::string pos = "Pos01=0a00000014000000\r\n";
+  const Case cases[] = {
+      {"map file that is a FIFO", mapFile.c_str(), kFifo, mapCheck,
+       "TMap::Check(arena.map) Fail: a FIFO, not a regular file"},
+      {"map file that is a folder", mapFile.c_str(), kFolder, mapCheck,
+       "TMap::Check(arena.map) Fail: a directory, not a regular file"},
+      {"map file of no bytes", mapFile.c_str(), Bytes(""), mapCheck, "TMap::Check(arena.map) Fail: empty"},
+      {"map file cut in its cells", mapFile.c_str(), Bytes(map.substr(0, map.size() - 10)), mapCheck,
+       "TMap::Check(arena.map) Fail: cut short: " + std::to_string(map.size() - 10) + " of the " + mapWhole +
+           " bytes its head claims"},
+      {"map file that starts with garbage", mapFile.c_str(), Bytes("PAM" + map.substr(3)), mapCheck,
+       "TMap::Check(arena.map) Fail: not a map file (no \"MAP\" at its start)"},
+      {"map file that is not there", mapFile.c_str(), kNothing, mapCheck, "TMap::Check(arena.map) Fail: not found"},
+      {"sectors of no bytes", sec.c_str(), Bytes(""), sectors, secLine + "refused: empty"},
+      {"sectors cut in a sector", sec.c_str(), Bytes(std::string("\0\2", 2) + std::string(20, '\0')), sectors,
+       secLine + "refused: cut short inside sector 1 of 2"},
+      {"sectors cut in a portal", sec.c_str(), Bytes(OneSector(3).substr(0, 100)), sectors,
+       secLine + "refused: cut short inside portal 1 of 1 of sector 1 of 1"},
+      {"sectors with a portal too wide", sec.c_str(), Bytes(OneSector(11)), sectors,
+       secLine + "refused: portal 1 of 1 of sector 1 of 1 has a Width of 11 (1 to 10)"},
+      {"sectors that are a FIFO", sec.c_str(), kFifo, sectors, secLine + "refused: a FIFO, not a regular file"},
+      {"sectors that are not there", sec.c_str(), kNothing, sectors,
+       "ViewAngle::LoadSectors(\"\\Net\\Maps\\arena\\arena.sec\") not found"},
+      {"starts of no bytes", mex.c_str(), Bytes(""), starts, mexLine + "refused: empty"},
+      {"starts of garbage", mex.c_str(), Bytes("\x01\x02garbage\x7f\r\n\x03"), starts,
+       mexLine + "refused: holds no [section]"},
+      {"starts without a count", mex.c_str(), Bytes("[ReBornPos]\r\n" + pos), starts,
+       mexLine + "refused: no start count ([ReBornPos] Count)"},
+      {"starts cut in a position", mex.c_str(), Bytes("[ReBornPos]\r\nCount=2\r\n" + pos + "Pos02=0b0000"), starts,
+       mexLine + "damaged: Pos02 is not 16 hex digits"},
+      {"starts cut after a position", mex.c_str(), Bytes("[ReBornPos]\r\nCount=3\r\n" + pos), starts,
+       mexLine + "damaged: its Count of 3 starts names more than its 1 positions set (Pos01 to Pos16)"},
+      {"objects of no bytes", obj.c_str(), Bytes(""), objects, objLine + "refused: empty"},
+      {"objects of garbage", obj.c_str(), Bytes("\x89PNG\r\n\x1a\n"), objects, objLine + "refused: holds no [section]"},
+      {"objects without a count", obj.c_str(), Bytes("[OBJ000]\r\nObjName=a\r\n"), objects,
+       objLine + "refused: no object count ([Head] Count)"},
+      {"objects cut after a record", obj.c_str(),
+       Bytes("[Head]\r\nCount=3\r\n\r\n[OBJ000]\r\nObjName=a\r\nMapX=3\r\nMapY=3\r\n"), objects,
+       objLine + "damaged: its Count of 3 names 2 sections that it does not hold (OBJ001 the first), read with the "
+                 "defaults"},
+      {"a map's characters of no bytes", "\\save\\game\\arena.npc", Bytes(""), characters, npcLine + "refused: empty"},
+      {"a map's characters cut after a record", "\\save\\game\\arena.npc",
+       Bytes("[Head]\r\nCount=2\r\n\r\n[NPC000]\r\nName=a\r\nMapX=3\r\nMapY=3\r\n"), characters,
+       npcLine + "damaged: its Count of 2 names 1 section that it does not hold (NPC001), read with the defaults"},
+      {"a character template of no bytes", "\\ini\\npc\\man.ini", Bytes(""), npcTemplate,
+       "File \"\\ini\\npc\\man.ini\" refused: empty"},
+      {"a character template without its record", "\\ini\\npc\\man.ini", Bytes("[Other]\r\nName=a\r\n"), npcTemplate,
+       "File \"\\ini\\npc\\man.ini\" refused: holds no [INIT] section"},
+      {"an object template of garbage", "\\ini\\obj\\box.ini", Bytes("\x01\x02\x03"), objTemplate,
+       "File \"\\ini\\obj\\box.ini\" refused: holds no [section]"},
+      {"an art of no bytes", "\\ini\\magic\\fist.ini", Bytes(""), art, "File \"\\ini\\magic\\fist.ini\" refused: empty"},
+      {"an art without its record", "\\ini\\magic\\fist.ini", Bytes("[Level1]\r\nManaCost=3\r\n"), art,
+       "File \"\\ini\\magic\\fist.ini\" refused: holds no [Init] section"},
+      {"the list of arts of no bytes", "\\Net\\magic.ini", Bytes(""), arts, "File \"\\Net\\magic.ini\" refused: empty"},
+      {"traps of no bytes", "\\Net\\Traps.ini", Bytes(""), traps, "File \"\\Net\\Traps.ini\" refused: empty"},
+      {"traps of garbage", "\\Net\\Traps.ini", Bytes("\x01\x02\x03"), traps,
+       "File \"\\Net\\Traps.ini\" refused: holds no [section]"},
+      {"the 6x12 font of no bytes", "\\font\\ASC12.FNT", Bytes(""), font12, "File \"\\font\\ASC12.FNT\" refused: empty"},
+      {"the 6x12 font cut", "\\font\\ASC12.FNT", Bytes(std::string(600, '\0')), font12,
+       "File \"\\font\\ASC12.FNT\" damaged: holds 600 of the 1152 bytes of its 96 glyphs; the glyphs past them blank"},
+      {"the GB2312 font of no bytes", "\\font\\HZK16.FNT", Bytes(""), font16, "File \"\\font\\HZK16.FNT\" refused: empty"},
+      {"the GB2312 font a FIFO", "\\font\\HZK16.FNT", kFifo, font16,
+       "File \"\\font\\HZK16.FNT\" refused: a FIFO, not a regular file"},
+      {"the 20-dot font a folder", "\\font\\libian20.fon", kFolder, fontfx,
+       "File \"\\font\\libian20.fon\" refused: a directory, not a regular file"},
+      {"the 20-dot font cut in its head", "\\font\\libian20.fon", Bytes("Fontfx Ver 1.0"), fontfx,
+       "File \"\\font\\libian20.fon\" refused: cut short inside its head"},
+  };
+  ExpectEachNamedOnce(cases);
+}
+
+// A template or an art that holds no record adds nothing of defaults: the
+// character and the object are not added, the art reads as one not there.
+TEST_F(RefusedFiles, ATemplateThatHoldsNoRecordAddsNothing) {
+  struct Template {
+    const char* what;
+    std::string bytes;
+    bool adds;
+  };
+  const Template templates[] = {
+      {"a record", gamedata::IniText().Section("INIT").Key("Name", "a").Text(), true},
+      {"no bytes", "", false},
+      {"another section", "[Other]\r\nName=a\r\n", false},
+      {"UTF-16 text", Utf16("[INIT]\r\nName=a\r\n", true, false), false},
+  };
+  for (const Template& t : templates) {
+    SCOPED_TRACE(t.what);
     testsupport::TempDir game;
     SetGameRoot(game.path());
-    SetDataDir("");
-    Put(game.path(), c.file, c.damage);
-    DebugLogClear();
-    c.load();
-    c.load();
-    const std::string log = DebugLogText();
-    EXPECT_EQ(Occurrences(log, c.line + "\r\n"), 1) << log;
+    gamedata::WriteFile(game.path(), "\\ini\\npc\\man.ini", t.bytes);
+    gamedata::WriteFile(game.path(), "\\ini\\obj\\box.ini", t.bytes);
+    std::string art = t.bytes;
+    for (std::size_t at = art.find("INIT"); at != std::string::npos; at = art.find("INIT")) art.replace(at, 4, "Init");
+    gamedata::WriteFile(game.path(), "\\ini\\magic\\fist.ini", art);
+    const int npc = NpcSet.Add(2, 2, 0, "man.ini");
+    EXPECT_EQ(npc != 0, t.adds);
+    EXPECT_EQ(NpcSet.Count(), t.adds ? 1 : 0);
+    NpcSet.Clear();
+    const int object = ObjSet.Add(2, 2, 0, "box.ini");
+    EXPECT_EQ(object != 0, t.adds);
+    EXPECT_EQ(ObjSet.Count(), t.adds ? 1 : 0);
+    ObjSet.Clear();
+    TMagicList list;
+    const int entry = list.Add("fist.ini");
+    ASSERT_NE(entry, 0);
+    EXPECT_EQ(std::string(list[entry].Name) == "名字错误"_gb, !t.adds) << list[entry].Name;
   }
   SetGameRoot(dir_.path());
 }

@@ -241,7 +241,8 @@ TEST_F(PackTest, AnUnusablePackLeavesEveryNameOnDisk) {
 }
 
 // A damaged entry fails its open or its read without touching memory
-// outside its buffers; the bytes before a bad block still arrive.
+// outside its buffers; the bytes before a bad block still arrive. The file
+// is named in the debug log with what was wrong, and the pack is told.
 TEST_F(PackTest, DamagedEntriesFailCleanly) {
   const std::string data = Pattern(2 * kBlock + 300);
   const std::string good = Build({{"\\x.bin", data}});
@@ -255,13 +256,15 @@ TEST_F(PackTest, DamagedEntriesFailCleanly) {
     std::string bytes;
     bool opens;
     std::size_t readable;  // bytes of a whole read
-    const char* logLine = "TPackFile::ReadBlock(2) Fail";
+    const char* logLine =
+        "File \"\\x.bin\" damaged: block 3 of its 3 in the resource pack does not unpack; read up to it";
   };
   std::vector<Case> cases;
   {
     std::string b = good;
     for (std::size_t i = secondBlock; i < secondBlock + 40; ++i) b[i] = static_cast<char>(0xFF);
-    cases.push_back({"corrupt second block", b, true, kBlock, "TPackFile::ReadBlock(1) Fail"});
+    cases.push_back({"corrupt second block", b, true, kBlock,
+                     "File \"\\x.bin\" damaged: block 2 of its 3 in the resource pack does not unpack; read up to it"});
   }
   {
     std::string b = good;
@@ -295,15 +298,23 @@ TEST_F(PackTest, DamagedEntriesFailCleanly) {
     b[offset + 1] = 0;
     cases.push_back({"stored size changed", b, false, 0});
   }
-  dir_.Write("\\x.bin", "disk");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    // Each case in a game folder of its own: a file is named once a run.
+    testsupport::TempDir game;
+    SetGameRoot(game.path());
+    game.Write("\\x.bin", "disk");
+    game.Write("\\Data\\NetRes.dat", c.bytes);
     DebugLogClear();
-    ASSERT_TRUE(WriteAndOpen(c.bytes));
+    ASSERT_TRUE(pack_.Open("\\Data\\NetRes.dat"));
     TPackFile f;
     ASSERT_EQ(f.Open("\\x.bin", &pack_), c.opens ? 1 : 0);
     if (!c.opens) {
-      EXPECT_NE(DebugLogText().find("TPackFile::Open(\\x.bin) Bad Entry"), std::string::npos);
+      const std::string why = "its entry in the resource pack reaches past the pack's end";
+      EXPECT_EQ(DebugLogText(), "File \"\\x.bin\" refused: " + why + "\r\n");
+      EXPECT_STREQ(f.Refusal(), why.c_str());
+      EXPECT_EQ(pack_.DamagedEntries(), 1);
+      EXPECT_EQ(pack_.FirstDamage(), "\\x.bin: " + why);
       continue;
     }
     std::vector<char> whole(static_cast<std::size_t>(f.Size()) + 16, 'z');
@@ -311,7 +322,49 @@ TEST_F(PackTest, DamagedEntriesFailCleanly) {
     EXPECT_EQ(n, c.readable);
     EXPECT_EQ(std::string(whole.data(), n), data.substr(0, n));
     EXPECT_EQ(std::string(whole.data() + f.Size(), 16), std::string(16, 'z'));
-    EXPECT_NE(DebugLogText().find(c.logLine), std::string::npos);
+    EXPECT_EQ(DebugLogText(), std::string(c.logLine) + "\r\n");
+    EXPECT_EQ(pack_.DamagedEntries(), 1);
+    EXPECT_EQ(pack_.FirstDamage().rfind("\\x.bin: block ", 0), 0u) << pack_.FirstDamage();
+    // Read again, the file is not named again.
+    ASSERT_EQ(f.Seek(0, 0), 0);
+    EXPECT_EQ(f.Read(whole.data(), static_cast<std::uint32_t>(f.Size())), c.readable);
+    EXPECT_EQ(DebugLogText(), std::string(c.logLine) + "\r\n");
+  }
+  pack_.Close();
+  SetGameRoot(dir_.path());
+}
+
+// What a directory that opens says of itself, for start-up to tell a
+// damaged pack from one that lacks a file: its order is what every lookup
+// relies on.
+TEST_F(PackTest, ADirectoryThatOpensTellsItsFaults) {
+  const std::string good = Build({{"\\a", Pattern(300)}, {"\\b", Pattern(70000)}, {"\\c", ""}});
+  ASSERT_GE(good.size(), 4u + 36u);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool inOrder;
+    std::string fault;
+  };
+  std::string swapped = good;  // the first two entries change places
+  std::swap_ranges(swapped.begin() + 4, swapped.begin() + 16, swapped.begin() + 16);
+  std::string early = good;  // an entry's data inside the directory
+  PutLe32At(early, 4 + 12 + 4, 10);
+  // (A file of no bytes may end the pack: "whole" holds one.)
+  const Case cases[] = {
+      {"whole", good, true, ""},
+      {"no files", std::string("WV\0\0", 4), true, "its directory lists no files"},
+      {"hashes out of order", swapped, false, "its directory is out of order"},
+      {"data inside the directory", early, true, "1 of the 3 files its directory lists lie outside it (cut short or damaged)"},
+      {"cut after the directory", Build({{"\\a", "1"}, {"\\b", "2"}}).substr(0, 4 + 24), true,
+       "2 of the 2 files its directory lists lie outside it (cut short or damaged)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WriteAndOpen(c.bytes));
+    EXPECT_EQ(pack_.InOrder(), c.inOrder);
+    EXPECT_EQ(pack_.DirectoryFault(), c.fault);
+    EXPECT_EQ(pack_.DamagedEntries(), 0);
   }
 }
 

@@ -183,16 +183,27 @@ TEST_F(FontTest, The16DotFontLoadsBothFilesAndKeepsTheGlyphsOfAShortAsciiFile) {
     const char* what;
     int ascSize, hzSize;  // -1: no file
     int result;
-    const char* log;
+    std::string log;
   };
+  // A file that is there and refused, or holds part of its table, is named
+  // with what was wrong before the file's own line.
+  const std::string ascCut = "File \"\\font\\ASC16.FNT\" damaged: cut short: ";
+  const std::string ascGlyphs = " of the 4096 bytes of its 256 glyphs, the glyphs past them blank\r\n";
   const Case cases[] = {
       {"both", 4096, 87 * 94 * 32, 1, "ASC16 Font File Load Ok !\r\nHZK16 Font File Load Ok !\r\n"},
-      {"short ASCII file", 4095, 87 * 94 * 32, 1, "ASC16 Font File Load Ok !\r\nHZK16 Font File Load Ok !\r\n"},
-      {"ASCII file of 'A' alone", 16 * 66, 87 * 94 * 32, 1, "ASC16 Font File Load Ok !\r\nHZK16 Font File Load Ok !\r\n"},
-      {"empty ASCII file", 0, 32, 0, "ASC16 Font File Load Fail !\r\nHZK16 Font File Load Ok !\r\n"},
+      {"short ASCII file", 4095, 87 * 94 * 32, 1,
+       ascCut + "4095" + ascGlyphs + "ASC16 Font File Load Ok !\r\nHZK16 Font File Load Ok !\r\n"},
+      {"ASCII file of 'A' alone", 16 * 66, 87 * 94 * 32, 1,
+       ascCut + "1056" + ascGlyphs + "ASC16 Font File Load Ok !\r\nHZK16 Font File Load Ok !\r\n"},
+      {"empty ASCII file", 0, 32, 0,
+       "File \"\\font\\ASC16.FNT\" refused: empty\r\nASC16 Font File Load Fail !\r\nHZK16 Font File Load Ok !\r\n"},
       {"no ASCII file", -1, 32, 0, "ASC16 Font File Load Fail !\r\nHZK16 Font File Load Ok !\r\n"},
       {"no GB2312 file", 5000, -1, 0, "ASC16 Font File Load Ok !\r\nHZK16 Font File Load Fail !\r\n"},
-      {"empty GB2312 file", 4096, 0, 0, "ASC16 Font File Load Ok !\r\nHZK16 Font File Load Fail !\r\n"},
+      {"empty GB2312 file", 4096, 0, 0,
+       "ASC16 Font File Load Ok !\r\nFile \"\\font\\HZK16.FNT\" refused: empty\r\nHZK16 Font File Load Fail !\r\n"},
+      {"GB2312 file cut inside a glyph", 4096, 32 * 3 + 7, 1,
+       "ASC16 Font File Load Ok !\r\nFile \"\\font\\HZK16.FNT\" damaged: cut short inside a glyph: 103 bytes, not a "
+       "whole number of 32-byte glyphs\r\nHZK16 Font File Load Ok !\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -227,12 +238,23 @@ TEST_F(FontTest, The16DotFontLoadsBothFilesAndKeepsTheGlyphsOfAShortAsciiFile) {
 
 TEST_F(FontTest, The6x12FontTakesAShortFileAndRefusesAMissingOne) {
   TFont12 font;
+  DebugLogClear();
   EXPECT_EQ(font.Load("ASC12.FNT"), 0);
   EXPECT_FALSE(font.HasGlyphs());
+  EXPECT_EQ(DebugLogText(), "");  // nothing there: the caller says so
+  // A file of no bytes is no font, and is named.
+  dir_.Write("\\font\\ASC12.FNT", "");
+  EXPECT_EQ(font.Load("ASC12.FNT"), 0);
+  EXPECT_FALSE(font.HasGlyphs());
+  EXPECT_EQ(DebugLogText(), "File \"\\font\\ASC12.FNT\" refused: empty\r\n");
   // 100 bytes: glyphs 32 to 39 and part of 40; the rest stays blank.
   std::string bytes(100, '\xFF');
   dir_.Write("\\font\\ASC12.FNT", bytes);
+  DebugLogClear();
   EXPECT_EQ(font.Load("ASC12.FNT"), 1);
+  EXPECT_EQ(DebugLogText(),
+            "File \"\\font\\ASC12.FNT\" damaged: holds 100 of the 1152 bytes of its 96 glyphs; the glyphs past them "
+            "blank\r\n");
   EXPECT_EQ(Drawn([&] { font.DrawChar(0, 0, '!', 0xFFFF); }), (WvRect{0, 0, 6, 12}));
   EXPECT_EQ(Drawn([&] { font.DrawChar(0, 0, '(', 0xFFFF); }), (WvRect{0, 0, 6, 4}));
   EXPECT_EQ(Drawn([&] { font.DrawChar(0, 0, 'A', 0xFFFF); }), WvRect{});
@@ -243,29 +265,41 @@ TEST_F(FontTest, DamagedFontfxFilesAreRefusedWithTheirStepsLine) {
     const char* what;
     std::function<void(std::string&)> damage;
     const char* log;  // after "TFontfx::LoadFont() "
+    std::string why;  // the file's own line before it, "" none
     int badGlyph = -1;  // the font loads, this glyph drawn empty, with the log line
   };
   const std::size_t data = 64 + 4 * 8178;
+  const std::string good = FxFile();
+  const std::string glyphData = std::to_string(good.size() - data);
+  const std::string notFontfx = "refused: not a Fontfx font (no \"Fontfx Ver 1.0\" at its start)";
+  const std::string oneBad = "damaged: 1 of its 8178 glyphs do not decode, drawn empty";
   const Case cases[] = {
-      {"good", [](std::string&) {}, nullptr},
-      {"missing", nullptr, "Open Font File Failed"},
-      {"short head", [](std::string& b) { b.resize(63); }, "Read Font Head Failed"},
-      {"other version", [](std::string& b) { b[13] = '1'; }, "Invalid Font File Head"},
-      {"magic without its NUL", [](std::string& b) { b[14] = 'x'; }, "Invalid Font File Head"},
-      {"lower-case magic", [](std::string& b) { b[0] = 'f'; }, "Invalid Font File Head"},
-      {"8179 glyphs", [](std::string& b) { SetU32(b, 36, 8179); }, "Read Offs Table Failed"},
-      {"short offset table", [](std::string& b) { b.resize(64 + 100); }, "Read Offs Table Failed"},
-      {"data size past the file", [](std::string& b) { SetU32(b, 32, 0xFFFFFFF0); }, "Read Font Data Failed"},
-      {"data cut short", [](std::string& b) { b.pop_back(); }, "Read Font Data Failed"},
-      {"glyph past the data", [](std::string& b) { SetU32(b, 64 + 4 * 500, 0x7FFFFFFF); }, "Invalid Font Data", 500},
+      {"good", [](std::string&) {}, nullptr, ""},
+      {"missing", nullptr, "Open Font File Failed", ""},
+      {"empty", [](std::string& b) { b.clear(); }, "Read Font Head Failed", "refused: empty"},
+      {"short head", [](std::string& b) { b.resize(63); }, "Read Font Head Failed", "refused: cut short inside its head"},
+      {"other version", [](std::string& b) { b[13] = '1'; }, "Invalid Font File Head", notFontfx},
+      {"magic without its NUL", [](std::string& b) { b[14] = 'x'; }, "Invalid Font File Head", notFontfx},
+      {"lower-case magic", [](std::string& b) { b[0] = 'f'; }, "Invalid Font File Head", notFontfx},
+      {"8179 glyphs", [](std::string& b) { SetU32(b, 36, 8179); }, "Read Offs Table Failed",
+       "refused: a glyph count of 8179, more than the 8178 it may hold"},
+      {"short offset table", [](std::string& b) { b.resize(64 + 100); }, "Read Offs Table Failed",
+       "refused: cut short inside its offset table"},
+      {"data size past the file", [](std::string& b) { SetU32(b, 32, 0xFFFFFFF0); }, "Read Font Data Failed",
+       "refused: cut short: " + glyphData + " of the 4294967280 bytes of glyph data its head claims"},
+      {"data cut short", [](std::string& b) { b.pop_back(); }, "Read Font Data Failed",
+       "refused: cut short: " + std::to_string(good.size() - data - 1) + " of the " + glyphData +
+           " bytes of glyph data its head claims"},
+      {"glyph past the data", [](std::string& b) { SetU32(b, 64 + 4 * 500, 0x7FFFFFFF); }, "Invalid Font Data", oneBad,
+       500},
       {"glyph running past the data", [&](std::string& b) {
          SetU32(b, 32, LoadLe32(reinterpret_cast<const std::uint8_t*>(b.data()) + 32) - 1);
          b.pop_back();
-       }, "Invalid Font Data", 8177},
+       }, "Invalid Font Data", oneBad, 8177},
       // Glyph 0 follows the blank glyph, one run byte per row.
-      {"glyph run past its row", [&](std::string& b) { b[data + 20] = static_cast<char>(0x15); }, "Invalid Font Data", 0},
+      {"glyph run past its row", [&](std::string& b) { b[data + 20] = static_cast<char>(0x15); }, "Invalid Font Data",
+       oneBad, 0},
   };
-  const std::string good = FxFile();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testsupport::TempDir game;
@@ -279,7 +313,8 @@ TEST_F(FontTest, DamagedFontfxFilesAreRefusedWithTheirStepsLine) {
     DebugLogClear();
     const bool refused = c.log && c.badGlyph < 0;
     EXPECT_EQ(font->LoadFont("libian20.fon"), refused ? 0 : 1);
-    EXPECT_EQ(DebugLogText(), c.log ? std::string("TFontfx::LoadFont() ") + c.log + "\r\n" : "");
+    const std::string own = c.why.empty() ? "" : "File \"\\font\\libian20.fon\" " + c.why + "\r\n";
+    EXPECT_EQ(DebugLogText(), c.log ? own + "TFontfx::LoadFont() " + c.log + "\r\n" : "");
     EXPECT_EQ(font->HasGlyphs(), !refused);
     if (refused) {
       EXPECT_EQ(Drawn([&] { font->TextOut(0, 0, "中文 ab"_gb); }), WvRect{});

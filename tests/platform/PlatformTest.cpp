@@ -2,9 +2,13 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "platform/Clock.h"
+#include "platform/Display.h"
 #include "platform/System.h"
 #include "platform/common/Internal.h"
+#include "platform/headless/HeadlessInternal.h"
 #include "platform/headless/Script.h"
 
 namespace {
@@ -64,6 +68,35 @@ TEST(PresentPacer, PresentsComeAtTheRefreshIntervalAndLateOnesDoNotWait) {
   for (int i = 0; i < 61; ++i) pacer.Pace(0);
   EXPECT_NEAR(static_cast<double>(clock.counter() - start), 1000000.0, 17000.0);
   plat::SetClock(nullptr);
+}
+
+}  // namespace
+
+// The memory display paces its presents to the refresh whether or not they
+// wait for it; for the benchmarks, which time a frame's work, it can leave
+// them unpaced.
+namespace {
+
+TEST(HeadlessDisplay, PresentsArePacedUnlessTheRefreshIsFree) {
+  struct Case {
+    const char* refresh;
+    std::uint32_t sleptMs;  // what 61 presents (one to start the schedule) sleep
+  };
+  const Case cases[] = {{"wait", 1000}, {"none", 1000}, {"free", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refresh);
+    plat::ManualClock clock;
+    plat::SetClock(&clock);
+    plat::headless::ResetDisplay();
+    ASSERT_TRUE(plat::headless::HandleDisplayCommand({"refresh", c.refresh}));
+    ASSERT_TRUE(plat::DisplayCreateSurface(8, 8));
+    const std::vector<std::uint16_t> pixels(64, 0x1234);
+    for (int i = 0; i < 61; ++i) ASSERT_TRUE(plat::DisplayPresent(pixels.data(), 16, 8, 8, plat::PresentRect{0, 0, 8, 8}));
+    EXPECT_NEAR(static_cast<double>(clock.sleptMs()), c.sleptMs, 16.0);
+    EXPECT_EQ(plat::headless::PresentCount(), 61u);
+    plat::headless::ResetDisplay();
+    plat::SetClock(nullptr);
+  }
 }
 
 }  // namespace

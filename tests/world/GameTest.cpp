@@ -411,24 +411,30 @@ TEST_F(GameMaps, ADamagedMapFailsToLoadAndSaysWhichFile) {
   struct Case {
     const char* what;
     std::function<void(testsupport::TempDir&)> damage;
-    const char* check;  // the lines of the check and of the load
-    const char* load;
+    std::string check;  // the lines of the check and of the load
+    std::string load;
   };
+  // Each line says what was wrong with the file.
+  const std::string whole = std::to_string(good.size());
+  const std::string check = "TMap::Check(arena.map) Fail: ", load = "TMap::Load(arena.map) Fail: ";
+  const std::string cut = "cut short: 2000 of the " + whole + " bytes its head claims";
+  const std::string folder = "a directory, not a regular file", notMap = "not a map file (no \"MAP\" at its start)";
+  const std::string wide = "its head's 8000 cell bytes do not hold its 21 x 40 cells";
   const Case cases[] = {
       {"map file missing", [](testsupport::TempDir& d) { std::filesystem::remove(d.path() + "/Net/Maps/arena/arena.map"); },
-       "TMap::Check(arena.map) Fail", "TMap::Load(arena.map) Fail"},
+       check + "not found", load + "not found"},
       {"map file truncated", [&](testsupport::TempDir& d) { d.Write("Net/Maps/arena/arena.map", good.substr(0, 2000)); },
-       "TMap::Check(arena.map) Fail", "TMap::Load(arena.map) Fail"},
+       check + cut, load + cut},
       {"map file a folder",
        [](testsupport::TempDir& d) {
          std::filesystem::remove(d.path() + "/Net/Maps/arena/arena.map");
          std::filesystem::create_directory(d.path() + "/Net/Maps/arena/arena.map");
        },
-       "TMap::Check(arena.map) Fail", "TMap::Load(arena.map) Fail"},
+       check + folder, load + folder},
       {"map file not a map", [&](testsupport::TempDir& d) { d.Write("Net/Maps/arena/arena.map", badHead); },
-       "TMap::Check(arena.map) Fail", "TMap::Load(arena.map) Fail"},
+       check + notMap, load + notMap},
       {"map head larger than the file", [&](testsupport::TempDir& d) { d.Write("Net/Maps/arena/arena.map", badSize); },
-       "TMap::Check(arena.map) Fail", "TMap::Load(arena.map) Fail"},
+       check + wide, load + wide},
       {"map INI missing", [](testsupport::TempDir& d) { std::filesystem::remove(d.path() + "/Net/Maps/arena/arena.ini"); },
        "TGame::CheckNetMap(\\Net\\Maps\\arena\\arena.ini) Fail", "TGame::LoadNetMap(\\Net\\Maps\\arena\\arena.ini) Fail"},
       {"map INI naming no map", [](testsupport::TempDir& d) { d.Write("Net/Maps/arena/arena.ini", "[Main]\r\n"); },
@@ -450,10 +456,10 @@ TEST_F(GameMaps, ADamagedMapFailsToLoadAndSaysWhichFile) {
     c.damage(dir_);
     DebugLogClear();
     EXPECT_EQ(TGame::CheckNetMap("arena"), 0);
-    EXPECT_NE(DebugLogText().find(std::string(c.check) + "\r\n"), std::string::npos) << DebugLogText();
+    EXPECT_NE(DebugLogText().find(c.check + "\r\n"), std::string::npos) << DebugLogText();
     DebugLogClear();
     EXPECT_EQ(game.LoadNetMap(), 0);
-    EXPECT_NE(DebugLogText().find(std::string(c.load) + "\r\n"), std::string::npos) << DebugLogText();
+    EXPECT_NE(DebugLogText().find(c.load + "\r\n"), std::string::npos) << DebugLogText();
     DebugLogClear();
     EXPECT_EQ(game.StartNetGame(), 0);
     EXPECT_EQ(DebugLogText().find("InitLocalPlayer"), std::string::npos) << DebugLogText();

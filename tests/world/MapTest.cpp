@@ -66,6 +66,7 @@ TEST(MapLoad, DamagedFilesAreRefusedAndTheOldMapStays) {
   struct Case {
     const char* what;
     std::string bytes;
+    std::string why;  // what the refusal says
   };
   MapSpec tooMany = EmptyMapSpec(300, 300);
   MapSpec zeroTile = EmptyMapSpec(20, 40);
@@ -73,28 +74,38 @@ TEST(MapLoad, DamagedFilesAreRefusedAndTheOldMapStays) {
   std::string badMagic = WriteMapFile(EmptyMapSpec(20, 40));
   badMagic[0] = 'X';
   std::string truncated = WriteMapFile(EmptyMapSpec(20, 40));
+  const std::string whole = std::to_string(truncated.size());
   truncated.resize(truncated.size() - 1);
   MapSpec negative = EmptyMapSpec(20, 40);
   negative.columns = -20;
   negative.rows = -40;
+  const std::string noSize = " cells is none a map may have (at most 80000 cells)";
   const Case cases[] = {
-      {"bad magic", badMagic},
-      {"more than 800000 cell bytes", WriteMapFile(EmptyMapSpec(20, 40), 800010)},
-      {"cell bytes disagree with the size", WriteMapFile(EmptyMapSpec(20, 40), 20 * 40 * 10 - 10)},
-      {"more cells than the grid holds", WriteMapFile(tooMany, 8000)},
-      {"negative size", WriteMapFile(negative, 8000)},
-      {"zero tile width", WriteMapFile(zeroTile)},
-      {"cells cut short", truncated},
-      {"head only", std::string("MAP", 3) + std::string(125, '\0')},
-      {"empty", ""},
+      {"bad magic", badMagic, "not a map file (no \"MAP\" at its start)"},
+      {"more than 800000 cell bytes", WriteMapFile(EmptyMapSpec(20, 40), 800010),
+       "its head claims 800010 cell bytes, more than 800000"},
+      {"cell bytes disagree with the size", WriteMapFile(EmptyMapSpec(20, 40), 20 * 40 * 10 - 10),
+       "its head's 7990 cell bytes do not hold its 20 x 40 cells"},
+      {"more cells than the grid holds", WriteMapFile(tooMany, 8000), "its head's size of 300 x 300" + noSize},
+      {"negative size", WriteMapFile(negative, 8000), "its head's size of -20 x -40" + noSize},
+      {"zero tile width", WriteMapFile(zeroTile),
+       "its head's tile size of 0 x " + std::to_string(zeroTile.tileHeight) + " is out of range (2 to 1024)"},
+      {"cells cut short", truncated, "cut short: " + std::to_string(truncated.size()) + " of the " + whole +
+                                         " bytes its head claims"},
+      {"head only", std::string("MAP", 3) + std::string(125, '\0'), "its head's size of 0 x 0" + noSize},
+      {"head cut short", std::string("MAP File Ver2.0"), "cut short inside its head"},
+      {"empty", "", "empty"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     auto map = NewMap();
     ASSERT_EQ(map->LoadFromBytes(WriteMapFile(good)), 1);
-    EXPECT_EQ(map->LoadFromBytes(c.bytes), 0) << c.what;
-    EXPECT_EQ(map->Columns(), 20) << c.what;
-    EXPECT_EQ(map->Rows(), 40) << c.what;
-    EXPECT_EQ(map->GetBarrier(1, 1), 0x40) << c.what;
+    std::string why;
+    EXPECT_EQ(map->LoadFromBytes(c.bytes, &why), 0);
+    EXPECT_EQ(why, c.why);
+    EXPECT_EQ(map->Columns(), 20);
+    EXPECT_EQ(map->Rows(), 40);
+    EXPECT_EQ(map->GetBarrier(1, 1), 0x40);
   }
 }
 

@@ -30,9 +30,12 @@ std::uint64_t g_presents = 0;
 // clock, as on a real window whose presents do not wait for the display
 // (the sdl back end under Xvfb): a screen without a frame timer of its own
 // waits for its frame here too. The scripts' "refresh wait" (the display's
-// own wait) and "refresh none" (the platform's) pace alike.
+// own wait) and "refresh none" (the platform's) pace alike; "refresh free"
+// does not pace at all, for the benchmarks, which time a frame's work and
+// never the wait for the display.
 constexpr int kRefreshHz = 60;
 internal::PresentPacer g_pacer;
+bool g_paced = true;
 
 void PutLe(std::vector<unsigned char>& out, std::uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
@@ -63,8 +66,9 @@ bool HandleDisplayCommand(const std::vector<std::string>& w) {
     else g_format = PixelFormat{g_format.bitCount, 0x7C00, 0x03E0, 0x001F};
     return true;
   }
-  if (w[0] == "refresh" && w.size() == 2 && (w[1] == "wait" || w[1] == "none")) {
+  if (w[0] == "refresh" && w.size() == 2 && (w[1] == "wait" || w[1] == "none" || w[1] == "free")) {
     g_pacer.Reset();
+    g_paced = w[1] != "free";
     return true;
   }
   if (w[0] == "lose" && w.size() == 1) {
@@ -84,6 +88,7 @@ void ResetDisplay() {
   g_frameW = g_frameH = 0;
   g_presents = 0;
   g_pacer.Reset();
+  g_paced = true;
 }
 
 const std::vector<std::uint16_t>& PresentedFrame(int& width, int& height) {
@@ -197,7 +202,7 @@ bool DisplayPresent(const std::uint16_t* pixels, int pitchBytes, int width, int 
     std::copy(row + left, row + std::max(left, right), g_frame.begin() + static_cast<std::ptrdiff_t>(y) * g_frameW + left);
   }
   ++g_presents;
-  g_pacer.Pace(kRefreshHz);
+  if (g_paced) g_pacer.Pace(kRefreshHz);
   return true;
 }
 

@@ -24,6 +24,8 @@
 //     refresh wait|none     a present waits for the display's refresh (default),
 //                           or returns at once and the platform paces presents
 //                           to 60 Hz on the clock
+//     refresh free          presents are not paced at all (the benchmarks: a
+//                           frame's work, never the wait for the display)
 //     trace-time            write the millisecond tick to the trace ("tick N")
 //     quit                  post a quit message
 //     close                 the main window's close request
