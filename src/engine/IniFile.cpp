@@ -16,6 +16,8 @@ char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
+bool HasLineEnd(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+
 std::string OneLine(std::string_view text) {
   std::string out(text);
   std::replace_if(out.begin(), out.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
@@ -81,8 +83,7 @@ void TIniSections::Parse() {
     bool inSection = false;
     std::size_t start = begin;
     while (start < text_.size()) {
-      std::size_t end = text_.find_first_of("\r\n", start);
-      if (end == std::string::npos) end = text_.size();
+      const std::size_t end = IniLineEnd(text_, start);
       const std::string_view line(text_.data() + start, end - start);
       const std::size_t at = start;
       start = end;
@@ -111,10 +112,44 @@ void TIniSections::Parse() {
       });
 }
 
+std::size_t IniLineEnd(std::string_view text, std::size_t at) {
+  // Both line ends are looked for in windows that grow, so that a line
+  // costs its own length whichever ends the text uses.
+  std::size_t window = 64;
+  while (at < text.size()) {
+    const std::size_t n = std::min(window, text.size() - at);
+    const char* from = text.data() + at;
+    const auto* lf = static_cast<const char*>(std::memchr(from, '\n', n));
+    const auto* cr = static_cast<const char*>(std::memchr(from, '\r', lf ? static_cast<std::size_t>(lf - from) : n));
+    if (cr) return at + static_cast<std::size_t>(cr - from);
+    if (lf) return at + static_cast<std::size_t>(lf - from);
+    at += n;
+    window = std::min<std::size_t>(window * 2, 1 << 16);
+  }
+  return text.size();
+}
+
 std::string_view TIniSections::LineAt(std::uint32_t at) const {
-  std::size_t end = at;
-  while (end < text_.size() && !IsLineEnd(text_[end])) ++end;
-  return std::string_view(text_.data() + at, end - at);
+  return std::string_view(text_.data() + at, IniLineEnd(text_, at) - at);
+}
+
+bool TIniSections::IsSection(const Section& s, std::string_view name) const {
+  // Only as many bytes as the name are compared: a stored name of any
+  // length costs a look at its first bytes. No stored name holds a line
+  // end, so a name with one matches nothing, and without one the compare
+  // stops at the stored line's end.
+  const std::size_t end = s.name + name.size();
+  if (HasLineEnd(name) || end >= text_.size() || text_[end] != ']') return false;
+  if (end + 1 < text_.size() && !IsLineEnd(text_[end + 1])) return false;
+  return IniNameEquals(std::string_view(text_.data() + s.name, name.size()), name);
+}
+
+bool TIniSections::IsKey(std::uint32_t line, std::string_view key) const {
+  // A line's key runs to its first "=": one with "=" or a line end in it
+  // matches nothing.
+  const std::size_t end = line + key.size();
+  if (key.find_first_of("=\r\n") != std::string_view::npos || end >= text_.size() || text_[end] != '=') return false;
+  return IniNameEquals(std::string_view(text_.data() + line, key.size()), key);
 }
 
 std::string_view TIniSections::NameOf(const Section& s) const {
@@ -152,7 +187,7 @@ void TIniSections::Clear() {
 
 TIniSections::Section* TIniSections::FindSection(std::string_view name) {
   for (Section& s : sections_) {
-    if (IniNameEquals(NameOf(s), name)) return &s;
+    if (IsSection(s, name)) return &s;
   }
   return nullptr;
 }
@@ -162,8 +197,8 @@ const TIniSections::Section* TIniSections::FindSection(std::string_view name) co
 }
 
 void TIniSections::EraseSection(std::string_view section) {
-  const auto it = std::find_if(sections_.begin(), sections_.end(),
-                               [&](const Section& s) { return IniNameEquals(NameOf(s), section); });
+  const auto it =
+      std::find_if(sections_.begin(), sections_.end(), [&](const Section& s) { return IsSection(s, section); });
   if (it == sections_.end()) return;
   deadLines_ += it->count;
   deadBytes_ += NameOf(*it).size() + 2;
@@ -176,10 +211,8 @@ bool TIniSections::Read(std::string_view section, std::string_view key, std::str
   const Section* s = FindSection(section);
   if (!s) return false;
   for (std::uint32_t i = s->first; i < s->first + s->count; ++i) {
-    const std::string_view line = LineAt(lines_[i]);
-    const std::size_t eq = line.find('=');
-    if (eq != std::string_view::npos && IniNameEquals(line.substr(0, eq), key)) {
-      value.assign(line.substr(eq + 1));
+    if (IsKey(lines_[i], key)) {
+      value.assign(LineAt(static_cast<std::uint32_t>(lines_[i] + key.size() + 1)));
       return true;
     }
   }
@@ -209,10 +242,8 @@ void TIniSections::Write(std::string_view section, std::string_view key, std::st
     s = &sections_.back();
   }
   for (std::uint32_t i = s->first; i < s->first + s->count; ++i) {
-    const std::string_view existing = LineAt(lines_[i]);
-    const std::size_t eq = existing.find('=');
-    if (eq != std::string_view::npos && IniNameEquals(existing.substr(0, eq), key)) {
-      const std::size_t old = existing.size() + 1;
+    if (IsKey(lines_[i], key)) {
+      const std::size_t old = LineAt(lines_[i]).size() + 1;
       std::uint32_t at = 0;
       if (!Append(line, at)) return;
       lines_[i] = at;

@@ -42,6 +42,9 @@ class TIniSections {
   // The text from `at` to the next CR or LF (or the end).
   std::string_view LineAt(std::uint32_t at) const;
   std::string_view NameOf(const Section& s) const;
+  // Whether a section's name, or a stored line's key, is the one asked for.
+  bool IsSection(const Section& s, std::string_view name) const;
+  bool IsKey(std::uint32_t line, std::string_view key) const;
   Section* FindSection(std::string_view name);
   const Section* FindSection(std::string_view name) const;
   // Appends `text` and a line end to the block: its offset, or false when
@@ -55,6 +58,10 @@ class TIniSections {
   std::size_t deadLines_ = 0;  // entries of lines_ no section uses
   std::size_t deadBytes_ = 0;  // bytes of text_ no section uses
 };
+
+// Where the line that starts at `at` ends: its first CR or LF, or the end
+// of the text.
+std::size_t IniLineEnd(std::string_view text, std::size_t at);
 
 // Compares two INI names without regard to the case of A to Z; the two
 // bytes of a GB2312 character are compared exactly.
