@@ -33,7 +33,9 @@ int HexDigit(char c) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-bool ParseDecimal(std::string_view text, std::int32_t& out) {
+}  // namespace
+
+bool ParseIniInteger(std::string_view text, std::int32_t& out) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   if (!text.empty() && text.front() == '+') {
@@ -46,8 +48,6 @@ bool ParseDecimal(std::string_view text, std::int32_t& out) {
   out = value;
   return true;
 }
-
-}  // namespace
 
 bool IniNameEquals(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -75,39 +75,22 @@ void TIniSections::Parse() {
   sections_.clear();
   lines_.clear();
   deadLines_ = deadBytes_ = 0;
-  const std::string_view all = SkipUtf8Mark(text_);
-  const std::size_t begin = text_.size() - all.size();
-  // Walks the stored lines: a section's name, or a line of the current
-  // section (lines before the first section are dropped).
-  const auto walk = [&](auto&& onSection, auto&& onLine) {
-    bool inSection = false;
-    std::size_t start = begin;
-    while (start < text_.size()) {
-      const std::size_t end = IniLineEnd(text_, start);
-      const std::string_view line(text_.data() + start, end - start);
-      const std::size_t at = start;
-      start = end;
-      if (start < text_.size()) start += text_.compare(start, 2, "\r\n") == 0 ? 2 : 1;
-      if (line.empty() || line.front() == ';') continue;
-      if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-        inSection = true;
-        onSection(static_cast<std::uint32_t>(at + 1));
-      } else if (inSection) {
-        onLine(static_cast<std::uint32_t>(at));
-      }
-    }
-  };
+  const auto offset = [&](std::string_view part) { return static_cast<std::uint32_t>(part.data() - text_.data()); };
   // Counted first, so that both tables are made once at their size.
   std::size_t sections = 0, lines = 0;
-  walk([&](std::uint32_t) { ++sections; }, [&](std::uint32_t) { ++lines; });
+  WalkIniText(
+      text_, [&](std::string_view) { ++sections; }, [&](std::string_view, bool inSection) { lines += inSection; });
   sections_.reserve(sections);
   lines_.reserve(lines);
-  walk(
-      [&](std::uint32_t name) {
-        sections_.push_back(Section{name, static_cast<std::uint32_t>(lines_.size()), 0});
+  WalkIniText(
+      text_,
+      [&](std::string_view name) {
+        sections_.push_back(Section{offset(name), static_cast<std::uint32_t>(lines_.size()), 0});
       },
-      [&](std::uint32_t line) {
-        lines_.push_back(line);
+      [&](std::string_view line, bool inSection) {
+        // Lines before the first section are dropped.
+        if (!inSection) return;
+        lines_.push_back(offset(line));
         ++sections_.back().count;
       });
 }
@@ -312,6 +295,7 @@ bool TMyIniFile::Start(std::string_view name) {
   path_ = MakeFullPath(name);
   ini_ = std::make_unique<TIniSections>();
   blank_ = nullptr;
+  edited_ = false;
   return true;
 }
 
@@ -384,10 +368,12 @@ int TMyIniFile::UpdateFile() {
 }
 
 void TMyIniFile::Clear() {
+  edited_ = true;
   if (ini_) ini_->Clear();
 }
 
 void TMyIniFile::EraseSection(std::string_view section) {
+  edited_ = true;
   if (ini_) ini_->EraseSection(section);
 }
 
@@ -420,7 +406,7 @@ void TMyIniFile::ReadInteger(std::string_view section, std::string_view key, std
 std::int32_t TMyIniFile::ReadInteger(std::string_view section, std::string_view key, std::int32_t def) const {
   std::string value;
   std::int32_t result = def;
-  if (ini_ && ini_->Read(section, key, value) && ParseDecimal(value, result)) return result;
+  if (ini_ && ini_->Read(section, key, value) && ParseIniInteger(value, result)) return result;
   return def;
 }
 
@@ -439,6 +425,7 @@ int TMyIniFile::ReadHex(std::string_view section, std::string_view key, void* bu
 }
 
 void TMyIniFile::WriteString(std::string_view section, std::string_view key, std::string_view text) {
+  edited_ = true;
   if (ini_) ini_->Write(section, key, text);
 }
 

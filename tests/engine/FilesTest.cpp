@@ -424,9 +424,10 @@ TEST_F(FileTest, KeepBesideTakesTheFirstFreeNameAndNeverReplacesOne) {
   ASSERT_EQ(symlink((outside.path() + "/outside.txt").c_str(), (at + "2").c_str()), 0);
   ASSERT_EQ(symlink((outside.path() + "/none.txt").c_str(), (at + "3").c_str()), 0);
   fs::create_directory(at + "4");
-  std::string why;
-  EXPECT_EQ(KeepBeside("\\list.ini", "kept", why), at + "5");
-  EXPECT_EQ(why, "");
+  KeptCopy kept = KeepBeside("\\list.ini", "kept");
+  EXPECT_EQ(kept.path, at + "5");
+  EXPECT_EQ(kept.why, "");
+  EXPECT_TRUE(kept.made);
   // The old name still holds the file until a write replaces it.
   EXPECT_EQ(dir_.Read("list.ini"), "old");
   EXPECT_EQ(dir_.Read("list.ini.kept-5"), "old");
@@ -441,25 +442,27 @@ TEST_F(FileTest, KeepBesideTakesTheFirstFreeNameAndNeverReplacesOne) {
   // (which moves).
   std::remove((dir_.path() + "/list.ini").c_str());
   ASSERT_EQ(mkfifo((dir_.path() + "/list.ini").c_str(), 0644), 0);
-  EXPECT_EQ(KeepBeside("\\list.ini", "kept", why), at + "6");
+  EXPECT_EQ(KeepBeside("\\list.ini", "kept").path, at + "6");
   EXPECT_EQ(fs::symlink_status(at + "6").type(), fs::file_type::fifo);
   std::remove((dir_.path() + "/list.ini").c_str());
   ASSERT_EQ(symlink("/dev/zero", (dir_.path() + "/list.ini").c_str()), 0);
-  EXPECT_EQ(KeepBeside("\\list.ini", "kept", why), at + "7");
+  EXPECT_EQ(KeepBeside("\\list.ini", "kept").path, at + "7");
   EXPECT_EQ(fs::read_symlink(at + "7"), "/dev/zero");
   std::remove((dir_.path() + "/list.ini").c_str());
   dir_.Write("list.ini/inside", "in");
-  EXPECT_EQ(KeepBeside("\\list.ini", "kept", why), at + "8");
+  EXPECT_EQ(KeepBeside("\\list.ini", "kept").path, at + "8");
   EXPECT_EQ(dir_.Read("list.ini.kept-8/inside"), "in");
   EXPECT_FALSE(fs::exists(dir_.path() + "/list.ini"));
   // Nothing there: nothing kept, and why.
-  EXPECT_EQ(KeepBeside("\\list.ini", "kept", why), "");
-  EXPECT_EQ(why, "it is not there");
+  kept = KeepBeside("\\list.ini", "kept");
+  EXPECT_EQ(kept.path, "");
+  EXPECT_EQ(kept.why, "it is not there");
   // Every name taken: none is replaced.
   dir_.Write("full.ini", "full");
   for (int n = 1; n <= kMaxKeptCopies; ++n) dir_.Write("full.ini.kept-" + std::to_string(n), "");
-  EXPECT_EQ(KeepBeside("\\full.ini", "kept", why), "");
-  EXPECT_EQ(why, "every name for a kept copy is taken");
+  kept = KeepBeside("\\full.ini", "kept");
+  EXPECT_EQ(kept.path, "");
+  EXPECT_EQ(kept.why, "every name for a kept copy is taken");
   EXPECT_EQ(dir_.Read("full.ini.kept-1"), "");
 }
 
