@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/DataFile.h"
 #include "engine/DxDraw.h"
 #include "engine/FileRefusal.h"
 #include "engine/Files.h"
@@ -140,10 +141,12 @@ void TWvSelectPlayer::LoadPlayerInfo() {
   file.Close();
   if (!why.empty()) Damaged(why);
   TMyIniFile ini;
-  // Nothing usable on disk: the pack may still hold a list.
+  // Nothing usable on disk: the pack may still hold a list (and only the
+  // pack: its reader would take the disk's through the links refused).
   const std::string notText = read ? WhyNotText(text) : std::string();
   const bool loaded = read ? ini.OpenText(kPlayerInfo, std::move(text)) == 1
-                           : ini.Create(kPlayerInfo) == 1 && ini.LoadFromPack(kPlayerInfo) == 1;
+                           : DataFile.FindIndex(kPlayerInfo) >= 0 && ini.Create(kPlayerInfo) == 1 &&
+                                 ini.LoadFromPack(kPlayerInfo) == 1;
   if (!loaded) {
     // The characters in memory stay (a list not yet saved is not lost).
     DebugLog("Cant Load PlayerInfo.ini");
