@@ -18,6 +18,10 @@ bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 bool HasLineEnd(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
+// A line's key runs to its first "=": a key with "=" or a line end in it
+// is no stored line's.
+bool CanBeKey(std::string_view key) { return key.find_first_of("=\r\n") == std::string_view::npos; }
+
 std::string OneLine(std::string_view text) {
   std::string out(text);
   std::replace_if(out.begin(), out.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
@@ -96,8 +100,12 @@ void TIniSections::Parse() {
 }
 
 std::size_t IniLineEnd(std::string_view text, std::size_t at) {
-  // Both line ends are looked for in windows that grow, so that a line
-  // costs its own length whichever ends the text uses.
+  // Most lines are short: their first bytes are looked at one by one.
+  // Beyond, both line ends are looked for with memchr in windows that
+  // grow, so that a line costs its own length whichever ends the text uses.
+  for (const std::size_t near = std::min(text.size(), at + 32); at < near; ++at) {
+    if (IsLineEnd(text[at])) return at;
+  }
   std::size_t window = 64;
   while (at < text.size()) {
     const std::size_t n = std::min(window, text.size() - at);
@@ -118,20 +126,19 @@ std::string_view TIniSections::LineAt(std::uint32_t at) const {
 
 bool TIniSections::IsSection(const Section& s, std::string_view name) const {
   // Only as many bytes as the name are compared: a stored name of any
-  // length costs a look at its first bytes. No stored name holds a line
-  // end, so a name with one matches nothing, and without one the compare
-  // stops at the stored line's end.
+  // length costs a look at its first bytes. The name holds no line end
+  // (FindSection), so the compare stops at the stored line's end.
   const std::size_t end = s.name + name.size();
-  if (HasLineEnd(name) || end >= text_.size() || text_[end] != ']') return false;
+  if (end >= text_.size() || text_[end] != ']') return false;
   if (end + 1 < text_.size() && !IsLineEnd(text_[end + 1])) return false;
   return IniNameEquals(std::string_view(text_.data() + s.name, name.size()), name);
 }
 
 bool TIniSections::IsKey(std::uint32_t line, std::string_view key) const {
-  // A line's key runs to its first "=": one with "=" or a line end in it
-  // matches nothing.
+  // The key holds no "=" nor line end (CanBeKey): the compare stops at the
+  // stored line's first "=" or its end.
   const std::size_t end = line + key.size();
-  if (key.find_first_of("=\r\n") != std::string_view::npos || end >= text_.size() || text_[end] != '=') return false;
+  if (end >= text_.size() || text_[end] != '=') return false;
   return IniNameEquals(std::string_view(text_.data() + line, key.size()), key);
 }
 
@@ -169,6 +176,8 @@ void TIniSections::Clear() {
 }
 
 TIniSections::Section* TIniSections::FindSection(std::string_view name) {
+  // No stored name holds a line end: a name with one matches none.
+  if (HasLineEnd(name)) return nullptr;
   for (Section& s : sections_) {
     if (IsSection(s, name)) return &s;
   }
@@ -180,9 +189,9 @@ const TIniSections::Section* TIniSections::FindSection(std::string_view name) co
 }
 
 void TIniSections::EraseSection(std::string_view section) {
-  const auto it =
-      std::find_if(sections_.begin(), sections_.end(), [&](const Section& s) { return IsSection(s, section); });
-  if (it == sections_.end()) return;
+  const Section* found = FindSection(section);
+  if (!found) return;
+  const auto it = sections_.begin() + (found - sections_.data());
   deadLines_ += it->count;
   deadBytes_ += NameOf(*it).size() + 2;
   for (std::uint32_t i = it->first; i < it->first + it->count; ++i) deadBytes_ += LineAt(lines_[i]).size() + 1;
@@ -192,7 +201,7 @@ void TIniSections::EraseSection(std::string_view section) {
 
 bool TIniSections::Read(std::string_view section, std::string_view key, std::string& value) const {
   const Section* s = FindSection(section);
-  if (!s) return false;
+  if (!s || !CanBeKey(key)) return false;
   for (std::uint32_t i = s->first; i < s->first + s->count; ++i) {
     if (IsKey(lines_[i], key)) {
       value.assign(LineAt(static_cast<std::uint32_t>(lines_[i] + key.size() + 1)));
@@ -224,7 +233,8 @@ void TIniSections::Write(std::string_view section, std::string_view key, std::st
     sections_.push_back(Section{name, static_cast<std::uint32_t>(lines_.size()), 0});
     s = &sections_.back();
   }
-  for (std::uint32_t i = s->first; i < s->first + s->count; ++i) {
+  const bool keyed = CanBeKey(key);
+  for (std::uint32_t i = s->first; keyed && i < s->first + s->count; ++i) {
     if (IsKey(lines_[i], key)) {
       const std::size_t old = LineAt(lines_[i]).size() + 1;
       std::uint32_t at = 0;
