@@ -6,6 +6,13 @@
 // and the open's time against reading the file's bytes alone in the same
 // run (x_raw_read).
 //
+// BM_IniLongFirstLine: a 15 MB INI file whose first line is 15 MB long (a
+// section's name, or a line before any section), then a character list of
+// 32, opened and read as the character list reads it (Count, then each
+// Name and Type). The counter: its time against the reader before the
+// text was kept in one block (x_reader_before, measured in the same run;
+// that reader kept each section's name and lines as strings of their own).
+//
 // BM_MapListVisit: one visit of the lobby's session screens on the way to
 // a game (the session list entered, then the map choice, the host's and a
 // joiner's checks of the map chosen) with a map list of 600 000 sections
@@ -20,9 +27,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/Files.h"
+#include "engine/Gb2312.h"
 #include "heap/HeapMeter.h"
 #include "engine/IniFile.h"
 #include "frontend/LobbyNet.h"
@@ -105,6 +116,108 @@ void BM_IniOpen(benchmark::State& state) {
   SetGameRoot("");
 }
 BENCHMARK(BM_IniOpen)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The INI reader before the text was kept in one block: the reference of
+// BM_IniLongFirstLine.
+class ReaderBefore {
+ public:
+  explicit ReaderBefore(std::string_view text) {
+    text = SkipUtf8Mark(text);
+    Section* current = nullptr;
+    std::size_t start = 0;
+    while (start < text.size()) {
+      std::size_t end = text.find_first_of("\r\n", start);
+      if (end == std::string_view::npos) end = text.size();
+      const std::string_view line = text.substr(start, end - start);
+      start = end;
+      if (start < text.size()) start += text.compare(start, 2, "\r\n") == 0 ? 2 : 1;
+      if (line.empty() || line.front() == ';') continue;
+      if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+        sections_.push_back(Section{std::string(line.substr(1, line.size() - 2)), {}});
+        current = &sections_.back();
+      } else if (current) {
+        current->lines.emplace_back(line);
+      }
+    }
+  }
+  std::string Read(std::string_view section, std::string_view key, std::string_view def) const {
+    for (const Section& s : sections_) {
+      if (!IniNameEquals(s.name, section)) continue;
+      for (const std::string& line : s.lines) {
+        const std::size_t eq = line.find('=');
+        if (eq != std::string::npos && IniNameEquals(std::string_view(line).substr(0, eq), key)) {
+          return line.substr(eq + 1);
+        }
+      }
+      break;
+    }
+    return std::string(def);
+  }
+
+ private:
+  struct Section {
+    std::string name;
+    std::vector<std::string> lines;
+  };
+  std::vector<Section> sections_;
+};
+
+// What the character list reads of its file.
+template <typename Reader>
+std::size_t ReadAsTheCharacterList(const Reader& ini) {
+  std::size_t got = ini.Read("Init", "Count", "0").size();
+  for (int i = 0; i < 32; ++i) {
+    char section[24];
+    std::snprintf(section, sizeof section, "Player%03d", i);
+    got += ini.Read(section, "Name", "").size() + ini.Read(section, "Type", "0").size();
+  }
+  return got;
+}
+
+// TMyIniFile as the character list's reads see it.
+struct ReaderNow {
+  TMyIniFile& ini;
+  std::string Read(std::string_view section, std::string_view key, std::string_view def) const {
+    return ini.ReadString(section, key, def);
+  }
+};
+
+void BM_IniLongFirstLine(benchmark::State& state) {
+  Folder folder;
+  constexpr std::size_t kLine = 15u << 20;
+  std::string text = state.range(0) == 0 ? "[" + std::string(kLine - 4, 'n') + "]\r\n" : std::string(kLine - 2, 'n') + "\r\n";
+  text += "[Init]\r\nCount=32\r\n";
+  for (int i = 0; i < 32; ++i) {
+    char section[24];
+    std::snprintf(section, sizeof section, "Player%03d", i);
+    text += "[" + std::string(section) + "]\r\nName=p" + std::to_string(i) + "\r\nType=" + std::to_string(i % 4) + "\r\n";
+  }
+  if (folder.root.empty() || !gamedata::WriteFile(folder.root, "\\long.ini", text)) std::abort();
+  SetGameRoot(folder.root);
+  double now = 0, before = 0;
+  for (auto _ : state) {
+    const Clock::time_point t0 = Clock::now();
+    {
+      std::string bytes;
+      if (!ReadWholeFile("\\long.ini", bytes)) std::abort();
+      const ReaderBefore ini(bytes);
+      if (ReadAsTheCharacterList(ini) == 0) std::abort();
+    }
+    const Clock::time_point t1 = Clock::now();
+    {
+      TMyIniFile ini;
+      if (!ini.Open("\\long.ini") || ReadAsTheCharacterList(ReaderNow{ini}) == 0) std::abort();
+    }
+    const Clock::time_point t2 = Clock::now();
+    before += Seconds(t1 - t0);
+    now += Seconds(t2 - t1);
+    state.SetIterationTime(Seconds(t2 - t1));
+  }
+  state.counters["x_reader_before"] = before > 0 ? now / before : 0;
+  state.counters["before_ms"] = before * 1000 / static_cast<double>(state.iterations());
+  SetGameRoot("");
+}
+BENCHMARK(BM_IniLongFirstLine)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The openings of one file by anyone (a close between two keeps them
 // apart, as two events alike in a row would be merged).

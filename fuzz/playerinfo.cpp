@@ -1,7 +1,8 @@
 // The character list file "\Net\Player\PlayerInfo.ini" as the character
 // screen reads it: at most 32 entries, each with a name that keeps the name
 // rule and a class 0..3; what it took is written back and read again the
-// same; a list that did not read back whole is kept beside it as it was.
+// same; a list that did not read back whole is kept beside it as it was,
+// and one that is not kept loses no character to the save.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "FuzzGame.h"
+#include "engine/IniFile.h"
 #include "frontend/PlayerName.h"
 #include "frontend/SelectPlayer.h"
 
@@ -36,12 +38,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // At most one copy, and it is the input itself; removed, so every input
   // starts without one.
   const std::string kept = game.root + "/Net/Player/PlayerInfo.ini.kept-1";
+  const std::string input(reinterpret_cast<const char*>(data), size);
   std::error_code ec;
   if (std::filesystem::exists(kept, ec)) {
     std::ifstream in(kept, std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (text != std::string(reinterpret_cast<const char*>(data), size)) std::abort();
+    if (text != input) std::abort();
     std::filesystem::remove(kept, ec);
+  } else {
+    // Nothing kept: every character of the input is in the list.
+    WalkIniText(
+        input, [](std::string_view) {},
+        [&](std::string_view line, bool) {
+          const std::size_t eq = line.find('=');
+          if (eq == std::string_view::npos || !IniNameEquals(line.substr(0, eq), "Name")) return;
+          bool found = false;
+          for (int i = 0; i < first.Count() && !found; ++i) found = line.substr(eq + 1) == first.Saved(i).name;
+          if (!found) std::abort();
+        });
   }
   if (std::filesystem::exists(game.root + "/Net/Player/PlayerInfo.ini.kept-2", ec)) std::abort();
   TWvSelectPlayer second;

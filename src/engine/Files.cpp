@@ -12,8 +12,10 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/FileRefusal.h"
 #include "engine/Gb2312.h"
 #include "engine/WvDebug.h"
 #include "platform/System.h"
@@ -64,22 +66,50 @@ std::string InFolder(const std::string& folder, const std::string& name) {
   return (folder == "/" ? "" : folder) + "/" + name;
 }
 
-// Finds one component in a folder: exact raw bytes, then its UTF-8 form,
-// then either of them without regard to case. When several entries differ
-// only in case, the smallest name wins so that the choice does not depend
-// on the order of the folder listing.
-bool FindComponent(const std::string& base, const std::string& raw, const std::string& utf8, std::string& found) {
-  const std::string prefix = base == "/" ? "/" : base + "/";
-  if (Exists(prefix + raw)) {
+// A descriptor that closes itself.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() { Reset(); }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int Get() const { return fd_; }
+  int Release() { return std::exchange(fd_, -1); }
+  void Reset(int fd = -1) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_;
+};
+
+bool ExistsAt(int folder, const std::string& name) {
+  struct stat st {};
+  return fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// Finds one component in an open folder: exact raw bytes, then its UTF-8
+// form, then either of them without regard to case. When several entries
+// differ only in case, the smallest name wins so that the choice does not
+// depend on the order of the folder listing.
+bool FindComponentAt(int folder, const std::string& raw, const std::string& utf8, std::string& found) {
+  if (ExistsAt(folder, raw)) {
     found = raw;
     return true;
   }
-  if (!utf8.empty() && utf8 != raw && Exists(prefix + utf8)) {
+  if (!utf8.empty() && utf8 != raw && ExistsAt(folder, utf8)) {
     found = utf8;
     return true;
   }
-  DIR* dir = opendir(base.empty() ? "." : base.c_str());
-  if (!dir) return false;
+  // A listing of its own: the folder's descriptor stays where it is.
+  const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) return false;
+  DIR* dir = fdopendir(listed);
+  if (!dir) {
+    ::close(listed);
+    return false;
+  }
   bool any = false;
   while (dirent* entry = readdir(dir)) {
     const std::string_view name = entry->d_name;
@@ -91,6 +121,17 @@ bool FindComponent(const std::string& base, const std::string& raw, const std::s
   }
   closedir(dir);
   return any;
+}
+
+bool FindComponent(const std::string& base, const std::string& raw, const std::string& utf8, std::string& found) {
+  const Fd folder(::open(base.empty() ? "." : base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return folder.Get() >= 0 && FindComponentAt(folder.Get(), raw, utf8, found);
+}
+
+std::string Utf8Form(const std::string& raw) {
+  std::string utf8;
+  if (!gb::ToUtf8(raw, utf8)) utf8.clear();
+  return utf8;
 }
 
 std::string ToSystemSeparators(std::string_view path) {
@@ -118,10 +159,15 @@ std::string RandomSuffix() {
 // it at the end; a process killed on the way leaves its temporary behind.
 // Those of processes that no longer run are removed before the next write
 // of the same file.
-void RemoveStaleTemporaries(const std::string& folder, const std::string& base) {
+void RemoveStaleTemporaries(int folder, const std::string& base) {
   const std::string prefix = "." + base + ".tmp";
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return;
+  const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) return;
+  DIR* dir = fdopendir(listed);
+  if (!dir) {
+    ::close(listed);
+    return;
+  }
   std::vector<std::string> stale;
   while (dirent* entry = readdir(dir)) {
     const std::string name = entry->d_name;
@@ -134,7 +180,102 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& base) 
     if (pid != getpid() && pid > 0 && kill(pid, 0) != 0 && errno == ESRCH) stale.push_back(name);
   }
   closedir(dir);
-  for (const std::string& name : stale) ::unlink((folder + "/" + name).c_str());
+  for (const std::string& name : stale) ::unlinkat(folder, name.c_str(), 0);
+}
+
+// The components of a full path below the game folder; false for a path
+// elsewhere (a drive's or the system's), which is taken as it is.
+bool PartsBelowGameFolder(std::string_view fullPath, std::vector<std::string>& parts) {
+  parts.clear();
+  std::string root = ToSystemSeparators(g_gameRoot);
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  const std::string path = ToSystemSeparators(fullPath);
+  if (root.empty() || path.compare(0, root.size(), root) != 0) return false;
+  if (root != "/" && path.size() > root.size() && path[root.size()] != '/') return false;
+  std::size_t start = root.size();
+  while (start < path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    if (end > start) parts.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return true;
+}
+
+// The folder that holds a file the game writes, and the file's name in
+// it. Below the game folder every folder on the way is opened from the
+// one before without following a link (found without regard to case, as
+// any name is), so that a link planted on the way cannot lead a write, or
+// the read of a saved file, out of the game folder; a path elsewhere is
+// taken as it resolves.
+enum class Walk { Found, Missing, Refused };
+struct WalkedPath {
+  Fd folder;
+  std::string folderPath;  // for what the log says
+  std::string base;        // the file's name in the folder (found, or as given)
+  std::string why;         // what refused it
+};
+
+Walk WalkToFolder(std::string_view fullPath, bool forWrite, WalkedPath& out) {
+  std::vector<std::string> parts;
+  if (!PartsBelowGameFolder(fullPath, parts)) {
+    const std::string target = ResolveDiskPath(fullPath, forWrite);
+    if (target.empty()) return Walk::Missing;
+    SplitPath(target, out.folderPath, out.base);
+    out.folder.Reset(::open(out.folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return out.folder.Get() >= 0 ? Walk::Found : Walk::Missing;
+  }
+  out.folderPath = ToSystemSeparators(g_gameRoot);
+  while (out.folderPath.size() > 1 && out.folderPath.back() == '/') out.folderPath.pop_back();
+  // The game folder itself is wherever the system finds it.
+  out.folder.Reset(::open(out.folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (out.folder.Get() < 0 || parts.empty()) return Walk::Missing;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::string& raw = parts[i];
+    const bool last = i + 1 == parts.size();
+    if (raw == "..") {
+      out.why = "its path leaves the game folder";
+      return Walk::Refused;
+    }
+    if (raw == "." && !last) continue;
+    std::string found;
+    const std::string utf8 = Utf8Form(raw);
+    if (raw == "." || !FindComponentAt(out.folder.Get(), raw, utf8, found)) {
+      if (!(last && forWrite) || raw == ".") return Walk::Missing;
+      found = utf8.empty() ? raw : utf8;  // a new file keeps the case it was given
+    }
+    if (last) {
+      out.base = found;
+      return Walk::Found;
+    }
+    const std::string path = InFolder(out.folderPath, found);
+    const int next = ::openat(out.folder.Get(), found.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next < 0) {
+      struct stat st {};
+      if (fstatat(out.folder.Get(), found.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+        out.why = "the folder \"" + path + "\" on its way is a symbolic link";
+        return Walk::Refused;
+      }
+      return Walk::Missing;
+    }
+    out.folder.Reset(next);
+    out.folderPath = path;
+  }
+  return Walk::Missing;
+}
+
+// A walk that refused a file says so once, naming the link.
+Walk WalkAndSay(std::string_view name, bool forWrite, WalkedPath& out) {
+  const Walk walk = WalkToFolder(MakeFullPath(name), forWrite, out);
+  if (walk == Walk::Refused) LogRefusedFile(name, out.why);
+  return walk;
+}
+
+// The saved state lives under "\save" (every slot and the game's own);
+// what is read there is read the way it was written.
+bool IsSavedState(std::string_view fullPath) {
+  std::vector<std::string> parts;
+  return PartsBelowGameFolder(fullPath, parts) && parts.size() > 1 && EqualsIgnoreCase(parts[0], "save");
 }
 
 }  // namespace
@@ -233,8 +374,7 @@ std::string ResolveDiskPath(std::string_view fullPath, bool forWrite) {
   std::string base = direct[0] == '/' ? "/" : "";
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const std::string& raw = parts[i];
-    std::string utf8;
-    if (!gb::ToUtf8(raw, utf8)) utf8.clear();
+    const std::string utf8 = Utf8Form(raw);
     std::string found;
     if (raw == "." || raw == "..") {
       found = raw;
@@ -253,13 +393,30 @@ std::string ResolveDiskPath(std::string_view fullPath, bool forWrite) {
 TFile::~TFile() { Close(); }
 
 int TFile::Open(std::string_view name) {
+  if (IsSavedState(MakeFullPath(name))) return OpenSaved(name);
   Close();
   taken_ = false;
   const std::string path = ResolveDiskPath(MakeFullPath(name));
   if (path.empty()) return 0;
-  // Without blocking: a FIFO or a device in place of a data file would
-  // block the open for ever. Only a regular file is read.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  return TakeForReading(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+}
+
+int TFile::OpenSaved(std::string_view name, std::string* why) {
+  Close();
+  taken_ = false;
+  if (why) why->clear();
+  WalkedPath walked;
+  const Walk walk = WalkAndSay(name, false, walked);
+  if (walk != Walk::Found) {
+    if (why && walk == Walk::Refused) *why = walked.why;
+    return 0;
+  }
+  return TakeForReading(::openat(walked.folder.Get(), walked.base.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+}
+
+int TFile::TakeForReading(int fd) {
+  // Opened without blocking: a FIFO or a device in place of a data file
+  // would block the open for ever. Only a regular file is read.
   if (fd < 0) return 0;
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > static_cast<off_t>(UINT32_MAX)) {
@@ -284,23 +441,21 @@ int TFile::Create(std::string_view name) {
   Close();
   taken_ = false;
   noReplace_ = false;
-  const std::string target = ResolveDiskPath(MakeFullPath(name), true);
-  if (target.empty()) return 0;
+  WalkedPath walked;
+  if (WalkAndSay(name, true, walked) != Walk::Found) return 0;
+  const int folder = walked.folder.Get();
   // A folder in its place cannot be replaced; a link to one can (the
   // rename replaces the link itself).
   struct stat st {};
-  if (lstat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return 0;
-  std::string folder, base;
-  SplitPath(target, folder, base);
-  if (!IsDirectory(folder)) return 0;
-  RemoveStaleTemporaries(folder, base);
+  if (fstatat(folder, walked.base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) return 0;
+  RemoveStaleTemporaries(folder, walked.base);
   // A new file of its own: never one that was there, never through a link.
-  const std::string prefix = "." + base + ".tmp" + std::to_string(getpid()) + ".";
+  const std::string prefix = "." + walked.base + ".tmp" + std::to_string(getpid()) + ".";
   int fd = -1;
   std::string temp;
   for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-    temp = InFolder(folder, prefix + RandomSuffix());
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    temp = prefix + RandomSuffix();
+    fd = ::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) return 0;
@@ -308,8 +463,12 @@ int TFile::Create(std::string_view name) {
   size_ = 0;
   pos_ = 0;
   writing_ = true;
-  tempPath_ = temp;
-  targetPath_ = target;
+  // The temporary is made and renamed inside the folder walked to, whatever
+  // becomes of the names on the way meanwhile.
+  folder_ = walked.folder.Release();
+  tempName_ = temp;
+  targetName_ = walked.base;
+  targetPath_ = InFolder(walked.folderPath, walked.base);
   return 1;
 }
 
@@ -320,23 +479,28 @@ int TFile::Close() {
   ok = ::close(fd_) == 0 && ok;
   if (writing_ && noReplace_) {
     // A hard link fails on an existing name instead of replacing it.
-    if (ok && ::link(tempPath_.c_str(), targetPath_.c_str()) != 0) {
+    if (ok && ::linkat(folder_, tempName_.c_str(), folder_, targetName_.c_str(), 0) != 0) {
       taken_ = errno == EEXIST;
       ok = false;
     }
-    ::unlink(tempPath_.c_str());
+    ::unlinkat(folder_, tempName_.c_str(), 0);
   } else if (writing_) {
-    const bool link = ok && IsLink(targetPath_);
-    if (ok && std::rename(tempPath_.c_str(), targetPath_.c_str()) != 0) ok = false;
-    if (!ok) ::unlink(tempPath_.c_str());
+    struct stat st {};
+    const bool link =
+        ok && fstatat(folder_, targetName_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+    if (ok && ::renameat(folder_, tempName_.c_str(), folder_, targetName_.c_str()) != 0) ok = false;
+    if (!ok) ::unlinkat(folder_, tempName_.c_str(), 0);
     if (ok && link) LogLinkReplaced(targetPath_);
   }
+  if (folder_ >= 0) ::close(folder_);
+  folder_ = -1;
   noReplace_ = false;
   fd_ = -1;
   size_ = 0;
   pos_ = 0;
   writing_ = false;
-  tempPath_.clear();
+  tempName_.clear();
+  targetName_.clear();
   targetPath_.clear();
   return ok ? 1 : 0;
 }
@@ -344,7 +508,9 @@ int TFile::Close() {
 void TFile::Discard() {
   if (fd_ >= 0 && writing_) {
     ::close(fd_);
-    ::unlink(tempPath_.c_str());
+    ::unlinkat(folder_, tempName_.c_str(), 0);
+    ::close(folder_);
+    folder_ = -1;
     fd_ = -1;
     writing_ = false;
   }
@@ -404,33 +570,63 @@ void LogLinkReplaced(const std::string& path) {
   DebugLog("%s was a symbolic link: the file replaces the link, what it named is left as it was", path.c_str());
 }
 
-std::string KeepBeside(std::string_view name, std::string_view tag, std::string& why) {
-  why.clear();
-  const std::string path = ResolveDiskPath(MakeFullPath(name));
-  if (path.empty()) {
-    why = "it is not there";
-    return {};
+KeptCopy KeepBeside(std::string_view name, std::string_view tag, KeepWay way) {
+  KeptCopy out;
+  WalkedPath walked;
+  const Walk walk = WalkAndSay(name, false, walked);
+  if (walk != Walk::Found) {
+    out.why = walk == Walk::Refused ? walked.why : "it is not there";
+    return out;
   }
-  std::string folder, base;
-  SplitPath(path, folder, base);
+  const int folder = walked.folder.Get();
+  const char* base = walked.base.c_str();
+  struct stat kept {};
+  if (fstatat(folder, base, &kept, AT_SYMLINK_NOFOLLOW) != 0) {
+    out.why = "it is not there";
+    return out;
+  }
+  const dev_t device = kept.st_dev;
+  const ino_t inode = kept.st_ino;
   for (int n = 1; n <= kMaxKeptCopies; ++n) {
-    const std::string kept = InFolder(folder, base + "." + std::string(tag) + "-" + std::to_string(n));
+    const std::string copy = walked.base + "." + std::string(tag) + "-" + std::to_string(n);
+    out.path = InFolder(walked.folderPath, copy);
     // A second name for the same file: the old name stays until the next
     // write replaces it, so a kill in between loses nothing. A name that
-    // is taken (by anything, a link too) is never replaced.
-    if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, kept.c_str(), 0) == 0) return kept;
-    if (errno == EEXIST) continue;
+    // is taken (by anything, a link too) is never replaced; one that is
+    // already this very file is its copy.
+    if (::linkat(folder, base, folder, copy.c_str(), 0) == 0) {
+      out.made = true;
+      return out;
+    }
+    if (errno == EEXIST) {
+      struct stat st {};
+      if (fstatat(folder, copy.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == device && st.st_ino == inode) {
+        return out;
+      }
+      continue;
+    }
     // A folder has no second name, nor has a file on some file systems:
     // it moves instead, again never over a name that is taken.
     if (errno == EPERM || errno == EMLINK || errno == ENOTSUP || errno == EOPNOTSUPP) {
-      if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0) return kept;
+      if (way == KeepWay::LinkOnly) {
+        out.path.clear();
+        out.onlyByMove = true;
+        out.why = "only a move can keep it";
+        return out;
+      }
+      if (::renameat2(folder, base, folder, copy.c_str(), RENAME_NOREPLACE) == 0) {
+        out.made = true;
+        return out;
+      }
       if (errno == EEXIST) continue;
     }
-    why = std::strerror(errno);
-    return {};
+    out.path.clear();
+    out.why = std::strerror(errno);
+    return out;
   }
-  why = "every name for a kept copy is taken";
-  return {};
+  out.path.clear();
+  out.why = "every name for a kept copy is taken";
+  return out;
 }
 
 bool ReadWholeFile(std::string_view name, std::string& out) {

@@ -32,6 +32,12 @@ int FileExists(std::string_view path);
 // may be missing; its folders must exist. Empty when nothing matches.
 std::string ResolveDiskPath(std::string_view fullPath, bool forWrite = false);
 
+// Files the game writes stay inside the game folder: below it, every folder
+// on the way to such a file is opened from the one before without
+// following a symbolic link, so a link planted in place of a folder
+// ("\save\game" made a link to a folder elsewhere) is refused, and the
+// debug log names it (FileRefusal.h). The game folder itself may be
+// reached through links, and read-only data is read through them as ever.
 class TFile {
  public:
   TFile() = default;
@@ -39,13 +45,21 @@ class TFile {
   TFile(const TFile&) = delete;
   TFile& operator=(const TFile&) = delete;
 
+  // The saved state under "\save" is read as OpenSaved reads.
   int Open(std::string_view name);
+  // Opens a file the game writes and reads back (the saved state, the
+  // character list) the way it is written: no link is followed on the way
+  // from the game folder, so nothing outside it is read as the game's own
+  // file. `why` tells what refused a file that is there (a link on the
+  // way), empty when it is just not there or not a regular file.
+  int OpenSaved(std::string_view name, std::string* why = nullptr);
   // The new content goes to a temporary file beside the target, which
   // replaces the target only when Close succeeds, so a crash never leaves
   // half a file. The temporary is a new file of an unpredictable name
-  // (never a file or a link that was there); a target that is a symbolic
-  // link is replaced itself, said in the debug log, and what it named is
-  // left alone.
+  // (never a file or a link that was there), made and renamed inside the
+  // target's folder as it was walked to; a target that is a symbolic link
+  // is replaced itself, said in the debug log, and what it named is left
+  // alone.
   int Create(std::string_view name);
   // As Create, but Close links the finished file in only when no file of
   // that name exists, and never replaces one; WasTaken then tells whether
@@ -63,14 +77,19 @@ class TFile {
   bool IsOpen() const { return fd_ >= 0; }
 
  private:
+  // Takes a descriptor opened for reading when it is a regular file.
+  int TakeForReading(int fd);
+
   int fd_ = -1;
+  int folder_ = -1;  // the target's folder while writing
   std::uint32_t size_ = 0;
   std::uint32_t pos_ = 0;
   bool writing_ = false;
   bool noReplace_ = false;
   bool taken_ = false;
-  std::string tempPath_;
-  std::string targetPath_;
+  std::string tempName_;
+  std::string targetName_;
+  std::string targetPath_;  // for the debug log
 };
 
 // True when the name is a symbolic link on disk; the line a write that
@@ -80,12 +99,21 @@ void LogLinkReplaced(const std::string& path);
 
 // Keeps what stands at a name under a second name beside it, NAME.TAG-N with
 // the first N from 1 that is free (a name that is taken, by a link too, is
-// never replaced), before a write replaces it. The old name still holds
-// the file where the system allows a second link to it; a folder, or a
-// file where it does not, is moved. The kept copy's system path, or empty
-// and why not.
+// never replaced), before a write replaces it; a NAME.TAG-N met on the way
+// that already is this very file is its copy, and none is made again. The
+// old name still holds the file where the system allows a second link to
+// it; a folder, or a file where it does not, is moved, unless only a link
+// may be made (LinkOnly: what stands at the name stays as it is). The walk
+// to the name is a write's (TFile): a link on the way refuses it.
 inline constexpr int kMaxKeptCopies = 1000;
-std::string KeepBeside(std::string_view name, std::string_view tag, std::string& why);
+enum class KeepWay { LinkOrMove, LinkOnly };
+struct KeptCopy {
+  std::string path;         // the copy's system path, empty when none
+  std::string why;          // why there is none
+  bool made = false;        // made now, not found kept already
+  bool onlyByMove = false;  // LinkOnly: a move alone could keep it
+};
+KeptCopy KeepBeside(std::string_view name, std::string_view tag, KeepWay way = KeepWay::LinkOrMove);
 
 // Reads a whole file through TFile; false when it cannot be opened or read.
 bool ReadWholeFile(std::string_view name, std::string& out);

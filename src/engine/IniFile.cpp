@@ -16,6 +16,12 @@ char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
+bool HasLineEnd(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+
+// A line's key runs to its first "=": a key with "=" or a line end in it
+// is no stored line's.
+bool CanBeKey(std::string_view key) { return key.find_first_of("=\r\n") == std::string_view::npos; }
+
 std::string OneLine(std::string_view text) {
   std::string out(text);
   std::replace_if(out.begin(), out.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
@@ -31,7 +37,9 @@ int HexDigit(char c) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-bool ParseDecimal(std::string_view text, std::int32_t& out) {
+}  // namespace
+
+bool ParseIniInteger(std::string_view text, std::int32_t& out) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   if (!text.empty() && text.front() == '+') {
@@ -44,8 +52,6 @@ bool ParseDecimal(std::string_view text, std::int32_t& out) {
   out = value;
   return true;
 }
-
-}  // namespace
 
 bool IniNameEquals(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -73,48 +79,67 @@ void TIniSections::Parse() {
   sections_.clear();
   lines_.clear();
   deadLines_ = deadBytes_ = 0;
-  const std::string_view all = SkipUtf8Mark(text_);
-  const std::size_t begin = text_.size() - all.size();
-  // Walks the stored lines: a section's name, or a line of the current
-  // section (lines before the first section are dropped).
-  const auto walk = [&](auto&& onSection, auto&& onLine) {
-    bool inSection = false;
-    std::size_t start = begin;
-    while (start < text_.size()) {
-      std::size_t end = text_.find_first_of("\r\n", start);
-      if (end == std::string::npos) end = text_.size();
-      const std::string_view line(text_.data() + start, end - start);
-      const std::size_t at = start;
-      start = end;
-      if (start < text_.size()) start += text_.compare(start, 2, "\r\n") == 0 ? 2 : 1;
-      if (line.empty() || line.front() == ';') continue;
-      if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-        inSection = true;
-        onSection(static_cast<std::uint32_t>(at + 1));
-      } else if (inSection) {
-        onLine(static_cast<std::uint32_t>(at));
-      }
-    }
-  };
+  const auto offset = [&](std::string_view part) { return static_cast<std::uint32_t>(part.data() - text_.data()); };
   // Counted first, so that both tables are made once at their size.
   std::size_t sections = 0, lines = 0;
-  walk([&](std::uint32_t) { ++sections; }, [&](std::uint32_t) { ++lines; });
+  WalkIniText(
+      text_, [&](std::string_view) { ++sections; }, [&](std::string_view, bool inSection) { lines += inSection; });
   sections_.reserve(sections);
   lines_.reserve(lines);
-  walk(
-      [&](std::uint32_t name) {
-        sections_.push_back(Section{name, static_cast<std::uint32_t>(lines_.size()), 0});
+  WalkIniText(
+      text_,
+      [&](std::string_view name) {
+        sections_.push_back(Section{offset(name), static_cast<std::uint32_t>(lines_.size()), 0});
       },
-      [&](std::uint32_t line) {
-        lines_.push_back(line);
+      [&](std::string_view line, bool inSection) {
+        // Lines before the first section are dropped.
+        if (!inSection) return;
+        lines_.push_back(offset(line));
         ++sections_.back().count;
       });
 }
 
+std::size_t IniLineEnd(std::string_view text, std::size_t at) {
+  // Most lines are short: their first bytes are looked at one by one.
+  // Beyond, both line ends are looked for with memchr in windows that
+  // grow, so that a line costs its own length whichever ends the text uses.
+  for (const std::size_t near = std::min(text.size(), at + 32); at < near; ++at) {
+    if (IsLineEnd(text[at])) return at;
+  }
+  std::size_t window = 64;
+  while (at < text.size()) {
+    const std::size_t n = std::min(window, text.size() - at);
+    const char* from = text.data() + at;
+    const auto* lf = static_cast<const char*>(std::memchr(from, '\n', n));
+    const auto* cr = static_cast<const char*>(std::memchr(from, '\r', lf ? static_cast<std::size_t>(lf - from) : n));
+    if (cr) return at + static_cast<std::size_t>(cr - from);
+    if (lf) return at + static_cast<std::size_t>(lf - from);
+    at += n;
+    window = std::min<std::size_t>(window * 2, 1 << 16);
+  }
+  return text.size();
+}
+
 std::string_view TIniSections::LineAt(std::uint32_t at) const {
-  std::size_t end = at;
-  while (end < text_.size() && !IsLineEnd(text_[end])) ++end;
-  return std::string_view(text_.data() + at, end - at);
+  return std::string_view(text_.data() + at, IniLineEnd(text_, at) - at);
+}
+
+bool TIniSections::IsSection(const Section& s, std::string_view name) const {
+  // Only as many bytes as the name are compared: a stored name of any
+  // length costs a look at its first bytes. The name holds no line end
+  // (FindSection), so the compare stops at the stored line's end.
+  const std::size_t end = s.name + name.size();
+  if (end >= text_.size() || text_[end] != ']') return false;
+  if (end + 1 < text_.size() && !IsLineEnd(text_[end + 1])) return false;
+  return IniNameEquals(std::string_view(text_.data() + s.name, name.size()), name);
+}
+
+bool TIniSections::IsKey(std::uint32_t line, std::string_view key) const {
+  // The key holds no "=" nor line end (CanBeKey): the compare stops at the
+  // stored line's first "=" or its end.
+  const std::size_t end = line + key.size();
+  if (end >= text_.size() || text_[end] != '=') return false;
+  return IniNameEquals(std::string_view(text_.data() + line, key.size()), key);
 }
 
 std::string_view TIniSections::NameOf(const Section& s) const {
@@ -151,8 +176,10 @@ void TIniSections::Clear() {
 }
 
 TIniSections::Section* TIniSections::FindSection(std::string_view name) {
+  // No stored name holds a line end: a name with one matches none.
+  if (HasLineEnd(name)) return nullptr;
   for (Section& s : sections_) {
-    if (IniNameEquals(NameOf(s), name)) return &s;
+    if (IsSection(s, name)) return &s;
   }
   return nullptr;
 }
@@ -162,9 +189,9 @@ const TIniSections::Section* TIniSections::FindSection(std::string_view name) co
 }
 
 void TIniSections::EraseSection(std::string_view section) {
-  const auto it = std::find_if(sections_.begin(), sections_.end(),
-                               [&](const Section& s) { return IniNameEquals(NameOf(s), section); });
-  if (it == sections_.end()) return;
+  const Section* found = FindSection(section);
+  if (!found) return;
+  const auto it = sections_.begin() + (found - sections_.data());
   deadLines_ += it->count;
   deadBytes_ += NameOf(*it).size() + 2;
   for (std::uint32_t i = it->first; i < it->first + it->count; ++i) deadBytes_ += LineAt(lines_[i]).size() + 1;
@@ -174,12 +201,10 @@ void TIniSections::EraseSection(std::string_view section) {
 
 bool TIniSections::Read(std::string_view section, std::string_view key, std::string& value) const {
   const Section* s = FindSection(section);
-  if (!s) return false;
+  if (!s || !CanBeKey(key)) return false;
   for (std::uint32_t i = s->first; i < s->first + s->count; ++i) {
-    const std::string_view line = LineAt(lines_[i]);
-    const std::size_t eq = line.find('=');
-    if (eq != std::string_view::npos && IniNameEquals(line.substr(0, eq), key)) {
-      value.assign(line.substr(eq + 1));
+    if (IsKey(lines_[i], key)) {
+      value.assign(LineAt(static_cast<std::uint32_t>(lines_[i] + key.size() + 1)));
       return true;
     }
   }
@@ -208,11 +233,10 @@ void TIniSections::Write(std::string_view section, std::string_view key, std::st
     sections_.push_back(Section{name, static_cast<std::uint32_t>(lines_.size()), 0});
     s = &sections_.back();
   }
-  for (std::uint32_t i = s->first; i < s->first + s->count; ++i) {
-    const std::string_view existing = LineAt(lines_[i]);
-    const std::size_t eq = existing.find('=');
-    if (eq != std::string_view::npos && IniNameEquals(existing.substr(0, eq), key)) {
-      const std::size_t old = existing.size() + 1;
+  const bool keyed = CanBeKey(key);
+  for (std::uint32_t i = s->first; keyed && i < s->first + s->count; ++i) {
+    if (IsKey(lines_[i], key)) {
+      const std::size_t old = LineAt(lines_[i]).size() + 1;
       std::uint32_t at = 0;
       if (!Append(line, at)) return;
       lines_[i] = at;
@@ -281,6 +305,7 @@ bool TMyIniFile::Start(std::string_view name) {
   path_ = MakeFullPath(name);
   ini_ = std::make_unique<TIniSections>();
   blank_ = nullptr;
+  edited_ = false;
   return true;
 }
 
@@ -353,10 +378,12 @@ int TMyIniFile::UpdateFile() {
 }
 
 void TMyIniFile::Clear() {
+  edited_ = true;
   if (ini_) ini_->Clear();
 }
 
 void TMyIniFile::EraseSection(std::string_view section) {
+  edited_ = true;
   if (ini_) ini_->EraseSection(section);
 }
 
@@ -389,7 +416,7 @@ void TMyIniFile::ReadInteger(std::string_view section, std::string_view key, std
 std::int32_t TMyIniFile::ReadInteger(std::string_view section, std::string_view key, std::int32_t def) const {
   std::string value;
   std::int32_t result = def;
-  if (ini_ && ini_->Read(section, key, value) && ParseDecimal(value, result)) return result;
+  if (ini_ && ini_->Read(section, key, value) && ParseIniInteger(value, result)) return result;
   return def;
 }
 
@@ -408,6 +435,7 @@ int TMyIniFile::ReadHex(std::string_view section, std::string_view key, void* bu
 }
 
 void TMyIniFile::WriteString(std::string_view section, std::string_view key, std::string_view text) {
+  edited_ = true;
   if (ini_) ini_->Write(section, key, text);
 }
 

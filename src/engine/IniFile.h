@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Gb2312.h"
+
 // The sections of one INI text in memory. The text is kept as read, in one
 // block, and sections and lines are offsets into it (a line runs to the
 // next CR or LF), so an INI takes little more than its file's size however
@@ -32,6 +34,9 @@ class TIniSections {
   void Write(std::string_view section, std::string_view key, std::string_view value);
   std::size_t SectionCount() const { return sections_.size(); }
   bool HasSection(std::string_view section) const { return FindSection(section) != nullptr; }
+  // The block the offsets point into: the text as read, with what was
+  // written since at its end.
+  std::string_view Block() const { return text_; }
 
  private:
   struct Section {
@@ -43,6 +48,9 @@ class TIniSections {
   // The text from `at` to the next CR or LF (or the end).
   std::string_view LineAt(std::uint32_t at) const;
   std::string_view NameOf(const Section& s) const;
+  // Whether a section's name, or a stored line's key, is the one asked for.
+  bool IsSection(const Section& s, std::string_view name) const;
+  bool IsKey(std::uint32_t line, std::string_view key) const;
   Section* FindSection(std::string_view name);
   const Section* FindSection(std::string_view name) const;
   // Appends `text` and a line end to the block: its offset, or false when
@@ -56,6 +64,37 @@ class TIniSections {
   std::size_t deadLines_ = 0;  // entries of lines_ no section uses
   std::size_t deadBytes_ = 0;  // bytes of text_ no section uses
 };
+
+// Where the line that starts at `at` ends: its first CR or LF, or the end
+// of the text.
+std::size_t IniLineEnd(std::string_view text, std::size_t at);
+
+// The lines of an INI text as the reader takes them: after one UTF-8
+// byte-order mark at its start, split at CR LF, CR or LF, empty lines and
+// those starting with ";" left out. onSection(name) for each "[name]" line;
+// onLine(line, inSection) for every other, inSection false before the
+// first section (whose lines the reader drops). Views into the text.
+template <typename OnSection, typename OnLine>
+void WalkIniText(std::string_view text, OnSection&& onSection, OnLine&& onLine) {
+  const std::size_t begin = text.size() - SkipUtf8Mark(text).size();
+  bool inSection = false;
+  for (std::size_t start = begin; start < text.size();) {
+    const std::size_t end = IniLineEnd(text, start);
+    const std::string_view line = text.substr(start, end - start);
+    start = end;
+    if (start < text.size()) start += text.compare(start, 2, "\r\n") == 0 ? 2 : 1;
+    if (line.empty() || line.front() == ';') continue;
+    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+      inSection = true;
+      onSection(line.substr(1, line.size() - 2));
+    } else {
+      onLine(line, inSection);
+    }
+  }
+}
+
+// A value as ReadInteger takes it: decimal, blanks around it allowed.
+bool ParseIniInteger(std::string_view text, std::int32_t& out);
 
 // Compares two INI names without regard to the case of A to Z; the two
 // bytes of a GB2312 character are compared exactly.
@@ -110,6 +149,10 @@ class TMyIniFile {
   // Whether the INI holds the section (matched as reads match it).
   bool HasSection(std::string_view section) const { return ini_ && ini_->HasSection(section); }
   const std::string& Path() const { return path_; }
+  // The text as it was read (from disk, the pack or OpenText), for a reader
+  // that looks at more of it than its keys; empty once anything was
+  // written or erased.
+  std::string_view TextAsRead() const { return ini_ && !edited_ ? ini_->Block() : std::string_view(); }
 
   // The value (or the default) as at most size - 1 bytes and a NUL.
   void ReadString(std::string_view section, std::string_view key, std::string_view def, char* buffer, int size) const;
@@ -135,4 +178,5 @@ class TMyIniFile {
   std::string path_;
   std::unique_ptr<TIniSections> ini_;
   const char* blank_ = nullptr;
+  bool edited_ = false;
 };

@@ -1,9 +1,12 @@
 #include "frontend/SelectPlayer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
+#include "engine/DataFile.h"
 #include "engine/DxDraw.h"
 #include "engine/FileRefusal.h"
 #include "engine/Files.h"
@@ -25,26 +28,6 @@ constexpr const char* kKeptTag = "kept";
 
 void CopyName(char (&field)[32], const char* text) { CopyText(field, sizeof field, text); }
 
-// The sections of the text that are not "Init", found as the INI reader
-// finds them: after one byte-order mark, lines split at CR LF, CR or LF, a
-// line of "[" name "]" starts one. Each is a character of the list or
-// something a save written from memory would not keep.
-std::int32_t OtherSections(std::string_view text) {
-  text = SkipUtf8Mark(text);
-  std::int32_t count = 0;
-  while (!text.empty()) {
-    const std::size_t end = text.find_first_of("\r\n");
-    const std::string_view line = text.substr(0, end);
-    if (line.size() >= 2 && line.front() == '[' && line.back() == ']' &&
-        !IniNameEquals(line.substr(1, line.size() - 2), "Init")) {
-      ++count;
-    }
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return count;
-}
-
 // What makes a text no list of GB2312 lines (empty when it is one).
 std::string WhyNotText(std::string_view text) {
   if (text.substr(0, 2) == "\xFF\xFE" || text.substr(0, 2) == "\xFE\xFF") return "UTF-16 text, not GB2312";
@@ -52,6 +35,54 @@ std::string WhyNotText(std::string_view text) {
   const std::string_view rest = SkipUtf8Mark(text);
   if (rest.size() < text.size() && SkipUtf8Mark(rest).size() < rest.size()) return "two byte-order marks";
   return {};
+}
+
+std::string Cut(std::string_view text) {
+  constexpr std::size_t kShown = 40;
+  return text.size() <= kShown ? std::string(text) : std::string(text.substr(0, kShown)) + "...";
+}
+
+// Why a save of `saved` (the list as the save writes it) would not write
+// back every line of the text, or empty when it would: a line before any
+// section, a line of a section the save does not write, a key it does not
+// write, or a value it writes otherwise (a second Name, a class read as 0).
+// Blank lines and comments carry nothing; Count and Type are numbers,
+// written back when the save writes the same number.
+std::string LinesNotWrittenBack(std::string_view text, const TIniSections& saved) {
+  std::size_t lost = 0;
+  std::string first;
+  std::string_view section;
+  WalkIniText(
+      text, [&](std::string_view name) { section = name; },
+      [&](std::string_view line, bool inSection) {
+        if (line.find_first_not_of(" \t") == std::string_view::npos) return;
+        const std::size_t eq = line.find('=');
+        std::string value;
+        if (inSection && eq != std::string_view::npos && saved.Read(section, line.substr(0, eq), value)) {
+          const std::string_view was = line.substr(eq + 1);
+          std::int32_t a = 0, b = 0;
+          const bool number = !IniNameEquals(line.substr(0, eq), "Name");
+          if (was == value || (number && ParseIniInteger(was, a) && ParseIniInteger(value, b) && a == b)) return;
+        }
+        if (lost++ == 0) first = (inSection ? "in [" + Cut(section) + "]: " : "before any section: ") + Cut(line);
+      });
+  if (lost == 0) return {};
+  return std::to_string(lost) + (lost == 1 ? " line" : " lines") + " a save would not write back, the first " + first;
+}
+
+// A kept copy's name as the screen shows it: below the game folder, with
+// "\" as the game's names have it.
+std::string ShownBelowGameFolder(const std::string& path) {
+  std::string shown = path;
+  const std::string& root = GameRoot();
+  if (!root.empty() && shown.compare(0, root.size(), root) == 0 && shown.size() > root.size() &&
+      shown[root.size()] == '/') {
+    shown.erase(0, root.size() + 1);
+  }
+  for (char& c : shown) {
+    if (c == '/') c = '\\';
+  }
+  return shown;
 }
 
 }  // namespace
@@ -87,50 +118,41 @@ void TWvSelectPlayer::TakeUserName() {
 
 void TWvSelectPlayer::LoadPlayerInfo() {
   keepOld_ = false;
-  // A file on disk that does not read back whole is kept beside the list
-  // at the next save (which writes only what was taken): say what is wrong.
-  const std::string disk = ResolveDiskPath(MakeFullPath(kPlayerInfo));
-  const auto damaged = [&](const std::string& why) {
-    keepOld_ = true;
-    DebugLog("PlayerInfo.ini: %s does not read back whole (%s); the next save keeps it beside the new list",
-             disk.c_str(), why.c_str());
-  };
-  // The file on disk is read once: what its text says of itself is looked
-  // at before the INI takes it over.
-  std::string text, notText;
-  std::int32_t present = 0;
+  notice_.clear();
+  // The file on disk is read once, without following a link on the way
+  // from the game folder (a list outside it is none of this game's): what
+  // its text says of itself is looked at before the INI takes it over.
+  std::string text, why;
+  TFile file;
+  const bool opened = file.OpenSaved(kPlayerInfo, &why) == 1;
   bool read = false;
-  if (!disk.empty()) {
-    const char* refusal = DiskRefusal(kPlayerInfo);
-    std::string why = refusal ? refusal : "";
-    if (why.empty()) {
-      TFile file;
-      if (!file.Open(kPlayerInfo)) {
-        why = "it cannot be opened";
-      } else if (file.Size() > kMaxIniFileSize) {
-        why = kIniTooLarge;
-      } else {
-        text.resize(static_cast<std::size_t>(file.Size()));
-        read = file.Read(text.data(), static_cast<std::uint32_t>(text.size())) == text.size();
-        if (!read) why = "a read failed";
-      }
+  if (opened) {
+    if (file.Size() > kMaxIniFileSize) {
+      why = kIniTooLarge;
+    } else {
+      text.resize(static_cast<std::size_t>(file.Size()));
+      read = file.Read(text.data(), static_cast<std::uint32_t>(text.size())) == text.size();
+      if (!read) why = "a read failed";
     }
-    if (!why.empty()) damaged(why);
+  } else if (why.empty() && !ResolveDiskPath(MakeFullPath(kPlayerInfo)).empty()) {
+    const char* refusal = DiskRefusal(kPlayerInfo);
+    why = refusal ? refusal : "it cannot be opened";
   }
-  if (read) {
-    notText = WhyNotText(text);
-    present = OtherSections(text);
-  }
+  file.Close();
+  if (!why.empty()) Damaged(why);
   TMyIniFile ini;
-  if (!(read ? ini.OpenText(kPlayerInfo, std::move(text)) : ini.Open(kPlayerInfo))) {
+  // Nothing usable on disk: the pack may still hold a list (and only the
+  // pack: its reader would take the disk's through the links refused).
+  const std::string notText = read ? WhyNotText(text) : std::string();
+  const bool loaded = read ? ini.OpenText(kPlayerInfo, std::move(text)) == 1
+                           : DataFile.FindIndex(kPlayerInfo) >= 0 && ini.Create(kPlayerInfo) == 1 &&
+                                 ini.LoadFromPack(kPlayerInfo) == 1;
+  if (!loaded) {
     // The characters in memory stay (a list not yet saved is not lost).
     DebugLog("Cant Load PlayerInfo.ini");
     return;
   }
-  // Two defaults tell a Count that is there from one that is not (or is no
-  // number).
   const std::int32_t sections = ini.ReadInteger("Init", "Count", 0);
-  const bool counted = sections == ini.ReadInteger("Init", "Count", 1);
   count_ = 0;
   for (std::int32_t i = 0; i < sections && i < kMaxPlayers; ++i) {
     char section[24];
@@ -151,10 +173,30 @@ void TWvSelectPlayer::LoadPlayerInfo() {
   }
   if (!read) return;  // nothing on disk to keep, or said already
   if (!notText.empty()) {
-    damaged(notText);
-  } else if (present > count_) {
-    damaged((counted ? "Count " + std::to_string(sections) : std::string("no Count")) + ", " + std::to_string(present) +
-            " sections, " + std::to_string(count_) + " characters taken");
+    Damaged(notText);
+    return;
+  }
+  TIniSections saved;
+  WriteList([&](const char* section, const char* key, const std::string& value) { saved.Write(section, key, value); });
+  if (const std::string lost = LinesNotWrittenBack(ini.TextAsRead(), saved); !lost.empty()) Damaged(lost);
+}
+
+void TWvSelectPlayer::Damaged(const std::string& why) {
+  keepOld_ = true;
+  DebugLog("PlayerInfo.ini: %s does not read back whole (%s)", ResolveDiskPath(MakeFullPath(kPlayerInfo)).c_str(),
+           why.c_str());
+  // Kept at once where a second name does it (the list itself stays as it
+  // is), so that the screen can say where; a move waits for the save.
+  const KeptCopy kept = KeepBeside(kPlayerInfo, kKeptTag, KeepWay::LinkOnly);
+  if (!kept.path.empty()) {
+    if (kept.made) DebugLog("PlayerInfo.ini: the old list is kept as %s", kept.path.c_str());
+    notice_ = "角色列表未能完整读出, 原文件已另存为 "_gb + ShownBelowGameFolder(kept.path);
+  } else if (kept.onlyByMove) {
+    DebugLog("PlayerInfo.ini: the next save keeps it beside the new list");
+    notice_ = "角色列表未能完整读出, 保存新角色前原文件将另存"_gb;
+  } else {
+    DebugLog("PlayerInfo.ini: the old list cannot be kept (%s), so no new list can be saved", kept.why.c_str());
+    notice_ = "角色列表未能完整读出, 又无法另存, 新角色不能保存"_gb;
   }
 }
 
@@ -185,27 +227,22 @@ int TWvSelectPlayer::AddPlayer(const PlayerRecord& player) {
 }
 
 int TWvSelectPlayer::SavePlayerInfo() {
-  // The list on disk did not read back whole: it is kept first, so that
-  // nothing of it is lost whatever happens to the save.
+  // The list on disk did not read back whole: it is kept first (unless it
+  // is already), so that nothing of it is lost whatever happens to the save.
   if (keepOld_ && !ResolveDiskPath(MakeFullPath(kPlayerInfo)).empty()) {
-    std::string why;
-    const std::string kept = KeepBeside(kPlayerInfo, kKeptTag, why);
-    if (kept.empty()) {
-      DebugLog("PlayerInfo.ini: the old list cannot be kept (%s), so the list is not saved", why.c_str());
+    const KeptCopy kept = KeepBeside(kPlayerInfo, kKeptTag);
+    if (kept.path.empty()) {
+      DebugLog("PlayerInfo.ini: the old list cannot be kept (%s), so the list is not saved", kept.why.c_str());
       return 0;
     }
-    DebugLog("PlayerInfo.ini: the old list is kept as %s", kept.c_str());
+    if (kept.made) DebugLog("PlayerInfo.ini: the old list is kept as %s", kept.path.c_str());
   }
   keepOld_ = false;
   TMyIniFile ini;
   ini.Create(kPlayerInfo);
-  ini.WriteInteger("Init", "Count", count_);
-  for (std::int32_t i = 0; i < count_; ++i) {
-    char section[24];
-    std::snprintf(section, sizeof section, "Player%03d", static_cast<int>(i));
-    ini.WriteString(section, "Name", players_[i].name);
-    ini.WriteInteger(section, "Type", players_[i].type);
-  }
+  WriteList([&](const char* section, const char* key, const std::string& value) {
+    ini.WriteString(section, key, value);
+  });
   if (!ini.UpdateFile()) return 0;
   changed_ = false;
   return 1;
@@ -254,4 +291,12 @@ void TWvSelectPlayer::Delete() {
   SavePlayerInfo();
 }
 
-void TWvSelectPlayer::DrawTexts() { Heading("选 择 角 色"_gb); }
+void TWvSelectPlayer::DrawTexts() {
+  Heading("选 择 角 色"_gb);
+  // What became of a list that did not read back whole, in a line under
+  // the list, in the 16-dot font (a path does not fit the 20-dot one).
+  if (notice_.empty()) return;
+  const auto length = static_cast<std::int32_t>(notice_.size());
+  Text16(WrapAdd(rect_.left, std::max(0, (640 - 8 * length) / 2)), WrapAdd(rect_.top, kNoticeTop), notice_.c_str(), 640,
+         kTextR, kTextG, kTextB);
+}

@@ -9,17 +9,24 @@
 // The file is outside input: of its first Count sections (at most 32) the
 // entries whose name keeps the name rule (PlayerName.h) are taken, a class
 // outside 0..3 reads as 0, and the count is the number taken. A file that
-// does not read back whole (it cannot be read, is not GB2312 text, or holds
-// sections that were not taken) is said in the debug log, and the next save
-// first keeps it beside the list as "PlayerInfo.ini.kept-N" (Files.h,
-// KeepBeside), so a save never loses a character it could not read. The list is
-// written afresh (through a temporary file) when a character is created or
-// deleted, and at Back and at shut-down only when it changed in this run
-// and is not yet saved, so a run that changed nothing leaves the file as it
-// was.
+// does not read back whole (it cannot be read, is not GB2312 text, or a save
+// of what was taken would not write back every line of it: a character
+// whose section line is damaged, a second Name, a class read as 0, a key
+// or a section of its own, a Count that is not the number taken) is said
+// in the debug log and kept beside the list as "PlayerInfo.ini.kept-N"
+// (Files.h, KeepBeside) before a save replaces it, so a save never loses a
+// character it could not read; the screen says where it is kept, or that
+// no new character can be saved when it cannot be kept. The file is read
+// and written without following a link on the way from the game folder.
+// The list is written afresh (through a temporary file) when a character
+// is created or deleted, and at Back and at shut-down only when it changed
+// in this run and is not yet saved, so a run that changed nothing leaves
+// the file as it was.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "frontend/LobbyScreen.h"
 #include "frontend/NkButton.h"
@@ -53,7 +60,13 @@ class TWvSelectPlayer : public TWvLobbyScreen {
   // the list is full.
   int AddPlayer(const PlayerRecord& player);
 
+  // The line under the list, the top of its 16 rows from the screen's top.
+  static constexpr std::int32_t kNoticeTop = 372;
+
   std::int32_t Count() const { return count_; }
+  // The line the screen shows of a list that did not read back whole;
+  // empty when there is none.
+  const std::string& Notice() const { return notice_; }
   const PlayerRecord& Saved(std::int32_t i) const { return players_[i & 31]; }
   const char* UserName() const { return userName_; }
   bool Changed() const { return changed_; }
@@ -71,6 +84,20 @@ class TWvSelectPlayer : public TWvLobbyScreen {
  private:
   void TakeUserName();
   void LoadPlayerInfo();
+  // The file on disk does not read back whole: said, and kept at once where
+  // a second name can keep it.
+  void Damaged(const std::string& why);
+  // The list as the save writes it, key by key.
+  template <typename Put>
+  void WriteList(Put&& put) const {
+    put("Init", "Count", std::to_string(count_));
+    for (std::int32_t i = 0; i < count_; ++i) {
+      char section[24];
+      std::snprintf(section, sizeof section, "Player%03d", static_cast<int>(i));
+      put(section, "Name", std::string(players_[i].name));
+      put(section, "Type", std::to_string(players_[i].type));
+    }
+  }
   void FillRows();
   void ShowPortrait(std::int32_t row);
   void Ok();
@@ -82,6 +109,7 @@ class TWvSelectPlayer : public TWvLobbyScreen {
   bool changed_ = false;
   // The file read last did not read back whole: the next save keeps it.
   bool keepOld_ = false;
+  std::string notice_;
 };
 
 // Built at program start (its widgets take ids), so not constinit.

@@ -22,6 +22,7 @@
 
 #include "e2e/Headless.h"
 #include "e2e/Lobby.h"
+#include "e2e/TitleFrame.h"
 #include "engine/Gb2312.h"
 #include "support/TestSupport.h"
 
@@ -319,6 +320,74 @@ TEST(PlantedLinks, NothingOutsideTheGameFolderChanges) {
   const std::string replaced = " was a symbolic link: the file replaces the link, what it named is left as it was\r\n";
   EXPECT_NE(log.find(list + replaced), std::string::npos) << log;
   EXPECT_NE(log.find(game + "/debug.txt" + replaced), std::string::npos) << log;
+}
+
+// The character screen says in a line of its own where a list that did not
+// read whole is kept, or that a new character cannot be saved when no copy
+// can be kept; the line is in the trace of its texts and on the screen,
+// under the list, and a whole list shows none.
+TEST(DamagedListScreen, TheCharacterScreenSaysWhereTheListIsKeptOrThatNoNewCharacterCanBeSaved) {
+  enum class Plant { Nothing, KeptNamesTaken, ReadOnlyFolder };
+  struct ScreenCase {
+    const char* what;
+    std::string text;
+    Plant plant;
+    std::string line;  // empty: none
+    const char* kept;  // the copy made, or null
+  };
+  const std::string keptLine = "角色列表未能完整读出, 原文件已另存为 Net\\Player\\PlayerInfo.ini.kept-1"_gb;
+  const std::string noSave = "角色列表未能完整读出, 又无法另存, 新角色不能保存"_gb;
+  const ScreenCase cases[] = {
+      {"a whole list", kGood, Plant::Nothing, "", nullptr},
+      {"a list in UTF-16", Utf16(kGood, false, true), Plant::Nothing, keptLine, "PlayerInfo.ini.kept-1"},
+      {"every name for a copy taken", Utf16(kGood, false, true), Plant::KeptNamesTaken, noSave, nullptr},
+      {"a folder without write permission", Utf16(kGood, false, true), Plant::ReadOnlyFolder, noSave, nullptr},
+  };
+  for (const ScreenCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::TempDir dir;
+    const std::string game = dir.path() + "/game";
+    ASSERT_TRUE(e2e::MakeGameFolder(game));
+    const std::string folder = game + "/Net/Player";
+    dir.Write("game/Net/Player/PlayerInfo.ini", c.text);
+    if (c.plant == Plant::KeptNamesTaken) {
+      for (int n = 1; n <= 1000; ++n) dir.Write("game/Net/Player/PlayerInfo.ini.kept-" + std::to_string(n), "");
+    }
+    if (c.plant == Plant::ReadOnlyFolder) {
+      ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    }
+    const std::string shot = dir.path() + "/list.bmp";
+    e2e::LobbyScript s(game);
+    s.Raw("0 instance e2e-notice\n0 user tester\n0 clock manual 10\n0 trace " + dir.path() + "/trace.txt\n")
+        .At(1)
+        .WaitState(2);
+    s.ClickWidget("\\ini\\ui\\title", "InitBtn.ini").WaitState(4);
+    s.ClickRow("\\ini\\ui\\SelectConnect", "ConnectList.ini", 0).ClickWidget("\\ini\\ui\\SelectConnect", "OkBtn.ini");
+    s.WaitState(5).Pause(10).Command("screenshot " + shot).Pause(2).Command("quit");
+    const int status = c.plant == Plant::ReadOnlyFolder ? RunWithoutReadOverride(game, s.Text()) : e2e::RunGame(game, s.Text());
+    chmod(folder.c_str(), 0755);
+    ASSERT_EQ(status, 0);
+    const std::string trace = e2e::ReadFile(dir.path() + "/trace.txt");
+    const std::string heading = "SelectPlayer texts: " + std::string("选 择 角 色"_gb);
+    EXPECT_NE(trace.find(heading + (c.line.empty() ? "\n" : "|" + c.line + "\n")), std::string::npos) << trace;
+    if (c.text != kGood) {
+      EXPECT_NE(trace.find("SelectPlayer rows: " + std::string("创建一个新的角色"_gb) + "|tester\n"), std::string::npos)
+          << trace;
+    }
+    EXPECT_EQ(fs::exists(fs::symlink_status(folder + "/PlayerInfo.ini.kept-1")), c.kept != nullptr || c.plant == Plant::KeptNamesTaken);
+    // On the screen: yellow text in the band under the list, and only there
+    // when the line is shown.
+    const e2e::Frame frame = e2e::ReadShot(shot);
+    ASSERT_EQ(frame.size(), 640u * 480u);
+    int yellow = 0;
+    for (int y = 372; y < 392; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        const e2e::Rgb8 p = frame[static_cast<std::size_t>(y) * 640 + x];
+        yellow += p.r > 200 && p.g > 200 && p.b < 60;
+      }
+    }
+    EXPECT_EQ(yellow > 50, !c.line.empty()) << yellow;
+  }
 }
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {

@@ -424,9 +424,10 @@ TEST_F(FileTest, KeepBesideTakesTheFirstFreeNameAndNeverReplacesOne) {
   ASSERT_EQ(symlink((outside.path() + "/outside.txt").c_str(), (at + "2").c_str()), 0);
   ASSERT_EQ(symlink((outside.path() + "/none.txt").c_str(), (at + "3").c_str()), 0);
   fs::create_directory(at + "4");
-  std::string why;
-  EXPECT_EQ(KeepBeside("\\list.ini", "kept", why), at + "5");
-  EXPECT_EQ(why, "");
+  KeptCopy kept = KeepBeside("\\list.ini", "kept");
+  EXPECT_EQ(kept.path, at + "5");
+  EXPECT_EQ(kept.why, "");
+  EXPECT_TRUE(kept.made);
   // The old name still holds the file until a write replaces it.
   EXPECT_EQ(dir_.Read("list.ini"), "old");
   EXPECT_EQ(dir_.Read("list.ini.kept-5"), "old");
@@ -441,26 +442,89 @@ TEST_F(FileTest, KeepBesideTakesTheFirstFreeNameAndNeverReplacesOne) {
   // (which moves).
   std::remove((dir_.path() + "/list.ini").c_str());
   ASSERT_EQ(mkfifo((dir_.path() + "/list.ini").c_str(), 0644), 0);
-  EXPECT_EQ(KeepBeside("\\list.ini", "kept", why), at + "6");
+  EXPECT_EQ(KeepBeside("\\list.ini", "kept").path, at + "6");
   EXPECT_EQ(fs::symlink_status(at + "6").type(), fs::file_type::fifo);
   std::remove((dir_.path() + "/list.ini").c_str());
   ASSERT_EQ(symlink("/dev/zero", (dir_.path() + "/list.ini").c_str()), 0);
-  EXPECT_EQ(KeepBeside("\\list.ini", "kept", why), at + "7");
+  EXPECT_EQ(KeepBeside("\\list.ini", "kept").path, at + "7");
   EXPECT_EQ(fs::read_symlink(at + "7"), "/dev/zero");
   std::remove((dir_.path() + "/list.ini").c_str());
   dir_.Write("list.ini/inside", "in");
-  EXPECT_EQ(KeepBeside("\\list.ini", "kept", why), at + "8");
+  EXPECT_EQ(KeepBeside("\\list.ini", "kept").path, at + "8");
   EXPECT_EQ(dir_.Read("list.ini.kept-8/inside"), "in");
   EXPECT_FALSE(fs::exists(dir_.path() + "/list.ini"));
   // Nothing there: nothing kept, and why.
-  EXPECT_EQ(KeepBeside("\\list.ini", "kept", why), "");
-  EXPECT_EQ(why, "it is not there");
+  kept = KeepBeside("\\list.ini", "kept");
+  EXPECT_EQ(kept.path, "");
+  EXPECT_EQ(kept.why, "it is not there");
   // Every name taken: none is replaced.
   dir_.Write("full.ini", "full");
   for (int n = 1; n <= kMaxKeptCopies; ++n) dir_.Write("full.ini.kept-" + std::to_string(n), "");
-  EXPECT_EQ(KeepBeside("\\full.ini", "kept", why), "");
-  EXPECT_EQ(why, "every name for a kept copy is taken");
+  kept = KeepBeside("\\full.ini", "kept");
+  EXPECT_EQ(kept.path, "");
+  EXPECT_EQ(kept.why, "every name for a kept copy is taken");
   EXPECT_EQ(dir_.Read("full.ini.kept-1"), "");
+}
+
+// A link planted in place of a folder on the way to a file the game writes
+// leads neither a write nor the read of a saved file out of the game
+// folder: each is refused and the debug log names the link, whatever the
+// letter case of the name; read-only data is still read through it.
+TEST_F(FileTest, NoWriteNorReadOfASavedFileFollowsALinkOnItsWay) {
+  struct Case {
+    const char* name;   // as the game names the file
+    const char* link;   // the folder on its way made a link to a copy outside
+    const char* file;   // the file's place below the game folder
+    bool savedState;    // read as saved state by every reader
+  };
+  const Case cases[] = {
+      {"\\save\\game\\Game.ini", "save", "save/game/Game.ini", true},
+      {"\\save\\game\\Game.ini", "save/game", "save/game/Game.ini", true},
+      {"\\Save\\GAME\\game.ini", "save/game", "save/game/Game.ini", true},
+      {"\\save\\rpg1\\npc.ini", "save/rpg1", "save/rpg1/npc.ini", true},
+      {"\\snap\\snap.bmp", "snap", "snap/snap.bmp", false},
+      {"\\Net\\Player\\PlayerInfo.ini", "Net", "Net/Player/PlayerInfo.ini", false},
+      {"\\Net\\Player\\PlayerInfo.ini", "Net/Player", "Net/Player/PlayerInfo.ini", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " with " + c.link + " a link");
+    testsupport::TempDir game;
+    testsupport::TempDir outside;
+    SetGameRoot(game.path());
+    DebugLogClear();
+    game.Write(c.file, "planted");
+    // The folder's copy outside, and the link in its place.
+    fs::copy(game.path() + "/" + c.link, outside.path() + "/copy", fs::copy_options::recursive);
+    fs::remove_all(game.path() + "/" + c.link);
+    ASSERT_EQ(symlink((outside.path() + "/copy").c_str(), (game.path() + "/" + c.link).c_str()), 0);
+    const auto before = Snapshot(outside.path());
+
+    TFile f;
+    EXPECT_EQ(f.Create(c.name), 0);
+    EXPECT_EQ(f.CreateNew(c.name), 0);
+    EXPECT_FALSE(WriteWholeFile(c.name, "new"));
+    const KeptCopy kept = KeepBeside(c.name, "kept");
+    EXPECT_EQ(kept.path, "");
+    const std::string why = "the folder \"" + game.path() + "/" + c.link + "\" on its way is a symbolic link";
+    EXPECT_EQ(kept.why, why);
+    std::string refused;
+    EXPECT_EQ(f.OpenSaved(c.name, &refused), 0);
+    EXPECT_EQ(refused, why);
+    // The saved state is read so by every reader; other files, read-only
+    // data, are read through links as ever.
+    EXPECT_EQ(f.Open(c.name), c.savedState ? 0 : 1);
+    f.Close();
+    EXPECT_EQ(Snapshot(outside.path()), before);
+    EXPECT_NE(DebugLogText().find("File \"" + std::string(c.name) + "\" refused: " + why + "\r\n"), std::string::npos)
+        << DebugLogText();
+  }
+  // A name that climbs out of the game folder is refused the same way.
+  testsupport::TempDir game;
+  game.Write("inside/save/keep", "");
+  SetGameRoot(game.path() + "/inside");
+  EXPECT_FALSE(WriteWholeFile("\\save\\..\\..\\out.ini", "x"));
+  EXPECT_FALSE(fs::exists(game.path() + "/out.ini"));
+  EXPECT_NE(DebugLogText().find("refused: its path leaves the game folder"), std::string::npos) << DebugLogText();
 }
 
 TEST_F(FileTest, DiskRefusalNamesWhatStandsInPlaceOfAFile) {

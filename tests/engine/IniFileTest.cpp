@@ -42,6 +42,21 @@ TEST(IniText, ReadsTheTextForm) {
       {"line without =", "[Init]\r\nA\r\n", "Init", "A", nullptr},
       {"GB2312 names", "[界面]\r\n名字=甲\r\n"_gb, "界面"_gb, "名字"_gb, "甲"_gb},
       {"empty text", "", "Init", "A", nullptr},
+      // Names and keys are matched whole, however long the stored line.
+      {"a longer section", "[Initial]\r\nA=1\r\n", "Init", "A", nullptr},
+      {"a shorter section", "[In]\r\nA=1\r\n", "Init", "A", nullptr},
+      {"a section of 100000 bytes", "[" + std::string(100000, 'I') + "]\r\nA=1\r\n", "I", "A", nullptr},
+      {"] inside a name", "[a]b]\r\nA=1\r\n", "a]b", "A", "1"},
+      {"] inside another name", "[a]b]\r\nA=1\r\n", "a", "A", nullptr},
+      {"a name asked with a line end", "[a]\r\n]\r\nA=1\r\n", "a]\r\n", "A", nullptr},
+      {"the last line a section", "[X]\r\nA=1\r\n[Init]", "Init", "A", nullptr},
+      {"a longer key", "[Init]\r\nLeft=1\r\nLef=2\r\n", "Init", "Lef", "2"},
+      {"a shorter key", "[Init]\r\nLe=1\r\n", "Init", "Left", nullptr},
+      {"a key of 100000 bytes", "[Init]\r\n" + std::string(100000, 'k') + "=1\r\nk=2\r\n", "Init", "k", "2"},
+      {"a key asked with =", "[Init]\r\nA=b=c\r\n", "Init", "A=b", nullptr},
+      {"a key asked with a line end", "[Init]\r\nA\r\nB=1\r\n", "Init", "A\r\nB", nullptr},
+      {"an empty key", "[Init]\r\n=1\r\n", "Init", "", "1"},
+      {"the last line an empty value", "[Init]\r\nA=", "Init", "A", ""},
   };
   for (const ReadCase& c : cases) {
     TIniSections ini;

@@ -4,6 +4,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <cstdio>
@@ -147,7 +148,7 @@ TEST_F(PlayerListTest, TheCountIsWhatWasTakenFromTheFirstCountSectionsAtMost32) 
     std::vector<int> sections;  // the sections present, each named after its number
     Strings saved;
     std::string log;  // a list shorter than its Count is said in the log
-    bool kept;        // sections were not taken: the next save keeps the file
+    bool kept;        // a save would not write every line back: the file is kept
   };
   std::vector<int> all(40);
   for (int i = 0; i < 40; ++i) all[i] = i;
@@ -155,10 +156,10 @@ TEST_F(PlayerListTest, TheCountIsWhatWasTakenFromTheFirstCountSectionsAtMost32) 
   for (int i = 0; i < 32; ++i) first32.push_back("P" + std::to_string(i) + "/" + std::to_string(i % 4));
   const Case cases[] = {
       {"Count 1000", "1000", {0, 1, 2}, {"P0/0", "P1/1", "P2/2"}, "PlayerInfo.ini: Count 1000, 3 characters read",
-       false},
+       true},
       {"Count -5", "-5", {0, 1, 2}, {}, "", true},
       {"no number", "many", {0, 1}, {}, "", true},
-      {"gaps", "4", {0, 2, 3}, {"P0/0", "P2/2", "P3/3"}, "PlayerInfo.ini: Count 4, 3 characters read", false},
+      {"gaps", "4", {0, 2, 3}, {"P0/0", "P2/2", "P3/3"}, "PlayerInfo.ini: Count 4, 3 characters read", true},
       {"fewer than present", "2", {0, 1, 2}, {"P0/0", "P1/1"}, "", true},
       {"40 present", "40", all, first32, "PlayerInfo.ini: Count 40, 32 characters read", true},
       {"none", "0", {}, {}, "", false},
@@ -237,8 +238,9 @@ TEST_F(PlayerListTest, AListWithAByteOrderMarkKeepsEveryCharacterThroughASave) {
   EXPECT_EQ(DebugLogText().find("characters read"), std::string::npos) << DebugLogText();
 }
 
-// A list that does not read back whole is kept once, at the first save
-// after it was read; a later one takes the next free name; a keep that
+// A list that does not read back whole is kept once, as soon as it is read
+// (a second name for it: the list itself stays as it was), however often
+// it is read again; a later one takes the next free name; a keep that
 // cannot be made stops the save, which says why, and loses nothing.
 TEST_F(PlayerListTest, AListThatDoesNotReadBackWholeIsKeptOnceAndNeverOverwritten) {
   const std::string kept = "Net/Player/PlayerInfo.ini.kept-";
@@ -250,15 +252,20 @@ TEST_F(PlayerListTest, AListThatDoesNotReadBackWholeIsKeptOnceAndNeverOverwritte
   EXPECT_EQ(screen.Count(), 0);
   const std::string path = dir_.path() + "/Net/Player/PlayerInfo.ini";
   EXPECT_NE(DebugLogText().find("PlayerInfo.ini: " + path +
-                                " does not read back whole (NUL bytes: UTF-16 text, not GB2312); the next save "
-                                "keeps it beside the new list\r\n"),
+                                " does not read back whole (NUL bytes: UTF-16 text, not GB2312)\r\n"
+                                "PlayerInfo.ini: the old list is kept as " + path + ".kept-1\r\n"),
             std::string::npos)
       << DebugLogText();
-  EXPECT_FALSE(dir_.Exists(kept + "1"));  // only a save keeps it
+  EXPECT_EQ(dir_.Read(kept + "1"), utf16);
+  EXPECT_EQ(FileText(), utf16);
+  screen.Enter();
+  EXPECT_FALSE(dir_.Exists(kept + "2"));  // the same file, kept already
   ASSERT_EQ(screen.AddPlayer(Record("Ant", 1)), 1);
+  DebugLogClear();
   ASSERT_EQ(screen.SavePlayerInfo(), 1);
   EXPECT_EQ(dir_.Read(kept + "1"), utf16);
-  EXPECT_NE(DebugLogText().find("PlayerInfo.ini: the old list is kept as " + path + ".kept-1\r\n"), std::string::npos);
+  EXPECT_FALSE(dir_.Exists(kept + "2"));
+  EXPECT_EQ(DebugLogText(), "");
   // The new list reads whole: later saves keep nothing more.
   ASSERT_EQ(screen.AddPlayer(Record("Bee", 2)), 1);
   ASSERT_EQ(screen.SavePlayerInfo(), 1);
@@ -282,7 +289,12 @@ TEST_F(PlayerListTest, AListThatDoesNotReadBackWholeIsKeptOnceAndNeverOverwritte
   const std::string damaged = "[Init]\r\nCount=0\r\n\r\n[Player000]\r\nName=Dog\r\n";
   dir_.Write(kFile, damaged);
   for (int n = 3; n <= kMaxKeptCopies; ++n) dir_.Write(kept + std::to_string(n), "");
+  DebugLogClear();
   screen.Enter();
+  EXPECT_NE(DebugLogText().find("PlayerInfo.ini: the old list cannot be kept (every name for a kept copy is taken), "
+                                "so no new list can be saved\r\n"),
+            std::string::npos)
+      << DebugLogText();
   ASSERT_EQ(screen.AddPlayer(Record("Eel", 0)), 1);
   DebugLogClear();
   EXPECT_EQ(screen.SavePlayerInfo(), 0);
@@ -292,6 +304,146 @@ TEST_F(PlayerListTest, AListThatDoesNotReadBackWholeIsKeptOnceAndNeverOverwritte
                                 "so the list is not saved\r\n"),
             std::string::npos)
       << DebugLogText();
+}
+
+// Three characters as the program writes them, and the forms the list
+// takes when a hand, an editor or a cut damaged it: whatever the reader
+// takes, a save keeps every character that stood in the file, in the new
+// list or in the copy kept beside it; a list it writes back line for line
+// is not kept.
+TEST_F(PlayerListTest, EveryCharacterOfADamagedListSurvivesASaveInTheListOrItsKeptCopy) {
+  const std::string good =
+      "[Init]\r\nCount=3\r\n\r\n[Player000]\r\nName=Ant\r\nType=1\r\n\r\n[Player001]\r\nName=Bee\r\nType=2\r\n\r\n"
+      "[Player002]\r\nName=Cat\r\nType=3\r\n\r\n";
+  const auto with = [&](const std::string& from, const std::string& to) {
+    std::string text = good;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  const std::string bee = "[Player001]";
+  struct Case {
+    const char* what;
+    std::string text;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"a trailing blank", with(bee, bee + " "), true},
+      {"a trailing tab", with(bee, bee + "\t"), true},
+      {"a leading blank", with(bee, " " + bee), true},
+      {"a character after ]", with(bee, bee + "x"), true},
+      {"no ]", with(bee, "[Player001"), true},
+      {"no [", with(bee, "Player001]"), true},
+      {"a ; before it", with(bee, ";" + bee), true},
+      {"a byte-order mark in the middle", with(bee, "\xEF\xBB\xBF" + bee), true},
+      {"full-width brackets", with(bee, "［Player001］"_gb), true},
+      {"the line gone", with(bee + "\r\n", ""), true},
+      {"the line gone, the rest renumbered",
+       "[Init]\r\nCount=2\r\n\r\n[Player000]\r\nName=Ant\r\nType=1\r\n\r\nName=Bee\r\nType=2\r\n\r\n"
+       "[Player001]\r\nName=Cat\r\nType=3\r\n\r\n",
+       true},
+      {"Bee typed into Ant's section", with("Type=1\r\n\r\n[Player001]\r\n", "Type=1\r\n"), true},
+      {"a second Name in a section", with("Name=Ant\r\n", "Name=Ant\r\nName=Eel\r\n"), true},
+      {"Count 3 with two sections", with("[Player002]\r\nName=Cat\r\nType=3\r\n", ""), true},
+      {"Count 2 with three sections", with("Count=3", "Count=2"), true},
+      {"class 7", with("Type=2", "Type=7"), true},
+      {"class -1", with("Type=2", "Type=-1"), true},
+      {"class 2x", with("Type=2", "Type=2x"), true},
+      {"a key of its own", with("Type=2\r\n", "Type=2\r\nLevel=9\r\n"), true},
+      {"a key of its own in Init", with("Count=3\r\n", "Count=3\r\nVersion=2\r\n"), true},
+      {"a section of its own", good + "[Options]\r\nSound=1\r\n", true},
+      {"a Name before any section", "Name=Eel\r\n" + good, true},
+      {"a Name with a blank before it", with("Name=Bee", " Name=Bee"), true},
+      {"a line without =", with("Type=2\r\n", "Type=2\r\nBee was here\r\n"), true},
+      // Read and written back as the same list.
+      {"as the program writes it", good, false},
+      {"LF lines", "[Init]\nCount=1\n[Player000]\nName=Ant\nType=1\n", false},
+      {"CR lines, no last line end", "[Init]\rCount=1\r[Player000]\rName=Ant\rType=1", false},
+      {"other letter cases", with("[Player001]\r\nName=Bee\r\nType", "[PLAYER001]\r\nname=Bee\r\nTYPE"), false},
+      {"blanks around a number", with("Type=2", "Type= 2 "), false},
+      {"comments and blank lines", with("Name=Bee\r\n", ";a note\r\n  \r\nName=Bee\r\n\t\r\n"), false},
+      {"a byte-order mark at the start", "\xEF\xBB\xBF" + good, false},
+      {"no class", with("Type=2\r\n", ""), false},
+      {"the same line twice", with("Type=2\r\n", "Type=2\r\nType=2\r\n"), false},
+  };
+  const std::string keptName = "Net/Player/PlayerInfo.ini.kept-1";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir_.Write(kFile, c.text);
+    std::filesystem::remove(dir_.path() + "/" + keptName);
+    DebugLogClear();
+    TWvSelectPlayer screen;
+    screen.Init();
+    screen.Enter();
+    ASSERT_EQ(screen.AddPlayer(Record("Dog", 0)), 1);
+    ASSERT_EQ(screen.SavePlayerInfo(), 1) << DebugLogText();
+    TWvSelectPlayer again;
+    again.Init();
+    again.Enter();
+    const Strings saved = Saved(again);
+    EXPECT_EQ(saved.back(), "Dog/0");
+    const bool kept = dir_.Exists(keptName);
+    EXPECT_EQ(kept, c.kept) << DebugLogText();
+    if (kept) {
+      EXPECT_EQ(dir_.Read(keptName), c.text);
+      EXPECT_NE(DebugLogText().find(" does not read back whole ("), std::string::npos) << DebugLogText();
+      continue;
+    }
+    // Not kept: every character of the file is in the new list.
+    for (const std::string name : {"Ant", "Bee", "Cat"}) {
+      if (c.text.find("Name=" + name) == std::string::npos) continue;
+      EXPECT_NE(std::find_if(saved.begin(), saved.end(), [&](const std::string& p) { return p.rfind(name + "/", 0) == 0; }),
+                saved.end())
+          << name;
+    }
+  }
+}
+
+// The screen says in a line of its own that the list did not read back
+// whole and where it is kept, or that no new character can be saved when
+// it cannot be kept; a whole list shows no line.
+TEST_F(PlayerListTest, TheScreenSaysWhereADamagedListIsKeptOrThatNoNewCharacterCanBeSaved) {
+  const std::string utf16("[\0I\0n\0i\0t\0]\0", 12);
+  const std::string kept = "Net/Player/PlayerInfo.ini.kept-";
+  const std::string keptLine = "角色列表未能完整读出, 原文件已另存为 Net\\Player\\PlayerInfo.ini.kept-"_gb;
+  struct Case {
+    const char* what;
+    void (*plant)(testsupport::TempDir& dir, const std::string& file, const std::string& utf16);
+    std::string line;  // empty: none
+  };
+  const Case cases[] = {
+      {"a whole list", [](testsupport::TempDir& dir, const std::string& file, const std::string&) {
+         dir.Write(file, "[Init]\r\nCount=0\r\n");
+       }, ""},
+      {"no list", [](testsupport::TempDir&, const std::string&, const std::string&) {}, ""},
+      {"a list in UTF-16", [](testsupport::TempDir& dir, const std::string& file, const std::string& text) {
+         dir.Write(file, text);
+       }, keptLine + "1"},
+      {"the first names taken", [](testsupport::TempDir& dir, const std::string& file, const std::string& text) {
+         dir.Write(file, text);
+         dir.Write(file + ".kept-1", "other");
+         dir.Write(file + ".kept-2", "other");
+       }, keptLine + "3"},
+      {"a folder in its place", [](testsupport::TempDir& dir, const std::string& file, const std::string&) {
+         dir.Write(file + "/inside", "");
+       }, "角色列表未能完整读出, 保存新角色前原文件将另存"_gb},
+      {"every name for a copy taken", [](testsupport::TempDir& dir, const std::string& file, const std::string& text) {
+         dir.Write(file, text);
+         for (int n = 1; n <= kMaxKeptCopies; ++n) dir.Write(file + ".kept-" + std::to_string(n), "");
+       }, "角色列表未能完整读出, 又无法另存, 新角色不能保存"_gb},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir_.path() + "/Net/Player");
+    std::filesystem::create_directories(dir_.path() + "/Net/Player");
+    c.plant(dir_, "Net/Player/PlayerInfo.ini", utf16);
+    TWvSelectPlayer screen;
+    screen.Init();
+    screen.Enter();
+    EXPECT_EQ(screen.Notice(), c.line);
+    screen.Draw();
+    const std::string texts = screen.TracedTexts();
+    EXPECT_EQ(texts, "选 择 角 色"_gb + (c.line.empty() ? "" : "|" + c.line));
+  }
 }
 
 TEST_F(PlayerListTest, EntriesThatBreakTheNameRuleAreLeftOutAndOddClassesReadAsZero) {
