@@ -411,7 +411,17 @@ int TFile::OpenSaved(std::string_view name, std::string* why) {
     if (why && walk == Walk::Refused) *why = walked.why;
     return 0;
   }
-  return TakeForReading(::openat(walked.folder.Get(), walked.base.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  // A link at the file's own name is not followed either: what it names
+  // lies wherever the link says, and is none of this game's to read as its
+  // own (a save replaces the link itself).
+  const int fd = ::openat(walked.folder.Get(), walked.base.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0 && errno == ELOOP) {
+    const std::string refusal = "it is a symbolic link";
+    LogRefusedFile(name, refusal);
+    if (why) *why = refusal;
+    return 0;
+  }
+  return TakeForReading(fd);
 }
 
 int TFile::TakeForReading(int fd) {

@@ -49,9 +49,10 @@ class TFile {
   int Open(std::string_view name);
   // Opens a file the game writes and reads back (the saved state, the
   // character list) the way it is written: no link is followed on the way
-  // from the game folder, so nothing outside it is read as the game's own
-  // file. `why` tells what refused a file that is there (a link on the
-  // way), empty when it is just not there or not a regular file.
+  // from the game folder, nor at the file's own name, so nothing outside it
+  // is read as the game's own file. `why` tells what refused a file that is
+  // there (a link on the way or at its name), empty when it is just not
+  // there or not a regular file.
   int OpenSaved(std::string_view name, std::string* why = nullptr);
   // The new content goes to a temporary file beside the target, which
   // replaces the target only when Close succeeds, so a crash never leaves

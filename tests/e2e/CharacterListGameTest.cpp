@@ -282,7 +282,8 @@ TEST_P(DamagedList, TheOldFileIsKeptBesideTheListThatTakesTheNewCharacter) {
 
 // Links planted at the list, at the name of its kept copy and at the debug
 // log, all pointing out of the game folder: each is replaced or passed
-// over, never written through.
+// over, never written through, and the list that the link names is not
+// read as the game's own (the link itself is kept).
 TEST(PlantedLinks, NothingOutsideTheGameFolderChanges) {
   testsupport::TempDir dir;
   testsupport::TempDir outside;
@@ -307,15 +308,15 @@ TEST(PlantedLinks, NothingOutsideTheGameFolderChanges) {
   EXPECT_EQ(outside.Read("list.ini"), damagedList);
   EXPECT_EQ(outside.Read("other.txt"), "other");
   EXPECT_EQ(fs::symlink_status(list).type(), fs::file_type::regular);
-  EXPECT_EQ(e2e::ReadFile(list),
-            "[Init]\r\nCount=3\r\n\r\n[Player000]\r\nName=Ant\r\nType=1\r\n\r\n[Player001]\r\nName=Bee\r\nType=2"
-            "\r\n\r\n[Player002]\r\nName=wolf\r\nType=3\r\n\r\n");
+  EXPECT_EQ(e2e::ReadFile(list), "[Init]\r\nCount=1\r\n\r\n[Player000]\r\nName=wolf\r\nType=3\r\n\r\n");
   // The planted name is passed over; the old list (the link itself) is kept
   // under the next.
   EXPECT_EQ(fs::read_symlink(list + ".kept-1"), outside.path() + "/other.txt");
   EXPECT_EQ(fs::read_symlink(list + ".kept-2"), outside.path() + "/list.ini");
   EXPECT_EQ(fs::symlink_status(game + "/debug.txt").type(), fs::file_type::regular);
   const std::string log = e2e::ReadFile(game + "/debug.txt");
+  EXPECT_NE(log.find("File \"\\Net\\Player\\PlayerInfo.ini\" refused: it is a symbolic link\r\n"), std::string::npos)
+      << log;
   EXPECT_NE(log.find("PlayerInfo.ini: the old list is kept as " + list + ".kept-2\r\n"), std::string::npos) << log;
   const std::string replaced = " was a symbolic link: the file replaces the link, what it named is left as it was\r\n";
   EXPECT_NE(log.find(list + replaced), std::string::npos) << log;

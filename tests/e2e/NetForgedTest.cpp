@@ -224,9 +224,11 @@ TEST_P(NetForged, SeatedPlayKeepsItsPaceAndANewcomerIsSeatedWithinThreeSeconds) 
     return c > 0 ? (during.*what - atStart.*what) / attackMs / c : 0.0;
   };
   // Of what each said, what the other heard.
+  // (At most all of it: what was heard in a window may include what was
+  // said just before it.)
   auto delivered = [&](int Heard::*heard, int Heard::*said, const Heard& a, const Heard& b) {
     const int n = b.*said - a.*said;
-    return n > 0 ? static_cast<double>(b.*heard - a.*heard) / n : 0.0;
+    return n > 0 ? std::min(1.0, static_cast<double>(b.*heard - a.*heard) / n) : 0.0;
   };
   struct Late {
     double p50, p90;
@@ -296,8 +298,11 @@ TEST_P(NetForged, SeatedPlayKeepsItsPaceAndANewcomerIsSeatedWithinThreeSeconds) 
   EXPECT_TRUE(danSeated) << games.Trace(kAnn) << games.Trace(kDan);
   EXPECT_LE(danSeated - danJoined, testsupport::Scaled(3000)) << games.Trace(kAnn) << games.Trace(kDan);
 
+  // What each saw before anyone leaves (the streamers would see the games
+  // that quit first go).
   std::vector<std::string> traces(kDan + 1);
   for (int m : {kAnn, kBob, kCat, kDan}) traces[m] = games.Trace(m);
+  const std::string streamed[] = {e2e::ReadFile(eveOut), e2e::ReadFile(fayOut)};
   for (int m : {kDan, kCat, kBob, kAnn, kEve, kFay}) games.Quit(m);
   for (int m : {kAnn, kBob, kCat, kDan}) EXPECT_EQ(games.WaitEnd(m, 60000), 0) << m << "\n" << games.Trace(m);
   // Nobody seated was dropped or left.
@@ -312,8 +317,7 @@ TEST_P(NetForged, SeatedPlayKeepsItsPaceAndANewcomerIsSeatedWithinThreeSeconds) 
       EXPECT_FALSE(Has(trace, std::string("net kick ") + slot)) << trace;
     }
   }
-  for (const std::string& out : {eveOut, fayOut}) {
-    const std::string text = e2e::ReadFile(out);
+  for (const std::string& text : streamed) {
     EXPECT_FALSE(Has(text, "sys 49")) << text.substr(0, 2000);
     for (const char* who : {"Ann", "Bob", "Cat", "Eve", "Fay"})
       EXPECT_FALSE(Has(text, std::string("sys 5 ") + who + "\n")) << who;

@@ -527,6 +527,41 @@ TEST_F(FileTest, NoWriteNorReadOfASavedFileFollowsALinkOnItsWay) {
   EXPECT_NE(DebugLogText().find("refused: its path leaves the game folder"), std::string::npos) << DebugLogText();
 }
 
+// A link at the very name of a file the game reads back (to a file outside
+// the game folder, or to one beside it) is not read through either: the
+// file is refused, named once, and what the link names is left as it was.
+TEST_F(FileTest, AFileTheGameReadsBackIsNotReadThroughALinkAtItsName) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"\\save\\game\\Game.ini", "save/game/Game.ini"},
+      {"\\Net\\Player\\PlayerInfo.ini", "Net/Player/PlayerInfo.ini"},
+  };
+  for (const auto& [name, file] : cases) {
+    for (const bool beside : {false, true}) {
+      SCOPED_TRACE(std::string(name) + (beside ? " linked beside" : " linked outside"));
+      testsupport::TempDir game;
+      testsupport::TempDir outside;
+      SetGameRoot(game.path());
+      DebugLogClear();
+      outside.Write("target.ini", "[Init]\r\nCount=1\r\n");
+      game.Write(std::string(file) + ".other", "[Init]\r\nCount=2\r\n");
+      const std::string target = beside ? game.path() + "/" + file + ".other" : outside.path() + "/target.ini";
+      ASSERT_EQ(symlink(target.c_str(), (game.path() + "/" + file).c_str()), 0);
+      TFile f;
+      std::string why;
+      EXPECT_EQ(f.OpenSaved(name, &why), 0);
+      EXPECT_EQ(why, "it is a symbolic link");
+      f.Close();
+      const std::string line = "File \"" + std::string(name) + "\" refused: it is a symbolic link\r\n";
+      EXPECT_NE(DebugLogText().find(line), std::string::npos) << DebugLogText();
+      // A save replaces the link itself.
+      ASSERT_TRUE(WriteWholeFile(name, "new"));
+      EXPECT_EQ(fs::symlink_status(game.path() + "/" + file).type(), fs::file_type::regular);
+      EXPECT_EQ(outside.Read("target.ini"), "[Init]\r\nCount=1\r\n");
+      EXPECT_EQ(game.Read(std::string(file) + ".other"), "[Init]\r\nCount=2\r\n");
+    }
+  }
+}
+
 TEST_F(FileTest, DiskRefusalNamesWhatStandsInPlaceOfAFile) {
   dir_.Write("plain.ini", "x");
   ASSERT_EQ(mkfifo((dir_.path() + "/fifo.ini").c_str(), 0644), 0);
