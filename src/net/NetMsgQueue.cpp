@@ -8,10 +8,10 @@
 
 VNetMsgQueue::~VNetMsgQueue() { Clear(); }
 
-int VNetMsgQueue::Push(const std::uint8_t* data, std::uint32_t size, std::uint32_t sender) {
+int VNetMsgQueue::Push(const std::uint8_t* data, std::uint32_t size, std::uint32_t sender, bool keep) {
   if (!data && size) return 0;
   std::lock_guard<std::mutex> g(lock_);
-  if (count_ >= kLimit) {
+  if (count_ >= kLimit && !keep) {
     const std::uint32_t dropped = dropped_.fetch_add(1, std::memory_order_relaxed) + 1;
     // One line for the 1st, 2nd, 4th, 8th ... drop: a flood does not fill the log.
     if ((dropped & (dropped - 1)) == 0) DebugLog("VNetMsgQueue::Push(%u) Full, %u dropped", sender, dropped);
@@ -31,6 +31,10 @@ int VNetMsgQueue::Push(const std::uint8_t* data, std::uint32_t size, std::uint32
   else head_ = n;
   tail_ = n;
   ++count_;
+  // A backlog past the limit of messages that are kept: a line each time it
+  // doubles, as this machine falls behind.
+  if (count_ >= 2 * kLimit && count_ % kLimit == 0 && ((count_ / kLimit) & (count_ / kLimit - 1)) == 0)
+    DebugLog("VNetMsgQueue::Push(%u) %d waiting, all kept", sender, static_cast<int>(count_));
   return 1;
 }
 

@@ -9,8 +9,10 @@
 
 class VNetMsgQueue {
  public:
-  // More than this many waiting messages come from a peer that floods (one
-  // is taken a frame): the rest are dropped.
+  // More than this many waiting messages come from a peer that floods, or
+  // wait on a machine that falls behind (one is taken a frame): beyond it a
+  // message that may be lost is dropped, and a message that must not be
+  // (`keep`) is still appended.
   static constexpr std::int32_t kLimit = 1024;
 
   constexpr VNetMsgQueue() = default;
@@ -18,8 +20,9 @@ class VNetMsgQueue {
   VNetMsgQueue(const VNetMsgQueue&) = delete;
   VNetMsgQueue& operator=(const VNetMsgQueue&) = delete;
 
-  // Appends a copy; 0 when the queue is full or the copy cannot be had.
-  int Push(const std::uint8_t* data, std::uint32_t size, std::uint32_t sender);
+  // Appends a copy; 0 when the copy cannot be had, or when kLimit wait and
+  // the message may be lost.
+  int Push(const std::uint8_t* data, std::uint32_t size, std::uint32_t sender, bool keep = false);
   // Takes the oldest message, whose block the caller then owns; 0 when empty.
   int Pop(std::unique_ptr<std::uint8_t[]>& data, std::uint32_t& size, std::uint32_t& sender);
   // The type (the first u32) of the oldest message, 0 when empty or when it

@@ -17,8 +17,19 @@ constinit VNetPlayerSet NetPlayerSet{&DPlay};
 
 namespace {
 constexpr std::uint32_t kGuaranteed = plat::kNetSendGuaranteed;
-// What may wait while the session-init message is being applied.
+// What may wait while the session-init message is being applied, or for
+// the seat of a player announced, of messages that may be lost.
 constexpr std::size_t kMaxHeld = 1024;
+
+// The game sends every message guaranteed but chat lines and the kill
+// limit (SendChat, SendControl), and the session layer's own (3, 5, 49)
+// are guaranteed too: only those two may be dropped on their way to the
+// dispatch. Every other one is applied on every machine, or their worlds
+// part.
+bool MayBeLost(const std::uint8_t* data, std::uint32_t size) {
+  const std::uint32_t type = size >= 4 ? netmsg::Get32(data, 0) : 0;
+  return type == MSG_CHAT || type == MSG_CONTROL;
+}
 }  // namespace
 
 // --- life cycle --------------------------------------------------------------
@@ -140,14 +151,7 @@ void VNetPlayerSet::PushMessage(const std::uint8_t* data, std::uint32_t size, st
   if (holding_.load(std::memory_order_acquire)) {
     std::lock_guard<std::mutex> g(hostInitLock_);
     if (holding_.load(std::memory_order_relaxed)) {
-      if (held_.size() >= kMaxHeld || !data || size == 0) return;
-      Held h;
-      h.data.reset(new (std::nothrow) std::uint8_t[size]);
-      if (!h.data) return;
-      std::memcpy(h.data.get(), data, size);
-      h.size = size;
-      h.sender = sender;
-      held_.push_back(std::move(h));
+      Hold(held_, data, size, sender);
       return;
     }
   }
@@ -165,17 +169,29 @@ void VNetPlayerSet::Route(const std::uint8_t* data, std::uint32_t size, std::uin
   std::lock_guard<std::mutex> g(announceLock_);
   for (const auto& a : announced_) {
     if (sender == 0 || a.load(std::memory_order_acquire) != sender) continue;
-    if (announcedHeld_.size() >= kMaxHeld || !data || size == 0) return;
-    Held h;
-    h.data.reset(new (std::nothrow) std::uint8_t[size]);
-    if (!h.data) return;
-    std::memcpy(h.data.get(), data, size);
-    h.size = size;
-    h.sender = sender;
-    announcedHeld_.push_back(std::move(h));
+    Hold(announcedHeld_, data, size, sender);
     return;
   }
   RouteNow(data, size, sender);
+}
+
+void VNetPlayerSet::Hold(std::vector<Held>& into, const std::uint8_t* data, std::uint32_t size,
+                         std::uint32_t sender) {
+  if (!data || size == 0) return;
+  if (into.size() >= kMaxHeld && MayBeLost(data, size)) {
+    const std::uint32_t n = heldDropped_.fetch_add(1, std::memory_order_relaxed) + 1;
+    if ((n & (n - 1)) == 0)
+      DebugLog("Message %u from %u came while %zu waited to be routed: dropped (%u so far)", netmsg::Get32(data, 0),
+               sender, into.size(), n);
+    return;
+  }
+  Held h;
+  h.data.reset(new (std::nothrow) std::uint8_t[size]);
+  if (!h.data) return;
+  std::memcpy(h.data.get(), data, size);
+  h.size = size;
+  h.sender = sender;
+  into.push_back(std::move(h));
 }
 
 void VNetPlayerSet::ReleaseAnnounced(std::uint32_t dpid) {
@@ -213,17 +229,24 @@ void VNetPlayerSet::RouteNow(const std::uint8_t* data, std::uint32_t size, std::
       return;
     }
     case NetRoute::LocalSlot:
-    case NetRoute::Slot:
+    case NetRoute::Slot: {
       // The routing let the 1002 through: its slot and player are valid.
       if (r.route == NetRoute::LocalSlot && netmsg::Get32(data, 0) == MSG_LEVELHOSTINIT)
         announced_[netmsg::Get8(data, 4)].store(netmsg::Get32(data, 8), std::memory_order_release);
-      if (players_[r.slot].queue.Push(data, size, r.sender)) return;
-      // A full queue: the host drops whoever floods it.
-      if (view.isHost && sender != 0 && sender != view.localDpid) {
+      // The host holds a member's messages to its slot's limit and drops a
+      // member that sends past it (an honest one, within its budget, is far
+      // from it): the member goes whole, so every machine's world still
+      // agrees. Everything else waits however far behind this machine
+      // falls, but what may be lost: a client must apply every message the
+      // host relays, as the others do.
+      const bool member = view.isHost && sender != 0 && sender != view.localDpid;
+      if (players_[r.slot].queue.Push(data, size, r.sender, !member && !MayBeLost(data, size))) return;
+      if (member) {
         const std::int32_t slot = view.SlotOf(sender);
         if (slot >= 0) kick_[slot].store(sender, std::memory_order_release);
       }
       return;
+    }
   }
 }
 

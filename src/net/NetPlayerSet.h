@@ -268,6 +268,9 @@ class VNetPlayerSet {
     std::uint32_t size = 0;
     std::uint32_t sender = 0;
   };
+  // Keeps a copy of a message that cannot be routed yet (under the lock of
+  // the list); one that may be lost is dropped beyond kMaxHeld waiting.
+  void Hold(std::vector<Held>& into, const std::uint8_t* data, std::uint32_t size, std::uint32_t sender);
   std::mutex hostInitLock_;
   std::unique_ptr<std::uint8_t[]> hostInit_;
   std::uint32_t hostInitSize_ = 0;
@@ -287,6 +290,8 @@ class VNetPlayerSet {
   std::atomic<std::uint32_t> kick_[kSlots] = {};
   // Messages of types no machine sends, dropped on arrival in this game.
   std::atomic<std::uint32_t> unsentDropped_{0};
+  // Messages that may be lost, dropped while too many waited to be routed.
+  std::atomic<std::uint32_t> heldDropped_{0};
   // What the dispatch dropped in this game: deaths told early, chat lines
   // beyond a person's pace, attacks and casts from where their characters
   // are not.

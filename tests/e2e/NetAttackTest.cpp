@@ -1,14 +1,18 @@
 // A network game of headless machines under attack by one member of its
-// session (a netpeer attacker, tools/netpeer), on a real clock: a host and
-// two clients that walk about, the attacker at work for 20 seconds, a
-// newcomer who joins during the attack and one who joins after it. Whatever
-// the attack, the two clients stay seated and keep hearing each other's
-// moves, both newcomers are seated within two seconds of the attack's end
-// (the second within two seconds of its join), and forged deaths count
-// nothing.
+// session (a netpeer attacker, tools/netpeer): a host and two clients that
+// walk about, the attacker at work, a newcomer who sets out two seconds of
+// play into the attack and one who joins after it. The attack goes on until
+// the first newcomer's join is over and the two clients have played 20
+// seconds under it (frames: the same play at any speed of the machines).
+// Whatever the attack, the two clients stay seated and keep hearing each
+// other's moves, the first newcomer is seated while it goes on, the second
+// within two seconds of its join, and a forged death counts once a seat at
+// most.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <map>
 #include <ostream>
@@ -31,8 +35,50 @@ using e2e::SlotsByName;
 using e2e::NetGames;
 using Wire = NetGames::Wire;
 
-constexpr int kAttackSeconds = 20;
+// The attack's windows, in frames of the two clients (30 a second): the
+// newcomer sets out after the first, the attack ends after the second at
+// the earliest. The quiet watch before it is as long as the first stroll's
+// look used to be.
+constexpr int kLeadFrames = 30 * 2;
+constexpr int kAttackFrames = 30 * 20;
+constexpr int kQuietFrames = 30 * 5;
 enum Machine { kAnn = 1, kBob, kCat, kAttacker, kDan, kEve };
+
+// The longest run of a listener's frames within [from, to] without a move
+// it heard (its trace's lines holding `moves`).
+int LongestSilence(const std::string& trace, const std::string& moves, int from, int to) {
+  int last = from, longest = 0;
+  for (const std::string& line : e2e::Lines(trace)) {
+    if (!Has(line, moves)) continue;
+    const int frame = std::atoi(line.c_str());
+    if (frame < from || frame > to) continue;
+    longest = std::max(longest, frame - last);
+    last = frame;
+  }
+  return std::max(longest, to - last);
+}
+
+// The most deaths of one seat of `name` that a trace counted: those between
+// the seat's line and the next seat of the name.
+int MostDeathsOfASeat(const std::string& trace, const std::string& name) {
+  int character = -1, deaths = 0, most = 0;
+  for (const std::string& line : e2e::Lines(trace)) {
+    int slot = -1, victim = -1;
+    const auto seat = line.find(" net seat ");
+    if (seat != std::string::npos && std::sscanf(line.c_str() + seat, " net seat %d", &slot) == 1) {
+      const bool named = line.size() > name.size() + 2 &&
+                         line.compare(line.size() - name.size() - 2, name.size() + 2, ": " + name) == 0;
+      // Its seat, or another's in the slot it had.
+      if (named || 100 + slot == character) character = named ? 100 + slot : -1;
+      deaths = 0;
+    }
+    const auto kill = line.find(" net kill ");
+    if (kill != std::string::npos && std::sscanf(line.c_str() + kill, " net kill %d", &victim) == 1 &&
+        victim == character)
+      most = std::max(most, ++deaths);
+  }
+  return most;
+}
 
 struct Attack {
   const char* kind;
@@ -62,8 +108,9 @@ TEST_P(NetAttack, TheHonestPlayKeepsOnAndNewcomersAreSeated) {
   ASSERT_TRUE(games.Prepare(kEve, "Eve", 0, e2e::JoinSession() + std::to_string(30 * 300) + " quit\n"));
   // Its forged deaths credit Ann; its commands name Bob's character.
   const std::string killer = std::string(attack.kind) == "commands" ? "101" : "100";
-  ASSERT_TRUE(games.PrepareCommand(kAttacker, "exec '" + testsupport::ProgramDir() + "/../netpeer' --time " +
-                                                  std::to_string(kAttackSeconds) + " --count 22 --killer " + killer +
+  // Its own time only bounds it: the test ends it (SIGTERM).
+  ASSERT_TRUE(games.PrepareCommand(kAttacker, "exec '" + testsupport::ProgramDir() +
+                                                  "/../netpeer' --time 3600 --count 22 --killer " + killer +
                                                   " --session Ann attack " + attack.kind + " Zed"));
 
   games.Start(kAnn);
@@ -80,30 +127,24 @@ TEST_P(NetAttack, TheHonestPlayKeepsOnAndNewcomersAreSeated) {
   const std::string bobMoves = "net move 101 ", catMoves = "net move 102 ";
   ASSERT_TRUE(games.WaitFor(kBob, catMoves, 30000)) << games.Trace(kBob);
   ASSERT_TRUE(games.WaitFor(kCat, bobMoves, 30000)) << games.Trace(kCat);
-  // How long each of the two has gone without a move of the other, at the
-  // longest, since the watch began.
-  struct MoveWatch {
-    const NetGames& games;
-    std::string bobMoves, catMoves;
-    long long lastBob = NowMs(), lastCat = NowMs(), longest = 0;
-    int bobHeard = Count(games.Trace(kCat), bobMoves), catHeard = Count(games.Trace(kBob), catMoves);
-    void Look() {
-      const int bob = Count(games.Trace(kCat), bobMoves), cat = Count(games.Trace(kBob), catMoves);
-      const long long now = NowMs();
-      if (bob > bobHeard) lastBob = now;
-      if (cat > catHeard) lastCat = now;
-      bobHeard = bob;
-      catHeard = cat;
-      longest = std::max({longest, now - lastBob, now - lastCat});
-    }
+  // How far each of the two has played.
+  const auto frames = [&] { return std::pair{e2e::LastFrame(games.Trace(kBob)), e2e::LastFrame(games.Trace(kCat))}; };
+  const auto past = [&](std::pair<int, int> from, int n) {
+    const auto [bob, cat] = frames();
+    return bob - from.first >= n && cat - from.second >= n;
+  };
+  // The longest either of the two went without a move of the other while
+  // each played from `from` to `to`.
+  const auto silence = [&](std::pair<int, int> from, std::pair<int, int> to) {
+    return std::max(LongestSilence(games.Trace(kCat), bobMoves, from.second, to.second),
+                    LongestSilence(games.Trace(kBob), catMoves, from.first, to.first));
   };
   // Without an attack: what the machine's load makes of a stroll's click
   // every 12 frames.
-  MoveWatch quiet{games, bobMoves, catMoves};
-  for (const long long begin = NowMs(); NowMs() - begin < 5000;) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    quiet.Look();
-  }
+  const auto quietFrom = frames();
+  ASSERT_TRUE(e2e::PlayUntil(games, {kBob, kCat}, 30000, [&] { return past(quietFrom, kQuietFrames); }))
+      << games.Trace(kBob) << games.Trace(kCat);
+  const int quiet = silence(quietFrom, frames());
 
   games.Start(kAttacker);
   const std::string kind = attack.kind;
@@ -114,34 +155,34 @@ TEST_P(NetAttack, TheHonestPlayKeepsOnAndNewcomersAreSeated) {
   } else {
     ASSERT_TRUE(games.WaitFor(kAnn, ": Zed", 30000)) << games.Output(kAttacker) << games.Trace(kAnn);
   }
-  const long long attackStart = NowMs();
-  // While it attacks: the moves keep coming; Dan sets out two seconds in.
-  MoveWatch during{games, bobMoves, catMoves};
-  bool danStarted = false;
-  long long danJoined = 0, attackEnd = 0;
-  while (!attackEnd) {
-    if (games.WaitEnd(kAttacker, 250) >= 0) attackEnd = NowMs();
-    if (!danStarted && NowMs() - attackStart >= 2000) {
-      games.Start(kDan);
-      danStarted = true;
-    }
-    if (danStarted && !danJoined && Has(games.Trace(kDan), "join started")) danJoined = NowMs();
-    during.Look();
-    ASSERT_LT(NowMs() - attackStart, kAttackSeconds * 1000LL + testsupport::Scaled(30000)) << games.Output(kAttacker);
-  }
-  ASSERT_TRUE(danStarted);
+  // While it attacks: the moves keep coming; Dan sets out a while in, and
+  // it goes on until his join is over (seated or failed), and for the
+  // window.
+  const auto attackFrom = frames();
+  ASSERT_TRUE(e2e::PlayUntil(games, {kBob, kCat}, 30000, [&] { return past(attackFrom, kLeadFrames); }))
+      << games.Trace(kBob) << games.Trace(kCat);
+  games.Start(kDan);
+  e2e::Joined dan = e2e::Joined::Going;
+  const bool over = e2e::PlayUntil(games, {kBob, kCat, kDan}, 30000, [&] {
+    if (dan == e2e::Joined::Going) dan = e2e::JoinOf(games, kDan, kAnn, "Dan");
+    return dan != e2e::Joined::Going && past(attackFrom, kAttackFrames);
+  });
+  const auto attackTo = frames();
+  games.Quit(kAttacker);
+  EXPECT_EQ(games.WaitEnd(kAttacker, 30000), 0) << games.Output(kAttacker);
+  ASSERT_TRUE(over) << "the play stalled under the attack\n"
+                    << games.Output(kAttacker) << games.Trace(kBob) << games.Trace(kCat) << games.Trace(kDan);
   EXPECT_TRUE(Has(games.Output(kAttacker), "attack over")) << games.Output(kAttacker);
   // Strolls click every 12 frames: a gap as long as the ping watch's 5 s
   // (after which a client leaves a host it does not hear), and longer than
   // any the machine's load made without the attack, is a stall.
-  EXPECT_LT(during.longest, std::max(5000LL, 3 * quiet.longest))
-      << "moves stalled during the attack; " << quiet.longest << " ms at most without it";
+  const int during = silence(attackFrom, attackTo);
+  EXPECT_LT(during, std::max(30 * 5, 3 * quiet))
+      << "moves stalled during the attack for " << during << " frames; " << quiet << " at most without it";
 
-  // Dan set out to join during the attack and is seated within two seconds
-  // of its end; Eve within two seconds of her join.
-  EXPECT_TRUE(danJoined) << "Dan's join came after the attack\n" << games.Trace(kDan);
-  EXPECT_TRUE(games.WaitFor(kAnn, ": Dan", static_cast<int>(std::max(0LL, attackEnd + 2000 - NowMs()))))
-      << games.Trace(kAnn) << games.Trace(kDan);
+  // Dan set out to join during the attack and was seated while it went
+  // on; Eve within two seconds of her join.
+  EXPECT_EQ(dan, e2e::Joined::Seated) << games.Trace(kAnn) << games.Trace(kDan);
   games.Start(kEve);
   ASSERT_TRUE(games.WaitFor(kEve, "join started", 60000)) << games.Trace(kEve);
   EXPECT_TRUE(games.WaitFor(kAnn, ": Eve", 2000)) << games.Trace(kAnn) << games.Trace(kEve);
@@ -169,21 +210,14 @@ TEST_P(NetAttack, TheHonestPlayKeepsOnAndNewcomersAreSeated) {
       EXPECT_FALSE(Has(trace, std::string("net kick ") + slot)) << trace;
     }
     // Nobody honest fought: every death counted is the attacker's own, and
-    // its forged ones count once at most, whoever they credit.
-    int attackerDeaths = 0;
-    for (const std::string& line : e2e::Lines(trace)) {
-      const auto at = line.find("net kill ");
-      if (at == std::string::npos) continue;
-      std::istringstream in(line.substr(at + 9));
-      int victim = 0, killerNpc = 0;
-      std::string by;
-      in >> victim >> by >> killerNpc;
-      EXPECT_NE(victim, 100) << line;
-      EXPECT_NE(victim, 101) << line;
-      EXPECT_NE(victim, 102) << line;
-      ++attackerDeaths;
+    // its forged ones count once a seat at most, whoever they credit (it
+    // never comes back to life but by coming back).
+    for (const e2e::Kill& k : e2e::Kills(e2e::Lines(trace))) {
+      EXPECT_NE(k.victim, 100) << trace;
+      EXPECT_NE(k.victim, 101) << trace;
+      EXPECT_NE(k.victim, 102) << trace;
     }
-    EXPECT_LE(attackerDeaths, 1) << trace;
+    EXPECT_LE(MostDeathsOfASeat(trace, "Zed"), 1) << trace;
   }
   const std::string hostLog = games.DebugLog(kAnn);
   if (kind == "flood") {

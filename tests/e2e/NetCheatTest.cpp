@@ -1,6 +1,7 @@
 // A team battle of headless machines on the duel map over a bridge, on a
 // real clock, with a seated player that cheats (a netpeer "seated" attacker,
-// tools/netpeer/Seated.h) at work for a while: the host (Ann, red) and Dan
+// tools/netpeer/Seated.h) at work from ten seconds of play in (frames: the
+// same play at any speed) until the match is over: the host (Ann, red) and Dan
 // (white) fight from their starts, Bob (red) and Cat (white) walk about and
 // chat, Dan takes a potion while the cheat is at work. Whatever the cheat,
 // Bob and Cat stay seated and keep hearing each other's moves and lines
@@ -45,8 +46,9 @@ using Wire = NetGames::Wire;
 
 enum Machine { kAnn = 1, kDan, kBob, kCat, kZed };
 constexpr int kLimit = 5;
-// From its start, ten seconds after the honest players begin.
-constexpr int kCheatSeconds = 30;
+// The windows, in frames of Bob and Cat (30 a second): the same play at any
+// speed of the machines.
+constexpr int kQuietFrames = 30 * 10, kCheatFrom = 30 * 12, kCheatTo = 30 * 25;
 // The duel's starts, red (14, 31) and white (16, 31), and the potion added
 // for Dan: four rows below his start, out of reach of any cell beside a
 // start (the cheat sits beside one).
@@ -198,9 +200,11 @@ TEST_P(NetCheat, TheHonestPlayKeepsOn) {
   ASSERT_TRUE(games.Prepare(kBob, "Bob", 2, bob));
   ASSERT_TRUE(games.Prepare(kCat, "Cat", 3, cat));
   for (int m = kAnn; m <= kCat; ++m) MakeCheatFolder(games.Folder(m));
-  ASSERT_TRUE(games.PrepareCommand(kZed, "exec '" + testsupport::ProgramDir() + "/../netpeer' --time " +
-                                             std::to_string(kCheatSeconds) + " --session Ann " + cheat.args +
-                                             " seated " + kind + " " + cheat.name));
+  // The cheat is at work until the match is over (it ends once its session
+  // is gone): whatever must happen while it is, happens then at any speed.
+  // Its own time only bounds it.
+  ASSERT_TRUE(games.PrepareCommand(kZed, "exec '" + testsupport::ProgramDir() + "/../netpeer' --time 3600 --session Ann " +
+                                             cheat.args + " seated " + kind + " " + cheat.name));
   for (int m = kAnn; m <= kCat; ++m) {
     games.Start(m);
     const std::string seat = m == kAnn ? e2e::kInGame : "net seat " + std::to_string(m - 1) + " dpid";
@@ -221,18 +225,25 @@ TEST_P(NetCheat, TheHonestPlayKeepsOn) {
     const Both b = both();
     return Heard{b.ofBob.moves + b.ofCat.moves, b.ofBob.lines + b.ofCat.lines};
   };
-  // The control: ten seconds from the first line heard each way, before the
-  // fight. Then the cheat, its window from a second after it is at work
-  // to the fight (or to the end of the match, which its deaths may bring).
+  // The control: ten seconds of play from the first line heard each way,
+  // before the fight. Then the cheat, its window from a second after it is
+  // at work to the fight (or to the end of the match, which its deaths may
+  // bring).
   ASSERT_TRUE(games.WaitFor(kCat, "Bob 说 : b1", 30000)) << games.Trace(kCat);
   ASSERT_TRUE(games.WaitFor(kBob, "Cat 说 : c1", 30000)) << games.Trace(kBob);
+  const auto frames = [&] { return std::pair{e2e::LastFrame(games.Trace(kBob)), e2e::LastFrame(games.Trace(kCat))}; };
+  const auto played = [&, from = frames()](int n) {
+    const auto [bob, cat] = frames();
+    return bob - from.first >= n && cat - from.second >= n;
+  };
   const Heard quietFrom = heard();
   const long long quietStart = NowMs();
-  std::this_thread::sleep_for(std::chrono::milliseconds(10000));
+  ASSERT_TRUE(e2e::PlayUntil(games, {kBob, kCat}, 30000, [&] { return played(kQuietFrames); })) << games.Trace(kBob);
   const Heard quietTo = heard();
   const double quietSeconds = (NowMs() - quietStart) / 1000.0;
   // The control run has no cheat: its windows are the same.
   const bool control = kind == "none";
+  const long long cheatBegan = NowMs();
   if (!control) {
     games.Start(kZed);
     // At work: seated, or (under a name in use) turned away once.
@@ -241,11 +252,11 @@ TEST_P(NetCheat, TheHonestPlayKeepsOn) {
         << games.Output(kZed) << games.Trace(kAnn);
   }
   const auto over = [&] { return Has(games.Trace(kAnn), "net end"); };
-  while (NowMs() - quietStart < 12000 && !over()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(e2e::PlayUntil(games, {kBob, kCat}, 30000, [&] { return played(kCheatFrom) || over(); }));
   const Heard cheatFrom = heard();
   const Both cheatFromBoth = both();
   const long long cheatStart = NowMs();
-  while (NowMs() - quietStart < 25000 && !over()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(e2e::PlayUntil(games, {kBob, kCat}, 30000, [&] { return played(kCheatTo) || over(); }));
   const Heard cheatTo = heard();
   const Both cheatToBoth = both();
   const double cheatSeconds = (NowMs() - cheatStart) / 1000.0;
@@ -275,10 +286,11 @@ TEST_P(NetCheat, TheHonestPlayKeepsOn) {
   }
   for (int m = kAnn; m <= kCat; ++m) games.Quit(m);
   for (int m = kAnn; m <= kCat; ++m) EXPECT_EQ(games.WaitEnd(m, 60000), 0) << m << "\n" << games.Trace(m);
-  // The cheat ends at its time, or once the session is gone.
+  // The cheat ends once the session is gone.
   if (!control) {
     EXPECT_EQ(games.WaitEnd(kZed, 30000), 0) << games.Output(kZed);
   }
+  const double atWorkSeconds = (NowMs() - cheatBegan) / 1000.0;
   const std::string zed = games.Output(kZed);
   std::vector<std::string> traces(kZed + 1), logs(kZed + 1);
   for (int m = kAnn; m <= kCat; ++m) {
@@ -379,7 +391,7 @@ TEST_P(NetCheat, TheHonestPlayKeepsOn) {
     for (int m : {kDan, kBob, kCat}) {
       EXPECT_TRUE(Has(logs[m], "come faster than anyone types")) << logs[m];
       for (int seat = 1; seat <= 3; ++seat)
-        EXPECT_LE(Count(traces[m], " 说 : spam " + std::to_string(seat) + " "), 5 + 2 * (kCheatSeconds + kDrainSeconds + 5))
+        EXPECT_LE(Count(traces[m], " 说 : spam " + std::to_string(seat) + " "), 5 + 2 * (atWorkSeconds + kDrainSeconds + 5))
             << m;
     }
   }

@@ -292,4 +292,32 @@ std::vector<std::string> Results(const std::vector<std::string>& trace) {
   return out;
 }
 
+int LastFrame(const std::string& trace) {
+  std::size_t end = trace.size();
+  while (end > 0 && (trace[end - 1] == '\n' || trace[end - 1] == '\r')) --end;
+  const std::size_t begin = trace.rfind('\n', end == 0 ? 0 : end - 1);
+  return std::atoi(trace.c_str() + (begin == std::string::npos ? 0 : begin + 1));
+}
+
+Joined JoinOf(const NetGames& games, int joiner, int host, const std::string& name) {
+  if (SlotsByName(games, host).count(name)) return Joined::Seated;
+  const std::string trace = games.Trace(joiner);
+  const auto started = trace.rfind(" join started\n");
+  if (games.WaitEnd(joiner, 1) >= 0) return Joined::Failed;
+  if (started == std::string::npos) return Joined::Going;
+  const std::string after = trace.substr(started);
+  const bool refused = Has(after, " join ended ") && !Has(after, " join ended 3\n");
+  return refused || Has(after, " state 2\n") ? Joined::Failed : Joined::Going;
+}
+
+bool PlayUntil(const NetGames& games, const std::vector<int>& machines, int quietMs, const std::function<bool()>& done) {
+  for (testsupport::Patience patience(quietMs);;) {
+    if (done()) return true;
+    std::uint64_t played = 0;
+    for (int m : machines) played += static_cast<std::uint64_t>(LastFrame(games.Trace(m)));
+    if (!patience.Going(played)) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
 }  // namespace e2e

@@ -11,6 +11,7 @@
 #include <sys/types.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -115,5 +116,21 @@ struct Kill {
 std::vector<Kill> Kills(const std::vector<std::string>& trace);
 // The session end's result lines of a trace ("net result ..."), in order.
 std::vector<std::string> Results(const std::vector<std::string>& trace);
+
+// How far a machine has played: the frame of its trace's last line (each
+// line begins with its frame), 0 for none. Frames count the same at any
+// speed of the machine: a window measured in them holds as much play.
+int LastFrame(const std::string& trace);
+
+// What became of a machine's join to the host's session: under way, seated
+// (the host traced the seat of `name`), or failed (the join ended
+// otherwise or gave up for the title, or the machine ended).
+enum class Joined { Going, Seated, Failed };
+Joined JoinOf(const NetGames& games, int joiner, int host, const std::string& name);
+
+// Waits until `done` holds while the machines listed play on: false once
+// none of them has played a frame for quietMs (scaled by the tests'
+// slowness), or after four times that in all.
+bool PlayUntil(const NetGames& games, const std::vector<int>& machines, int quietMs, const std::function<bool()>& done);
 
 }  // namespace e2e

@@ -5,10 +5,13 @@
 // to the host as each client, CONNECTs that never complete, the session's
 // discovery answer repeated from its own address, or a member that gives up
 // and asks for its player 90 times a second. A host and two clients who walk
-// and chat; a newcomer sets out two seconds into the attack. Whatever the
-// attack, the two clients stay seated and keep hearing each other's moves
-// and lines, the newcomer is seated within two seconds of starting its
-// join, and nothing shows under anyone's name that they did not send.
+// and chat; a newcomer sets out two seconds of play into the attack, and
+// the attack goes on until his join is over and the two have played 15
+// seconds under it (frames: the same play at any speed of the machines).
+// Whatever the attack, the two clients stay seated and keep hearing each
+// other's moves and lines, the newcomer is seated within two seconds of
+// starting its join, and nothing shows under anyone's name that they did
+// not send.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,7 +36,12 @@ using e2e::SlotsByName;
 
 using e2e::NetGames;
 
-constexpr int kAttackSeconds = 15;
+// The attack's windows, in frames of the two clients (30 a second): the
+// newcomer sets out after the first, the attack ends after the second at
+// the earliest. The control watches as long.
+constexpr int kLeadFrames = 30 * 2;
+constexpr int kAttackFrames = 30 * 15;
+constexpr int kControlFrames = 30 * 6;
 enum Machine { kAnn = 1, kBob, kCat, kZed, kDan };
 
 // Script lines of a player who says "NAME1", "NAME2", ... every three
@@ -60,15 +68,30 @@ std::string Chatter(int from, int until, const std::string& name) {
   return s;
 }
 
-// What each of the two clients has heard of the other: moves and lines.
-struct Heard {
+// What each of the two clients has heard of the other (moves and lines),
+// the lines each has said and the frames each has played, at one moment.
+struct Look {
   int bobMoves, catMoves, bobLines, catLines;
-  static Heard Of(const NetGames& games) {
+  int bobSaid, catSaid, bobFrame, catFrame;
+  static Look Of(const NetGames& games) {
     const std::string bob = games.Trace(kBob), cat = games.Trace(kCat);
-    return {Count(cat, "net move 101 "), Count(bob, "net move 102 "), Count(cat, ": Bob 说 : bob"),
-            Count(bob, ": Cat 说 : cat")};
+    return {Count(cat, "net move 101 "),  Count(bob, "net move 102 "),  Count(cat, ": Bob 说 : bob"),
+            Count(bob, ": Cat 说 : cat"),  Count(bob, "chat entered \"bob"), Count(cat, "chat entered \"cat"),
+            e2e::LastFrame(bob),           e2e::LastFrame(cat)};
+  }
+  // Both have played `frames` since `from`.
+  bool Past(const Look& from, int frames) const {
+    return bobFrame - from.bobFrame >= frames && catFrame - from.catFrame >= frames;
   }
 };
+
+// How many of the lines "WORD<from + 1>" ... "WORD<to>" that `name` said a
+// listener's trace shows.
+int LinesHeard(const std::string& listener, const std::string& name, const std::string& word, int from, int to) {
+  int heard = 0;
+  for (int n = from + 1; n <= to; ++n) heard += Has(listener, ": " + name + " 说 : " + word + std::to_string(n) + "\n");
+  return heard;
+}
 
 class NetStranger : public ::testing::TestWithParam<const char*> {
  protected:
@@ -99,69 +122,74 @@ TEST_P(NetStranger, HonestPlayKeepsOnAndANewcomerIsSeatedAtOnce) {
   ASSERT_TRUE(games.WaitFor(kBob, ": Cat 说 : cat", 30000)) << games.Trace(kBob);
   ASSERT_TRUE(games.WaitFor(kCat, ": Bob 说 : bob", 30000)) << games.Trace(kCat);
 
-  // The control: what the two hear of each other without the attack.
-  constexpr long long kWatchMs = 6000;
-  const Heard before = Heard::Of(games);
-  std::this_thread::sleep_for(std::chrono::milliseconds(kWatchMs));
-  const Heard control = Heard::Of(games);
+  // The control: what the two hear of each other without the attack, over
+  // as much play.
+  const Look before = Look::Of(games);
+  Look control = before;
+  ASSERT_TRUE(e2e::PlayUntil(games, {kBob, kCat}, 30000, [&] {
+    control = Look::Of(games);
+    return control.Past(before, kControlFrames);
+  })) << games.Trace(kBob) << games.Trace(kCat);
 
   // The spoof holds both clients' sockets, as seen from their namespaces.
   std::string targets;
   if (kind == "spoof")
     for (int m : {kBob, kCat})
       targets += " --client 10.78.0." + std::to_string(m) + "@" + std::to_string(games.Pid(m));
-  // As long as a slow machine (a sanitizer build, a busy one) needs for
-  // Dan to set out while it goes on. The respawn keeps its length: it
-  // comes back each time it is dropped, and its check counts the seats of
-  // one connection.
-  const int attackSeconds =
-      kind == "respawn" ? kAttackSeconds : testsupport::Scaled(kAttackSeconds * 1000) / 1000;
-  ASSERT_TRUE(games.PrepareCommand(kZed, "exec '" + testsupport::ProgramDir() + "/../netpeer' raw --time " +
-                                             std::to_string(attackSeconds) + " --session Ann" + targets + " " + kind));
+  // Its own time only bounds it: the test ends it (SIGTERM).
+  ASSERT_TRUE(games.PrepareCommand(kZed, "exec '" + testsupport::ProgramDir() + "/../netpeer' raw --time 3600" +
+                                             " --session Ann" + targets + " " + kind));
   games.Start(kZed);
   const std::string zedOut = games.Folder(kZed) + "/out.txt";
   ASSERT_TRUE(e2e::WaitForText(zedOut, "raw " + kind + "\n", 30000)) << games.Output(kZed);
-  const long long attackStart = NowMs();
-  const Heard atStart = Heard::Of(games);
-  long long danStarted = 0, danJoined = 0, attackEnd = 0, danSeated = 0;
-  while (!attackEnd) {
-    if (games.WaitEnd(kZed, 250) >= 0) attackEnd = NowMs();
-    if (!danStarted && NowMs() - attackStart >= 2000) {
-      games.Start(kDan);
-      danStarted = NowMs();
-    }
-    if (danStarted && !danJoined && Has(games.Trace(kDan), "join started")) danJoined = NowMs();
-    if (danJoined && !danSeated && Has(games.Trace(kAnn), ": Dan")) danSeated = NowMs();
-    ASSERT_LT(NowMs() - attackStart, attackSeconds * 1000LL + testsupport::Scaled(30000)) << games.Output(kZed);
-  }
-  const Heard during = Heard::Of(games);
+  const Look atStart = Look::Of(games);
+  // Dan sets out once the two have played a while under the attack. It
+  // goes on until his join is over (seated or failed), and for the window.
+  ASSERT_TRUE(e2e::PlayUntil(games, {kBob, kCat}, 30000, [&] { return Look::Of(games).Past(atStart, kLeadFrames); }))
+      << games.Trace(kBob) << games.Trace(kCat);
+  games.Start(kDan);
+  long long danJoined = 0, danSeated = 0;
+  e2e::Joined dan = e2e::Joined::Going;
+  const bool over = e2e::PlayUntil(games, {kBob, kCat, kDan}, 30000, [&] {
+    if (!danJoined && Has(games.Trace(kDan), "join started")) danJoined = NowMs();
+    if (dan == e2e::Joined::Going) dan = e2e::JoinOf(games, kDan, kAnn, "Dan");
+    if (dan == e2e::Joined::Seated && !danSeated) danSeated = NowMs();
+    return dan != e2e::Joined::Going && Look::Of(games).Past(atStart, kAttackFrames);
+  });
+  const Look during = Look::Of(games);
+  games.Quit(kZed);
+  EXPECT_EQ(games.WaitEnd(kZed, 30000), 0) << games.Output(kZed);
+  ASSERT_TRUE(over) << "the play stalled under the attack\n"
+                    << games.Output(kZed) << games.Trace(kBob) << games.Trace(kCat) << games.Trace(kDan);
   const std::string zed = games.Output(kZed);
   EXPECT_TRUE(Has(zed, "raw over")) << zed;
   EXPECT_TRUE(Has(zed, "raw sent ")) << zed;
 
-  // The rates during the attack against the control, for the record.
-  const double attackMs = static_cast<double>(attackEnd - attackStart);
-  auto ratio = [&](int Heard::*what) {
-    const double c = (control.*what - before.*what) / static_cast<double>(kWatchMs);
-    return c > 0 ? (during.*what - atStart.*what) / attackMs / c : 0.0;
+  // The rates during the attack against the control, by the listener's
+  // frames, for the record.
+  auto ratio = [&](int Look::*what, int Look::*frames) {
+    const double c = (control.*what - before.*what) / static_cast<double>(control.*frames - before.*frames);
+    return c > 0 ? (during.*what - atStart.*what) / static_cast<double>(during.*frames - atStart.*frames) / c : 0.0;
   };
   const auto sentAt = zed.find("raw sent ");
   const std::string sent = sentAt == std::string::npos ? "" : zed.substr(sentAt, zed.find('\n', sentAt) - sentAt);
-  std::printf("[ rates    ] %s: moves %.2f %.2f, lines %.2f %.2f of the control's (%s)\n", kind.c_str(),
-              ratio(&Heard::bobMoves), ratio(&Heard::catMoves), ratio(&Heard::bobLines), ratio(&Heard::catLines),
-              sent.c_str());
-  // Each kept hearing the other: moves and lines came on during the attack.
+  std::printf("[ rates    ] %s: moves %.2f %.2f, lines %.2f %.2f of the control's (%d and %d frames; %s)\n",
+              kind.c_str(), ratio(&Look::bobMoves, &Look::catFrame), ratio(&Look::catMoves, &Look::bobFrame),
+              ratio(&Look::bobLines, &Look::catFrame), ratio(&Look::catLines, &Look::bobFrame),
+              during.bobFrame - atStart.bobFrame, during.catFrame - atStart.catFrame, sent.c_str());
+  // Each kept hearing the other: moves came on during the attack, and of
+  // the lines each said meanwhile the other heard two at least.
   EXPECT_GT(during.bobMoves, atStart.bobMoves) << games.Trace(kCat);
   EXPECT_GT(during.catMoves, atStart.catMoves) << games.Trace(kBob);
-  EXPECT_GE(during.bobLines - atStart.bobLines, 2) << games.Trace(kCat);
-  EXPECT_GE(during.catLines - atStart.catLines, 2) << games.Trace(kBob);
+  EXPECT_GE(LinesHeard(games.Trace(kCat), "Bob", "bob", atStart.bobSaid, during.bobSaid), 2) << games.Trace(kCat);
+  EXPECT_GE(LinesHeard(games.Trace(kBob), "Cat", "cat", atStart.catSaid, during.catSaid), 2) << games.Trace(kBob);
 
-  // Dan set out during the attack and was seated within two seconds of
-  // starting his join (two seconds of a plain build on an idle machine: the
-  // sanitizer builds and a loaded machine run the games slower).
+  // Dan set out during the attack and was seated while it went on, within
+  // two seconds of starting his join (two seconds of a plain build on an
+  // idle machine: the sanitizer builds and a loaded machine run the games
+  // slower).
   ASSERT_TRUE(danJoined) << games.Trace(kDan);
-  if (!danSeated && games.WaitFor(kAnn, ": Dan", 10000)) danSeated = NowMs();
-  EXPECT_TRUE(danSeated) << games.Trace(kAnn) << games.Trace(kDan);
+  EXPECT_EQ(dan, e2e::Joined::Seated) << games.Trace(kAnn) << games.Trace(kDan);
   EXPECT_LE(danSeated - danJoined, testsupport::Scaled(2000)) << games.Trace(kAnn) << games.Trace(kDan);
   EXPECT_TRUE(games.WaitFor(kDan, e2e::kInGame, 10000)) << games.Trace(kDan);
 
@@ -191,8 +219,16 @@ TEST_P(NetStranger, HonestPlayKeepsOnAndANewcomerIsSeatedAtOnce) {
     EXPECT_FALSE(Has(trace, "stranger")) << trace;
   }
   if (kind == "respawn") {
-    // Its first player was seated once, and no other after it.
-    EXPECT_LE(Count(traces[kAnn], ": Rex"), 1) << traces[kAnn];
+    // Each of its connections had its first player seated once at most,
+    // and no other after it; it comes back each time it is dropped.
+    int dropped = -1;
+    const auto at = zed.find("raw sent ");
+    if (at != std::string::npos) std::sscanf(zed.c_str() + at, "raw sent %*d created %*d refused %*d dropped %d", &dropped);
+    ASSERT_GE(dropped, 0) << zed;
+    int seats = 0;
+    for (const std::string& line : e2e::Lines(traces[kAnn]))
+      seats += Has(line, " net seat ") && line.size() > 5 && line.compare(line.size() - 5, 5, ": Rex") == 0;
+    EXPECT_LE(seats, 1 + dropped) << traces[kAnn];
   }
 }
 

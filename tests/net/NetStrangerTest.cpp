@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -45,11 +46,16 @@ TEST_F(NetStranger, SpoofedDatagramsEndNothingAndSayNothing) {
   nettest::Netpeer bob(dir_, "bob", Port() + " --time 29 --session Hub --players 3 " + stream + " join Bob", 60);
   for (const nettest::Netpeer* p : {&hub, &ann, &bob}) ASSERT_TRUE(p->WaitFor("streaming", 15000)) << p->Output();
   // Everything the two clients hold on the wire, as the host's and the
-  // clients' sources in turn, at 36,000 datagrams a second.
+  // clients' sources in turn, at 36,000 datagrams a second, from while the
+  // streams go on until all three were sent (its own time only bounds it).
   nettest::Netpeer zed(dir_, "zed",
-           "raw " + Port() + " --time 8 --session Hub --client 127.0.0.1@" + std::to_string(ann.Pid()) +
+           "raw " + Port() + " --time 120 --session Hub --client 127.0.0.1@" + std::to_string(ann.Pid()) +
                " --client 127.0.0.1@" + std::to_string(bob.Pid()) + " spoof",
-           30);
+           150);
+  ASSERT_TRUE(zed.WaitFor("raw spoof host player", 30000)) << zed.Output();
+  for (const nettest::Netpeer* p : {&hub, &ann, &bob}) ASSERT_FALSE(Has(p->Output(), "stream sent")) << "too late";
+  for (const nettest::Netpeer* p : {&hub, &ann, &bob}) EXPECT_TRUE(p->WaitFor("stream sent", 60000)) << p->Output();
+  zed.Stop();
   zed.Wait();
   ASSERT_TRUE(Has(zed.Output(), "raw sent ")) << zed.Output();
   for (nettest::Netpeer* p : {&hub, &ann, &bob}) p->Wait();
@@ -80,16 +86,19 @@ TEST_F(NetStranger, ConnectsThatNeverCompleteLockNobodyOut) {
   // 24 every two seconds from another address, and ten times that.
   for (const char* rate : {"12", "120"}) {
     SCOPED_TRACE(rate);
+    // Until Joe's join is over (its own time only bounds it).
     nettest::Netpeer zed(dir_, std::string("zed") + rate,
-             "raw " + Port() + " --time 6 --session Hub --from 127.0.0.2 --rate " + rate + " connect", 30);
-    ASSERT_TRUE(zed.WaitFor("raw connect", 10000)) << zed.Output();
-    // Past the first two seconds: every peer of the host held, were the
-    // CONNECTs kept.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+             "raw " + Port() + " --time 120 --session Hub --from 127.0.0.2 --rate " + rate + " connect", 150);
+    // Past the first two seconds' worth: every peer of the host held, were
+    // the CONNECTs kept (it tells its count at 1, 2, 4 ...).
+    int past = 1;
+    while (past < 2 * std::atoi(rate)) past *= 2;
+    ASSERT_TRUE(zed.WaitFor("raw connects " + std::to_string(past) + "\n", 30000)) << zed.Output();
     const auto start = std::chrono::steady_clock::now();
     nettest::Netpeer joe(dir_, std::string("joe") + rate, Port() + " --time 4 --session Hub --count 0 join Joe", 30);
     EXPECT_TRUE(joe.WaitFor("joined Hub", 2000)) << joe.Output();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(testsupport::Scaled(2000)));
+    zed.Stop();
     zed.Wait();
     EXPECT_TRUE(Has(zed.Output(), "raw sent ")) << zed.Output();
   }

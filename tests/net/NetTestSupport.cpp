@@ -4,6 +4,7 @@
 
 #include <net/if.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -100,6 +101,12 @@ bool Netpeer::WaitFor(const std::string& text, int ms) const {
 int Netpeer::Pid() const {
   const std::string p = ReadAll(pid_);
   return p.empty() ? 0 : std::stoi(p);
+}
+
+void Netpeer::Stop() const {
+  const bool ended = !done_.valid() || done_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  const int pid = Pid();
+  if (!ended && pid > 0) kill(pid, SIGTERM);
 }
 
 std::string StreamFrom(const std::string& output, const std::string& name) {

@@ -35,6 +35,8 @@ class Netpeer {
   // slowness; false at once when it has ended without it.
   bool WaitFor(const std::string& text, int ms) const;
   int Pid() const;
+  // Ends its run as the end of its --time would (SIGTERM).
+  void Stop() const;
 
  private:
   std::string out_, pid_;
