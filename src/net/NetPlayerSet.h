@@ -15,6 +15,8 @@
 #include "net/NetMsg.h"
 #include "net/NetMsgQueue.h"
 #include "net/NetPlayer.h"
+#include "net/NetReach.h"
+#include "net/NetSeatPace.h"
 
 class VDPlay;
 
@@ -101,6 +103,13 @@ class VNetPlayerSet {
   // --- scores -------------------------------------------------------------
   // A death: killer 0 when no character killed the victim.
   void CountKill(int killer, int victim);
+  // A death in this machine's world. On a client the death of its own
+  // character by another's hand (or by none) counts once the host has said
+  // whom it credits (its 2104 naming the character); the rest at once.
+  void CountDeathHere(int killer, int victim);
+  // On the host: a missile or area of character `caster` is in flight on
+  // the cell; the player characters near it are noted as reached by it.
+  void NoteReach(int caster, int column, int row);
   // 0: the score into the chat; 1: the score message and the session end
   // screen's lines and winner flag.
   void ShowScore(int mode);
@@ -202,6 +211,9 @@ class VNetPlayerSet {
     destroyHook_ = destroy;
     sessionContext_ = context;
   }
+  // The IPv4 address a player connects from (the session hooks' context).
+  using AddressHook = std::uint32_t (*)(void* context, std::uint32_t dpid);
+  void SetAddressHook(AddressHook address) { addressHook_ = address; }
 
  private:
   friend class VNetPlayer;
@@ -212,6 +224,15 @@ class VNetPlayerSet {
   bool GetPlayerName(std::uint32_t dpid, char* name, std::int32_t* figure);
   bool HasPlayerName(std::uint32_t dpid);
   int DestroyPlayer(std::uint32_t dpid);
+  std::uint32_t PlayerAddress(std::uint32_t dpid);
+  // The host refuses a joiner: dropped, seated nowhere, told to nobody.
+  void RefuseJoiner(std::uint32_t dpid, const char* why, const char* name);
+  // On the host: the player of a seat gave it up (left or was dropped).
+  void SeatGivenUp(std::int32_t slot);
+  // On the host: whom a death told by its victim's machine counts for: the
+  // killer it names, when that one is a seated player who reached the
+  // victim lately (or no player at all); else nobody (the victim itself).
+  int CreditedKiller(int killer, int victim);
   // The host's end of the game: the score, to all, then the session end.
   void FinishGame();
   // Leaves the game for the session end screen, with a score worked out
@@ -293,11 +314,21 @@ class VNetPlayerSet {
   std::uint32_t earlyDeaths_ = 0;
   std::uint32_t chatDropped_ = 0;
   std::uint32_t strays_ = 0;
+  // Deaths the host credited to nobody, joiners it refused.
+  std::uint32_t uncredited_ = 0;
+  std::uint32_t refusedJoins_ = 0;
+
+  // The host's pace of each machine's seats, and the machine of each seat.
+  VNetSeatPace seatPace_;
+  std::uint32_t seatAddress_[kSlots] = {};
+  // The host's record of whose blows reached whom.
+  VNetReach reach_;
 
   SendHook sendHook_ = nullptr;
   void* sendContext_ = nullptr;
   NameHook nameHook_ = nullptr;
   DestroyHook destroyHook_ = nullptr;
+  AddressHook addressHook_ = nullptr;
   void* sessionContext_ = nullptr;
   VDPlay* dplay_;
 };
