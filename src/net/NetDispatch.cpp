@@ -356,9 +356,7 @@ void VNetPlayer::OnNpcDead(const std::uint8_t* m) {
     DebugLog("Death of %d told from a seat that keeps telling deaths that did not happen: counted nothing (%u so far)",
              victim, set.earlyDeaths_);
   if (set.IsHost()) {
-    const int credited = disgraced ? victim : set.CreditedKiller(killer, victim);
-    set.SendNpcDead(victim, credited, d.column, d.row, d.dir);
-    if (credited != victim) set.CountKill(credited, victim);
+    set.CreditDeath(victim, disgraced ? victim : killer, d.column, d.row, d.dir);
   } else if (Dpid() == set.HostDpid() && !disgraced) {
     set.CountKill(killer, victim);
   }

@@ -59,10 +59,11 @@ void VNetPlayerSet::ResetSession() {
   chatDropped_ = 0;
   strays_ = 0;
   uncredited_ = 0;
-  refusedJoins_ = 0;
+  for (auto& n : refusedNames_) n = 0;
   seatPace_.Reset();
   for (auto& a : seatAddress_) a = 0;
   reach_.Reset();
+  heldDeathCount_ = 0;
   for (auto& p : players_) {
     p.deathPace_.Reset();
     p.paceDpid_ = 0;

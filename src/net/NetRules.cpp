@@ -51,6 +51,8 @@ void VNetPlayerSet::DispatchAll() {
     p.DispatchMessage();
     p.CheckPing();
   }
+  // What the last frame's missiles reached settles the deaths that waited.
+  SettleCredits();
 }
 
 void VNetPlayerSet::FinishGame() {
@@ -91,12 +93,12 @@ void VNetPlayerSet::SeatNewPlayer(std::uint32_t dpid) {
   // Only a name the character screens make, and one that shows as no
   // seated player's: the joiner's own look at the names asks the same.
   if (!IsValidPlayerName(name)) {
-    RefuseJoiner(dpid, "a name no character screen makes", name);
+    RefuseJoiner(dpid, "a name no character screen makes", name, refusedNames_[1]);
     return;
   }
   for (const auto& seated : players_) {
     if (!seated.Occupied() || !PlayerNamesLookAlike(seated.name, name)) continue;
-    RefuseJoiner(dpid, "the name of a seated player", name);
+    RefuseJoiner(dpid, "the name of a seated player", name, refusedNames_[0]);
     return;
   }
   // A machine that seats and drops players over and over is held to a
@@ -107,7 +109,7 @@ void VNetPlayerSet::SeatNewPlayer(std::uint32_t dpid) {
     char text[16], why[80];
     VNetSeatPace::Text(address, text);
     std::snprintf(why, sizeof why, "from %s, which seats players too often", text);
-    RefuseJoiner(dpid, why, name);
+    RefuseJoiner(dpid, why, name, refusedNames_[2]);
     return;
   }
   const std::int32_t slot = FindFreeSlot();
@@ -149,7 +151,7 @@ void VNetPlayerSet::SeatNewPlayer(std::uint32_t dpid) {
   plat::Trace("net seat %d dpid %u team %d: %s", static_cast<int>(slot), dpid, static_cast<int>(team), NetTraceText(p.name).c_str());
 }
 
-void VNetPlayerSet::RefuseJoiner(std::uint32_t dpid, const char* why, const char* name) {
+void VNetPlayerSet::RefuseJoiner(std::uint32_t dpid, const char* why, const char* name, std::uint32_t& count) {
   // The name as the log can hold it: no control bytes.
   char shown[32];
   std::size_t n = 0;
@@ -158,7 +160,7 @@ void VNetPlayerSet::RefuseJoiner(std::uint32_t dpid, const char* why, const char
     shown[n] = c < 0x20 || c == 0x7F ? '?' : name[n];
   }
   shown[n] = 0;
-  if (LogDue(refusedJoins_)) DebugLog("Player %u came as %s, %s: dropped (%u so far)", dpid, shown, why, refusedJoins_);
+  if (LogDue(count)) DebugLog("Player %u came as %s, %s: dropped (%u so far)", dpid, shown, why, count);
   plat::Trace("net refused dpid %u: %s", dpid, NetTraceText(name).c_str());
   // Its game learns it as a joiner that is never seated: back to the title.
   DestroyPlayer(dpid);
@@ -400,16 +402,61 @@ void VNetPlayerSet::NoteReach(int caster, int column, int row) {
   }
 }
 
-int VNetPlayerSet::CreditedKiller(int killer, int victim) {
-  // Nobody's hand, or a map character's: nothing to look at.
-  if (!IsPlayerNpc(killer) || !IsPlayerNpc(victim) || killer == victim) return killer;
-  const std::uint32_t by = players_[killer - 100].Dpid(), of = players_[victim - 100].Dpid();
-  if (by && reach_.Reached(killer - 100, by, victim - 100, of, plat::GetTickCount())) return killer;
-  if (by && LogDue(uncredited_))
-    DebugLog("Death of %d told by %u credits %d, whose blows never reached it here: counted for nobody (%u so far)",
-             victim, of, killer, uncredited_);
-  plat::Trace("net uncredited %d by %d", victim, killer);
-  return victim;
+void VNetPlayerSet::CreditDeath(int victim, int killer, std::int32_t column, std::int32_t row, std::int32_t dir) {
+  if (!IsHost() || !IsPlayerNpc(victim)) return;
+  // The oldest is settled when the list is full (a flood keeps no more).
+  if (heldDeathCount_ == kHeldDeaths) {
+    const HeldDeath& oldest = heldDeaths_[0];
+    SendNpcDead(oldest.victim, oldest.victim, oldest.column, oldest.row, oldest.dir);
+    std::copy(heldDeaths_ + 1, heldDeaths_ + kHeldDeaths, heldDeaths_);
+    --heldDeathCount_;
+  }
+  HeldDeath& d = heldDeaths_[heldDeathCount_++];
+  d.victim = static_cast<std::uint8_t>(victim);
+  d.killer = static_cast<std::uint8_t>(killer);
+  d.dir = static_cast<std::uint8_t>(dir);
+  d.column = static_cast<std::uint16_t>(column);
+  d.row = static_cast<std::uint16_t>(row);
+  d.victimDpid = players_[victim - 100].Dpid();
+  d.killerDpid = IsPlayerNpc(killer) ? players_[killer - 100].Dpid() : 0;
+  d.since = plat::GetTickCount();
+  SettleCredits();
+}
+
+void VNetPlayerSet::SettleCredits() {
+  if (!IsHost()) return;
+  const std::uint32_t now = plat::GetTickCount();
+  bool waits[kSlots] = {};  // a victim whose older death still waits
+  int kept = 0;
+  for (int i = 0; i < heldDeathCount_; ++i) {
+    const HeldDeath d = heldDeaths_[i];
+    const int seat = d.victim - 100;
+    int credited = d.killer;
+    bool settled = !IsPlayerNpc(d.killer) || d.killer == d.victim;
+    if (!settled && (players_[seat].Dpid() != d.victimDpid || d.killerDpid == 0 ||
+                     players_[d.killer - 100].Dpid() != d.killerDpid)) {
+      // A seat changed hands meanwhile, or the killer had left: nobody.
+      credited = d.victim;
+      settled = true;
+    }
+    if (!settled && reach_.Reached(d.killer - 100, d.killerDpid, seat, d.victimDpid, now)) settled = true;
+    if (!settled && now - d.since > kCreditHoldMs) {
+      credited = d.victim;
+      settled = true;
+      if (LogDue(uncredited_))
+        DebugLog("Death of %d told by %u credits %d, whose blows never reached it here: counted for nobody (%u so far)",
+                 d.victim, d.victimDpid, d.killer, uncredited_);
+    }
+    if (!settled || waits[seat]) {
+      waits[seat] = true;
+      heldDeaths_[kept++] = d;
+      continue;
+    }
+    if (credited == d.victim) plat::Trace("net uncredited %d by %d", d.victim, d.killer);
+    SendNpcDead(d.victim, credited, d.column, d.row, d.dir);
+    if (credited != d.victim) CountKill(credited, d.victim);
+  }
+  heldDeathCount_ = kept;
 }
 
 void VNetPlayerSet::ShowScore(int mode) {

@@ -505,39 +505,55 @@ TEST_F(SeatedRules, ADeathWhoseKillerHasLeftHappensAndCountsForNobody) {
 // On the host a death that Other's machine tells counts for the killer it
 // names only when that killer's missile or area reached Other's character
 // here lately (within three cells of it or of the way it walks, within ten
-// seconds); otherwise for nobody. The host tells every machine whom it
-// counted it for.
+// seconds), or does within five seconds of the death (the host's world may
+// be behind the victim's); otherwise for nobody. The host tells every
+// machine whom it counted it for.
 TEST_F(SeatedRules, AKillCountsOnlyForAKillerWhoseBlowsReachedTheVictim) {
   struct Case {
     const char* what;
-    int caster;      // whose missile was in flight (0: none)
-    int cell[2];     // where
-    std::uint32_t ago;
-    int killer;      // as Other tells it
-    int credited;    // as the host tells everyone (102: nobody)
-    int kills[3];    // slots 0, 1, 2
+    int caster;          // whose missile was in flight (0: none)
+    int cell[2];         // where
+    std::int32_t at;     // ms from the death (before it: negative)
+    int killer;          // as Other tells it
+    int credited;        // as the host tells everyone (102: nobody)
+    std::uint32_t told;  // ms after the death
+    int kills[3];        // slots 0, 1, 2
   };
   const Case cases[] = {
-      {"struck on its cell", 100, {12, 20}, 0, 100, 100, {1, 0, 0}},
-      {"struck three cells off", 100, {12, 25}, 0, 100, 100, {1, 0, 0}},
-      {"passed four cells off", 100, {15, 20}, 0, 100, 102, {0, 0, 0}},
-      {"struck ten seconds ago", 100, {12, 20}, 10000, 100, 100, {1, 0, 0}},
-      {"struck longer ago", 100, {12, 20}, 10001, 100, 102, {0, 0, 0}},
-      {"never came near", 0, {0, 0}, 0, 100, 102, {0, 0, 0}},
-      {"another player struck", 101, {12, 20}, 0, 100, 102, {0, 0, 0}},
-      {"that other player credited", 101, {12, 20}, 0, 101, 101, {0, 1, 0}},
-      {"its own missile", 102, {12, 20}, 0, 100, 102, {0, 0, 0}},
-      {"no killer", 0, {0, 0}, 0, 0, 0, {0, 0, -1}},
-      {"a map character", 0, {0, 0}, 0, 5, 5, {0, 0, 0}},
-      {"a killer who has left", 0, {0, 0}, 0, 103, 102, {0, 0, 0}},
+      {"struck on its cell", 100, {12, 20}, 0, 100, 100, 0, {1, 0, 0}},
+      {"struck three cells off", 100, {12, 25}, 0, 100, 100, 0, {1, 0, 0}},
+      {"passed four cells off", 100, {15, 20}, 0, 100, 102, 5100, {0, 0, 0}},
+      {"struck ten seconds before", 100, {12, 20}, -10000, 100, 100, 0, {1, 0, 0}},
+      {"struck longer before", 100, {12, 20}, -10001, 100, 102, 5100, {0, 0, 0}},
+      {"struck here five seconds later", 100, {12, 20}, 4900, 100, 100, 5000, {1, 0, 0}},
+      {"struck here later than that", 100, {12, 20}, 5100, 100, 102, 5100, {0, 0, 0}},
+      {"never came near", 0, {0, 0}, 0, 100, 102, 5100, {0, 0, 0}},
+      {"another player struck", 101, {12, 20}, 0, 100, 102, 5100, {0, 0, 0}},
+      {"that other player credited", 101, {12, 20}, 0, 101, 101, 0, {0, 1, 0}},
+      {"its own missile", 102, {12, 20}, 0, 100, 102, 5100, {0, 0, 0}},
+      {"no killer", 0, {0, 0}, 0, 0, 0, 0, {0, 0, -1}},
+      {"a map character", 0, {0, 0}, 0, 5, 5, 0, {0, 0, 0}},
+      {"a killer who has left", 0, {0, 0}, 0, 103, 102, 0, {0, 0, 0}},
   };
   for (const Case& c : cases) {
     SetUp();
     Host();
-    if (c.caster) set.NoteReach(c.caster, c.cell[0], c.cell[1]);
-    After(c.ago);
+    if (c.caster && c.at <= 0) {
+      set.NoteReach(c.caster, c.cell[0], c.cell[1]);
+      After(static_cast<std::uint32_t>(-c.at));
+    }
     ArriveAndDispatch(B(12).u32(0, 2104).u8(4, 102).u8(5, c.killer).u8(6, 3).u16(8, 12).u16(10, 20), kOther);
     EXPECT_EQ(Deaths(), 1) << c.what << ": the death happens as told";
+    // Frame by frame until it is told, the host's missile flying meanwhile.
+    std::uint32_t waited = 0;
+    while (session.sent.empty() && waited < 6000) {
+      After(100);
+      waited += 100;
+      Frame();
+      if (c.caster && c.at > 0 && waited == static_cast<std::uint32_t>(c.at))
+        set.NoteReach(c.caster, c.cell[0], c.cell[1]);
+    }
+    EXPECT_EQ(waited, c.told) << c.what;
     const auto sent = TakeSent();
     ASSERT_EQ(sent.size(), 1u) << c.what;
     EXPECT_EQ(sent[0].data, Bytes(B(12).u32(0, 2104).u8(4, 102).u8(5, c.credited).u8(6, 3).u16(8, 12).u16(10, 20)))
@@ -570,8 +586,25 @@ TEST_F(SeatedRules, AKillCountsOnlyForAKillerWhoseBlowsReachedTheVictim) {
   Present(102, 12, 20);
   TakeSent();
   ArriveAndDispatch(kDeath, kFourth);
+  EXPECT_TRUE(Credits().empty());
+  After(5100);
+  Frame();
   EXPECT_EQ(Credits(), std::vector<int>{102});
   EXPECT_EQ(set.Player(0).kills, 0);
+  // The deaths of one victim are told in the order they came: one that
+  // waits holds the next back.
+  SetUp();
+  Host();
+  ArriveAndDispatch(kDeath, kOther);
+  After(1000);
+  ArriveAndDispatch(kRebirth, kOther);
+  set.NoteReach(101, Npc[102].MapX, Npc[102].MapY);
+  ArriveAndDispatch(B(12).u32(0, 2104).u8(4, 102).u8(5, 101).u8(6, 3), kOther);
+  EXPECT_TRUE(Credits().empty());
+  After(4100);
+  Frame();
+  EXPECT_EQ(Credits(), (std::vector<int>{102, 101}));
+  EXPECT_EQ(set.Player(1).kills, 1);
   // A client notes nothing and tells nothing: the host's word counts.
   SetUp();
   Client();
