@@ -50,25 +50,26 @@ std::string Fight(int from, int until, bool red) {
   return s;
 }
 
-// Every machine plays the duel map, as the needle thrower whose figure dies
-// from one hit.
-void MakeDuelFolder(const std::string& folder) {
-  std::ofstream(folder + "/Net/Maps/MapInfo.ini", std::ios::binary)
-      << "[Counts]\r\nCount=1\r\n[Map000]\r\nName=duel\r\nComment=duel\r\n";
-  const std::string figure = folder + "/Net/Player/Player1.ini";
-  std::ifstream in(figure, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  in.close();
+// The figure of the class dies from one hit.
+void OneHit(const std::string& folder, int figure) {
+  const std::string path = folder + "/Net/Player/Player" + std::to_string(figure) + ".ini";
   std::string out, line;
-  std::istringstream lines(text.str());
+  std::istringstream lines(e2e::ReadFile(path));
   while (std::getline(lines, line)) {
     if (line.rfind("Life=", 0) == 0) line = "Life=1\r";
     if (line.rfind("LifeMax=", 0) == 0) line = "LifeMax=1\r";
     out += line + "\n";
   }
-  std::filesystem::remove(figure);
-  std::ofstream(figure, std::ios::binary) << out;
+  std::filesystem::remove(path);
+  std::ofstream(path, std::ios::binary) << out;
+}
+
+// Every machine plays the duel map, as the needle thrower whose figure dies
+// from one hit.
+void MakeDuelFolder(const std::string& folder) {
+  std::ofstream(folder + "/Net/Maps/MapInfo.ini", std::ios::binary)
+      << "[Counts]\r\nCount=1\r\n[Map000]\r\nName=duel\r\nComment=duel\r\n";
+  OneHit(folder, 1);
 }
 
 class NetMatch : public ::testing::TestWithParam<std::tuple<Wire, int, int>> {
@@ -305,18 +306,7 @@ TEST_P(NetHostDeath, EveryClientsEndScreenShowsTheSameScore) {
 // frost cone (an area that lasts a while and hurts whoever stands in it).
 void MakeKindsFolder(const std::string& folder) {
   MakeDuelFolder(folder);
-  for (int figure : {0, 3}) {
-    const std::string path = folder + "/Net/Player/Player" + std::to_string(figure) + ".ini";
-    std::string out, line;
-    std::istringstream lines(e2e::ReadFile(path));
-    while (std::getline(lines, line)) {
-      if (line.rfind("Life=", 0) == 0) line = "Life=1\r";
-      if (line.rfind("LifeMax=", 0) == 0) line = "LifeMax=1\r";
-      out += line + "\n";
-    }
-    std::filesystem::remove(path);
-    std::ofstream(path, std::ios::binary) << out;
-  }
+  for (int figure : {0, 3}) OneHit(folder, figure);
   const std::string list = folder + "/Net/magic.ini";
   std::filesystem::remove(list);
   std::ofstream(list, std::ios::binary) << "[Head]\r\nCount=2\r\n[1]\r\nIniFile=magic-frostcone.ini\r\nLevel=1\r\nExp=0\r\n"
