@@ -347,8 +347,8 @@ std::vector<Kill> Told(const std::vector<std::string>& trace, const char* what) 
 }
 
 // Eight machines in a team battle over a bridge, a datagram in ten lost, for
-// a minute: at each start two throw needles or strike with the sword, two
-// cast the frost cone across. Every death a victim's own machine tells is
+// a minute: at each start one throws needles, two strike with the sword,
+// one casts the frost cone across. Every death a victim's own machine tells is
 // credited by the host to the killer its world saw (the kills the session
 // would count without the host's check), every machine counts them alike,
 // and the missiles, the blows and the area art all killed.
@@ -359,16 +359,16 @@ TEST(NetMatchKinds, EveryKillOfMissilesBlowsAndAreasIsCreditedAtTenPercentLoss) 
   NetGames games(Wire::Bridge, kMachines, netem ? kLoss : 0);
   const std::string lossLine = netem ? "" : "0 net loss " + std::to_string(kLoss) + "\n";
   const std::string lastSeat = "net seat " + std::to_string(kMachines - 1) + " dpid";
-  // Machines 1, 2 throw needles (figure 1), 3, 4 strike with the sword
-  // (figure 0), 5 to 8 cast (figure 3); odd ones are red.
-  const auto figure = [](int n) { return n <= 2 ? 1 : n <= 4 ? 0 : 3; };
+  // Machines 1, 2 throw needles (figure 1), 3 to 6 strike with the sword
+  // (figure 0), 7 and 8 cast (figure 3); odd ones are red.
+  const auto figure = [](int n) { return n <= 2 ? 1 : n <= 6 ? 0 : 3; };
   for (int n = 1; n <= kMachines; ++n) {
     const bool red = n % 2 == 1;
     std::string script = lossLine + (n == 1 ? e2e::HostSession(1) : e2e::JoinSession());
     if (n == 1) script += TypeChatLines(30 * 3, {"lanyue", "@setkillmax=100"});
-    if (n >= 5) script += TypeChatLines(10, {"lanyue", "allmagic"});
+    if (n >= 7) script += TypeChatLines(10, {"lanyue", "allmagic"});
     if (n < kMachines) script += std::to_string(n == 1 ? 30 * 8 : 30 * 3) + " wait trace " + lastSeat + "\n";
-    script += n <= 4 ? Fight(30, 30 + kFightFrames, red) : Cast(30, 30 + kFightFrames, red);
+    script += n <= 6 ? Fight(30, 30 + kFightFrames, red) : Cast(30, 30 + kFightFrames, red);
     script += std::to_string(90 + kFightFrames) + " quit\n";
     ASSERT_TRUE(games.Prepare(n, "P" + std::to_string(n), figure(n), script));
     MakeKindsFolder(games.Folder(n));
@@ -413,7 +413,7 @@ TEST(NetMatchKinds, EveryKillOfMissilesBlowsAndAreasIsCreditedAtTenPercentLoss) 
   for (const auto& [victim, killers] : counted) {
     for (int killer : killers) {
       if (killer == victim || killer < 100) continue;
-      (killer <= 101 ? byMissile : killer <= 103 ? byBlow : byArt) += 1;
+      (killer <= 101 ? byMissile : killer <= 105 ? byBlow : byArt) += 1;
     }
   }
   std::printf("deaths told by their victims' machines %d; kills by missiles %d, blows %d, the area art %d\n", told,
