@@ -3,10 +3,11 @@
 // player that joins and leaves puts two lines on every screen); the cost
 // falls by one every 7.5 seconds, and a machine whose cost has reached
 // eight seats nobody until it falls below. So eight game instances of one
-// machine join at once, a player whose game broke comes back at once, and
-// a machine that seats and drops players over and over puts a few join and
-// leave lines a minute on the others' screens. The host's own machine
-// (loopback) is held to nothing: it runs the session.
+// machine join at once, a player whose game broke comes back at once (but
+// for one of a machine that has just seated five or more), and a machine
+// that seats and drops players over and over puts a few join and leave
+// lines a minute on the others' screens. The host's own machine (loopback)
+// is held to nothing: it runs the session.
 #pragma once
 
 #include <cstdint>
