@@ -157,6 +157,19 @@ Heard HeardOf(const std::string& trace, int npc, const std::string& name) {
   return {Count(trace, "net move " + std::to_string(npc) + " "), Count(trace, "colour white: " + name + " 说 : ")};
 }
 
+// The red lines of players joining or leaving on a machine's screen, of
+// everyone but the four honest players.
+int StrangersComingAndGoing(const std::string& trace) {
+  int n = 0;
+  for (const std::string& line : e2e::Lines(trace)) {
+    const auto at = line.find("colour red: ");
+    if (at == std::string::npos || (!Has(line, "进入了游戏") && !Has(line, "离开了游戏"))) continue;
+    const std::string name = line.substr(at + 12, 4);
+    n += name != "Ann " && name != "Dan " && name != "Bob " && name != "Cat ";
+  }
+  return n;
+}
+
 struct Cheat {
   const char* kind;
   const char* args;  // netpeer's options for it
@@ -327,6 +340,9 @@ TEST_P(NetCheat, TheHonestPlayKeepsOn) {
     }
   }
   EXPECT_TRUE(Has(traces[kAnn], "net grant 5 to " + danDpid)) << traces[kAnn];
+  std::printf("cheat %s: lines of other players joining or leaving on the honest screens %d %d %d %d\n", kind.c_str(),
+              StrangersComingAndGoing(traces[kAnn]), StrangersComingAndGoing(traces[kDan]),
+              StrangersComingAndGoing(traces[kBob]), StrangersComingAndGoing(traces[kCat]));
 
   if (kind == "deaths") {
     // Dropped as a misbehaving peer, again and again, each time back at
