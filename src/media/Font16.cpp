@@ -48,16 +48,26 @@ int TFont16::Load() {
   return asc && hz ? 1 : 0;
 }
 
+const std::uint8_t* TFont16::AscGlyph(std::uint8_t code) const {
+  if (!ascii_.Data() || 16 * (static_cast<std::size_t>(code) + 1) > ascii_.Size()) return nullptr;
+  return ascii_.Data() + 16 * static_cast<std::size_t>(code);
+}
+
+const std::uint8_t* TFont16::HzGlyph(std::uint8_t lead, std::uint8_t second) const {
+  const std::int64_t offset = 32 * static_cast<std::int64_t>(GbGlyphIndex(lead, second));
+  if (!hz_.Data() || offset < 0 || offset + 32 > hzSize_) return nullptr;
+  return hz_.Data() + offset;
+}
+
 void TFont16::DrawAsc(int x, int y, std::uint8_t code, std::uint16_t colour) {
-  if (!ascii_.Data() || 16 * (static_cast<std::size_t>(code) + 1) > ascii_.Size()) return;
-  const std::uint8_t* glyph = ascii_.Data() + 16 * static_cast<std::size_t>(code);
+  const std::uint8_t* glyph = AscGlyph(code);
+  if (!glyph) return;
   DrawDotGlyph(x, y, 8, 16, [glyph](int row) { return std::uint32_t{glyph[row]}; }, colour);
 }
 
 void TFont16::DrawHz(int x, int y, std::uint8_t lead, std::uint8_t second, std::uint16_t colour) {
-  const std::int64_t offset = 32 * static_cast<std::int64_t>(GbGlyphIndex(lead, second));
-  if (!hz_.Data() || offset < 0 || offset + 32 > hzSize_) return;
-  const std::uint8_t* glyph = hz_.Data() + offset;
+  const std::uint8_t* glyph = HzGlyph(lead, second);
+  if (!glyph) return;
   DrawDotGlyph(
       x, y, 16, 16, [glyph](int row) { return std::uint32_t{glyph[2 * row]} << 8 | glyph[2 * row + 1]; }, colour);
 }

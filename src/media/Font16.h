@@ -24,6 +24,11 @@ class TFont16 : public TFontStyle {
   void DrawAsc(int x, int y, std::uint8_t code, std::uint16_t colour);
   void DrawHz(int x, int y, std::uint8_t lead, std::uint8_t second, std::uint16_t colour);
 
+  // A glyph's bytes as the draws read them (16 of an ASCII glyph, 32 of a
+  // GB2312 one); null where the draw shows nothing.
+  const std::uint8_t* AscGlyph(std::uint8_t code) const;
+  const std::uint8_t* HzGlyph(std::uint8_t lead, std::uint8_t second) const;
+
   bool HasAscii() const { return ascii_.Data() != nullptr; }
   bool HasHz() const { return hz_.Data() != nullptr; }
 

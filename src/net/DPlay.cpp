@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include "engine/Gb2312.h"
 #include "engine/WvDebug.h"
+#include "frontend/PlayerName.h"
 #include "frontend/SelectConnect.h"
 #include "frontend/SelectSession.h"
 #include "net/NetPlayerSet.h"
@@ -202,9 +204,11 @@ int VDPlay::IsNameFree() { return IsNameFree(ChosenPlayer); }
 int VDPlay::IsNameFree(const PlayerRecord& player) {
   if (!m_lpDP) return 0;
   int free = 1;
-  const std::size_t length = FieldLength(player.name, sizeof player.name);
+  const std::string_view chosen(player.name, FieldLength(player.name, sizeof player.name));
+  // A name that shows as a player's is that player's: the host refuses it
+  // by the same rule.
   m_lpDP->EnumPlayers([&](std::uint32_t, const plat::NetPlayerName* name) {
-    if (!name || (std::strlen(name->shortName) == length && std::memcmp(name->shortName, player.name, length) == 0)) {
+    if (!name || PlayerNamesLookAlike(name->shortName, chosen)) {
       free = 0;
       return false;
     }

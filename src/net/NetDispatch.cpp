@@ -211,6 +211,7 @@ void VNetPlayer::OnLeave(std::uint32_t gone) {
   const NetWorld& world = NetWorldTable();
   world.chatLine(line, world.red(), 1);
   plat::Trace("net leave %d dpid %u", static_cast<int>(slot), gone);
+  set.SeatGivenUp(slot);
   RemoveNpc();
   Reset();
 }
@@ -307,14 +308,24 @@ bool VNetPlayer::Strays(const char* what, std::int32_t column, std::int32_t row)
 // machine saw it, while it lives here. The killer is nobody, a map
 // character or a player; one who has left (a missile or an area art of
 // theirs outlived them) is credited with nothing.
+// Whom a player's death counts for the host decides, from its own world:
+// the killer named, when that one's blows reached the victim there lately,
+// else nobody. It tells every machine (the victim's too) with a 2104 of its
+// own naming the victim and the killer it credits (the victim itself for
+// nobody), and every machine counts that alone; the host's own character's
+// death is its own word.
 void VNetPlayer::OnNpcDead(const std::uint8_t* m) {
   VNetPlayerSet& set = *owner_;
   const auto d = NetMsgNpcDead::Read(m);
   const int victim = d.victim;
   const int killer = d.killer;
   if (!IsNpc(victim) || killer > NpcSlots::kLast || d.dir > 7) return;
+  if (IsPlayerNpc(victim) && victim != character) {
+    OnCredit(victim, killer);
+    return;
+  }
   if (IsPlayerNpc(victim)) {
-    if (victim != character || victim == set.GetNpcOfSlot(set.LocalSlot())) return;
+    if (victim == set.GetNpcOfSlot(set.LocalSlot())) return;
     // Its own hand: each machine works that out from its own world. The
     // slack is for what held one player's deaths back behind each other; a
     // new player in the seat has none of them.
@@ -332,19 +343,33 @@ void VNetPlayer::OnNpcDead(const std::uint8_t* m) {
   npc.Life = 0;
   npc.Dir = d.dir;
   if (victim == killer) return;
-  if (IsPlayerNpc(victim)) {
-    deathTold_ = true;
-    // At the pace, but from a seat in disgrace: it happens, for nobody.
-    if (Disgraced(plat::GetTickCount())) {
-      if (VNetPlayerSet::LogDue(set.earlyDeaths_))
-        DebugLog("Death of %d told from a seat that keeps telling deaths that did not happen: counted nothing (%u so far)",
-                 victim, set.earlyDeaths_);
-      NetWorldTable().killNpc(victim);
-      return;
-    }
+  if (!IsPlayerNpc(victim)) {
+    // A map character's death counts for nobody.
+    set.CountKill(killer, victim);
+    NetWorldTable().killNpc(victim);
+    return;
   }
-  set.CountKill(killer, victim);
+  deathTold_ = true;
+  // At the pace, but from a seat in disgrace: it happens, for nobody.
+  const bool disgraced = Disgraced(plat::GetTickCount());
+  if (disgraced && VNetPlayerSet::LogDue(set.earlyDeaths_))
+    DebugLog("Death of %d told from a seat that keeps telling deaths that did not happen: counted nothing (%u so far)",
+             victim, set.earlyDeaths_);
+  if (set.IsHost()) {
+    set.CreditDeath(victim, disgraced ? victim : killer, d.column, d.row, d.dir);
+  } else if (Dpid() == set.HostDpid() && !disgraced) {
+    set.CountKill(killer, victim);
+  }
   NetWorldTable().killNpc(victim);
+}
+
+void VNetPlayer::OnCredit(int victim, int killer) {
+  VNetPlayerSet& set = *owner_;
+  // Only the host says whom another's death counts for, and only for a
+  // seat that is held.
+  if (set.IsHost() || Dpid() == 0 || Dpid() != set.HostDpid() || !set.Player(victim - 100).Occupied()) return;
+  plat::Trace("net credit %d by %d", victim, killer);
+  if (killer != victim) set.CountKill(killer, victim);
 }
 
 bool VNetPlayer::Disgraced(std::uint32_t now) const {

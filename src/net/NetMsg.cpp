@@ -378,11 +378,14 @@ NetRouteResult NetRouteMessage(const std::uint8_t* d, std::uint32_t size, std::u
     case MSG_NPCDEAD: {
       // The victim: the sender's own character or a map character; the
       // killer: nobody (0), a map character or a player (one who has left
-      // is credited with nothing, but the death still happens).
+      // is credited with nothing, but the death still happens). From the
+      // host also the character of another seat that is held: whom that
+      // player's death counts for.
       if (size != kNetSizeNpcDead || !seated) return drop;
       const auto m = NetMsgNpcDead::Read(d);
       if (!character(m.victim, 1) || m.killer > 107 || m.dir > 7) return drop;
-      if (m.victim >= 100 && !own_character(m.victim)) return drop;
+      const bool credit = fromHost && m.victim >= 100 && v.slotDpid[m.victim - 100] != 0;
+      if (m.victim >= 100 && !own_character(m.victim) && !credit) return drop;
       return own();
     }
     case MSG_CHAT:

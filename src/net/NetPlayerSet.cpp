@@ -69,6 +69,12 @@ void VNetPlayerSet::ResetSession() {
   earlyDeaths_ = 0;
   chatDropped_ = 0;
   strays_ = 0;
+  uncredited_ = 0;
+  for (auto& n : refusedNames_) n = 0;
+  seatPace_.Reset();
+  for (auto& a : seatAddress_) a = 0;
+  reach_.Reset();
+  heldDeathCount_ = 0;
   for (auto& p : players_) {
     p.deathPace_.Reset();
     p.paceDpid_ = 0;
@@ -359,6 +365,12 @@ bool VNetPlayerSet::HasPlayerName(std::uint32_t dpid) {
 int VNetPlayerSet::DestroyPlayer(std::uint32_t dpid) {
   if (destroyHook_) return destroyHook_(sessionContext_, dpid);
   return dplay_ ? dplay_->DestroyPlayer(dpid) : 0;
+}
+
+std::uint32_t VNetPlayerSet::PlayerAddress(std::uint32_t dpid) {
+  if (addressHook_) return addressHook_(sessionContext_, dpid);
+  plat::NetService* service = dplay_ ? dplay_->Service() : nullptr;
+  return service ? service->PlayerAddress(dpid) : 0;
 }
 
 bool VNetPlayerSet::LogDue(std::uint32_t& count) {

@@ -15,6 +15,8 @@
 #include "net/NetMsg.h"
 #include "net/NetMsgQueue.h"
 #include "net/NetPlayer.h"
+#include "net/NetReach.h"
+#include "net/NetSeatPace.h"
 
 class VDPlay;
 
@@ -33,6 +35,7 @@ class VNetPlayerSet {
  public:
   static constexpr int kSlots = 8;
   static constexpr std::uint32_t kJoinWaitMs = 10000;
+  static constexpr std::uint32_t kCreditHoldMs = 5000;
 
   constexpr explicit VNetPlayerSet(VDPlay* dplay) : dplay_(dplay) {
     for (auto& p : players_) p.owner_ = this;
@@ -101,6 +104,13 @@ class VNetPlayerSet {
   // --- scores -------------------------------------------------------------
   // A death: killer 0 when no character killed the victim.
   void CountKill(int killer, int victim);
+  // A death in this machine's world. On a client the death of its own
+  // character by another's hand (or by none) counts once the host has said
+  // whom it credits (its 2104 naming the character); the rest at once.
+  void CountDeathHere(int killer, int victim);
+  // On the host: a missile or area of character `caster` is in flight on
+  // the cell; the player characters near it are noted as reached by it.
+  void NoteReach(int caster, int column, int row);
   // 0: the score into the chat; 1: the score message and the session end
   // screen's lines and winner flag.
   void ShowScore(int mode);
@@ -202,6 +212,9 @@ class VNetPlayerSet {
     destroyHook_ = destroy;
     sessionContext_ = context;
   }
+  // The IPv4 address a player connects from (the session hooks' context).
+  using AddressHook = std::uint32_t (*)(void* context, std::uint32_t dpid);
+  void SetAddressHook(AddressHook address) { addressHook_ = address; }
 
  private:
   friend class VNetPlayer;
@@ -212,6 +225,22 @@ class VNetPlayerSet {
   bool GetPlayerName(std::uint32_t dpid, char* name, std::int32_t* figure);
   bool HasPlayerName(std::uint32_t dpid);
   int DestroyPlayer(std::uint32_t dpid);
+  std::uint32_t PlayerAddress(std::uint32_t dpid);
+  // The host refuses a joiner: dropped, seated nowhere, told to nobody;
+  // logged by the count of refusals of its kind.
+  void RefuseJoiner(std::uint32_t dpid, const char* why, const char* name, std::uint32_t& count);
+  // On the host: the player of a seat gave it up (left or was dropped).
+  void SeatGivenUp(std::int32_t slot);
+  // On the host: a player's death told by its victim's machine counts for
+  // the killer it names when that one is no player, or a seated player who
+  // reached the victim lately; else for nobody (the victim itself). The
+  // host's world may be behind the victim's (the killer's attack still
+  // waits in its queue, its missile not yet in flight here): a death whose
+  // killer has not reached the victim yet waits up to kCreditHoldMs for it.
+  // Every machine is told whom it counts for (2104 from the host, naming
+  // the victim), in the order the deaths of one victim came.
+  void CreditDeath(int victim, int killer, std::int32_t column, std::int32_t row, std::int32_t dir);
+  void SettleCredits();
   // The host's end of the game: the score, to all, then the session end.
   void FinishGame();
   // Leaves the game for the session end screen, with a score worked out
@@ -298,11 +327,32 @@ class VNetPlayerSet {
   std::uint32_t earlyDeaths_ = 0;
   std::uint32_t chatDropped_ = 0;
   std::uint32_t strays_ = 0;
+  // Deaths the host credited to nobody; joiners it refused for a name in
+  // use, a name no screen makes, a machine that seats players too often.
+  std::uint32_t uncredited_ = 0;
+  std::uint32_t refusedNames_[3] = {};
+
+  // The host's pace of each machine's seats, and the machine of each seat.
+  VNetSeatPace seatPace_;
+  std::uint32_t seatAddress_[kSlots] = {};
+  // The host's record of whose blows reached whom, and the deaths that wait
+  // for their killer's blow in the host's world.
+  VNetReach reach_;
+  struct HeldDeath {
+    std::uint8_t victim = 0, killer = 0, dir = 0;
+    std::uint16_t column = 0, row = 0;
+    std::uint32_t victimDpid = 0, killerDpid = 0;
+    std::uint32_t since = 0;
+  };
+  static constexpr int kHeldDeaths = 32;
+  HeldDeath heldDeaths_[kHeldDeaths] = {};
+  int heldDeathCount_ = 0;
 
   SendHook sendHook_ = nullptr;
   void* sendContext_ = nullptr;
   NameHook nameHook_ = nullptr;
   DestroyHook destroyHook_ = nullptr;
+  AddressHook addressHook_ = nullptr;
   void* sessionContext_ = nullptr;
   VDPlay* dplay_;
 };

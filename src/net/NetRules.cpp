@@ -8,6 +8,7 @@
 
 #include "engine/Gb2312.h"
 #include "engine/WvDebug.h"
+#include "frontend/PlayerName.h"
 #include "net/DPlay.h"
 #include "net/NetPlayerSet.h"
 #include "net/NetTrace.h"
@@ -50,6 +51,8 @@ void VNetPlayerSet::DispatchAll() {
     p.DispatchMessage();
     p.CheckPing();
   }
+  // What the last frame's missiles reached settles the deaths that waited.
+  SettleCredits();
 }
 
 void VNetPlayerSet::FinishGame() {
@@ -87,17 +90,32 @@ void VNetPlayerSet::SeatNewPlayer(std::uint32_t dpid) {
   char name[32] = {};
   std::int32_t figure = 0;
   if (!GetPlayerName(dpid, name, &figure)) return;
-  // A name is one player's: a joiner under the name of a seated player is
-  // refused, as the joiner's own look at the names would have refused it.
+  // Only a name the character screens make, and one that shows as no
+  // seated player's: the joiner's own look at the names asks the same.
+  if (!IsValidPlayerName(name)) {
+    RefuseJoiner(dpid, "a name no character screen makes", name, refusedNames_[1]);
+    return;
+  }
   for (const auto& seated : players_) {
-    if (!seated.Occupied() || std::strncmp(seated.name, name, sizeof seated.name) != 0) continue;
-    DebugLog("Player %u came as %s, the name of a seated player: dropped", dpid, name);
-    plat::Trace("net refused dpid %u: %s", dpid, NetTraceText(name).c_str());
-    DestroyPlayer(dpid);
+    if (!seated.Occupied() || !PlayerNamesLookAlike(seated.name, name)) continue;
+    RefuseJoiner(dpid, "the name of a seated player", name, refusedNames_[0]);
+    return;
+  }
+  // A machine that seats and drops players over and over is held to a
+  // pace, before anything of its player shows anywhere.
+  const std::uint32_t address = PlayerAddress(dpid);
+  const std::uint32_t now = plat::GetTickCount();
+  if (!seatPace_.May(address, now)) {
+    char text[16], why[80];
+    VNetSeatPace::Text(address, text);
+    std::snprintf(why, sizeof why, "from %s, which seats players too often", text);
+    RefuseJoiner(dpid, why, name, refusedNames_[2]);
     return;
   }
   const std::int32_t slot = FindFreeSlot();
   if (slot < 0) return;
+  seatPace_.Seated(address, now);
+  seatAddress_[slot] = address;
   std::int32_t team = NetTeam::Red;
   if (mode_ == NetGameMode::Chase) {
     team = NetTeam::White;
@@ -131,6 +149,27 @@ void VNetPlayerSet::SeatNewPlayer(std::uint32_t dpid) {
   const NetWorld& world = NetWorldTable();
   world.chatLine(line, world.red(), 1);
   plat::Trace("net seat %d dpid %u team %d: %s", static_cast<int>(slot), dpid, static_cast<int>(team), NetTraceText(p.name).c_str());
+}
+
+void VNetPlayerSet::RefuseJoiner(std::uint32_t dpid, const char* why, const char* name, std::uint32_t& count) {
+  // The name as the log can hold it: no control bytes.
+  char shown[32];
+  std::size_t n = 0;
+  for (; n + 1 < sizeof shown && name[n]; ++n) {
+    const auto c = static_cast<unsigned char>(name[n]);
+    shown[n] = c < 0x20 || c == 0x7F ? '?' : name[n];
+  }
+  shown[n] = 0;
+  if (LogDue(count)) DebugLog("Player %u came as %s, %s: dropped (%u so far)", dpid, shown, why, count);
+  plat::Trace("net refused dpid %u: %s", dpid, NetTraceText(name).c_str());
+  // Its game learns it as a joiner that is never seated: back to the title.
+  DestroyPlayer(dpid);
+}
+
+void VNetPlayerSet::SeatGivenUp(std::int32_t slot) {
+  if (!IsHost() || slot < 0 || slot >= kSlots) return;
+  seatPace_.Left(seatAddress_[slot], plat::GetTickCount());
+  seatAddress_[slot] = 0;
 }
 
 void VNetPlayerSet::SeatAnnounced(std::int32_t slot, std::uint32_t dpid, std::int32_t team, std::int32_t column,
@@ -336,6 +375,90 @@ void VNetPlayerSet::CountKill(int killer, int victim) {
   if (over) endPending_ = true;
 }
 
+void VNetPlayerSet::CountDeathHere(int killer, int victim) {
+  // Our own character, by another's hand or by none: the host's word on
+  // whom it counts for comes back to us as to everyone, and is counted then.
+  const std::int32_t local = LocalSlot();
+  if (!IsHost() && IsJoined() && local >= 0 && victim == 100 + local && killer != victim) {
+    plat::Trace("net death %d by %d told", victim, killer);
+    return;
+  }
+  CountKill(killer, victim);
+}
+
+void VNetPlayerSet::NoteReach(int caster, int column, int row) {
+  if (!IsHost() || !IsJoined() || !IsPlayerNpc(caster)) return;
+  const std::uint32_t by = players_[caster - 100].Dpid();
+  if (!by) return;
+  const NetWorld& world = NetWorldTable();
+  std::uint32_t now = 0;
+  for (int seat = 0; seat < kSlots; ++seat) {
+    const std::uint32_t of = players_[seat].Dpid();
+    if (!of || 100 + seat == caster) continue;
+    const int off = world.offWay(100 + seat, column, row);
+    if (off < 0 || off > VNetReach::kCells) continue;
+    if (!now) now = plat::GetTickCount();
+    reach_.Note(caster - 100, by, seat, of, now);
+  }
+}
+
+void VNetPlayerSet::CreditDeath(int victim, int killer, std::int32_t column, std::int32_t row, std::int32_t dir) {
+  if (!IsHost() || !IsPlayerNpc(victim)) return;
+  // The oldest is settled when the list is full (a flood keeps no more).
+  if (heldDeathCount_ == kHeldDeaths) {
+    const HeldDeath& oldest = heldDeaths_[0];
+    SendNpcDead(oldest.victim, oldest.victim, oldest.column, oldest.row, oldest.dir);
+    std::copy(heldDeaths_ + 1, heldDeaths_ + kHeldDeaths, heldDeaths_);
+    --heldDeathCount_;
+  }
+  HeldDeath& d = heldDeaths_[heldDeathCount_++];
+  d.victim = static_cast<std::uint8_t>(victim);
+  d.killer = static_cast<std::uint8_t>(killer);
+  d.dir = static_cast<std::uint8_t>(dir);
+  d.column = static_cast<std::uint16_t>(column);
+  d.row = static_cast<std::uint16_t>(row);
+  d.victimDpid = players_[victim - 100].Dpid();
+  d.killerDpid = IsPlayerNpc(killer) ? players_[killer - 100].Dpid() : 0;
+  d.since = plat::GetTickCount();
+  SettleCredits();
+}
+
+void VNetPlayerSet::SettleCredits() {
+  if (!IsHost()) return;
+  const std::uint32_t now = plat::GetTickCount();
+  bool waits[kSlots] = {};  // a victim whose older death still waits
+  int kept = 0;
+  for (int i = 0; i < heldDeathCount_; ++i) {
+    const HeldDeath d = heldDeaths_[i];
+    const int seat = d.victim - 100;
+    int credited = d.killer;
+    bool settled = !IsPlayerNpc(d.killer) || d.killer == d.victim;
+    if (!settled && (players_[seat].Dpid() != d.victimDpid || d.killerDpid == 0 ||
+                     players_[d.killer - 100].Dpid() != d.killerDpid)) {
+      // A seat changed hands meanwhile, or the killer had left: nobody.
+      credited = d.victim;
+      settled = true;
+    }
+    if (!settled && reach_.Reached(d.killer - 100, d.killerDpid, seat, d.victimDpid, now)) settled = true;
+    if (!settled && now - d.since > kCreditHoldMs) {
+      credited = d.victim;
+      settled = true;
+      if (LogDue(uncredited_))
+        DebugLog("Death of %d told by %u credits %d, whose blows never reached it here: counted for nobody (%u so far)",
+                 d.victim, d.victimDpid, d.killer, uncredited_);
+    }
+    if (!settled || waits[seat]) {
+      waits[seat] = true;
+      heldDeaths_[kept++] = d;
+      continue;
+    }
+    if (credited == d.victim) plat::Trace("net uncredited %d by %d", d.victim, d.killer);
+    SendNpcDead(d.victim, credited, d.column, d.row, d.dir);
+    if (credited != d.victim) CountKill(credited, d.victim);
+  }
+  heldDeathCount_ = kept;
+}
+
 void VNetPlayerSet::ShowScore(int mode) {
   const std::int32_t red = TeamTotal(NetTeam::Red);
   const std::int32_t white = TeamTotal(NetTeam::White);
@@ -407,6 +530,7 @@ void VNetPlayerSet::KickPlayer(std::uint32_t dpid) {
   const NetWorld& world = NetWorldTable();
   world.chatLine(line, world.red(), 1);
   plat::Trace("net kick %d dpid %u", static_cast<int>(slot), dpid);
+  SeatGivenUp(slot);
   p.RemoveNpc();
   p.Reset();
 }

@@ -207,6 +207,10 @@ class NetService {
   NetResult GetPlayerName(std::uint32_t id, NetPlayerName& name) const;
   // The id of the host's player, 0 while there is none.
   std::uint32_t HostPlayer() const;
+  // On the host: the IPv4 address (network byte order) of the member whose
+  // connection owns the player; 0 for the host's own player, one it does
+  // not know, or on a machine that does not host.
+  std::uint32_t PlayerAddress(std::uint32_t id) const;
   bool IsHost() const;
 
   // to 0: every other player. flags: kNetSendGuaranteed or 0.

@@ -7,6 +7,7 @@
 #include "engine/WvDebug.h"
 #include "engine/WvTypes.h"
 #include "media/ImgLib.h"
+#include "net/NetPlayerSet.h"
 #include "platform/Clock.h"
 #include "world/FlyDrs.h"
 #include "world/FlySet.h"
@@ -265,6 +266,9 @@ void TFly::Update() {
     case 14: MoveWithTarget(); break;
     default: break;
   }
+  // The host's record of whom a player's blow or cast reached (an effect on
+  // the caster reaches nobody).
+  if (kind->MoveKind != 13) NetPlayerSet.NoteReach(caster, column, row);
 }
 
 void TFly::MoveFixed() {

@@ -156,7 +156,7 @@ void TNpc::Damage(int attacker, std::int32_t power, int attribute) {
   killer = attacker;
   AttackNpc_ = 0;
   if (!self) NetPlayerSet.SendNpcDead(victim, attacker, deathX, deathY, Dir);
-  if (IsNetPlayerSlot(victim)) NetPlayerSet.CountKill(attacker, victim);
+  if (IsNetPlayerSlot(victim)) NetPlayerSet.CountDeathHere(attacker, victim);
 }
 
 void TNpc::Stun(int specialKind, std::int32_t duration) {
@@ -188,7 +188,7 @@ void TNpc::LoseLife(std::int32_t amount) {
   const int victim = index;
   Death();
   NetPlayerSet.SendNpcDead(victim, 0, deathX, deathY, Dir);
-  if (IsNetPlayerSlot(victim)) NetPlayerSet.CountKill(0, victim);
+  if (IsNetPlayerSlot(victim)) NetPlayerSet.CountDeathHere(0, victim);
 }
 
 void TNpc::LoseMana(std::int32_t amount) {

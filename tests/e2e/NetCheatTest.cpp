@@ -159,6 +159,19 @@ Heard HeardOf(const std::string& trace, int npc, const std::string& name) {
   return {Count(trace, "net move " + std::to_string(npc) + " "), Count(trace, "colour white: " + name + " 说 : ")};
 }
 
+// The red lines of players joining or leaving on a machine's screen, of
+// everyone but the four honest players.
+int StrangersComingAndGoing(const std::string& trace) {
+  int n = 0;
+  for (const std::string& line : e2e::Lines(trace)) {
+    const auto at = line.find("colour red: ");
+    if (at == std::string::npos || (!Has(line, "进入了游戏") && !Has(line, "离开了游戏"))) continue;
+    const std::string name = line.substr(at + 12, 4);
+    n += name != "Ann " && name != "Dan " && name != "Bob " && name != "Cat ";
+  }
+  return n;
+}
+
 struct Cheat {
   const char* kind;
   const char* args;  // netpeer's options for it
@@ -247,8 +260,8 @@ TEST_P(NetCheat, TheHonestPlayKeepsOn) {
   if (!control) {
     games.Start(kZed);
     // At work: seated, or (under a name in use) turned away once.
-    ASSERT_TRUE(e2e::WaitForText(games.Folder(kZed) + "/out.txt", kind == "samename" ? "seated dropped 1" : "seated in 1",
-                                 30000))
+    const char* const atWork = kind == "samename" ? "seated dropped 1" : kind == "lookalike" ? "seated as 1 dropped" : "seated in 1";
+    ASSERT_TRUE(e2e::WaitForText(games.Folder(kZed) + "/out.txt", atWork, 30000))
         << games.Output(kZed) << games.Trace(kAnn);
   }
   const auto over = [&] { return Has(games.Trace(kAnn), "net end"); };
@@ -339,6 +352,9 @@ TEST_P(NetCheat, TheHonestPlayKeepsOn) {
     }
   }
   EXPECT_TRUE(Has(traces[kAnn], "net grant 5 to " + danDpid)) << traces[kAnn];
+  std::printf("cheat %s: lines of other players joining or leaving on the honest screens %d %d %d %d\n", kind.c_str(),
+              StrangersComingAndGoing(traces[kAnn]), StrangersComingAndGoing(traces[kDan]),
+              StrangersComingAndGoing(traces[kBob]), StrangersComingAndGoing(traces[kCat]));
 
   if (kind == "deaths") {
     // Dropped as a misbehaving peer, again and again, each time back at
@@ -398,6 +414,46 @@ TEST_P(NetCheat, TheHonestPlayKeepsOn) {
   if (kind == "strikes") {
     // Bob's machine, whom it struck at, never let it strike from there.
     EXPECT_TRUE(Has(logs[kBob], "cells off where it is here: dropped")) << logs[kBob];
+  }
+  if (kind == "feed") {
+    // Its deaths happen everywhere, at the pace of real ones, and count for
+    // nobody: Ann's blows never reached it.
+    EXPECT_TRUE(Has(logs[kAnn], "whose blows never reached it here: counted for nobody")) << logs[kAnn];
+    for (int m = kAnn; m <= kCat; ++m) {
+      int forged = 0;
+      for (const Kill& k : Kills(e2e::Lines(traces[m]))) forged += k.victim >= 104;
+      EXPECT_EQ(forged, 0) << m << "\n" << traces[m];
+      EXPECT_GE(Count(traces[m], "npc 104 dying at "), 2) << m << "\n" << traces[m];
+    }
+  }
+  if (kind == "lookalike") {
+    // Every name that shows as Bob's was turned away, and one no character
+    // screen makes; none was seated anywhere.
+    EXPECT_TRUE(Has(logs[kAnn], "the name of a seated player: dropped")) << logs[kAnn];
+    EXPECT_TRUE(Has(logs[kAnn], "a name no character screen makes: dropped")) << logs[kAnn];
+    EXPECT_TRUE(Has(zed, "seated as 5 dropped")) << zed;
+    EXPECT_TRUE(Has(zed, " seated 0\n")) << zed;
+    for (int m = kAnn; m <= kCat; ++m) {
+      for (const std::string& seat : e2e::Seats(e2e::Lines(traces[m]))) {
+        const std::string name = seat.substr(seat.find(' ', seat.find(' ', seat.find(' ') + 1) + 1) + 1);
+        EXPECT_TRUE(name == "Ann" || name == "Dan" || name == "Bob" || name == "Cat") << m << " " << seat;
+      }
+    }
+  }
+  if (kind == "churn") {
+    // Seated and gone over and over from one machine: a few lines a minute
+    // on every honest screen, the first seats of its connections and little
+    // more while the cheat was at work; the rest turned away before anything
+    // of them showed.
+    EXPECT_TRUE(Has(zed, "seated refused 1")) << zed;
+    int seated = 0, refused = 0;
+    std::sscanf(zed.c_str() + zed.find("seated churn seated "), "seated churn seated %d refused %d", &seated, &refused);
+    EXPECT_GT(refused, seated) << zed;
+    for (int m = kAnn; m <= kCat; ++m) {
+      const int lines = Count(traces[m], "colour red: Rex");
+      EXPECT_GE(lines, 1) << m;
+      EXPECT_LE(lines, 2 * (4 + 2)) << m << "\n" << traces[m];
+    }
   }
 }
 
@@ -482,7 +538,8 @@ TEST(NetCheatLoss, EightMachinesAtTenPercentLossRefuseNoHonestAttackOrDeath) {
 INSTANTIATE_TEST_SUITE_P(Cheats, NetCheat,
                          ::testing::Values(Cheat{"none", "", ""}, Cheat{"deaths", "--killer 100", "Zed"}, Cheat{"pickups", "", "Zed"},
                                            Cheat{"samename", "", "Bob"}, Cheat{"chat", "--count 3 --rate 190", "Spam"},
-                                           Cheat{"strikes", "--killer 102", "Zed"}),
+                                           Cheat{"strikes", "--killer 102", "Zed"}, Cheat{"feed", "--killer 100", "Zed"},
+                                           Cheat{"lookalike", "", "Bob"}, Cheat{"churn", "--count 4", "Rex"}),
                          [](const ::testing::TestParamInfo<Cheat>& info) {
                            std::string name = info.param.kind;
                            name[0] = static_cast<char>(name[0] - 'a' + 'A');

@@ -50,25 +50,26 @@ std::string Fight(int from, int until, bool red) {
   return s;
 }
 
-// Every machine plays the duel map, as the needle thrower whose figure dies
-// from one hit.
-void MakeDuelFolder(const std::string& folder) {
-  std::ofstream(folder + "/Net/Maps/MapInfo.ini", std::ios::binary)
-      << "[Counts]\r\nCount=1\r\n[Map000]\r\nName=duel\r\nComment=duel\r\n";
-  const std::string figure = folder + "/Net/Player/Player1.ini";
-  std::ifstream in(figure, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  in.close();
+// The figure of the class dies from one hit.
+void OneHit(const std::string& folder, int figure) {
+  const std::string path = folder + "/Net/Player/Player" + std::to_string(figure) + ".ini";
   std::string out, line;
-  std::istringstream lines(text.str());
+  std::istringstream lines(e2e::ReadFile(path));
   while (std::getline(lines, line)) {
     if (line.rfind("Life=", 0) == 0) line = "Life=1\r";
     if (line.rfind("LifeMax=", 0) == 0) line = "LifeMax=1\r";
     out += line + "\n";
   }
-  std::filesystem::remove(figure);
-  std::ofstream(figure, std::ios::binary) << out;
+  std::filesystem::remove(path);
+  std::ofstream(path, std::ios::binary) << out;
+}
+
+// Every machine plays the duel map, as the needle thrower whose figure dies
+// from one hit.
+void MakeDuelFolder(const std::string& folder) {
+  std::ofstream(folder + "/Net/Maps/MapInfo.ini", std::ios::binary)
+      << "[Counts]\r\nCount=1\r\n[Map000]\r\nName=duel\r\nComment=duel\r\n";
+  OneHit(folder, 1);
 }
 
 class NetMatch : public ::testing::TestWithParam<std::tuple<Wire, int, int>> {
@@ -299,6 +300,127 @@ TEST_P(NetHostDeath, EveryClientsEndScreenShowsTheSameScore) {
     EXPECT_EQ(mine, results) << n << "\n" << games.Trace(n);
     EXPECT_EQ(winner(trace), winner(first)) << n << "\n" << games.Trace(n);
   }
+}
+
+// Every figure dies from one hit, and the art every player casts is the
+// frost cone (an area that lasts a while and hurts whoever stands in it).
+void MakeKindsFolder(const std::string& folder) {
+  MakeDuelFolder(folder);
+  for (int figure : {0, 3}) OneHit(folder, figure);
+  const std::string list = folder + "/Net/magic.ini";
+  std::filesystem::remove(list);
+  std::ofstream(list, std::ios::binary) << "[Head]\r\nCount=2\r\n[1]\r\nIniFile=magic-frostcone.ini\r\nLevel=1\r\nExp=0\r\n"
+                                           "[2]\r\nIniFile=magic-fireball.ini\r\nLevel=1\r\nExp=0\r\n";
+}
+
+// From `from` on, a cast every 24 frames toward the other side's start (the
+// right button), and between two casts a click on its own cell, which
+// brings a dead caster back and moves a living one nowhere.
+std::string Cast(int from, int until, bool red) {
+  std::string s;
+  for (int f = from; f < until; f += 24) {
+    s += std::to_string(f) + " mouse at " + std::to_string((red ? 320 + kAcross : 320 - kAcross) / 2) + " 120\n";
+    s += std::to_string(f + 1) + " mouse right down\n" + std::to_string(f + 3) + " mouse right up\n";
+    s += std::to_string(f + 12) + " mouse at 160 120\n";
+    s += std::to_string(f + 13) + " mouse left down\n" + std::to_string(f + 15) + " mouse left up\n";
+  }
+  return s;
+}
+
+// Killers and victims of the deaths a machine's trace tells, in order: what
+// it counted ("net kill"), what its own character's deaths were by its own
+// world ("net death ... told"), what the host credited ("net credit", and on
+// the host "net uncredited").
+std::vector<Kill> Told(const std::vector<std::string>& trace, const char* what) {
+  std::vector<Kill> out;
+  const std::string key = std::string(" net ") + what + " ";
+  for (const std::string& line : trace) {
+    const auto at = line.find(key);
+    if (at == std::string::npos) continue;
+    std::istringstream in(line.substr(at + key.size()));
+    Kill k{};
+    std::string by;
+    in >> k.victim >> by >> k.killer;
+    out.push_back(k);
+  }
+  return out;
+}
+
+// Eight machines in a team battle over a bridge, a datagram in ten lost, for
+// a minute: at each start one throws needles, two strike with the sword,
+// one casts the frost cone across. Every death a victim's own machine tells is
+// credited by the host to the killer its world saw (the kills the session
+// would count without the host's check), every machine counts them alike,
+// and the missiles, the blows and the area art all killed.
+TEST(NetMatchKinds, EveryKillOfMissilesBlowsAndAreasIsCreditedAtTenPercentLoss) {
+  if (!NetGames::Available()) GTEST_SKIP() << "network games need root, unshare and ip";
+  constexpr int kMachines = 8, kLoss = 10, kFightFrames = 30 * 60;
+  const bool netem = NetGames::NetemAvailable();
+  NetGames games(Wire::Bridge, kMachines, netem ? kLoss : 0);
+  const std::string lossLine = netem ? "" : "0 net loss " + std::to_string(kLoss) + "\n";
+  const std::string lastSeat = "net seat " + std::to_string(kMachines - 1) + " dpid";
+  // Machines 1, 2 throw needles (figure 1), 3 to 6 strike with the sword
+  // (figure 0), 7 and 8 cast (figure 3); odd ones are red.
+  const auto figure = [](int n) { return n <= 2 ? 1 : n <= 6 ? 0 : 3; };
+  for (int n = 1; n <= kMachines; ++n) {
+    const bool red = n % 2 == 1;
+    std::string script = lossLine + (n == 1 ? e2e::HostSession(1) : e2e::JoinSession());
+    if (n == 1) script += TypeChatLines(30 * 3, {"lanyue", "@setkillmax=100"});
+    if (n >= 7) script += TypeChatLines(10, {"lanyue", "allmagic"});
+    if (n < kMachines) script += std::to_string(n == 1 ? 30 * 8 : 30 * 3) + " wait trace " + lastSeat + "\n";
+    script += n <= 6 ? Fight(30, 30 + kFightFrames, red) : Cast(30, 30 + kFightFrames, red);
+    script += std::to_string(90 + kFightFrames) + " quit\n";
+    ASSERT_TRUE(games.Prepare(n, "P" + std::to_string(n), figure(n), script));
+    MakeKindsFolder(games.Folder(n));
+  }
+  for (int n = 1; n <= kMachines; ++n) {
+    games.Start(n);
+    ASSERT_TRUE(games.WaitFor(n, e2e::kInGame, 60000)) << n << "\n" << games.Trace(n) << games.DebugLog(n);
+    if (n == 1) {
+      ASSERT_TRUE(games.WaitFor(1, "net limit 100", 60000)) << games.Trace(1);
+    }
+  }
+  for (int n = 1; n <= kMachines; ++n) EXPECT_EQ(games.WaitEnd(n, 120000), 0) << n << "\n" << games.Trace(n);
+
+  const auto host = games.TraceLines(1);
+  EXPECT_TRUE(Told(host, "uncredited").empty()) << games.DebugLog(1);
+  std::map<int, std::vector<int>> counted;  // by victim, as the host counted them
+  for (const Kill& k : Kills(host)) counted[k.victim].push_back(k.killer);
+  int byMissile = 0, byBlow = 0, byArt = 0, told = 0;
+  for (int n = 1; n <= kMachines; ++n) {
+    SCOPED_TRACE(n);
+    const auto trace = games.TraceLines(n);
+    const int mine = 100 + n - 1;
+    // What its own world saw is what the host credited, in order.
+    std::vector<int> saw, credited;
+    for (const Kill& k : Told(trace, "death")) saw.push_back(k.killer);
+    for (const Kill& k : Told(trace, "credit"))
+      if (k.victim == mine) credited.push_back(k.killer);
+    told += static_cast<int>(saw.size());
+    if (n > 1) {
+      EXPECT_EQ(credited, saw) << games.Trace(n);
+    }
+    // Each machine counted each death once, as the host did.
+    std::map<int, std::vector<int>> seen;
+    for (const Kill& k : Kills(trace)) seen[k.victim].push_back(k.killer);
+    for (const auto& [victim, killers] : seen) {
+      const auto& all = counted[victim];
+      ASSERT_LE(killers.size(), all.size()) << victim;
+      EXPECT_TRUE(std::equal(killers.begin(), killers.end(), all.begin())) << victim;
+    }
+    EXPECT_FALSE(Has(games.Trace(n), "net kick")) << games.Trace(n);
+  }
+  for (const auto& [victim, killers] : counted) {
+    for (int killer : killers) {
+      if (killer == victim || killer < 100) continue;
+      (killer <= 101 ? byMissile : killer <= 105 ? byBlow : byArt) += 1;
+    }
+  }
+  std::printf("deaths told by their victims' machines %d; kills by missiles %d, blows %d, the area art %d\n", told,
+              byMissile, byBlow, byArt);
+  EXPECT_GT(byMissile, 0);
+  EXPECT_GT(byBlow, 0);
+  EXPECT_GT(byArt, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Losses, NetHostDeath, ::testing::Values(0, 10),

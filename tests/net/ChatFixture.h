@@ -129,6 +129,9 @@ class ChatTest : public spritetest::SpriteTest {
     chat_.ToggleInput();
   }
   void TearDown() override {
+    // The fixture's block glyphs draw every name alike: no test after this
+    // one meets them.
+    Font16 = TFont16{};
     PinYin.SetActive(false);
     PinYin.LoadTable("0\r\n");
     Unseat();

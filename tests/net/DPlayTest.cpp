@@ -139,7 +139,10 @@ TEST(VDPlay, JoinNamesAndDestroyRules) {
   EXPECT_FALSE(client.dplay.IsHost());
   EXPECT_EQ(client.dplay.HostPlayerId(), hostId);
   EXPECT_EQ(client.dplay.IsNameFree(Player("Wolf")), 0);
-  EXPECT_EQ(client.dplay.IsNameFree(Player("wolf")), 1);  // exact comparison
+  EXPECT_EQ(client.dplay.IsNameFree(Player("wolf")), 1);  // another name: its case shows
+  // Names that show as Wolf: a blank at an end, the full-width letters.
+  EXPECT_EQ(client.dplay.IsNameFree(Player("Wolf ")), 0);
+  EXPECT_EQ(client.dplay.IsNameFree(Player("\xA3\xD7\xA3\xEF\xA3\xEC\xA3\xE6")), 0);
   const std::uint32_t me = client.dplay.CreateGamePlayer(Player("Joe", 1));
   ASSERT_NE(me, 0u);
   ASSERT_TRUE(host.WaitFor(1));

@@ -78,9 +78,9 @@ TEST_F(Dispatch, EachHandlerAndItsBrokenForms) {
       {"grant by a client", kOther, B(12).u32(0, 2001).u8(4, 5).u32(8, kOther), {}},
       {"grant to a stranger", kHost, B(12).u32(0, 2001).u8(4, 5).u32(8, kStranger), {}},
       {"request on a client", kOther, B(8).u32(0, 2000).u8(4, 5), {}},
-      {"death of its own", kOther, B(12).u32(0, 2104).u8(4, 102).u8(5, 100).u8(6, 3),
-       {Chat("red", 1, Gb("Host  杀死了 Other"_gb)), "death 102"},
-       [] { return Npc[102].Life == 0 && Npc[102].Dir == 3; }},
+      // A player's death happens as told; whom it counts for the host says.
+      {"death of its own", kOther, B(12).u32(0, 2104).u8(4, 102).u8(5, 100).u8(6, 3), {"death 102"},
+       [this] { return Npc[102].Life == 0 && Npc[102].Dir == 3 && set.Player(0).kills == 0; }},
       {"death of a monster", kOther, B(12).u32(0, 2104).u8(4, 5).u8(5, 102).u8(6, 1), {"death 5"}},
       {"death of a monster by a monster", kOther, B(12).u32(0, 2104).u8(4, 5).u8(5, 6).u8(6, 1), {"death 5"}},
       {"death of a monster not here", kOther, B(12).u32(0, 2104).u8(4, 6).u8(5, 102).u8(6, 1), {}},
@@ -93,10 +93,30 @@ TEST_F(Dispatch, EachHandlerAndItsBrokenForms) {
            if (set.Player(slot).kills != 0) return false;
          return Npc[102].Life == 0 && Npc[102].Dir == 3;
        }},
-      {"death credited to us", kOther, B(12).u32(0, 2104).u8(4, 102).u8(5, 101).u8(6, 3),
-       {Chat("red", 1, Gb("Me  杀死了 Other"_gb)), "death 102"}},
-      {"death with no killer", kOther, B(12).u32(0, 2104).u8(4, 102).u8(6, 3),
-       {Chat("red", 1, Gb("Other  杀死了 Other"_gb)), "death 102"}},
+      {"death credited to us", kOther, B(12).u32(0, 2104).u8(4, 102).u8(5, 101).u8(6, 3), {"death 102"},
+       [this] { return set.Player(1).kills == 0; }},
+      {"death with no killer", kOther, B(12).u32(0, 2104).u8(4, 102).u8(6, 3), {"death 102"},
+       [this] { return set.Player(2).kills == 0; }},
+      // The host's word on whom a player's death counts for: counted, and
+      // nothing else.
+      {"the host credits Other's death to us", kHost, B(12).u32(0, 2104).u8(4, 102).u8(5, 101).u8(6, 3),
+       {Chat("red", 1, Gb("Me  杀死了 Other"_gb))},
+       [this] { return set.Player(1).kills == 1; }},
+      {"the host credits our death to Other", kHost, B(12).u32(0, 2104).u8(4, 101).u8(5, 102).u8(6, 3),
+       {Chat("red", 1, Gb("Other  杀死了 Me"_gb))}, [this] { return set.Player(2).kills == 1; }},
+      {"the host credits Other's death to nobody", kHost, B(12).u32(0, 2104).u8(4, 102).u8(5, 102).u8(6, 3), {},
+       [this] {
+         for (int slot = 0; slot < VNetPlayerSet::kSlots; ++slot)
+           if (set.Player(slot).kills != 0) return false;
+         return true;
+       }},
+      {"the host credits Other's death to its own hand", kHost, B(12).u32(0, 2104).u8(4, 102).u8(6, 3),
+       {Chat("red", 1, Gb("Other  杀死了 Other"_gb))}, [this] { return set.Player(2).kills == -1; }},
+      {"the host credits a free seat's death", kHost, B(12).u32(0, 2104).u8(4, 103).u8(5, 101).u8(6, 3), {},
+       [this] { return set.Player(1).kills == 0; }},
+      {"the host's own death", kHost, B(12).u32(0, 2104).u8(4, 100).u8(5, 102).u8(6, 5),
+       {Chat("red", 1, Gb("Other  杀死了 Host"_gb)), "death 100"},
+       [this] { return set.Player(2).kills == 1 && Npc[100].Life == 0 && Npc[100].Dir == 5; }},
       {"death by its own hand", kOther, B(12).u32(0, 2104).u8(4, 102).u8(5, 102).u8(6, 1), {},
        [] { return Npc[102].Life == 0 && Npc[102].Dir == 1; }},
       {"death of another's character", kOther, B(12).u32(0, 2104).u8(4, 100).u8(5, 102).u8(6, 1), {}},
@@ -184,25 +204,22 @@ TEST_F(Dispatch, TheHandlersOfTheUnsentTypesActOnTheSendersOwnCharacter) {
   }
 }
 
-TEST_F(Dispatch, ADeathCountsOnceBetweenTwoRebirthsOfItsCharacter) {
+TEST_F(Dispatch, ADeathHappensOnceBetweenTwoRebirthsOfItsCharacter) {
   const Bytes death = B(12).u32(0, 2104).u8(4, 102).u8(5, 100).u8(6, 3);
   const Bytes reborn = B(16).u32(0, 1508).u8(4, 102).u32(8, 15).u32(12, 25);
   ArriveAndDispatch(death, kOther);
-  EXPECT_EQ(set.Player(0).kills, 1);
-  EXPECT_EQ(set.RankedSlot(0), 0);
-  // The same death told again counts nothing, whoever it credits.
+  EXPECT_EQ(TakeCalls(), (Calls{"death 102"}));
+  // The same death told again happens no more, whoever it credits.
   ArriveAndDispatch(death, kOther);
   ArriveAndDispatch(B(12).u32(0, 2104).u8(4, 102).u8(6, 3), kOther);
-  EXPECT_EQ(set.Player(0).kills, 1);
-  EXPECT_EQ(set.Player(2).kills, 0);
-  TakeCalls();
-  // Reborn a second later, it can die again; a client never ends the game
-  // itself.
+  EXPECT_TRUE(TakeCalls().empty());
+  // Reborn a second later, it can die again; a client counts nothing of it
+  // itself, nor ever ends the game.
   clock_->AdvanceMs(1000);
   ArriveAndDispatch(reborn, kOther);
   ArriveAndDispatch(death, kOther);
-  EXPECT_EQ(set.Player(0).kills, 2);
-  EXPECT_EQ(TakeCalls(), (Calls{"place 102 15 25", "stand 102", Chat("red", 1, Gb("Host  杀死了 Other"_gb)), "death 102"}));
+  EXPECT_EQ(TakeCalls(), (Calls{"place 102 15 25", "stand 102", "death 102"}));
+  for (int slot = 0; slot < VNetPlayerSet::kSlots; ++slot) EXPECT_EQ(set.Player(slot).kills, 0) << slot;
   EXPECT_FALSE(set.EndPending());
   // A seat taken anew starts alive (once its seat's run of deaths told
   // too soon, three of them here, is ten seconds past).
@@ -211,8 +228,9 @@ TEST_F(Dispatch, ADeathCountsOnceBetweenTwoRebirthsOfItsCharacter) {
   Name(2);
   clock_->AdvanceMs(10001);
   set.ResetPing(1);
+  TakeCalls();
   ArriveAndDispatch(death, kOther);
-  EXPECT_EQ(set.Player(0).kills, 3);
+  EXPECT_EQ(TakeCalls(), (Calls{"death 102"}));
 }
 
 TEST_F(Dispatch, ARunOfWalksIsAppliedAsItsLastAndWalkRunWalkOneAFrame) {

@@ -285,9 +285,16 @@ TEST_F(Rules, AKillInTheDeathMessageBeforeTheVictimDiesEndsTheGameAfterwards) {
   MakeHost();
   set.SetKillLimit(1);
   Present(102, 12, 20);
-  // Other reports its death by Me's hand.
+  // Me's missile reached Other here; Other reports its death by Me's hand,
+  // and the host tells everyone whom it counts for.
+  set.NoteReach(101, 12, 20);
+  TakeSent();
   ArriveAndDispatch(B(12).u32(0, 2104).u8(4, 102).u8(5, 101).u8(6, 2), kOther);
   EXPECT_EQ(TakeCalls(), (Calls{Chat("red", 1, Gb("Me  杀死了 Other"_gb)), "death 102"}));
+  const auto sent = TakeSent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].data, Bytes(B(12).u32(0, 2104).u8(4, 102).u8(5, 101).u8(6, 2)));
+  EXPECT_EQ(sent[0].receiver, 0u);
   EXPECT_TRUE(set.EndPending());
   Frame();
   EXPECT_EQ(World().states, std::vector<int>{10});

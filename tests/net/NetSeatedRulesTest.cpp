@@ -75,12 +75,31 @@ class SeatedRules : public NetGameTest {
     clock_->AdvanceMs(ms);
     for (int slot = 0; slot < VNetPlayerSet::kSlots; ++slot) set.ResetPing(slot);
   }
+  // The deaths of Other's character carried out here since the last look.
+  int Deaths() {
+    const Calls calls = TakeCalls();
+    return static_cast<int>(std::count(calls.begin(), calls.end(), "death 102"));
+  }
+  // On the host: the host's blow reaches Other's character where it stands,
+  // then Other tells its death by it.
+  void StruckAndDead(std::uint32_t sender) {
+    set.NoteReach(100, Npc[102].MapX, Npc[102].MapY);
+    ArriveAndDispatch(kDeath, sender);
+  }
+  // The killers of the deaths the host told everyone of since the last look.
+  std::vector<int> Credits() {
+    std::vector<int> out;
+    for (const SentMessage& m : TakeSent())
+      if (m.Type() == 2104 && m.data.size() == 12 && m.receiver == 0) out.push_back(m.data[5]);
+    return out;
+  }
 };
 
 // A death, then the earliest rebirth a second later, then the next death:
 // a death told sooner than that pace (a second early at most, for what a
-// network or a queue held back) counts nothing, whatever the rebirths.
-TEST_F(SeatedRules, DeathsCountAtThePaceOfRealDeaths) {
+// network or a queue held back) happens not, whatever the rebirths; a
+// client counts none of them itself (the host says whom each counts for).
+TEST_F(SeatedRules, DeathsHappenAtThePaceOfRealDeaths) {
   struct Step {
     std::uint32_t after;  // ms since the step before
     bool reborn;          // a rebirth first
@@ -88,7 +107,7 @@ TEST_F(SeatedRules, DeathsCountAtThePaceOfRealDeaths) {
   struct Case {
     const char* what;
     std::vector<Step> deaths;
-    int counted;
+    int happened;
   };
   const Case cases[] = {
       {"one", {{0, false}}, 1},
@@ -98,25 +117,29 @@ TEST_F(SeatedRules, DeathsCountAtThePaceOfRealDeaths) {
       // What a message in flight delays: one death a second early.
       {"the second 900 ms after the first", {{0, false}, {900, true}}, 2},
       {"a rebirth re-arms nothing at once", {{0, false}, {0, true}, {0, true}, {0, true}}, 2},
-      // Two count; three too soon put the seat in disgrace while they go on.
-      {"ten a second for two seconds", std::vector<Step>(20, {100, true}), 2},
+      // Two keep the pace, three too soon put the seat in disgrace while
+      // they go on: what keeps the pace then happens (for nobody).
+      {"ten a second for two seconds", std::vector<Step>(20, {100, true}), 3},
       {"ten a second, then one a second", [] {
          std::vector<Step> v(10, {100, true});
          for (int i = 0; i < 14; ++i) v.push_back({1000, true});
          return v;
-       }(), 2 + 14 - 10},
+       }(), 16},
       {"a death and a rebirth every second", std::vector<Step>(6, {1000, true}), 6},
   };
   for (const Case& c : cases) {
     SetUp();
     Client();
+    int deaths = 0;
     for (const Step& s : c.deaths) {
       After(s.after);
       if (s.reborn) ArriveAndDispatch(kRebirth, kOther);
       ArriveAndDispatch(kDeath, kOther);
+      deaths += Deaths();
     }
-    EXPECT_EQ(set.Player(0).kills, c.counted) << c.what;
-    const int refused = static_cast<int>(c.deaths.size()) - c.counted;
+    EXPECT_EQ(deaths, c.happened) << c.what;
+    EXPECT_EQ(set.Player(0).kills, 0) << c.what;
+    const int refused = static_cast<int>(c.deaths.size()) - c.happened;
     EXPECT_EQ(Count(DebugLogText(), "before its last one ran its course") > 0, refused > 0) << c.what;
     // A client drops nobody.
     EXPECT_TRUE(session.destroyed.empty()) << c.what;
@@ -130,34 +153,36 @@ TEST_F(SeatedRules, DeathsCountAtThePaceOfRealDeaths) {
 TEST_F(SeatedRules, ThePaceIsEachCharactersOwnForTheWholeGame) {
   Client();
   ArriveAndDispatch(kDeath, kOther);
-  // The host's character dies too: its death has a pace of its own.
+  EXPECT_EQ(Deaths(), 1);
+  // The host's character dies too: its death has a pace of its own (and
+  // counts as the host tells it).
   ArriveAndDispatch(B(12).u32(0, 2104).u8(4, 100).u8(5, 102).u8(6, 1), kHost);
-  EXPECT_EQ(set.Player(0).kills, 1);
   EXPECT_EQ(set.Player(2).kills, 1);
   ArriveAndDispatch(kRebirth, kOther);
-  ArriveAndDispatch(kDeath, kOther);  // a second early: counted
-  EXPECT_EQ(set.Player(0).kills, 2);
+  ArriveAndDispatch(kDeath, kOther);  // a second early: it happens
+  EXPECT_EQ(Deaths(), 1);
   // Other leaves; a new player takes the seat and dies at once, a second
   // later (the slack was Other's, for its own deaths held back behind each
   // other), and two seconds later, when the pace of the two has run.
   ArriveAndDispatch(B(12).u32(0, 5).u32(8, kOther), 0);
   set.SetPlayer(2, kFourth, 2, NetTeam::White, 0);
   Name(2);
+  TakeCalls();
   ArriveAndDispatch(kDeath, kFourth);
-  EXPECT_EQ(set.Player(0).kills, 2);
+  EXPECT_EQ(Deaths(), 0);
   After(1000);
   ArriveAndDispatch(kDeath, kFourth);
-  EXPECT_EQ(set.Player(0).kills, 2);
+  EXPECT_EQ(Deaths(), 0);
   After(1000);
   ArriveAndDispatch(kDeath, kFourth);
-  EXPECT_EQ(set.Player(0).kills, 3);
+  EXPECT_EQ(Deaths(), 1);
   EXPECT_EQ(Count(DebugLogText(), "ran its course"), 2);
   // A new game starts every pace over.
   set.ResetSession();
   MakeClient();
   Present(102, 12, 20);
   ArriveAndDispatch(kDeath, kOther);
-  EXPECT_EQ(set.Player(0).kills, 1);
+  EXPECT_EQ(Deaths(), 1);
 }
 
 // On the host, a player that keeps telling early deaths (three within ten
@@ -184,11 +209,11 @@ TEST_F(SeatedRules, TheHostDropsAPlayerThatKeepsTellingEarlyDeaths) {
   for (const Case& c : cases) {
     SetUp();
     Host();
-    ArriveAndDispatch(kDeath, kOther);
+    StruckAndDead(kOther);
     for (int i = 0; i < c.deaths && set.FindSlot(kOther) == 2; ++i) {
       After(c.apart);
       if (c.reborn) ArriveAndDispatch(kRebirth, kOther);
-      ArriveAndDispatch(kDeath, kOther);
+      StruckAndDead(kOther);
     }
     EXPECT_EQ(session.destroyed == std::vector<std::uint32_t>{kOther}, c.dropped) << c.what;
     EXPECT_EQ(set.FindSlot(kOther) < 0, c.dropped) << c.what;
@@ -208,17 +233,22 @@ TEST_F(SeatedRules, TheHostDropsAPlayerThatKeepsTellingEarlyDeaths) {
 
 // A player dropped for early deaths comes back at once in the same seat:
 // while deaths told too soon keep coming from the seat, and ten seconds
-// after the last, its deaths happen and count for nobody, on every machine
-// alike; whoever is in the seat then is not dropped for them.
+// after the last, its deaths happen and count for nobody (the host tells
+// every machine so); whoever is in the seat then is not dropped for them.
 TEST_F(SeatedRules, ASeatThatKeepsTellingEarlyDeathsCountsForNobodyTillItStops) {
   for (const bool host : {true, false}) {
     SCOPED_TRACE(host ? "host" : "client");
     SetUp();
     if (host) Host();
     else Client();
-    ArriveAndDispatch(kDeath, kOther);
-    for (int i = 0; i < 3; ++i) ArriveAndDispatch(kDeath, kOther);
-    EXPECT_EQ(set.Player(0).kills, 1);
+    const auto die = [&](std::uint32_t sender) {
+      if (host) StruckAndDead(sender);
+      else ArriveAndDispatch(kDeath, sender);
+    };
+    die(kOther);
+    for (int i = 0; i < 3; ++i) die(kOther);
+    EXPECT_EQ(set.Player(0).kills, host ? 1 : 0);
+    EXPECT_EQ(Credits(), host ? std::vector<int>{100} : std::vector<int>{});
     // Back under another DPID (on a client the host's departure message
     // does it; the seat is the same).
     if (!host) ArriveAndDispatch(B(12).u32(0, 5).u32(8, kOther), 0);
@@ -226,21 +256,59 @@ TEST_F(SeatedRules, ASeatThatKeepsTellingEarlyDeathsCountsForNobodyTillItStops) 
     Name(2);
     World().calls.clear();
     After(1500);
-    ArriveAndDispatch(kDeath, kFourth);
+    die(kFourth);
     EXPECT_EQ(TakeCalls(), (Calls{"death 102"})) << "it happens";
-    EXPECT_EQ(set.Player(0).kills, 1) << "for nobody";
+    EXPECT_EQ(set.Player(0).kills, host ? 1 : 0) << "for nobody";
     After(1500);
     ArriveAndDispatch(kRebirth, kFourth);
-    ArriveAndDispatch(kDeath, kFourth);
-    EXPECT_EQ(set.Player(0).kills, 1);
+    die(kFourth);
+    EXPECT_EQ(set.Player(0).kills, host ? 1 : 0);
+    EXPECT_EQ(Credits(), host ? (std::vector<int>{102, 102}) : std::vector<int>{}) << "for nobody, on every machine";
     // Ten seconds after the last early one the seat's deaths count again.
     After(7100);
     ArriveAndDispatch(kRebirth, kFourth);
-    ArriveAndDispatch(kDeath, kFourth);
-    EXPECT_EQ(set.Player(0).kills, 2);
+    TakeCalls();
+    die(kFourth);
+    EXPECT_EQ(Deaths(), 1);
+    EXPECT_EQ(set.Player(0).kills, host ? 2 : 0);
+    EXPECT_EQ(Credits(), host ? std::vector<int>{100} : std::vector<int>{});
     EXPECT_EQ(session.destroyed, host ? std::vector<std::uint32_t>{kOther} : std::vector<std::uint32_t>{});
     EXPECT_EQ(set.FindSlot(kFourth), 2);
     EXPECT_GE(Count(DebugLogText(), "from a seat that keeps telling deaths that did not happen"), 1);
+  }
+}
+
+// The seat's run of early deaths is of deaths within ten seconds of each
+// other: three told far apart put it in no disgrace, and a fair death after
+// them counts.
+TEST_F(SeatedRules, TheRunOfEarlyDeathsStartsOverOnceItsWindowHasPassed) {
+  struct Case {
+    const char* what;
+    std::uint32_t apart;  // ms between the early deaths
+    bool counted;         // the fair death after the third
+  };
+  const Case cases[] = {
+      {"twenty seconds apart", 20000, true},
+      {"eleven seconds apart", 11000, true},
+      {"six seconds apart", 6000, false},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Host();
+    StruckAndDead(kOther);
+    // Told again without a rebirth: early, each.
+    for (int i = 0; i < 3; ++i) {
+      After(c.apart);
+      StruckAndDead(kOther);
+    }
+    ASSERT_EQ(set.FindSlot(kOther), 2) << c.what;
+    ASSERT_EQ(set.Player(0).kills, 1) << c.what;
+    After(1000);
+    ArriveAndDispatch(kRebirth, kOther);
+    After(1000);
+    StruckAndDead(kOther);
+    EXPECT_EQ(set.Player(0).kills, c.counted ? 2 : 1) << c.what;
+    EXPECT_EQ(Count(DebugLogText(), "from a seat that keeps telling deaths"), c.counted ? 0 : 1) << c.what;
   }
 }
 
@@ -357,29 +425,59 @@ TEST_F(SeatedRules, AttacksAndCastsComeFromWhereTheCharacterIs) {
   EXPECT_EQ(TakeCalls(), (Calls{"place 102 35 70", "command 102 4 14 22"}));
 }
 
-// The host refuses a joiner whose name a seated player has, exactly as the
-// joiner's own look at the names compares them: it is dropped, seated
-// nowhere, announced to nobody.
+// The host refuses a joiner whose name shows as a seated player's, as the
+// joiner's own look at the names compares them, and one no character
+// screen makes: it is dropped, seated nowhere, announced to nobody, and
+// nothing of it shows on the host's screen.
 TEST_F(SeatedRules, ANameIsOnePlayers) {
   struct Case {
-    const char* name;
-    bool seated;
+    std::string name;
+    const char* refused;  // why, in the log; null: seated
   };
-  const Case cases[] = {{"Other", false}, {"Host", false}, {"Me", false}, {"other", true}, {"Other2", true},
-                        {"Othe", true}};
+  const char* const kTaken = "the name of a seated player: dropped";
+  const char* const kNoName = "a name no character screen makes: dropped";
+  const Case cases[] = {
+      {"Other", kTaken},
+      {"Host", kTaken},
+      {"Me", kTaken},
+      {"other", nullptr},
+      {"Other2", nullptr},
+      {"Othe", nullptr},
+      {"Ot her", nullptr},
+      // What draws as nothing at either end.
+      {"Other ", kTaken},
+      {"  Other", kTaken},
+      {"Other\xA1\xA1", kTaken},
+      {"\xA1\xA1Host\xA1\xA1 ", kTaken},
+      // The 20-dot font draws a printable ASCII byte as its full-width form.
+      {"\xA3\xCF\xA3\xF4\xA3\xE8\xA3\xE5\xA3\xF2", kTaken},
+      {"O\xA3\xF4her", kTaken},
+      {"\xA3\xCD\xA3\xE5", kTaken},
+      // No character screen makes these.
+      {"Other\t", kNoName},
+      {"\x01Other", kNoName},
+      {"Oth\x7F" "er", kNoName},
+      {"Ot&her", kNoName},
+      {"Other\xA1", kNoName},
+      {"\x80\xA1Other", kNoName},
+  };
   for (const Case& c : cases) {
     SetUp();
     Host();
     session.names[kFourth] = {c.name, 1};
     ArriveAndDispatch(B(16).u32(0, 3).u32(4, 1).u32(8, kFourth).u32(12, 4), 0);
-    EXPECT_EQ(set.FindSlot(kFourth) >= 0, c.seated) << c.name;
-    EXPECT_EQ(session.destroyed.empty(), c.seated) << c.name;
+    const bool seated = !c.refused;
+    EXPECT_EQ(set.FindSlot(kFourth) >= 0, seated) << c.name;
+    EXPECT_EQ(session.destroyed.empty(), seated) << c.name;
     const auto sent = TakeSent();
-    EXPECT_EQ(sent.empty(), !c.seated) << c.name;
-    EXPECT_EQ(Count(DebugLogText(), "the name of a seated player: dropped"), c.seated ? 0 : 1) << c.name;
-    int named = 0;
-    for (int slot = 0; slot < VNetPlayerSet::kSlots; ++slot) named += std::string(set.Player(slot).name) == c.name;
-    EXPECT_EQ(named, 1) << c.name;
+    EXPECT_EQ(sent.empty(), !seated) << c.name;
+    EXPECT_EQ(TakeCalls().empty(), !seated) << c.name;
+    const std::string log = DebugLogText();
+    EXPECT_EQ(Count(log, kTaken), c.refused == kTaken ? 1 : 0) << c.name;
+    EXPECT_EQ(Count(log, kNoName), c.refused == kNoName ? 1 : 0) << c.name;
+    int held = 0;
+    for (int slot = 0; slot < VNetPlayerSet::kSlots; ++slot) held += set.Player(slot).Occupied();
+    EXPECT_EQ(held, seated ? 4 : 3) << c.name;
   }
 }
 
@@ -402,6 +500,159 @@ TEST_F(SeatedRules, ADeathWhoseKillerHasLeftHappensAndCountsForNobody) {
   Name(5);
   set.CountKill(105, 101);
   EXPECT_EQ(set.Player(5).kills, 1);
+}
+
+// On the host a death that Other's machine tells counts for the killer it
+// names only when that killer's missile or area reached Other's character
+// here lately (within three cells of it or of the way it walks, within ten
+// seconds), or does within five seconds of the death (the host's world may
+// be behind the victim's); otherwise for nobody. The host tells every
+// machine whom it counted it for.
+TEST_F(SeatedRules, AKillCountsOnlyForAKillerWhoseBlowsReachedTheVictim) {
+  struct Case {
+    const char* what;
+    int caster;          // whose missile was in flight (0: none)
+    int cell[2];         // where
+    std::int32_t at;     // ms from the death (before it: negative)
+    int killer;          // as Other tells it
+    int credited;        // as the host tells everyone (102: nobody)
+    std::uint32_t told;  // ms after the death
+    int kills[3];        // slots 0, 1, 2
+  };
+  const Case cases[] = {
+      {"struck on its cell", 100, {12, 20}, 0, 100, 100, 0, {1, 0, 0}},
+      {"struck three cells off", 100, {12, 25}, 0, 100, 100, 0, {1, 0, 0}},
+      {"passed four cells off", 100, {15, 20}, 0, 100, 102, 5100, {0, 0, 0}},
+      {"struck ten seconds before", 100, {12, 20}, -10000, 100, 100, 0, {1, 0, 0}},
+      {"struck longer before", 100, {12, 20}, -10001, 100, 102, 5100, {0, 0, 0}},
+      {"struck here five seconds later", 100, {12, 20}, 4900, 100, 100, 5000, {1, 0, 0}},
+      {"struck here later than that", 100, {12, 20}, 5100, 100, 102, 5100, {0, 0, 0}},
+      {"never came near", 0, {0, 0}, 0, 100, 102, 5100, {0, 0, 0}},
+      {"another player struck", 101, {12, 20}, 0, 100, 102, 5100, {0, 0, 0}},
+      {"that other player credited", 101, {12, 20}, 0, 101, 101, 0, {0, 1, 0}},
+      {"its own missile", 102, {12, 20}, 0, 100, 102, 5100, {0, 0, 0}},
+      {"no killer", 0, {0, 0}, 0, 0, 0, 0, {0, 0, -1}},
+      {"a map character", 0, {0, 0}, 0, 5, 5, 0, {0, 0, 0}},
+      {"a killer who has left", 0, {0, 0}, 0, 103, 102, 0, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Host();
+    if (c.caster && c.at <= 0) {
+      set.NoteReach(c.caster, c.cell[0], c.cell[1]);
+      After(static_cast<std::uint32_t>(-c.at));
+    }
+    ArriveAndDispatch(B(12).u32(0, 2104).u8(4, 102).u8(5, c.killer).u8(6, 3).u16(8, 12).u16(10, 20), kOther);
+    EXPECT_EQ(Deaths(), 1) << c.what << ": the death happens as told";
+    // Frame by frame until it is told, the host's missile flying meanwhile.
+    std::uint32_t waited = 0;
+    while (session.sent.empty() && waited < 6000) {
+      After(100);
+      waited += 100;
+      Frame();
+      if (c.caster && c.at > 0 && waited == static_cast<std::uint32_t>(c.at))
+        set.NoteReach(c.caster, c.cell[0], c.cell[1]);
+    }
+    EXPECT_EQ(waited, c.told) << c.what;
+    const auto sent = TakeSent();
+    ASSERT_EQ(sent.size(), 1u) << c.what;
+    EXPECT_EQ(sent[0].data, Bytes(B(12).u32(0, 2104).u8(4, 102).u8(5, c.credited).u8(6, 3).u16(8, 12).u16(10, 20)))
+        << c.what;
+    EXPECT_EQ(sent[0].flags, plat::kNetSendGuaranteed) << c.what;
+    EXPECT_EQ(sent[0].receiver, 0u) << c.what;
+    for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(set.Player(slot).kills, c.kills[slot]) << c.what << " " << slot;
+    const bool unseen = c.credited == 102 && c.killer != 103;
+    EXPECT_EQ(Count(DebugLogText(), "whose blows never reached it here: counted for nobody"), unseen ? 1 : 0)
+        << c.what;
+  }
+  // On the way of its walk: where it is on its own machine by now.
+  SetUp();
+  Host();
+  Npc[102].m_Doing = NpcAction::Walk;
+  Npc[102].m_DesX = 12;
+  Npc[102].m_DesY = 40;
+  set.NoteReach(100, 13, 34);
+  ArriveAndDispatch(kDeath, kOther);
+  EXPECT_EQ(Credits(), std::vector<int>{100});
+  EXPECT_EQ(set.Player(0).kills, 1);
+  // Reached before the seat changed hands: the newcomer was reached by
+  // nobody.
+  SetUp();
+  Host();
+  set.NoteReach(100, 12, 20);
+  ArriveAndDispatch(B(12).u32(0, 5).u32(8, kOther), 0);
+  set.SetPlayer(2, kFourth, 2, NetTeam::White, 0);
+  Name(2);
+  Present(102, 12, 20);
+  TakeSent();
+  ArriveAndDispatch(kDeath, kFourth);
+  EXPECT_TRUE(Credits().empty());
+  After(5100);
+  Frame();
+  EXPECT_EQ(Credits(), std::vector<int>{102});
+  EXPECT_EQ(set.Player(0).kills, 0);
+  // The deaths of one victim are told in the order they came: one that
+  // waits holds the next back.
+  SetUp();
+  Host();
+  ArriveAndDispatch(kDeath, kOther);
+  After(1000);
+  ArriveAndDispatch(kRebirth, kOther);
+  set.NoteReach(101, Npc[102].MapX, Npc[102].MapY);
+  ArriveAndDispatch(B(12).u32(0, 2104).u8(4, 102).u8(5, 101).u8(6, 3), kOther);
+  EXPECT_TRUE(Credits().empty());
+  After(4100);
+  Frame();
+  EXPECT_EQ(Credits(), (std::vector<int>{102, 101}));
+  EXPECT_EQ(set.Player(1).kills, 1);
+  // A client notes nothing and tells nothing: the host's word counts.
+  SetUp();
+  Client();
+  set.NoteReach(101, 12, 20);
+  ArriveAndDispatch(B(12).u32(0, 2104).u8(4, 102).u8(5, 101).u8(6, 3), kOther);
+  EXPECT_TRUE(TakeSent().empty());
+  EXPECT_EQ(set.Player(1).kills, 0);
+  ArriveAndDispatch(B(12).u32(0, 2104).u8(4, 102).u8(5, 101).u8(6, 3), kHost);
+  EXPECT_EQ(set.Player(1).kills, 1);
+}
+
+// The death of this machine's own character: on a client, by another's
+// hand or by none, it counts once the host's word comes back (as it comes
+// to every machine); by its own hand, and on the host, at once.
+TEST_F(SeatedRules, OurOwnDeathCountsAsTheHostCreditsIt) {
+  struct Case {
+    const char* what;
+    bool host;
+    int killer, victim;
+    bool atOnce;
+    int credited;  // the host's word that follows on a client
+    int slot, kills;
+  };
+  const Case cases[] = {
+      {"by the host's hand", false, 100, 101, false, 100, 0, 1},
+      {"by nobody's hand", false, 0, 101, false, 0, 1, -1},
+      {"by a monster", false, 5, 101, false, 5, 1, 0},
+      {"credited to nobody after all", false, 102, 101, false, 101, 2, 0},
+      {"by its own hand", false, 101, 101, true, 0, 1, -1},
+      {"another's character here", false, 100, 102, true, 0, 0, 1},
+      {"on the host", true, 101, 100, true, 0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    if (c.host) Host();
+    else Client();
+    set.CountDeathHere(c.killer, c.victim);
+    const int now = set.Player(c.slot).kills;
+    EXPECT_EQ(now, c.atOnce ? c.kills : 0) << c.what;
+    if (c.atOnce) continue;
+    EXPECT_TRUE(TakeCalls().empty()) << c.what;
+    ArriveAndDispatch(B(12).u32(0, 2104).u8(4, c.victim).u8(5, c.credited).u8(6, 3), kHost);
+    EXPECT_EQ(set.Player(c.slot).kills, c.kills) << c.what;
+    for (int slot = 0; slot < 3; ++slot) {
+      if (slot == c.slot) continue;
+      EXPECT_EQ(set.Player(slot).kills, 0) << c.what << " " << slot;
+    }
+  }
 }
 
 }  // namespace

@@ -10,7 +10,19 @@
 //   chat      --count seats, each sending --rate lines a second to the
 //             clients in turn, none to the host;
 //   strikes   attacks and casts from the cell beside the character --killer
-//             as it last heard of it, toward it, ten of each a second.
+//             as it last heard of it, toward it, ten of each a second;
+//   feed      its own death crediting --killer, which never comes near it,
+//             and its rebirth a second later, every three seconds: the pace
+//             of real deaths;
+//   churn     --count seats, each leaving as soon as it is seated and
+//             joining again at once as a new player ("NAME1", "NAME2", ...),
+//             on a new connection each time; "seated churn seated N refused
+//             M" at the end;
+//   lookalike joins under names that show as --name's ("NAME ", " NAME",
+//             NAME and a full-width space, NAME in full-width letters, NAME
+//             and a control byte), one after another, each saying "I am
+//             NAME" twice a second until it is dropped ("seated as N
+//             dropped" for the Nth form).
 #include "netpeer/Seated.h"
 
 #include <algorithm>
@@ -45,6 +57,8 @@ class Seat {
  public:
   Seat(const SeatedOptions& o, std::string name) : options_(o), name_(std::move(name)) {}
   ~Seat() { Leave(); }
+  // The name of its next join.
+  void Rename(std::string name) { name_ = std::move(name); }
 
   // Into the session (again, once dropped); false when it is not found
   // before `end`.
@@ -211,6 +225,9 @@ Bytes Message(std::size_t size, std::uint32_t type, Fill fill) {
   return m;
 }
 
+// Rows below its start that a seat goes to at once.
+constexpr int kAway = 12;
+
 // What one seat sends in a round (every 10 ms), once it is seated.
 int Round(const SeatedOptions& o, Seat& seat, long round, int index) {
   using namespace netmsg;
@@ -227,6 +244,23 @@ int Round(const SeatedOptions& o, Seat& seat, long round, int index) {
       Put32(d, 8, static_cast<std::uint32_t>(column));
       Put32(d, 12, static_cast<std::uint32_t>(row));
     }));
+  } else if (o.kind == "feed" && (round % 300 == 0 || round % 300 == 100)) {
+    // Where it went at once, far from its start, and stays.
+    row += kAway;
+    if (round % 300 == 0) {
+      sent += seat.Send(Message(kNetSizeNpcDead, MSG_NPCDEAD, [&](std::uint8_t* d) {
+        Put8(d, 4, own);
+        Put8(d, 5, o.killer);
+        Put16(d, 8, static_cast<std::uint32_t>(column));
+        Put16(d, 10, static_cast<std::uint32_t>(row));
+      }));
+    } else {
+      sent += seat.Send(Message(kNetSizeRebornPos, MSG_PLAYERREBORNPOS, [&](std::uint8_t* d) {
+        Put8(d, 4, own);
+        Put32(d, 8, static_cast<std::uint32_t>(column));
+        Put32(d, 12, static_cast<std::uint32_t>(row));
+      }));
+    }
   } else if (o.kind == "pickups" && round % 2 == 0) {
     sent += seat.Send(Message(kNetSizeRequestObj, MSG_REQUESTOBJ, [&](std::uint8_t* d) { Put8(d, 4, 1 + round / 2 % 99); }));
   } else if (o.kind == "samename" && round % 50 == 0) {
@@ -261,10 +295,96 @@ int Round(const SeatedOptions& o, Seat& seat, long round, int index) {
   return sent;
 }
 
+// --count seats that leave as soon as they are seated and join again at
+// once, each time as a new player on a new connection.
+int RunChurn(const SeatedOptions& o, double end) {
+  std::vector<std::unique_ptr<Seat>> seats;
+  for (int i = 0; i < std::max(1, o.count); ++i) seats.push_back(std::make_unique<Seat>(o, o.name));
+  std::vector<double> since(seats.size(), 0);
+  std::vector<bool> waiting(seats.size(), false);
+  int serial = 0, seated = 0, refused = 0;
+  std::printf("seated churn\n");
+  while (Clock() < end) {
+    for (std::size_t i = 0; i < seats.size() && Clock() < end; ++i) {
+      Seat& s = *seats[i];
+      if (!waiting[i]) {
+        s.Rename(o.name + std::to_string(++serial));
+        if (!s.Join(std::min(end, Clock() + 5))) {
+          std::printf("seated churn seated %d refused %d\nseated: no session\ndone\n", seated, refused);
+          return seated ? 0 : 1;
+        }
+        waiting[i] = true;
+        since[i] = Clock();
+      } else if (s.Seated()) {
+        std::printf("seated in %d\n", ++seated);
+        s.Leave();
+        waiting[i] = false;
+      } else if (s.Dropped() || Clock() - since[i] > 5) {
+        std::printf("seated refused %d\n", ++refused);
+        s.Leave();
+        waiting[i] = false;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::printf("seated churn seated %d refused %d\nseated over\ndone\n", seated, refused);
+  std::fflush(stdout);
+  return 0;
+}
+
+// Names that show as `name` does: blanks at either end, the full-width
+// space, the full-width letters, and one no character screen makes.
+std::vector<std::string> LookAlikes(const std::string& name) {
+  std::string wide;
+  for (const char c : name) {
+    if (c > 0x20 && c < 0x7F) {
+      wide += '\xA3';
+      wide += static_cast<char>(static_cast<unsigned char>(c) + 0x80);
+    } else {
+      wide += c;
+    }
+  }
+  return {name + " ", " " + name, name + "\xA1\xA1", wide, name + "\x01"};
+}
+
+// Joins under each look-alike name in turn, saying who it is until it is
+// dropped.
+int RunLookAlike(const SeatedOptions& o, double end) {
+  Seat seat(o, o.name);
+  const std::vector<std::string> forms = LookAlikes(o.name);
+  int tries = 0, seated = 0;
+  long sent = 0;
+  std::printf("seated lookalike\n");
+  for (std::size_t form = 0; Clock() < end; form = (form + 1) % forms.size()) {
+    seat.Rename(forms[form]);
+    if (!seat.Join(std::min(end, Clock() + 5))) break;
+    ++tries;
+    const double since = Clock();
+    bool told = false;
+    for (double next = 0; Clock() < end && Clock() - since < 5 && !seat.Dropped();
+         std::this_thread::sleep_for(std::chrono::milliseconds(10))) {
+      if (seat.Seated() && !told) {
+        told = true;
+        std::printf("seated as %zu seated %d\n", form + 1, ++seated);
+      }
+      if (Clock() < next) continue;
+      next = Clock() + 0.5;
+      sent += seat.Send(netpeer::ChatMessage("I am " + o.name));
+    }
+    if (seat.Dropped()) std::printf("seated as %zu dropped\n", form + 1);
+    seat.Leave();
+  }
+  std::printf("seated sent %ld tries %d seated %d\nseated over\ndone\n", sent, tries, seated);
+  std::fflush(stdout);
+  return tries ? 0 : 1;
+}
+
 }  // namespace
 
 int RunSeated(const SeatedOptions& o) {
   const double end = Clock() + o.seconds;
+  if (o.kind == "churn") return RunChurn(o, end);
+  if (o.kind == "lookalike") return RunLookAlike(o, end);
   const int seats = o.kind == "chat" ? std::max(1, o.count) : 1;
   std::vector<std::unique_ptr<Seat>> cheat;
   for (int i = 0; i < seats; ++i)
@@ -306,7 +426,7 @@ int RunSeated(const SeatedOptions& o) {
         if (o.kind != "pickups") {
           s.Send(Message(kNetSizeTransfer, MSG_PLAYERTRANFER, [&](std::uint8_t* d) {
             netmsg::Put32(d, 4, static_cast<std::uint32_t>(column));
-            netmsg::Put32(d, 8, static_cast<std::uint32_t>(row + 12));
+            netmsg::Put32(d, 8, static_cast<std::uint32_t>(row + kAway));
           }));
         }
       }

@@ -848,6 +848,18 @@ std::uint32_t NetService::HostPlayer() const {
   return 0;
 }
 
+std::uint32_t NetService::PlayerAddress(std::uint32_t id) const {
+  const auto g = impl_->CallLock();
+  const Impl& s = *impl_;
+  if (s.mode != Impl::Mode::Hosting || !s.host || !s.enet || id == 0) return 0;
+  for (const auto& e : s.host->Roster()) {
+    if (e.id != id) continue;
+    if (e.peer < 0 || static_cast<std::size_t>(e.peer) >= s.enet->peerCount) return 0;
+    return s.enet->peers[e.peer].address.host;
+  }
+  return 0;
+}
+
 bool NetService::IsHost() const {
   const auto g = impl_->CallLock();
   return impl_->mode == Impl::Mode::Hosting;
