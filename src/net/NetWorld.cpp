@@ -4,12 +4,14 @@
 #include <cstdio>
 
 #include "engine/DxDraw.h"
+#include "engine/FileRefusal.h"
 #include "engine/Files.h"
 #include "engine/IniFile.h"
 #include "frontend/SessionEnd.h"
 #include "net/Chat.h"
 #include "shell/Screen.h"
 #include "world/FlySet.h"
+#include "world/ListFile.h"
 #include "world/Map.h"
 #include "world/Npc.h"
 #include "world/Obj.h"
@@ -30,6 +32,12 @@ int LoadFigure(int npc, int figure) {
   // Whatever held the slot gives its cell back first.
   if (n.Taken()) n.FreeDataRes();
   if (ini.Open(file) != 1) return 0;
+  // A figure file that holds no record is refused as a missing one is, not
+  // taken as a figure of defaults.
+  if (const std::string why = RecordRefusal(ini, "Init"); !why.empty()) {
+    LogRefusedFile(file, why);
+    return 0;
+  }
   n.Init(npc);
   if (!n.Load(ini, "Init", 0)) return 0;
   n.LoadDataRes();
