@@ -299,8 +299,10 @@ TEST_P(NetCheat, TheHonestPlayKeepsOn) {
   }
   for (int m = kAnn; m <= kCat; ++m) games.Quit(m);
   for (int m = kAnn; m <= kCat; ++m) EXPECT_EQ(games.WaitEnd(m, 60000), 0) << m << "\n" << games.Trace(m);
-  // The cheat ends once the session is gone.
+  // The match is over: so is the cheat (one that comes back each time it
+  // is dropped may be on its way into the session's last moments).
   if (!control) {
+    games.Quit(kZed);
     EXPECT_EQ(games.WaitEnd(kZed, 30000), 0) << games.Output(kZed);
   }
   const double atWorkSeconds = (NowMs() - cheatBegan) / 1000.0;

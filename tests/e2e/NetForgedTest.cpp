@@ -40,29 +40,6 @@ using e2e::NowMs;
 enum Machine { kAnn = 1, kBob, kCat, kEve, kFay, kZed, kDan };
 constexpr long long kWatchMs = 6000;
 
-// Script lines of a player who says "NAME1", "NAME2", ... every three
-// seconds from frame `from` on, between the stroll's clicks.
-std::string Chatter(int from, int until, const std::string& name) {
-  static const std::map<char, int> codes = {{'0', 11}, {'1', 2},  {'2', 3},  {'3', 4},  {'4', 5},  {'5', 6},
-                                            {'6', 7},  {'7', 8},  {'8', 9},  {'9', 10}, {'b', 48}, {'c', 46},
-                                            {'o', 24}, {'a', 30}, {'t', 20}};
-  std::string s;
-  int line = 0;
-  for (int f = from; f < until; f += 90) {
-    int at = f + 5;
-    auto press = [&](int code) {
-      s += std::to_string(at) + " key " + std::to_string(code) + " down\n";
-      s += std::to_string(at + 1) + " key " + std::to_string(code) + " up\n";
-      at += 2;
-    };
-    press(87);
-    for (char c : name + std::to_string(++line)) press(codes.at(c));
-    press(28);
-    press(87);
-  }
-  return s;
-}
-
 // What the two clients heard of each other, what the host heard of each
 // (the walks it relays: a walk goes out at the stroll's pace, which slows
 // where the map ends), and what each said itself.
@@ -143,11 +120,11 @@ TEST_P(NetForged, SeatedPlayKeepsItsPaceAndANewcomerIsSeatedWithinThreeSeconds) 
   const std::string quit = std::to_string(end) + " quit\n";
   ASSERT_TRUE(games.Prepare(kAnn, "Ann", 0, e2e::HostSession(0) + quit));
   ASSERT_TRUE(games.Prepare(kBob, "Bob", 1,
-                            e2e::JoinSession() + e2e::Stroll(30, end - 600, true, 1) + Chatter(30, end - 600, "bob") +
+                            e2e::JoinSession() + e2e::Stroll(30, end - 600, true, 1) + e2e::ChatBetweenStrolls(30, end - 600, "bob") +
                                 quit));
   ASSERT_TRUE(games.Prepare(kCat, "Cat", 2,
                             e2e::JoinSession() + e2e::Stroll(30, end - 600, false, 1) +
-                                Chatter(30, end - 600, "cat") + quit));
+                                e2e::ChatBetweenStrolls(30, end - 600, "cat") + quit));
   ASSERT_TRUE(games.Prepare(kDan, "Dan", 3, e2e::JoinSession() + quit));
   const std::string netpeer = "exec '" + testsupport::ProgramDir() + "/../netpeer'";
   for (const auto& [m, name] : {std::pair{kEve, "Eve"}, std::pair{kFay, "Fay"}})

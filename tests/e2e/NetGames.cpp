@@ -239,13 +239,40 @@ std::map<std::string, int> SlotsByName(const NetGames& games, int machine) {
   return out;
 }
 
-std::string TypeChatLines(int frame, const std::vector<std::string>& lines) {
+namespace {
+
+// The key of a lower-case letter, a digit or "=".
+int ChatKey(char c) {
   static const std::map<char, int> codes = {
       {'1', 2},  {'2', 3},  {'3', 4},  {'4', 5},  {'5', 6},  {'6', 7},  {'7', 8},  {'8', 9},  {'9', 10},
       {'0', 11}, {'=', 13}, {'q', 16}, {'w', 17}, {'e', 18}, {'r', 19}, {'t', 20}, {'y', 21}, {'u', 22},
       {'i', 23}, {'o', 24}, {'p', 25}, {'a', 30}, {'s', 31}, {'d', 32}, {'f', 33}, {'g', 34}, {'h', 35},
       {'j', 36}, {'k', 37}, {'l', 38}, {'z', 44}, {'x', 45}, {'c', 46}, {'v', 47}, {'b', 48}, {'n', 49},
       {'m', 50}};
+  return codes.at(c);
+}
+
+}  // namespace
+
+std::string ChatBetweenStrolls(int from, int until, const std::string& name) {
+  std::string s;
+  int line = 0;
+  for (int f = from; f < until; f += 90) {
+    int at = f + 5;  // between the stroll's clicks
+    const auto press = [&](int code) {
+      s += std::to_string(at) + " key " + std::to_string(code) + " down\n";
+      s += std::to_string(at + 1) + " key " + std::to_string(code) + " up\n";
+      at += 2;
+    };
+    press(87);
+    for (char c : name + std::to_string(++line)) press(ChatKey(c));
+    press(28);
+    press(87);
+  }
+  return s;
+}
+
+std::string TypeChatLines(int frame, const std::vector<std::string>& lines) {
   std::string s;
   const auto press = [&](int code) {
     s += std::to_string(frame) + " key " + std::to_string(code) + " down\n";
@@ -261,7 +288,7 @@ std::string TypeChatLines(int frame, const std::vector<std::string>& lines) {
         press(58);
         continue;
       }
-      press(codes.at(c));
+      press(ChatKey(c));
     }
     press(28);
   }

@@ -107,6 +107,10 @@ std::map<std::string, int> SlotsByName(const NetGames& games, int machine);
 // and "@" is the shifted 2 (Caps Lock before and after it). Lower-case
 // letters, digits, "=" and "@".
 std::string TypeChatLines(int frame, const std::vector<std::string>& lines);
+// Script lines of a player who says "NAME1", "NAME2", ... every three
+// seconds from frame `from` on, between a stroll's clicks: F11 opens the
+// line, Enter sends it, F11 closes it.
+std::string ChatBetweenStrolls(int from, int until, const std::string& name);
 
 // The deaths a machine counted, as its trace tells them ("net kill VICTIM
 // by KILLER ..."), in order.

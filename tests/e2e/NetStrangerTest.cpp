@@ -44,30 +44,6 @@ constexpr int kAttackFrames = 30 * 15;
 constexpr int kControlFrames = 30 * 6;
 enum Machine { kAnn = 1, kBob, kCat, kZed, kDan };
 
-// Script lines of a player who says "NAME1", "NAME2", ... every three
-// seconds from frame `from` on: F11 opens the line, Enter sends it, F11
-// closes it.
-std::string Chatter(int from, int until, const std::string& name) {
-  static const std::map<char, int> codes = {{'0', 11}, {'1', 2},  {'2', 3},  {'3', 4},  {'4', 5},  {'5', 6},
-                                            {'6', 7},  {'7', 8},  {'8', 9},  {'9', 10}, {'a', 30}, {'b', 48},
-                                            {'c', 46}, {'o', 24}, {'t', 20}};
-  std::string s;
-  int line = 0;
-  for (int f = from; f < until; f += 90) {
-    int at = f + 5;  // between the stroll's clicks
-    auto press = [&](int code) {
-      s += std::to_string(at) + " key " + std::to_string(code) + " down\n";
-      s += std::to_string(at + 1) + " key " + std::to_string(code) + " up\n";
-      at += 2;
-    };
-    press(87);
-    for (char c : name + std::to_string(++line)) press(codes.at(c));
-    press(28);
-    press(87);
-  }
-  return s;
-}
-
 // What each of the two clients has heard of the other (moves and lines),
 // the lines each has said and the frames each has played, at one moment.
 struct Look {
@@ -107,9 +83,9 @@ TEST_P(NetStranger, HonestPlayKeepsOnAndANewcomerIsSeatedAtOnce) {
   const std::string quit = std::to_string(end) + " quit\n";
   ASSERT_TRUE(games.Prepare(kAnn, "Ann", 0, e2e::HostSession(0) + quit));
   ASSERT_TRUE(games.Prepare(kBob, "Bob", 1,
-                            e2e::JoinSession() + e2e::Stroll(30, end - 600, true, 1) + Chatter(30, end - 600, "bob") + quit));
+                            e2e::JoinSession() + e2e::Stroll(30, end - 600, true, 1) + e2e::ChatBetweenStrolls(30, end - 600, "bob") + quit));
   ASSERT_TRUE(games.Prepare(kCat, "Cat", 2,
-                            e2e::JoinSession() + e2e::Stroll(30, end - 600, false, 1) + Chatter(30, end - 600, "cat") + quit));
+                            e2e::JoinSession() + e2e::Stroll(30, end - 600, false, 1) + e2e::ChatBetweenStrolls(30, end - 600, "cat") + quit));
   ASSERT_TRUE(games.Prepare(kDan, "Dan", 3, e2e::JoinSession() + quit));
 
   games.Start(kAnn);

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -52,6 +53,11 @@ double Clock() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+// A cheat runs until its time is over or SIGTERM, and then says what it did.
+volatile sig_atomic_t g_stop = 0;
+void OnTerm(int) { g_stop = 1; }
+bool Going(double end) { return !g_stop && Clock() < end; }
+
 // One player of the cheat in the session, on a connection of its own.
 class Seat {
  public:
@@ -75,7 +81,7 @@ class Seat {
         !dplay_->InitConnection(connections.rows[0].data.get(), connections.rows[0].size))
       return false;
     dplay_->SetReceiveHook(&Seat::Heard, this);
-    for (; Clock() < end; std::this_thread::sleep_for(std::chrono::milliseconds(100))) {
+    for (; Going(end); std::this_thread::sleep_for(std::chrono::milliseconds(100))) {
       TSessionTable sessions;
       dplay_->EnumSessions(sessions);
       for (int i = 0; i < sessions.count; ++i) {
@@ -304,8 +310,8 @@ int RunChurn(const SeatedOptions& o, double end) {
   std::vector<bool> waiting(seats.size(), false);
   int serial = 0, seated = 0, refused = 0;
   std::printf("seated churn\n");
-  while (Clock() < end) {
-    for (std::size_t i = 0; i < seats.size() && Clock() < end; ++i) {
+  while (Going(end)) {
+    for (std::size_t i = 0; i < seats.size() && Going(end); ++i) {
       Seat& s = *seats[i];
       if (!waiting[i]) {
         s.Rename(o.name + std::to_string(++serial));
@@ -355,13 +361,13 @@ int RunLookAlike(const SeatedOptions& o, double end) {
   int tries = 0, seated = 0;
   long sent = 0;
   std::printf("seated lookalike\n");
-  for (std::size_t form = 0; Clock() < end; form = (form + 1) % forms.size()) {
+  for (std::size_t form = 0; Going(end); form = (form + 1) % forms.size()) {
     seat.Rename(forms[form]);
     if (!seat.Join(std::min(end, Clock() + 5))) break;
     ++tries;
     const double since = Clock();
     bool told = false;
-    for (double next = 0; Clock() < end && Clock() - since < 5 && !seat.Dropped();
+    for (double next = 0; Going(end) && Clock() - since < 5 && !seat.Dropped();
          std::this_thread::sleep_for(std::chrono::milliseconds(10))) {
       if (seat.Seated() && !told) {
         told = true;
@@ -382,6 +388,7 @@ int RunLookAlike(const SeatedOptions& o, double end) {
 }  // namespace
 
 int RunSeated(const SeatedOptions& o) {
+  signal(SIGTERM, OnTerm);
   const double end = Clock() + o.seconds;
   if (o.kind == "churn") return RunChurn(o, end);
   if (o.kind == "lookalike") return RunLookAlike(o, end);
@@ -400,7 +407,7 @@ int RunSeated(const SeatedOptions& o) {
   int drops = 0, seatedOnce = 0;
   std::vector<bool> told(cheat.size(), false);
   bool gone = false;
-  for (double next = Clock(); Clock() < end && !gone; ++round) {
+  for (double next = Clock(); Going(end) && !gone; ++round) {
     for (std::size_t i = 0; i < cheat.size() && !gone; ++i) {
       Seat& s = *cheat[i];
       if (s.Dropped()) {
