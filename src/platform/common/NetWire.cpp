@@ -227,6 +227,23 @@ std::uint64_t Keyed(std::uint64_t k0, std::uint64_t k1, const void* data, std::s
 
 bool Later(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a - b) > 0; }
 
+// The entry of an address in a table of at most `capacity` entries
+// (reserved at once, so that none ever moves): its own, a new one, or, in
+// a full table, the one `older` puts first, given to the address afresh.
+template <class Entry, class Older>
+Entry& EntryOf(std::vector<Entry>& table, std::size_t capacity, std::uint32_t address, const Entry& fresh,
+               Older&& older) {
+  if (table.capacity() < capacity) table.reserve(capacity);
+  for (Entry& e : table)
+    if (e.address == address) return e;
+  if (table.size() < capacity) return table.emplace_back(fresh);
+  Entry* oldest = &table[0];
+  for (Entry& e : table)
+    if (older(e, *oldest)) oldest = &e;
+  *oldest = fresh;
+  return *oldest;
+}
+
 }  // namespace
 
 bool Sightings::Again(const void* key, std::size_t size, std::uint32_t nowMs, std::uint32_t windowMs) {
@@ -293,22 +310,9 @@ bool Doorway::HeldBack(enet_uint32 address, std::uint32_t nowMs) const {
 }
 
 void Doorway::HoldBack(enet_uint32 address, std::uint32_t nowMs) {
-  if (held_.capacity() < kAddresses) held_.reserve(kAddresses);
-  Held* slot = nullptr;
-  for (Held& h : held_)
-    if (h.address == address) slot = &h;
-  if (!slot) {
-    if (held_.size() < kAddresses) {
-      held_.push_back(Held{address, 0, nowMs});
-      slot = &held_.back();
-    } else {
-      // The one whose hold ended longest ago makes room.
-      slot = &held_[0];
-      for (Held& h : held_)
-        if (Later(slot->until, h.until)) slot = &h;
-      *slot = Held{address, 0, nowMs};
-    }
-  }
+  // The one whose hold ended longest ago makes room.
+  Held* const slot = &EntryOf(held_, kAddresses, address, Held{address, 0, nowMs},
+                              [](const Held& a, const Held& b) { return Later(b.until, a.until); });
   // A hold that ended a minute ago starts over.
   if (slot->failures > 0 && nowMs - slot->until > kHoldMaxMs && Later(nowMs, slot->until)) slot->failures = 0;
   slot->failures = std::min<std::uint32_t>(slot->failures + 1, 16);
@@ -417,22 +421,9 @@ bool AnswerBudget::Answer(std::uint32_t address, std::uint16_t port, std::uint32
   std::memcpy(key, &address, 4);
   std::memcpy(key + 4, &port, 2);
   if (!seen_.Again(key, sizeof key, nowMs, kRepeatMs)) return Take(first_, kFirst, nowMs);
-  if (buckets_.capacity() < kAddresses) buckets_.reserve(kAddresses);
-  Bucket* b = nullptr;
-  for (Bucket& x : buckets_)
-    if (x.address == address) b = &x;
-  if (!b) {
-    if (buckets_.size() < kAddresses) {
-      buckets_.push_back(Bucket{address});
-      b = &buckets_.back();
-    } else {
-      // The one heard from longest ago makes room.
-      b = &buckets_[0];
-      for (Bucket& x : buckets_)
-        if (Later(b->at, x.at)) b = &x;
-      *b = Bucket{address};
-    }
-  }
+  // The one heard from longest ago makes room.
+  Bucket* const b = &EntryOf(buckets_, kAddresses, address, Bucket{address},
+                             [](const Bucket& x, const Bucket& y) { return Later(y.at, x.at); });
   // The whole first: what one source may still have, then the share of all.
   Bucket own = *b;
   if (!Take(own, kPerAddress, nowMs)) {
