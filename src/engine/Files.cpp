@@ -89,6 +89,21 @@ bool ExistsAt(int folder, const std::string& name) {
   return fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
+bool IsLinkIn(int folder, const std::string& name) {
+  struct stat st {};
+  return fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+}
+
+// A listing of an open folder, of its own: the folder's descriptor stays
+// where it is. Null when it cannot be listed.
+DIR* ListFolder(int folder) {
+  const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) return nullptr;
+  DIR* dir = fdopendir(listed);
+  if (!dir) ::close(listed);
+  return dir;
+}
+
 // Finds one component in an open folder: exact raw bytes, then its UTF-8
 // form, then either of them without regard to case. When several entries
 // differ only in case, the smallest name wins so that the choice does not
@@ -102,14 +117,8 @@ bool FindComponentAt(int folder, const std::string& raw, const std::string& utf8
     found = utf8;
     return true;
   }
-  // A listing of its own: the folder's descriptor stays where it is.
-  const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listed < 0) return false;
-  DIR* dir = fdopendir(listed);
-  if (!dir) {
-    ::close(listed);
-    return false;
-  }
+  DIR* dir = ListFolder(folder);
+  if (!dir) return false;
   bool any = false;
   while (dirent* entry = readdir(dir)) {
     const std::string_view name = entry->d_name;
@@ -161,13 +170,8 @@ std::string RandomSuffix() {
 // of the same file.
 void RemoveStaleTemporaries(int folder, const std::string& base) {
   const std::string prefix = "." + base + ".tmp";
-  const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listed < 0) return;
-  DIR* dir = fdopendir(listed);
-  if (!dir) {
-    ::close(listed);
-    return;
-  }
+  DIR* dir = ListFolder(folder);
+  if (!dir) return;
   std::vector<std::string> stale;
   while (dirent* entry = readdir(dir)) {
     const std::string name = entry->d_name;
@@ -251,8 +255,7 @@ Walk WalkToFolder(std::string_view fullPath, bool forWrite, WalkedPath& out) {
     const std::string path = InFolder(out.folderPath, found);
     const int next = ::openat(out.folder.Get(), found.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (next < 0) {
-      struct stat st {};
-      if (fstatat(out.folder.Get(), found.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+      if (IsLinkIn(out.folder.Get(), found)) {
         out.why = "the folder \"" + path + "\" on its way is a symbolic link";
         return Walk::Refused;
       }
@@ -393,10 +396,11 @@ std::string ResolveDiskPath(std::string_view fullPath, bool forWrite) {
 TFile::~TFile() { Close(); }
 
 int TFile::Open(std::string_view name) {
-  if (IsSavedState(MakeFullPath(name))) return OpenSaved(name);
+  const std::string full = MakeFullPath(name);
+  if (IsSavedState(full)) return OpenSaved(name);
   Close();
   taken_ = false;
-  const std::string path = ResolveDiskPath(MakeFullPath(name));
+  const std::string path = ResolveDiskPath(full);
   if (path.empty()) return 0;
   return TakeForReading(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
 }
@@ -495,9 +499,7 @@ int TFile::Close() {
     }
     ::unlinkat(folder_, tempName_.c_str(), 0);
   } else if (writing_) {
-    struct stat st {};
-    const bool link =
-        ok && fstatat(folder_, targetName_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+    const bool link = ok && IsLinkIn(folder_, targetName_);
     if (ok && ::renameat(folder_, tempName_.c_str(), folder_, targetName_.c_str()) != 0) ok = false;
     if (!ok) ::unlinkat(folder_, tempName_.c_str(), 0);
     if (ok && link) LogLinkReplaced(targetPath_);

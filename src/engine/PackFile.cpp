@@ -22,12 +22,7 @@ int TPackFile::Open(std::string_view name, TDataFile* pack) {
   if (!pack->Find(name, offset, size)) return OpenDisk(name);
   // Said by its path: the data directory may change before a later read.
   name_ = MakeDataPath(name);
-  const char* why = OpenPacked(pack, offset, size);
-  if (!why) return 1;
-  refusal_ = why;
-  LogRefusedFile(name_, why);
-  pack->NoteDamage(name_, why);
-  return 0;
+  return OpenNamed(pack, offset, size);
 }
 
 int TPackFile::OpenDisk(std::string_view name) {
@@ -45,6 +40,10 @@ int TPackFile::OpenEntry(TDataFile* pack, int index) {
   std::uint32_t size = 0;
   if (!pack || !pack->Entry(index, hash, offset, size)) return 0;
   name_ = "\\Data\\NetRes.dat entry " + std::to_string(index);
+  return OpenNamed(pack, offset, size);
+}
+
+int TPackFile::OpenNamed(TDataFile* pack, std::uint32_t offset, std::uint32_t size) {
   const char* why = OpenPacked(pack, offset, size);
   if (!why) return 1;
   refusal_ = why;

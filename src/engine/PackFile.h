@@ -50,6 +50,9 @@ class TPackFile {
   int ReadBlock(void* destination, std::uint32_t block);
 
  private:
+  // Opens the entry named name_: 1, or 0 with the entry named in the debug
+  // log as refused, and told to the pack as damaged.
+  int OpenNamed(TDataFile* pack, std::uint32_t offset, std::uint32_t size);
   // Null when the entry opened, else why not.
   const char* OpenPacked(TDataFile* pack, std::uint32_t offset, std::uint32_t size);
   std::uint32_t BlockLength(std::uint32_t block) const;
