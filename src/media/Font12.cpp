@@ -27,8 +27,9 @@ int TFont12::Load(std::string_view name) {
   if (!table_.Alloc(tableSize_)) return 0;
   const std::uint32_t n = file.Read(table_.Data(), tableSize_);
   if (n < tableSize_) {
-    LogDamagedFile(name, "holds " + std::to_string(n) + " of the 1152 bytes of its 96 glyphs; the glyphs past them "
-                         "blank");
+    LogDamagedFile(name, "holds " + std::to_string(n) + " of the " + std::to_string(tableSize_) + " bytes of its " +
+                             std::to_string(tableSize_ / static_cast<std::uint32_t>(glyphHeight_)) +
+                             " glyphs; the glyphs past them blank");
   }
   return 1;
 }

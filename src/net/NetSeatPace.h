@@ -38,7 +38,7 @@ class VNetSeatPace {
  private:
   struct Machine {
     std::uint32_t address = 0;
-    std::uint32_t costMs = 0;  // the cost in units of kUnitMs, as of `at`
+    std::uint32_t costMs = 0;  // the cost in ms (kUnitMs a seat), as of `at`
     std::uint32_t at = 0;
   };
   // The cost now, in ms.

@@ -83,13 +83,15 @@ std::string ParseHead(const std::string& bytes, MapHead& h) {
   h.tileHeight = ReadI32(data + 80);
   h.tileFormat = ReadI32(data + 84);
   if (h.cellBytes > TMap::kMaxCellBytes) {
-    return "its head claims " + std::to_string(h.cellBytes) + " cell bytes, more than 800000";
+    return "its head claims " + std::to_string(h.cellBytes) + " cell bytes, more than " +
+           std::to_string(TMap::kMaxCellBytes);
   }
   // The grid must hold what the head declares, and the geometry divides by
   // the tile size: a head that disagrees with itself is refused whole.
   if (h.columns <= 0 || h.rows <= 0 || h.columns > TMap::kMaxCells || h.rows > TMap::kMaxCells ||
       static_cast<std::int64_t>(h.columns) * h.rows > TMap::kMaxCells) {
-    return "its head's size of " + Size(h.columns, h.rows) + " cells is none a map may have (at most 80000 cells)";
+    return "its head's size of " + Size(h.columns, h.rows) + " cells is none a map may have (at most " +
+           std::to_string(TMap::kMaxCells) + " cells)";
   }
   if (static_cast<std::uint64_t>(h.columns) * static_cast<std::uint64_t>(h.rows) * sizeof(TMapCell) != h.cellBytes) {
     return "its head's " + std::to_string(h.cellBytes) + " cell bytes do not hold its " + Size(h.columns, h.rows) +

@@ -148,7 +148,8 @@ int ReadSectorFile(const std::uint8_t* data, std::size_t size, std::vector<Secto
       portal.LinkSectorIndex1 = data[pos + 3];
       portal.LinkSectorIndex2 = data[pos + 4];
       if (portal.Width == 0 || portal.Width > SectorPortal::kMaxCells) {
-        return refuse(inPortal(j, k, rec.PortalNum) + " has a Width of " + std::to_string(portal.Width) + " (1 to 10)");
+        return refuse(inPortal(j, k, rec.PortalNum) + " has a Width of " + std::to_string(portal.Width) + " (1 to " +
+                      std::to_string(SectorPortal::kMaxCells) + ")");
       }
       if (portal.Dir > 3) {
         return refuse(inPortal(j, k, rec.PortalNum) + " has a Dir of " + std::to_string(portal.Dir) + " (0 to 3)");
