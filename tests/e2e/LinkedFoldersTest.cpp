@@ -22,18 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every entry below a folder: its kind and, for a file, its bytes.
-std::map<std::string, std::string> Snapshot(const std::string& folder) {
-  std::map<std::string, std::string> out;
-  for (const auto& e : fs::recursive_directory_iterator(folder)) {
-    const fs::file_status st = fs::symlink_status(e.path());
-    std::string what = std::to_string(static_cast<int>(st.type()));
-    if (st.type() == fs::file_type::regular) what += ":" + e2e::ReadFile(e.path());
-    out[e.path().string()] = what;
-  }
-  return out;
-}
-
 constexpr int kScrollLock = 70;
 
 TEST(LinkedFolders, NothingOutsideTheGameFolderIsReadAsItsSavedFileNorWritten) {
@@ -68,7 +56,7 @@ TEST(LinkedFolders, NothingOutsideTheGameFolderIsReadAsItsSavedFileNorWritten) {
       fs::remove_all(game + "/" + link);
       ASSERT_EQ(symlink((outside.path() + "/copy").c_str(), (game + "/" + link).c_str()), 0);
     }
-    const auto before = Snapshot(outside.path());
+    const auto before = testsupport::FolderSnapshot(outside.path());
     const std::string trace = dir.path() + "/trace.txt";
     const std::string script = "0 instance e2e-linked\n0 user tester\n0 trace " + trace + "\n" +
                                e2e::EnterGame(game, {.character = "wolf", .type = 3}) + "20 key " +
@@ -81,7 +69,7 @@ TEST(LinkedFolders, NothingOutsideTheGameFolderIsReadAsItsSavedFileNorWritten) {
     const std::string shown = e2e::ReadFile(trace);
     // What the game only reads came through the link: the game ran.
     EXPECT_NE(shown.find(" state 1\n"), std::string::npos) << shown;
-    EXPECT_EQ(Snapshot(outside.path()), before) << log;
+    EXPECT_EQ(testsupport::FolderSnapshot(outside.path()), before) << log;
     if (link.empty()) {
       // Without a link every file is written where it belongs.
       EXPECT_NE(shown.find(rows + "|Ant|Bee\n"), std::string::npos) << shown;

@@ -202,13 +202,7 @@ TEST_P(NetAttack, TheHonestPlayKeepsOnAndNewcomersAreSeated) {
   for (int m : {kAnn, kBob, kCat, kDan, kEve}) {
     SCOPED_TRACE(m);
     const std::string& trace = traces[m];
-    EXPECT_FALSE(Has(trace, "state 10")) << trace;
-    EXPECT_FALSE(Has(trace, "net dropped")) << trace;
-    EXPECT_FALSE(Has(trace, "net end")) << trace;
-    for (const char* slot : {"1 ", "2 "}) {
-      EXPECT_FALSE(Has(trace, std::string("net leave ") + slot)) << trace;
-      EXPECT_FALSE(Has(trace, std::string("net kick ") + slot)) << trace;
-    }
+    EXPECT_EQ(e2e::LeaveOrDrop(trace, 2), "") << trace;
     // Nobody honest fought: every death counted is the attacker's own, and
     // its forged ones count once a seat at most, whoever they credit (it
     // never comes back to life but by coming back).

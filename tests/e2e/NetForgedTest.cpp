@@ -286,13 +286,7 @@ TEST_P(NetForged, SeatedPlayKeepsItsPaceAndANewcomerIsSeatedWithinThreeSeconds) 
   for (int m : {kAnn, kBob, kCat, kDan}) {
     SCOPED_TRACE(m);
     const std::string& trace = traces[m];
-    EXPECT_FALSE(Has(trace, "state 10")) << trace;
-    EXPECT_FALSE(Has(trace, "net dropped")) << trace;
-    EXPECT_FALSE(Has(trace, "net end")) << trace;
-    for (const char* slot : {"1 ", "2 ", "3 ", "4 "}) {
-      EXPECT_FALSE(Has(trace, std::string("net leave ") + slot)) << trace;
-      EXPECT_FALSE(Has(trace, std::string("net kick ") + slot)) << trace;
-    }
+    EXPECT_EQ(e2e::LeaveOrDrop(trace, 4), "") << trace;
   }
   for (const std::string& text : streamed) {
     EXPECT_FALSE(Has(text, "sys 49")) << text.substr(0, 2000);

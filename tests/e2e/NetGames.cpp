@@ -296,6 +296,18 @@ std::string TypeChatLines(int frame, const std::vector<std::string>& lines) {
   return s;
 }
 
+std::string LeaveOrDrop(const std::string& trace, int seats) {
+  for (const char* mark : {"state 10", "net dropped", "net end"})
+    if (Has(trace, mark)) return mark;
+  for (int slot = 1; slot <= seats; ++slot) {
+    for (const char* what : {"net leave ", "net kick "}) {
+      const std::string mark = what + std::to_string(slot) + " ";
+      if (Has(trace, mark)) return mark;
+    }
+  }
+  return {};
+}
+
 std::vector<Kill> Kills(const std::vector<std::string>& trace) {
   std::vector<Kill> out;
   for (const std::string& line : trace) {

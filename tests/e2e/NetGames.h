@@ -112,6 +112,12 @@ std::string TypeChatLines(int frame, const std::vector<std::string>& lines);
 // line, Enter sends it, F11 closes it.
 std::string ChatBetweenStrolls(int from, int until, const std::string& name);
 
+// What a trace tells of this machine's game ending or its players going
+// against its will: the session end screen (state 10), its drop or the
+// session's end, a departure or a kick of one of the first `seats` seats;
+// empty when nothing of it.
+std::string LeaveOrDrop(const std::string& trace, int seats);
+
 // The deaths a machine counted, as its trace tells them ("net kill VICTIM
 // by KILLER ..."), in order.
 struct Kill {

@@ -183,13 +183,7 @@ TEST_P(NetStranger, HonestPlayKeepsOnAndANewcomerIsSeatedAtOnce) {
   for (int m : {kAnn, kBob, kCat, kDan}) {
     SCOPED_TRACE(m);
     const std::string& trace = traces[m];
-    EXPECT_FALSE(Has(trace, "state 10")) << trace;
-    EXPECT_FALSE(Has(trace, "net dropped")) << trace;
-    EXPECT_FALSE(Has(trace, "net end")) << trace;
-    for (const char* slot : {"1 ", "2 "}) {
-      EXPECT_FALSE(Has(trace, std::string("net leave ") + slot)) << trace;
-      EXPECT_FALSE(Has(trace, std::string("net kick ") + slot)) << trace;
-    }
+    EXPECT_EQ(e2e::LeaveOrDrop(trace, 2), "") << trace;
     // Nobody fought, and the stranger's lines showed nowhere.
     EXPECT_FALSE(Has(trace, "net kill ")) << trace;
     EXPECT_FALSE(Has(trace, "stranger")) << trace;

@@ -284,23 +284,6 @@ TEST_F(FileTest, CopyDirFilesWithoutTargetFolderCopiesNothing) {
 
 namespace fs = std::filesystem;
 
-// Every entry below a folder: its kind and, for a file, its bytes.
-std::map<std::string, std::string> Snapshot(const std::string& folder) {
-  std::map<std::string, std::string> out;
-  for (const auto& e : fs::recursive_directory_iterator(folder)) {
-    const fs::file_status st = fs::symlink_status(e.path());
-    std::string what = std::to_string(static_cast<int>(st.type()));
-    if (st.type() == fs::file_type::regular) {
-      std::ifstream in(e.path(), std::ios::binary);
-      what += ":" + std::string(std::istreambuf_iterator<char>(in), {});
-    } else if (st.type() == fs::file_type::symlink) {
-      what += ":" + fs::read_symlink(e.path()).string();
-    }
-    out[e.path().string()] = what;
-  }
-  return out;
-}
-
 // The names that a save of "list.ini" used to take for its temporary in
 // this process, in order.
 std::vector<std::string> OldTemporaryNames(int n) {
@@ -355,8 +338,8 @@ TEST_F(FileTest, ASaveNeverWritesThroughALinkNorIntoAFileThatWasThere) {
         for (const std::string& name : OldTemporaryNames(1024)) game.Write(name, "planted");
         break;
     }
-    const auto before = Snapshot(outside.path());
-    const auto planted = Snapshot(game.path());
+    const auto before = testsupport::FolderSnapshot(outside.path());
+    const auto planted = testsupport::FolderSnapshot(game.path());
 
     TFile f;
     const int created = c.createNew ? f.CreateNew("\\list.ini") : f.Create("\\list.ini");
@@ -366,16 +349,16 @@ TEST_F(FileTest, ASaveNeverWritesThroughALinkNorIntoAFileThatWasThere) {
     EXPECT_EQ(f.Close(), c.saved ? 1 : 0);
     EXPECT_EQ(f.WasTaken(), !c.saved);
 
-    EXPECT_EQ(Snapshot(outside.path()), before);
+    EXPECT_EQ(testsupport::FolderSnapshot(outside.path()), before);
     const std::string log = DebugLogText();
     if (!c.saved) {
-      EXPECT_EQ(Snapshot(game.path()), planted);  // the link stays, untouched
+      EXPECT_EQ(testsupport::FolderSnapshot(game.path()), planted);  // the link stays, untouched
       continue;
     }
     EXPECT_EQ(fs::symlink_status(file).type(), fs::file_type::regular);
     EXPECT_EQ(game.Read("list.ini"), "new");
     // What was planted beside it is left as it was.
-    auto after = Snapshot(game.path());
+    auto after = testsupport::FolderSnapshot(game.path());
     after.erase(file);
     auto others = planted;
     others.erase(file);
@@ -417,7 +400,7 @@ TEST_F(FileTest, TemporariesAreNewFilesOfNamesNobodyCanForetell) {
 TEST_F(FileTest, KeepBesideTakesTheFirstFreeNameAndNeverReplacesOne) {
   testsupport::TempDir outside;
   outside.Write("outside.txt", "outside");
-  const auto before = Snapshot(outside.path());
+  const auto before = testsupport::FolderSnapshot(outside.path());
   dir_.Write("list.ini", "old");
   dir_.Write("list.ini.kept-1", "earlier");
   const std::string at = dir_.path() + "/list.ini.kept-";
@@ -436,7 +419,7 @@ TEST_F(FileTest, KeepBesideTakesTheFirstFreeNameAndNeverReplacesOne) {
   EXPECT_EQ(dir_.Read("list.ini.kept-1"), "earlier");
   EXPECT_EQ(fs::read_symlink(at + "2"), outside.path() + "/outside.txt");
   EXPECT_EQ(fs::read_symlink(at + "3"), outside.path() + "/none.txt");
-  EXPECT_EQ(Snapshot(outside.path()), before);
+  EXPECT_EQ(testsupport::FolderSnapshot(outside.path()), before);
 
   // What is no regular file is kept as it is: a FIFO, a link, a folder
   // (which moves).
@@ -497,7 +480,7 @@ TEST_F(FileTest, NoWriteNorReadOfASavedFileFollowsALinkOnItsWay) {
     fs::copy(game.path() + "/" + c.link, outside.path() + "/copy", fs::copy_options::recursive);
     fs::remove_all(game.path() + "/" + c.link);
     ASSERT_EQ(symlink((outside.path() + "/copy").c_str(), (game.path() + "/" + c.link).c_str()), 0);
-    const auto before = Snapshot(outside.path());
+    const auto before = testsupport::FolderSnapshot(outside.path());
 
     TFile f;
     EXPECT_EQ(f.Create(c.name), 0);
@@ -514,7 +497,7 @@ TEST_F(FileTest, NoWriteNorReadOfASavedFileFollowsALinkOnItsWay) {
     // data, are read through links as ever.
     EXPECT_EQ(f.Open(c.name), c.savedState ? 0 : 1);
     f.Close();
-    EXPECT_EQ(Snapshot(outside.path()), before);
+    EXPECT_EQ(testsupport::FolderSnapshot(outside.path()), before);
     EXPECT_NE(DebugLogText().find("File \"" + std::string(c.name) + "\" refused: " + why + "\r\n"), std::string::npos)
         << DebugLogText();
   }

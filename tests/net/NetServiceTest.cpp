@@ -101,6 +101,19 @@ std::vector<plat::NetSessionDesc> List(NetService& s, std::size_t want, double s
   return seen;
 }
 
+// Joins the host's session as a game does: the list, the join, a player
+// of that name (its id to *id when asked).
+void Join(NetService& s, const Host& host, const char* name, plat::NetEvent& e, std::uint32_t* id = nullptr) {
+  Connect(s);
+  ASSERT_EQ(List(s, 1, 5).size(), 1u);
+  plat::NetSessionDesc d;
+  d.instance = host.desc.instance;
+  ASSERT_EQ(s.Open(d, plat::kNetOpenJoin), NetResult::Ok);
+  std::uint32_t me = 0;
+  ASSERT_EQ(s.CreatePlayer(me, Name(name), &e), NetResult::Ok);
+  if (id) *id = me;
+}
+
 TEST(NetService, IpxIsListedButRefused) {
   NetService s(nettest::Config());
   int rows = 0;
@@ -484,13 +497,7 @@ TEST(NetService, TheEighthPlayerFindsRoomBesideTheMembersWithoutAPlayerAndTheHal
   }
   plat::NetEvent e;
   NetService joiner(nettest::Config());
-  Connect(joiner);
-  ASSERT_EQ(List(joiner, 1, 5).size(), 1u);
-  plat::NetSessionDesc d;
-  d.instance = host.desc.instance;
-  EXPECT_EQ(joiner.Open(d, plat::kNetOpenJoin), NetResult::Ok);
-  std::uint32_t me = 0;
-  EXPECT_EQ(joiner.CreatePlayer(me, Name("Joe"), &e), NetResult::Ok);
+  Join(joiner, host, "Joe", e);  // its failures do not skip the end of the stranger below
   done = true;
   service.join();
 }
@@ -572,19 +579,10 @@ TEST(NetService, GuaranteedMessagesArriveWholeAndInOrderAtTwentyPercentLoss) {
   lossy.relay.messages = 0;
   lossy.relay.bytes = 0;
   Host host("Hub", lossy);
-  auto join = [&](NetService& s, plat::NetEvent& e, const char* name) {
-    Connect(s);
-    ASSERT_EQ(List(s, 1, 5).size(), 1u);
-    plat::NetSessionDesc d;
-    d.instance = host.desc.instance;
-    ASSERT_EQ(s.Open(d, plat::kNetOpenJoin), NetResult::Ok);
-    std::uint32_t id = 0;
-    ASSERT_EQ(s.CreatePlayer(id, Name(name), &e), NetResult::Ok);
-  };
   plat::NetEvent ea, eb;
   NetService a(lossy), b(lossy);
-  join(a, ea, "A");
-  join(b, eb, "B");
+  Join(a, host, "A", ea);
+  Join(b, host, "B", eb);
   std::uint32_t aId = 0;
   a.EnumPlayers([&](std::uint32_t id, const plat::NetPlayerName* n) {
     if (n && std::strcmp(n->shortName, "A") == 0) aId = id;
@@ -659,13 +657,8 @@ TEST(NetService, TheScoreSentBeforeCloseArrivesBeforeTheHostsDeparture) {
   auto host = std::make_unique<Host>("Ann");
   plat::NetEvent e;
   NetService c(nettest::Config());
-  Connect(c);
-  ASSERT_EQ(List(c, 1, 5).size(), 1u);
-  plat::NetSessionDesc d;
-  d.instance = host->desc.instance;
-  ASSERT_EQ(c.Open(d, plat::kNetOpenJoin), NetResult::Ok);
   std::uint32_t me = 0;
-  ASSERT_EQ(c.CreatePlayer(me, Name("Joe"), &e), NetResult::Ok);
+  ASSERT_NO_FATAL_FAILURE(Join(c, *host, "Joe", e, &me));
   std::uint8_t score[296] = {};
   score[0] = 0xF0;  // 2800
   score[1] = 0x0A;
@@ -688,13 +681,8 @@ TEST(NetService, APeerGoneWithoutAWordIsDroppedWithinFiveSeconds) {
   Host host("Ann", hearsGlobal);
   plat::NetEvent e;
   NetService c(nettest::Config());
-  Connect(c);
-  ASSERT_EQ(List(c, 1, 5).size(), 1u);
-  plat::NetSessionDesc d;
-  d.instance = host.desc.instance;
-  ASSERT_EQ(c.Open(d, plat::kNetOpenJoin), NetResult::Ok);
   std::uint32_t me = 0;
-  ASSERT_EQ(c.CreatePlayer(me, Name("Joe"), &e), NetResult::Ok);
+  ASSERT_NO_FATAL_FAILURE(Join(c, host, "Joe", e, &me));
   ASSERT_EQ(Drain(host.service, host.id, 1, 2000).size(), 1u);
   // From now on the host hears nothing at all from the client.
   plat::NetSetIncomingLoss(100);

@@ -114,6 +114,23 @@ int Count(const std::string& text, const std::string& what) {
   return n;
 }
 
+std::map<std::string, std::string> FolderSnapshot(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    const fs::file_status st = fs::symlink_status(e.path());
+    std::string what = std::to_string(static_cast<int>(st.type()));
+    if (st.type() == fs::file_type::regular) {
+      std::ifstream in(e.path(), std::ios::binary);
+      what += ":" + std::string(std::istreambuf_iterator<char>(in), {});
+    } else if (st.type() == fs::file_type::symlink) {
+      what += ":" + fs::read_symlink(e.path()).string();
+    }
+    out[e.path().string()] = what;
+  }
+  return out;
+}
+
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
   std::string line;

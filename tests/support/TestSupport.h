@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <source_location>
 #include <string>
 #include <vector>
@@ -97,6 +98,10 @@ class Patience {
 
 // Lines of a CR LF text.
 std::vector<std::string> SplitLines(const std::string& text);
+
+// Every entry below a folder, by path: its kind and, for a file, its bytes,
+// for a link, what it names (so that a change of anything below shows).
+std::map<std::string, std::string> FolderSnapshot(const std::string& folder);
 // Whether `text` holds `what`, and how many times (non-overlapping).
 bool Has(const std::string& text, const std::string& what);
 int Count(const std::string& text, const std::string& what);
