@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -185,6 +186,20 @@ void RemoveStaleTemporaries(int folder, const std::string& base) {
   }
   closedir(dir);
   for (const std::string& name : stale) ::unlinkat(folder, name.c_str(), 0);
+}
+
+// A new file of its own beside `base`, for a write that is renamed or
+// linked into place when it is done: never one that was there, never
+// through a link. -1 when none can be made.
+int NewTemporary(int folder, const std::string& base, std::string& temp) {
+  const std::string prefix = "." + base + ".tmp" + std::to_string(getpid()) + ".";
+  int fd = -1;
+  for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+    temp = prefix + RandomSuffix();
+    fd = ::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  return fd;
 }
 
 // The components of a full path below the game folder; false for a path
@@ -463,15 +478,8 @@ int TFile::Create(std::string_view name) {
   struct stat st {};
   if (fstatat(folder, walked.base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) return 0;
   RemoveStaleTemporaries(folder, walked.base);
-  // A new file of its own: never one that was there, never through a link.
-  const std::string prefix = "." + walked.base + ".tmp" + std::to_string(getpid()) + ".";
-  int fd = -1;
   std::string temp;
-  for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-    temp = prefix + RandomSuffix();
-    fd = ::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0 && errno != EEXIST) break;
-  }
+  const int fd = NewTemporary(folder, walked.base, temp);
   if (fd < 0) return 0;
   fd_ = fd;
   size_ = 0;
@@ -582,7 +590,148 @@ void LogLinkReplaced(const std::string& path) {
   DebugLog("%s was a symbolic link: the file replaces the link, what it named is left as it was", path.c_str());
 }
 
-KeptCopy KeepBeside(std::string_view name, std::string_view tag, KeepWay way) {
+namespace {
+
+// A regular file larger than this is kept by a second name or a move, not
+// by a copy of its bytes.
+constexpr std::size_t kMaxCopiedBytes = 16 << 20;
+
+// Writes all of the bytes into a new file, syncs and closes it; false
+// (errno set) when any of it failed.
+bool WriteSyncAndClose(int fd, std::string_view bytes) {
+  bool ok = true;
+  std::size_t done = 0;
+  while (ok && done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = EIO;
+    ok = n > 0;
+    if (ok) done += static_cast<std::size_t>(n);
+  }
+  if (ok && fdatasync(fd) != 0 && errno != EINVAL) ok = false;
+  const int error = errno;
+  if (::close(fd) != 0 && ok) return false;
+  errno = error;
+  return ok;
+}
+
+// The whole of a regular file in the folder, not through a link at its
+// name, when it holds at most `limit` bytes.
+bool ReadRegularAt(int folder, const std::string& name, std::size_t limit, std::string& out) {
+  const Fd file(::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+  struct stat st {};
+  if (file.Get() < 0 || fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<std::uint64_t>(st.st_size) > limit) {
+    return false;
+  }
+  out.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t n = ::read(file.Get(), out.data() + done, out.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// A name that holds these very bytes in a regular file other than the one
+// being kept (a second name of it would change with it).
+bool HoldsCopyOf(int folder, const std::string& name, std::string_view bytes, const struct stat& kept) {
+  struct stat st {};
+  if (fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<std::uint64_t>(st.st_size) != bytes.size() || (st.st_dev == kept.st_dev && st.st_ino == kept.st_ino)) {
+    return false;
+  }
+  std::string held;
+  return ReadRegularAt(folder, name, bytes.size(), held) && held == bytes;
+}
+
+bool NoLinkHere(int error) { return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS; }
+bool NoRenameWithoutReplacingHere(int error) {
+  return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+// Puts a copy of the bytes at a free name and never replaces a name that
+// is taken: written and synced under a temporary name, then linked in, or
+// renamed there without replacing; on a file system that does neither
+// (exFAT through FUSE, some network shares) the name itself is created
+// exclusively and written.
+class CopyPlacer {
+ public:
+  CopyPlacer(int folder, const std::string& base, std::string_view bytes) : folder_(folder), base_(base), bytes_(bytes) {}
+  ~CopyPlacer() { DropTemporary(); }
+  CopyPlacer(const CopyPlacer&) = delete;
+  CopyPlacer& operator=(const CopyPlacer&) = delete;
+
+  // 1 when the copy is there, 0 when the name is taken, -1 (errno set)
+  // when no copy can be made.
+  int PlaceAt(const std::string& name) {
+    if (way_ != Way::Exclusive && temp_.empty() && !WriteTemporary()) return -1;
+    if (way_ == Way::Link) {
+      if (::linkat(folder_, temp_.c_str(), folder_, name.c_str(), 0) == 0) {
+        DropTemporary();
+        return 1;
+      }
+      if (errno == EEXIST) return 0;
+      if (!NoLinkHere(errno)) return -1;
+      way_ = Way::Rename;
+    }
+    if (way_ == Way::Rename) {
+      if (::renameat2(folder_, temp_.c_str(), folder_, name.c_str(), RENAME_NOREPLACE) == 0) {
+        temp_.clear();
+        return 1;
+      }
+      if (errno == EEXIST) return 0;
+      if (!NoRenameWithoutReplacingHere(errno)) return -1;
+      way_ = Way::Exclusive;
+      DropTemporary();
+    }
+    const int fd = ::openat(folder_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return errno == EEXIST ? 0 : -1;
+    if (WriteSyncAndClose(fd, bytes_)) return 1;
+    const int error = errno;
+    ::unlinkat(folder_, name.c_str(), 0);  // made here: half a copy is none
+    errno = error;
+    return -1;
+  }
+
+ private:
+  enum class Way { Link, Rename, Exclusive };
+
+  bool WriteTemporary() {
+    const int fd = NewTemporary(folder_, base_, temp_);
+    if (fd < 0) {
+      temp_.clear();
+      return false;
+    }
+    if (WriteSyncAndClose(fd, bytes_)) return true;
+    const int error = errno;
+    DropTemporary();
+    errno = error;
+    return false;
+  }
+  void DropTemporary() {
+    if (!temp_.empty()) ::unlinkat(folder_, temp_.c_str(), 0);
+    temp_.clear();
+  }
+
+  int folder_;
+  const std::string& base_;
+  std::string_view bytes_;
+  Way way_ = Way::Link;
+  std::string temp_;
+};
+
+KeptCopy& NoCopy(KeptCopy& out, std::string why) {
+  out.path.clear();
+  out.why = std::move(why);
+  return out;
+}
+
+}  // namespace
+
+KeptCopy KeepBeside(std::string_view name, std::string_view tag, KeepWay way, std::optional<std::string_view> bytes) {
   KeptCopy out;
   WalkedPath walked;
   const Walk walk = WalkAndSay(name, false, walked);
@@ -597,32 +746,59 @@ KeptCopy KeepBeside(std::string_view name, std::string_view tag, KeepWay way) {
     out.why = "it is not there";
     return out;
   }
-  const dev_t device = kept.st_dev;
-  const ino_t inode = kept.st_ino;
+  // A regular file is kept as a copy of its bytes: a file of its own, which
+  // nothing later written into the file at the name changes.
+  std::string read;
+  if (!bytes && S_ISREG(kept.st_mode) && ReadRegularAt(folder, walked.base, kMaxCopiedBytes, read)) bytes = read;
+  if (!bytes && S_ISREG(kept.st_mode) && way == KeepWay::WhileInUse) {
+    // A second name would be the same file, which the name still in use
+    // shares: only the write that replaces the name can keep it.
+    out.later = true;
+    out.why = "it cannot be read to be copied";
+    return out;
+  }
+  std::optional<CopyPlacer> placer;
+  if (bytes) placer.emplace(folder, walked.base, *bytes);
   for (int n = 1; n <= kMaxKeptCopies; ++n) {
     const std::string copy = walked.base + "." + std::string(tag) + "-" + std::to_string(n);
     out.path = InFolder(walked.folderPath, copy);
-    // A second name for the same file: the old name stays until the next
-    // write replaces it, so a kill in between loses nothing. A name that
-    // is taken (by anything, a link too) is never replaced; one that is
-    // already this very file is its copy.
+    if (placer) {
+      // A name that is taken (by anything, a link too) is never replaced;
+      // one that already holds these bytes is the copy.
+      if (ExistsAt(folder, copy)) {
+        if (HoldsCopyOf(folder, copy, *bytes, kept)) return out;
+        continue;
+      }
+      const int placed = placer->PlaceAt(copy);
+      if (placed > 0) {
+        out.made = true;
+        return out;
+      }
+      if (placed == 0) continue;
+      return NoCopy(out, std::strerror(errno));
+    }
+    // What holds no bytes a write could change (a link, a FIFO, a device),
+    // or a file about to be replaced, gets a second name: the old name
+    // stays until the write replaces it, so a kill in between loses
+    // nothing. One that is already this very file is its copy.
     if (::linkat(folder, base, folder, copy.c_str(), 0) == 0) {
       out.made = true;
       return out;
     }
     if (errno == EEXIST) {
       struct stat st {};
-      if (fstatat(folder, copy.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == device && st.st_ino == inode) {
+      if (fstatat(folder, copy.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == kept.st_dev &&
+          st.st_ino == kept.st_ino) {
         return out;
       }
       continue;
     }
-    // A folder has no second name, nor has a file on some file systems:
+    // A folder has no second name, nor has anything on some file systems:
     // it moves instead, again never over a name that is taken.
-    if (errno == EPERM || errno == EMLINK || errno == ENOTSUP || errno == EOPNOTSUPP) {
-      if (way == KeepWay::LinkOnly) {
+    if (NoLinkHere(errno) || errno == EMLINK) {
+      if (way == KeepWay::WhileInUse) {
         out.path.clear();
-        out.onlyByMove = true;
+        out.later = true;
         out.why = "only a move can keep it";
         return out;
       }
@@ -632,13 +808,9 @@ KeptCopy KeepBeside(std::string_view name, std::string_view tag, KeepWay way) {
       }
       if (errno == EEXIST) continue;
     }
-    out.path.clear();
-    out.why = std::strerror(errno);
-    return out;
+    return NoCopy(out, std::strerror(errno));
   }
-  out.path.clear();
-  out.why = "every name for a kept copy is taken";
-  return out;
+  return NoCopy(out, "every name for a kept copy is taken");
 }
 
 bool ReadWholeFile(std::string_view name, std::string& out) {

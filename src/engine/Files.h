@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -98,23 +99,33 @@ class TFile {
 bool IsLinkAt(std::string_view name);
 void LogLinkReplaced(const std::string& path);
 
-// Keeps what stands at a name under a second name beside it, NAME.TAG-N with
-// the first N from 1 that is free (a name that is taken, by a link too, is
-// never replaced), before a write replaces it; a NAME.TAG-N met on the way
-// that already is this very file is its copy, and none is made again. The
-// old name still holds the file where the system allows a second link to
-// it; a folder, or a file where it does not, is moved, unless only a link
-// may be made (LinkOnly: what stands at the name stays as it is). The walk
-// to the name is a write's (TFile): a link on the way refuses it.
+// Keeps what stands at a name beside it, as NAME.TAG-N with the first N
+// from 1 that is free (a name that is taken, by a link too, is never
+// replaced), before a write replaces it or while the name stays in use. A
+// regular file is kept as a copy of its bytes, a file of its own that
+// nothing later written into the file at the name changes: `bytes` when
+// given (what was read of it), else read now (up to 16 MB). The copy is
+// written and synced under a temporary name and linked in, or renamed
+// there without replacing; on a file system that does neither (exFAT
+// through FUSE, some network shares) the free name itself is created
+// exclusively and written. A NAME.TAG-N met on the way that holds the same
+// bytes in another file is its copy, and none is made again. What has no
+// bytes to copy (a link, a FIFO, a device) gets a second name, where the
+// system allows one, and one that already is it is its copy; a folder, or
+// a regular file that cannot be read, gets a second name or is moved
+// before a write replaces it, and while the name stays in use is not kept
+// yet (`later`). The walk to the name is a write's (TFile): a link on the
+// way refuses it.
 inline constexpr int kMaxKeptCopies = 1000;
-enum class KeepWay { LinkOrMove, LinkOnly };
+enum class KeepWay { BeforeReplacing, WhileInUse };
 struct KeptCopy {
-  std::string path;         // the copy's system path, empty when none
-  std::string why;          // why there is none
-  bool made = false;        // made now, not found kept already
-  bool onlyByMove = false;  // LinkOnly: a move alone could keep it
+  std::string path;    // the copy's system path, empty when none
+  std::string why;     // why there is none
+  bool made = false;   // made now, not found kept already
+  bool later = false;  // WhileInUse: only the write that replaces the name can keep it
 };
-KeptCopy KeepBeside(std::string_view name, std::string_view tag, KeepWay way = KeepWay::LinkOrMove);
+KeptCopy KeepBeside(std::string_view name, std::string_view tag, KeepWay way = KeepWay::BeforeReplacing,
+                    std::optional<std::string_view> bytes = std::nullopt);
 
 // Reads a whole file through TFile; false when it cannot be opened or read.
 bool ReadWholeFile(std::string_view name, std::string& out);

@@ -5,6 +5,7 @@
 #include "engine/Gb2312.h"
 #include "frontend/PlayerName.h"
 #include "frontend/SelectPlayer.h"
+#include "frontend/SelectSession.h"
 #include "net/Chat.h"
 #include "net/PinYin.h"
 #include "net/Records.h"
@@ -72,7 +73,9 @@ void TWvCreatePlayer::Ok() {
   player.type = row >= 0 && row <= 3 ? row : 0;
   ChosenPlayer = player;
   SelectPlayer.AddPlayer(player);
-  SelectPlayer.SavePlayerInfo();
+  // The character plays whether or not it is saved; the session list says
+  // when it is not, and the character list until a save works.
+  if (!SelectPlayer.SavePlayerInfo()) SelectSession.SetMessage(TWvSelectPlayer::kNewUnsavedLine);
 }
 
 void TWvCreatePlayer::DrawTexts() {

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/DataFile.h"
@@ -70,21 +72,6 @@ std::string LinesNotWrittenBack(std::string_view text, const TIniSections& saved
   return std::to_string(lost) + (lost == 1 ? " line" : " lines") + " a save would not write back, the first " + first;
 }
 
-// A kept copy's name as the screen shows it: below the game folder, with
-// "\" as the game's names have it.
-std::string ShownBelowGameFolder(const std::string& path) {
-  std::string shown = path;
-  const std::string& root = GameRoot();
-  if (!root.empty() && shown.compare(0, root.size(), root) == 0 && shown.size() > root.size() &&
-      shown[root.size()] == '/') {
-    shown.erase(0, root.size() + 1);
-  }
-  for (char& c : shown) {
-    if (c == '/') c = '\\';
-  }
-  return shown;
-}
-
 }  // namespace
 
 void PortraitName(std::int32_t type, char* out, std::size_t size) {
@@ -144,6 +131,8 @@ void TWvSelectPlayer::LoadPlayerInfo() {
   // Nothing usable on disk: the pack may still hold a list (and only the
   // pack: its reader would take the disk's through the links refused).
   const std::string notText = read ? WhyNotText(text) : std::string();
+  // A text the INI does not take as it stands is kept aside for its copy.
+  const std::string raw = notText.empty() ? std::string() : text;
   const bool loaded = read ? ini.OpenText(kPlayerInfo, std::move(text)) == 1
                            : DataFile.FindIndex(kPlayerInfo) >= 0 && ini.Create(kPlayerInfo) == 1 &&
                                  ini.LoadFromPack(kPlayerInfo) == 1;
@@ -173,25 +162,30 @@ void TWvSelectPlayer::LoadPlayerInfo() {
   }
   if (!read) return;  // nothing on disk to keep, or said already
   if (!notText.empty()) {
-    Damaged(notText);
+    Damaged(notText, raw);
     return;
   }
   TIniSections saved;
   WriteList([&](const char* section, const char* key, const std::string& value) { saved.Write(section, key, value); });
-  if (const std::string lost = LinesNotWrittenBack(ini.TextAsRead(), saved); !lost.empty()) Damaged(lost);
+  // The INI holds the text as it was read, byte for byte.
+  const std::string_view asRead = ini.TextAsRead();
+  if (const std::string lost = LinesNotWrittenBack(asRead, saved); !lost.empty()) Damaged(lost, asRead);
 }
 
-void TWvSelectPlayer::Damaged(const std::string& why) {
+void TWvSelectPlayer::Damaged(const std::string& why, std::optional<std::string_view> bytes) {
   keepOld_ = true;
   DebugLog("PlayerInfo.ini: %s does not read back whole (%s)", ResolveDiskPath(MakeFullPath(kPlayerInfo)).c_str(),
            why.c_str());
-  // Kept at once where a second name does it (the list itself stays as it
-  // is), so that the screen can say where; a move waits for the save.
-  const KeptCopy kept = KeepBeside(kPlayerInfo, kKeptTag, KeepWay::LinkOnly);
+  // Kept at once (the list itself stays as it is), so that the screen can
+  // say where: a copy of the bytes read, which nothing later written into
+  // the list changes. What cannot be copied waits for the save.
+  const KeptCopy kept = KeepBeside(kPlayerInfo, kKeptTag, KeepWay::WhileInUse, bytes);
   if (!kept.path.empty()) {
     if (kept.made) DebugLog("PlayerInfo.ini: the old list is kept as %s", kept.path.c_str());
-    notice_ = "角色列表未能完整读出, 原文件已另存为 "_gb + ShownBelowGameFolder(kept.path);
-  } else if (kept.onlyByMove) {
+    // Beside the list, whose folder the README names: the file's own name
+    // fits the line's band, a path does not.
+    notice_ = "角色列表未能完整读出, 原文件已另存为 "_gb + kept.path.substr(kept.path.rfind('/') + 1);
+  } else if (kept.later) {
     DebugLog("PlayerInfo.ini: the next save keeps it beside the new list");
     notice_ = "角色列表未能完整读出, 保存新角色前原文件将另存"_gb;
   } else {
@@ -228,11 +222,13 @@ int TWvSelectPlayer::AddPlayer(const PlayerRecord& player) {
 
 int TWvSelectPlayer::SavePlayerInfo() {
   // The list on disk did not read back whole: it is kept first (unless it
-  // is already), so that nothing of it is lost whatever happens to the save.
+  // is already: a copy that holds what the list holds now), so that nothing
+  // of it is lost whatever happens to the save.
   if (keepOld_ && !ResolveDiskPath(MakeFullPath(kPlayerInfo)).empty()) {
     const KeptCopy kept = KeepBeside(kPlayerInfo, kKeptTag);
     if (kept.path.empty()) {
       DebugLog("PlayerInfo.ini: the old list cannot be kept (%s), so the list is not saved", kept.why.c_str());
+      unsaved_ = true;
       return 0;
     }
     if (kept.made) DebugLog("PlayerInfo.ini: the old list is kept as %s", kept.path.c_str());
@@ -243,7 +239,11 @@ int TWvSelectPlayer::SavePlayerInfo() {
   WriteList([&](const char* section, const char* key, const std::string& value) {
     ini.WriteString(section, key, value);
   });
-  if (!ini.UpdateFile()) return 0;
+  // A list that cannot be written (a read-only mount, a full disk, a
+  // folder the game may not write) is said under the list until a save
+  // works; the change waits in memory for the next one.
+  unsaved_ = !ini.UpdateFile();
+  if (unsaved_) return 0;
   changed_ = false;
   return 1;
 }
@@ -293,10 +293,13 @@ void TWvSelectPlayer::Delete() {
 
 void TWvSelectPlayer::DrawTexts() {
   Heading("选 择 角 色"_gb);
-  // What became of a list that did not read back whole, in a line under
-  // the list, in the 16-dot font (a path does not fit the 20-dot one).
-  if (notice_.empty()) return;
-  const auto length = static_cast<std::int32_t>(notice_.size());
-  Text16(WrapAdd(rect_.left, std::max(0, (640 - 8 * length) / 2)), WrapAdd(rect_.top, kNoticeTop), notice_.c_str(), 640,
+  // What became of the list on disk, in a line under the list, in the
+  // 16-dot font (the 20-dot one would not fit the copy's name in the band).
+  const std::string line = Notice();
+  if (line.empty()) return;
+  const auto length = static_cast<std::int32_t>(line.size());
+  Text16(WrapAdd(rect_.left, std::max(0, (640 - 8 * length) / 2)), WrapAdd(rect_.top, kNoticeTop), line.c_str(), 640,
          kTextR, kTextG, kTextB);
 }
+
+std::string TWvSelectPlayer::Notice() const { return unsaved_ ? std::string(kUnsavedLine) : notice_; }

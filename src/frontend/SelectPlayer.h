@@ -14,20 +14,26 @@
 // whose section line is damaged, a second Name, a class read as 0, a key
 // or a section of its own, a Count that is not the number taken) is said
 // in the debug log and kept beside the list as "PlayerInfo.ini.kept-N"
-// (Files.h, KeepBeside) before a save replaces it, so a save never loses a
+// (Files.h, KeepBeside: a copy of the bytes read, made as it is read, so
+// that nothing later written into the list changes it; what cannot be
+// copied is kept before a save replaces it), so a save never loses a
 // character it could not read; the screen says where it is kept, or that
 // no new character can be saved when it cannot be kept. The file is read
 // and written without following a link on the way from the game folder.
 // The list is written afresh (through a temporary file) when a character
 // is created or deleted, and at Back and at shut-down only when it changed
 // in this run and is not yet saved, so a run that changed nothing leaves
-// the file as it was.
+// the file as it was. A save that fails says so under the list until one
+// works (and the creation screen's on the session list).
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "engine/Gb2312.h"
 #include "frontend/LobbyScreen.h"
 #include "frontend/NkButton.h"
 #include "frontend/NkListBox.h"
@@ -61,12 +67,19 @@ class TWvSelectPlayer : public TWvLobbyScreen {
   int AddPlayer(const PlayerRecord& player);
 
   // The line under the list, the top of its 16 rows from the screen's top.
+  // Every line it shows is at most 61 bytes (488 pixels), inside the band
+  // the lobby's window draws there (x 60 to 580).
   static constexpr std::int32_t kNoticeTop = 372;
+  // The line while the list in memory could not be saved.
+  static constexpr const char* kUnsavedLine = "角色列表未能保存: 请腾出磁盘空间或使游戏目录可写"_gb;
+  // What the session list says when a new character could not be saved.
+  static constexpr const char* kNewUnsavedLine = "新角色未能保存: 请腾出磁盘空间或使游戏目录可写"_gb;
 
   std::int32_t Count() const { return count_; }
-  // The line the screen shows of a list that did not read back whole;
-  // empty when there is none.
-  const std::string& Notice() const { return notice_; }
+  // The line the screen shows under the list: that its list could not be
+  // saved, or what became of a list that did not read back whole; empty
+  // when there is none.
+  std::string Notice() const;
   const PlayerRecord& Saved(std::int32_t i) const { return players_[i & 31]; }
   const char* UserName() const { return userName_; }
   bool Changed() const { return changed_; }
@@ -84,9 +97,9 @@ class TWvSelectPlayer : public TWvLobbyScreen {
  private:
   void TakeUserName();
   void LoadPlayerInfo();
-  // The file on disk does not read back whole: said, and kept at once where
-  // a second name can keep it.
-  void Damaged(const std::string& why);
+  // The file on disk does not read back whole: said, and kept at once as a
+  // copy of the bytes read (when they were).
+  void Damaged(const std::string& why, std::optional<std::string_view> bytes = std::nullopt);
   // The list as the save writes it, key by key.
   template <typename Put>
   void WriteList(Put&& put) const {
@@ -109,6 +122,8 @@ class TWvSelectPlayer : public TWvLobbyScreen {
   bool changed_ = false;
   // The file read last did not read back whole: the next save keeps it.
   bool keepOld_ = false;
+  // The last save failed.
+  bool unsaved_ = false;
   std::string notice_;
 };
 

@@ -51,6 +51,9 @@ class TWvSelectSession : public TWvLobbyScreen {
   void EnableRefreshTimer(bool on);
   bool RefreshTimerEnabled() const { return refreshTimer_; }
   void ClearMessage();
+  // The message line (the creation screen says there that a new character
+  // could not be saved).
+  void SetMessage(const char* text);
   // The list afresh from the session layer; the selection follows the
   // selected session (row 0 when it is gone).
   void Refresh();
@@ -88,7 +91,6 @@ class TWvSelectSession : public TWvLobbyScreen {
   void Ok();
   void StartJoin();
   void FinishJoin();
-  void SetMessage(const char* text);
   void DrawDetails();
 
   plat::WindowId window_ = plat::kNoWindow;

@@ -254,11 +254,18 @@ TEST_P(DamagedList, TheOldFileIsKeptBesideTheListThatTakesTheNewCharacter) {
   }
   EXPECT_NE(log.find("PlayerInfo.ini: " + list_ + " does not read back whole ("), std::string::npos) << log;
   EXPECT_NE(log.find("PlayerInfo.ini: the old list is kept as " + kept + "\r\n"), std::string::npos) << log;
-  // The old file itself, whatever it was.
+  // A list read whole is kept as a copy of its bytes, a file of its own;
+  // whatever could not be read, the old file itself.
   struct stat old {};
   ASSERT_EQ(lstat(kept.c_str(), &old), 0) << log;
-  EXPECT_EQ(old.st_ino, before.st_ino);
-  EXPECT_EQ(old.st_mode, before.st_mode);
+  if (c.kind == Kind::Text) {
+    EXPECT_NE(old.st_ino, before.st_ino);
+    EXPECT_TRUE(S_ISREG(old.st_mode));
+    EXPECT_EQ(old.st_nlink, 1u);
+  } else {
+    EXPECT_EQ(old.st_ino, before.st_ino);
+    EXPECT_EQ(old.st_mode, before.st_mode);
+  }
   switch (c.kind) {
     case Kind::Text:
     case Kind::Unreadable:
@@ -336,7 +343,7 @@ TEST(DamagedListScreen, TheCharacterScreenSaysWhereTheListIsKeptOrThatNoNewChara
     std::string line;  // empty: none
     const char* kept;  // the copy made, or null
   };
-  const std::string keptLine = "角色列表未能完整读出, 原文件已另存为 Net\\Player\\PlayerInfo.ini.kept-1"_gb;
+  const std::string keptLine = "角色列表未能完整读出, 原文件已另存为 PlayerInfo.ini.kept-1"_gb;
   const std::string noSave = "角色列表未能完整读出, 又无法另存, 新角色不能保存"_gb;
   const ScreenCase cases[] = {
       {"a whole list", kGood, Plant::Nothing, "", nullptr},

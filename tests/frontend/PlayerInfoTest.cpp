@@ -404,7 +404,7 @@ TEST_F(PlayerListTest, EveryCharacterOfADamagedListSurvivesASaveInTheListOrItsKe
 TEST_F(PlayerListTest, TheScreenSaysWhereADamagedListIsKeptOrThatNoNewCharacterCanBeSaved) {
   const std::string utf16("[\0I\0n\0i\0t\0]\0", 12);
   const std::string kept = "Net/Player/PlayerInfo.ini.kept-";
-  const std::string keptLine = "角色列表未能完整读出, 原文件已另存为 Net\\Player\\PlayerInfo.ini.kept-"_gb;
+  const std::string keptLine = "角色列表未能完整读出, 原文件已另存为 PlayerInfo.ini.kept-"_gb;
   struct Case {
     const char* what;
     void (*plant)(testsupport::TempDir& dir, const std::string& file, const std::string& utf16);
