@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/Gb2312.h"
@@ -139,17 +141,12 @@ Shown Show(std::string_view name, Single&& single, Pair&& pair) {
   for (std::size_t i = 0; i < name.size(); ++i) {
     const auto c = static_cast<std::uint8_t>(name[i]);
     if (c == 0) break;
-    Code code = c;
-    Glyph glyph;
-    if (c >= 0xA1) {
-      if (i + 1 >= name.size() || name[i + 1] == 0) break;
-      const auto second = static_cast<std::uint8_t>(name[++i]);
-      code = static_cast<Code>(c << 8 | second);
-      glyph = pair(c, second);
-    } else {
-      glyph = single(c);
-    }
+    const bool two = c >= 0xA1;
+    if (two && (i + 1 >= name.size() || name[i + 1] == 0)) break;
+    const auto second = two ? static_cast<std::uint8_t>(name[++i]) : std::uint8_t{0};
+    const Code code = two ? static_cast<Code>(c << 8 | second) : c;
     if (IsMark(code)) continue;
+    Glyph glyph = two ? pair(c, second) : single(c);
     glyph.readings = ReadingsOf(code);
     out.push_back(std::move(glyph));
   }
