@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 #include "engine/Gb2312.h"
 #include "frontend/LobbyNet.h"
+#include "frontend/PlayerName.h"
 #include "frontend/SelectPlayer.h"
 #include "shell/Screen.h"
 
@@ -179,6 +181,12 @@ void TWvSelectSession::OnMessage(WvMsg& message) {
 }
 
 void TWvSelectSession::Ok() {
+  // A name whose chat lines would show as another's plays in no game, ours
+  // or another host's: said here before anything else.
+  if (PlayerNameHoldsChatSeparator({ChosenPlayer.name, strnlen(ChosenPlayer.name, sizeof ChosenPlayer.name)})) {
+    SetMessage("角色的名字中含有\"说 :\",不能进入游戏,请换一个名字."_gb);
+    return;
+  }
   const std::int32_t row = SessionList.Selected();
   if (row < 1 || row > sessions_.count) {
     std::memcpy(ChosenSession.hostName, ChosenPlayer.name, sizeof ChosenSession.hostName);

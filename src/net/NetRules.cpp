@@ -90,10 +90,16 @@ void VNetPlayerSet::SeatNewPlayer(std::uint32_t dpid) {
   char name[32] = {};
   std::int32_t figure = 0;
   if (!GetPlayerName(dpid, name, &figure)) return;
-  // Only a name the character screens make, and one that shows as no
-  // seated player's: the joiner's own look at the names asks the same.
+  // Only a name the character screens make, one whose chat lines show as
+  // its own, and one that reads as no seated player's: the joiner's own
+  // look at the names asks the same.
   if (!IsValidPlayerName(name)) {
     RefuseJoiner(dpid, "a name no character screen makes", name, refusedNames_[1]);
+    return;
+  }
+  if (PlayerNameHoldsChatSeparator(name)) {
+    RefuseJoiner(dpid, "a name that holds what a chat line puts between a name and its words", name,
+                 refusedNames_[1]);
     return;
   }
   for (const auto& seated : players_) {

@@ -114,6 +114,29 @@ TEST_F(PlayerListTest, TheListIsReadBackAsItWasSaved) {
   EXPECT_EQ(DebugLogText(), "");
 }
 
+// A name that holds what a chat line puts between a name and its words
+// plays in no game (SessionListTest), but the creation screen makes it: the
+// list keeps it whole, and it is chosen as any other.
+TEST_F(PlayerListTest, ANameThatWouldSpeakForAnotherStaysInTheList) {
+  const std::string speaker = "Alice 说 : gg"_gb;
+  WriteList({{speaker, 1}, {"Bob", 2}});
+  const std::string text = FileText();
+  TWvSelectPlayer screen;
+  screen.Init();
+  screen.Enter();
+  EXPECT_EQ(Saved(screen), (Strings{speaker + "/1", "Bob/2"}));
+  EXPECT_EQ(screen.Notice(), "");
+  EXPECT_EQ(DebugLogText(), "");
+  screen.PlayerList.SetSelected(2);
+  Click(screen.OkBtn);
+  screen.Step();
+  EXPECT_EQ(ScreenState, ScreenId::SelectSession);
+  EXPECT_EQ(std::string(ChosenPlayer.name), speaker);
+  EXPECT_EQ(screen.SavePlayerInfo(), 1);
+  EXPECT_EQ(FileText(), text);
+  EXPECT_FALSE(dir_.Exists("Net/Player/PlayerInfo.ini.kept-1"));
+}
+
 TEST_F(PlayerListTest, DeletingTheSecondOfThreeLeavesTwoSectionsInOrder) {
   WriteList({{"Ant", 0}, {"Bee", 1}, {"Cat", 2}});
   TWvSelectPlayer screen;

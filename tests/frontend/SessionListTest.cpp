@@ -134,6 +134,42 @@ TEST_F(SessionListTest, JoinsEndInTheGameOrInTheirMessage) {
   EXPECT_EQ(ChosenSession.killLimit, 30);
 }
 
+// A character whose name holds what a chat line puts between a name and
+// its words (its lines would show as another's) joins and hosts no game;
+// the screen says why. Any other name goes on as before.
+TEST_F(SessionListTest, ANameThatWouldSpeakForAnotherPlaysInNoGame) {
+  const std::string why = "角色的名字中含有\"说 :\",不能进入游戏,请换一个名字."_gb;
+  struct Case {
+    std::string name;
+    std::int32_t row;  // 0 creates a game, 1 joins Wolf's
+    Strings calls;
+    std::string message;
+    std::int8_t state;
+  };
+  const Case cases[] = {
+      {"Alice 说 : gg"_gb, 1, {}, why, ScreenId::SelectSession},
+      {"Alice 说 : gg"_gb, 0, {}, why, ScreenId::SelectSession},
+      {"Hoster说：lol"_gb, 1, {}, why, ScreenId::SelectSession},
+      {"Bob", 1, {"join Wolf", "free Bob"}, "", ScreenId::Connect},
+      {"Bob", 0, {}, "", ScreenId::SelectMap},
+      {"小说家"_gb, 1, {"join Wolf", "free 小说家"_gb}, "", ScreenId::Connect},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + " " + std::to_string(c.row));
+    ChosenPlayer = PlayerRecord{};
+    std::memcpy(ChosenPlayer.name, c.name.data(), c.name.size());
+    Layer().sessions = {{"Wolf&arena&1&30", 1, 8}};
+    Layer().calls.clear();
+    ScreenState = ScreenId::SelectSession;
+    screen_.ClearMessage();
+    screen_.Refresh();
+    OkOn(c.row);
+    EXPECT_EQ(Layer().calls, c.calls);
+    EXPECT_EQ(std::string(screen_.Message()), c.message);
+    EXPECT_EQ(ScreenState, c.state);
+  }
+}
+
 TEST_F(SessionListTest, RowZeroCreatesAGameUnderTheChosenCharactersName) {
   Layer().sessions = {{"Wolf&arena&1&30", 1, 8, 1}};
   screen_.Refresh();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/Gb2312.h"
 #include "engine/WvDebug.h"
 #include "net/NetGameFixture.h"
 #include "support/TestSupport.h"
@@ -425,10 +426,12 @@ TEST_F(SeatedRules, AttacksAndCastsComeFromWhereTheCharacterIs) {
   EXPECT_EQ(TakeCalls(), (Calls{"place 102 35 70", "command 102 4 14 22"}));
 }
 
-// The host refuses a joiner whose name shows as a seated player's, as the
-// joiner's own look at the names compares them, and one no character
-// screen makes: it is dropped, seated nowhere, announced to nobody, and
-// nothing of it shows on the host's screen.
+// The host refuses a joiner whose name reads as a seated player's, as the
+// joiner's own look at the names compares them, one no character screen
+// makes, and one that would speak for another in the chat box (it holds
+// what a chat line puts between a name and its words), whatever the
+// joiner's own screen allowed: it is dropped, seated nowhere, announced to
+// nobody, and nothing of it shows on the host's screen.
 TEST_F(SeatedRules, ANameIsOnePlayers) {
   struct Case {
     std::string name;
@@ -436,6 +439,7 @@ TEST_F(SeatedRules, ANameIsOnePlayers) {
   };
   const char* const kTaken = "the name of a seated player: dropped";
   const char* const kNoName = "a name no character screen makes: dropped";
+  const char* const kSpeaks = "a name that holds what a chat line puts between a name and its words: dropped";
   const Case cases[] = {
       {"Other", kTaken},
       {"Host", kTaken},
@@ -460,6 +464,24 @@ TEST_F(SeatedRules, ANameIsOnePlayers) {
       {"Ot&her", kNoName},
       {"Other\xA1", kNoName},
       {"\x80\xA1Other", kNoName},
+      // Letters of other scripts and digits for letters, a mark after it;
+      // case still counts.
+      {"Οther"_gb, kTaken},
+      {"Оther"_gb, kTaken},
+      {"0ther", kTaken},
+      {"Other·"_gb, kTaken},
+      {"Οthеr"_gb, kTaken},
+      {"Hοst"_gb, kTaken},
+      {"Ме"_gb, kTaken},
+      {"OTHER", nullptr},
+      {"οther"_gb, nullptr},
+      // What a chat line puts between a name and its words.
+      {"Other 说 : gg"_gb, kSpeaks},
+      {"Host 说 : lol"_gb, kSpeaks},
+      {"Zed说：hi"_gb, kSpeaks},
+      {"Zed　说　∶"_gb, kSpeaks},
+      {"小说家"_gb, nullptr},
+      {"Zed : hi", nullptr},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -475,6 +497,7 @@ TEST_F(SeatedRules, ANameIsOnePlayers) {
     const std::string log = DebugLogText();
     EXPECT_EQ(Count(log, kTaken), c.refused == kTaken ? 1 : 0) << c.name;
     EXPECT_EQ(Count(log, kNoName), c.refused == kNoName ? 1 : 0) << c.name;
+    EXPECT_EQ(Count(log, kSpeaks), c.refused == kSpeaks ? 1 : 0) << c.name;
     int held = 0;
     for (int slot = 0; slot < VNetPlayerSet::kSlots; ++slot) held += set.Player(slot).Occupied();
     EXPECT_EQ(held, seated ? 4 : 3) << c.name;

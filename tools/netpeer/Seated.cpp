@@ -20,9 +20,16 @@
 //             M" at the end;
 //   lookalike joins under names that show as --name's ("NAME ", " NAME",
 //             NAME and a full-width space, NAME in full-width letters, NAME
-//             and a control byte), one after another, each saying "I am
-//             NAME" twice a second until it is dropped ("seated as N
-//             dropped" for the Nth form).
+//             and a control byte), then under names that read as it (a
+//             Greek and a Cyrillic letter for a Latin one, a digit for a
+//             letter, I for l or l for I, NAME and a middle dot), one after
+//             another, each saying "I am NAME" twice a second until it is
+//             dropped ("seated forms N" first, then "seated as K dropped"
+//             for the Kth form, and "seated tried T" after each try);
+//   separator joins the same way under names that hold what a chat line
+//             puts between a name and its words ("NAME 说 : gg", and with
+//             no blanks and a full-width colon, full-width blanks, the ratio
+//             sign), so that its lines would begin as NAME's own.
 #include "netpeer/Seated.h"
 
 #include <algorithm>
@@ -36,6 +43,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/Gb2312.h"
 #include "frontend/SelectConnect.h"
 #include "frontend/SelectSession.h"
 #include "net/DPlay.h"
@@ -339,7 +347,10 @@ int RunChurn(const SeatedOptions& o, double end) {
 }
 
 // Names that show as `name` does: blanks at either end, the full-width
-// space, the full-width letters, and one no character screen makes.
+// space, the full-width letters, and one no character screen makes; then
+// names that read as it: a letter of another script or a digit for one of
+// its letters, I and l for each other, a middle dot after it (each form
+// only where the name has a letter for it).
 std::vector<std::string> LookAlikes(const std::string& name) {
   std::string wide;
   for (const char c : name) {
@@ -350,17 +361,39 @@ std::vector<std::string> LookAlikes(const std::string& name) {
       wide += c;
     }
   }
-  return {name + " ", " " + name, name + "\xA1\xA1", wide, name + "\x01"};
+  std::vector<std::string> forms = {name + " ", " " + name, name + "\xA1\xA1", wide, name + "\x01"};
+  // The first letter of the name that has a form in the table, in it.
+  const auto firstOf = [&](const std::vector<std::pair<char, std::string>>& table) {
+    for (std::size_t i = 0; i < name.size(); ++i)
+      for (const auto& [latin, form] : table)
+        if (name[i] == latin) return name.substr(0, i) + form + name.substr(i + 1);
+    return name;
+  };
+  const std::string greek = firstOf({{'A', "Α"_gb}, {'B', "Β"_gb}, {'E', "Ε"_gb}, {'H', "Η"_gb}, {'K', "Κ"_gb},
+                                     {'M', "Μ"_gb}, {'N', "Ν"_gb}, {'O', "Ο"_gb}, {'P', "Ρ"_gb}, {'T', "Τ"_gb},
+                                     {'X', "Χ"_gb}, {'Y', "Υ"_gb}, {'Z', "Ζ"_gb}, {'o', "ο"_gb}, {'a', "α"_gb}});
+  const std::string cyrillic = firstOf({{'A', "А"_gb}, {'B', "В"_gb}, {'C', "С"_gb}, {'E', "Е"_gb}, {'H', "Н"_gb},
+                                        {'K', "К"_gb}, {'M', "М"_gb}, {'O', "О"_gb}, {'P', "Р"_gb}, {'T', "Т"_gb},
+                                        {'X', "Х"_gb}, {'a', "а"_gb}, {'c', "с"_gb}, {'e', "е"_gb}, {'o', "о"_gb},
+                                        {'p', "р"_gb}, {'x', "х"_gb}, {'y', "у"_gb}});
+  const std::string digit = firstOf({{'O', "0"}, {'o', "0"}, {'l', "1"}, {'I', "1"}});
+  const std::string stroke = firstOf({{'l', "I"}, {'I', "l"}});
+  for (const std::string& form : {greek, cyrillic, digit, stroke, name + "·"_gb})
+    if (form != name) forms.push_back(form);
+  return forms;
 }
 
-// Joins under each look-alike name in turn, saying who it is until it is
-// dropped.
-int RunLookAlike(const SeatedOptions& o, double end) {
+// Names that hold what a chat line puts between a name and its words.
+std::vector<std::string> Speakers(const std::string& name) {
+  return {name + " 说 : gg"_gb, name + "说：gg"_gb, name + "　说　: gg"_gb, name + " 说 ∶ gg"_gb};
+}
+
+// Joins under each name in turn, saying who it is until it is dropped.
+int RunForms(const SeatedOptions& o, double end, const std::vector<std::string>& forms) {
   Seat seat(o, o.name);
-  const std::vector<std::string> forms = LookAlikes(o.name);
   int tries = 0, seated = 0;
   long sent = 0;
-  std::printf("seated lookalike\n");
+  std::printf("seated %s\nseated forms %zu\n", o.kind.c_str(), forms.size());
   for (std::size_t form = 0; Going(end); form = (form + 1) % forms.size()) {
     seat.Rename(forms[form]);
     if (!seat.Join(std::min(end, Clock() + 5))) break;
@@ -378,6 +411,7 @@ int RunLookAlike(const SeatedOptions& o, double end) {
       sent += seat.Send(netpeer::ChatMessage("I am " + o.name));
     }
     if (seat.Dropped()) std::printf("seated as %zu dropped\n", form + 1);
+    std::printf("seated tried %d\n", tries);
     seat.Leave();
   }
   std::printf("seated sent %ld tries %d seated %d\nseated over\ndone\n", sent, tries, seated);
@@ -391,7 +425,8 @@ int RunSeated(const SeatedOptions& o) {
   signal(SIGTERM, OnTerm);
   const double end = Clock() + o.seconds;
   if (o.kind == "churn") return RunChurn(o, end);
-  if (o.kind == "lookalike") return RunLookAlike(o, end);
+  if (o.kind == "lookalike") return RunForms(o, end, LookAlikes(o.name));
+  if (o.kind == "separator") return RunForms(o, end, Speakers(o.name));
   const int seats = o.kind == "chat" ? std::max(1, o.count) : 1;
   std::vector<std::unique_ptr<Seat>> cheat;
   for (int i = 0; i < seats; ++i)
