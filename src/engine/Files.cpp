@@ -256,10 +256,10 @@ bool Climbs(std::string_view path) {
   return false;
 }
 
-bool LeavesGameFolder(std::string_view fullPath) {
+// `below`: the path lies below the game folder (PartsBelowGameFolder).
+bool LeavesGameFolder(std::string_view fullPath, bool below) {
   if (Climbs(fullPath)) return true;
-  std::vector<std::string> parts;
-  if (g_gameRoot.empty() || PartsBelowGameFolder(fullPath, parts)) return false;
+  if (g_gameRoot.empty() || below) return false;
   if (IsDrivePath(fullPath)) return true;
   const std::string path = ToSystemSeparators(fullPath);
   if (!IsSystemPath(path)) return false;
@@ -317,6 +317,31 @@ std::string FindPath(const std::string& base, const std::vector<std::string>& pa
   return path;
 }
 
+// ResolveDiskPath, and whether the path was refused for leaving the game
+// folder.
+std::string Resolve(std::string_view fullPath, bool forWrite, bool& leaves) {
+  if (fullPath.empty()) return {};
+  std::vector<std::string> parts;
+  const bool below = PartsBelowGameFolder(fullPath, parts);
+  leaves = LeavesGameFolder(fullPath, below);
+  if (leaves) {
+    SayLeaves(fullPath);
+    return {};
+  }
+  // Below the game folder a lookup starts there: the folders above it are
+  // wherever the system finds them.
+  std::string base;
+  if (below) {
+    base = SystemRoot();
+  } else {
+    const std::string direct = ToSystemSeparators(fullPath);
+    base = direct[0] == '/' ? "/" : "";
+    SplitParts(direct, 0, parts);
+  }
+  std::erase(parts, ".");
+  return FindPath(base, parts, forWrite);
+}
+
 // The folder that holds a file the game writes, and the file's name in
 // it. Below the game folder every folder on the way is opened from the
 // one before without following a link (found without regard to case, as
@@ -332,12 +357,13 @@ struct WalkedPath {
 };
 
 Walk WalkToFolder(std::string_view fullPath, bool forWrite, WalkedPath& out) {
-  if (LeavesGameFolder(fullPath)) {
+  std::vector<std::string> parts;
+  const bool below = PartsBelowGameFolder(fullPath, parts);
+  if (LeavesGameFolder(fullPath, below)) {
     out.why = kLeavesGameFolder;
     return Walk::Refused;
   }
-  std::vector<std::string> parts;
-  if (!PartsBelowGameFolder(fullPath, parts)) {
+  if (!below) {
     const std::string target = ResolveDiskPath(fullPath, forWrite);
     if (target.empty()) return Walk::Missing;
     SplitPath(target, out.folderPath, out.base);
@@ -493,25 +519,10 @@ std::string MakeCdPath(std::string_view name) {
 int FileExists(std::string_view path) { return ResolveDiskPath(path).empty() ? 0 : 1; }
 
 std::string ResolveDiskPath(std::string_view fullPath, bool forWrite) {
-  if (fullPath.empty()) return {};
-  if (LeavesGameFolder(fullPath)) {
-    SayLeaves(fullPath);
-    return {};
-  }
-  // Below the game folder a lookup starts there: the folders above it are
-  // wherever the system finds them.
-  std::string base;
-  std::vector<std::string> parts;
-  if (PartsBelowGameFolder(fullPath, parts)) {
-    base = SystemRoot();
-  } else {
-    const std::string direct = ToSystemSeparators(fullPath);
-    base = direct[0] == '/' ? "/" : "";
-    SplitParts(direct, 0, parts);
-  }
-  std::erase(parts, ".");
-  return FindPath(base, parts, forWrite);
+  bool leaves = false;
+  return Resolve(fullPath, forWrite, leaves);
 }
+
 
 TFile::~TFile() { Close(); }
 
@@ -521,9 +532,10 @@ int TFile::Open(std::string_view name) {
   Close();
   taken_ = false;
   refusal_ = nullptr;
-  const std::string path = ResolveDiskPath(full);
+  bool leaves = false;
+  const std::string path = Resolve(full, false, leaves);
   if (path.empty()) {
-    if (LeavesGameFolder(full)) refusal_ = kLeavesGameFolder;
+    if (leaves) refusal_ = kLeavesGameFolder;
     return 0;
   }
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
