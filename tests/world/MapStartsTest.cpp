@@ -18,15 +18,6 @@
 
 namespace {
 
-// A position as the file holds it: column and row, little-endian, in hex.
-std::string Hex(std::int32_t column, std::int32_t row) {
-  char out[17];
-  const auto c = static_cast<std::uint32_t>(column), r = static_cast<std::uint32_t>(row);
-  std::snprintf(out, sizeof out, "%02X%02X%02X%02X%02X%02X%02X%02X", c & 0xFF, c >> 8 & 0xFF, c >> 16 & 0xFF,
-                c >> 24, r & 0xFF, r >> 8 & 0xFF, r >> 16 & 0xFF, r >> 24);
-  return out;
-}
-
 class MapStarts : public testsupport::GameFolderTest {
  protected:
   void SetUp() override {
@@ -67,7 +58,7 @@ TEST_F(MapStarts, AStartsFileIsNamedDamagedOnlyWhenItsCountNamesMoreStartsThanIt
     for (const auto& [n, cell] : c.positions) {
       char key[8];
       std::snprintf(key, sizeof key, "Pos%02d", n);
-      mex.Key(key, Hex(cell.first, cell.second));
+      mex.Key(key, MexPosition(cell.first, cell.second));
       expected.insert(n - 1);
     }
     dir_.Write("Net/Maps/arena/arena.mex", mex.Text());
