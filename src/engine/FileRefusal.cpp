@@ -1,11 +1,5 @@
 #include "engine/FileRefusal.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdint>
 #include <mutex>
 #include <set>
 #include <string>
@@ -24,21 +18,10 @@ std::set<std::string> g_refused;
 
 const char* DiskRefusal(std::string_view name) {
   if (name.empty()) return nullptr;
-  const std::string path = ResolveDiskPath(MakeFullPath(name));
-  if (path.empty()) return nullptr;
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return errno == ENOENT ? "a link to nothing" : "cannot be looked at";
-  if (S_ISDIR(st.st_mode)) return "a directory, not a regular file";
-  if (S_ISFIFO(st.st_mode)) return "a FIFO, not a regular file";
-  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device, not a regular file";
-  if (S_ISSOCK(st.st_mode)) return "a socket, not a regular file";
-  if (!S_ISREG(st.st_mode)) return "not a regular file";
-  if (st.st_size > static_cast<off_t>(UINT32_MAX)) return "larger than 4 GB";
-  // Without blocking, as every reader opens.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return errno == EACCES || errno == EPERM ? "not readable (permission denied)" : "cannot be opened";
-  ::close(fd);
-  return nullptr;
+  // Looked at as every reader opens it: a saved file through no link, so
+  // that nothing a refused link points at is opened to describe it.
+  TFile file;
+  return file.Open(name) ? nullptr : file.Refusal();
 }
 
 bool FirstRefusal(std::string_view name, std::string_view why) {

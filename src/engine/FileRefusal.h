@@ -9,9 +9,9 @@
 #include <string_view>
 
 // Why a name that cannot be opened as a regular file on disk is refused
-// all the same: a fixed text ("a FIFO, not a regular file" and the like),
-// or null when nothing is there by that name (or a regular file that
-// opens).
+// all the same: a text that lasts for the run ("a FIFO, not a regular
+// file" and the like, TFile::Refusal), or null when nothing is there by
+// that name (or a regular file that opens).
 const char* DiskRefusal(std::string_view name);
 
 // Writes `File "<data path>" refused: <why>`, once per file and reason.

@@ -10,8 +10,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -105,20 +107,38 @@ DIR* ListFolder(int folder) {
   return dir;
 }
 
-// Finds one component in an open folder: exact raw bytes, then its UTF-8
-// form, then either of them without regard to case. When several entries
-// differ only in case, the smallest name wins so that the choice does not
-// depend on the order of the folder listing.
-bool FindComponentAt(int folder, const std::string& raw, const std::string& utf8, std::string& found) {
-  if (ExistsAt(folder, raw)) {
+// A name in a folder given by its path ("" the current one).
+std::string PathIn(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  return InFolder(folder, name);
+}
+
+// A folder to look in: an open one (the walk of a write), or one by its
+// path, whose names are looked at where they stand and which is opened only
+// to be listed.
+struct Folder {
+  int fd = -1;
+  const std::string* path = nullptr;
+  bool Has(const std::string& name) const { return fd >= 0 ? ExistsAt(fd, name) : Exists(PathIn(*path, name)); }
+  DIR* List() const { return fd >= 0 ? ListFolder(fd) : opendir(path->empty() ? "." : path->c_str()); }
+};
+
+// Finds one component in a folder: exact raw bytes, then its UTF-8 form,
+// then either of them without regard to case. When several entries differ
+// only in case, the smallest name wins so that the choice does not depend
+// on the order of the folder listing. `rawMissing` tells that the raw name
+// is already known not to be there.
+bool FindComponentIn(const Folder& folder, const std::string& raw, const std::string& utf8, std::string& found,
+                     bool rawMissing = false) {
+  if (!rawMissing && folder.Has(raw)) {
     found = raw;
     return true;
   }
-  if (!utf8.empty() && utf8 != raw && ExistsAt(folder, utf8)) {
+  if (!utf8.empty() && utf8 != raw && folder.Has(utf8)) {
     found = utf8;
     return true;
   }
-  DIR* dir = ListFolder(folder);
+  DIR* dir = folder.List();
   if (!dir) return false;
   bool any = false;
   while (dirent* entry = readdir(dir)) {
@@ -133,9 +153,13 @@ bool FindComponentAt(int folder, const std::string& raw, const std::string& utf8
   return any;
 }
 
-bool FindComponent(const std::string& base, const std::string& raw, const std::string& utf8, std::string& found) {
-  const Fd folder(::open(base.empty() ? "." : base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  return folder.Get() >= 0 && FindComponentAt(folder.Get(), raw, utf8, found);
+bool FindComponentAt(int folder, const std::string& raw, const std::string& utf8, std::string& found) {
+  return FindComponentIn(Folder{folder, nullptr}, raw, utf8, found);
+}
+
+bool FindComponent(const std::string& folder, const std::string& raw, const std::string& utf8, std::string& found,
+                   bool rawMissing = false) {
+  return FindComponentIn(Folder{-1, &folder}, raw, utf8, found, rawMissing);
 }
 
 std::string Utf8Form(const std::string& raw) {
@@ -202,23 +226,135 @@ int NewTemporary(int folder, const std::string& base, std::string& temp) {
   return fd;
 }
 
-// The components of a full path below the game folder; false for a path
-// elsewhere (a drive's or the system's), which is taken as it is.
-bool PartsBelowGameFolder(std::string_view fullPath, std::vector<std::string>& parts) {
-  parts.clear();
+// The game folder as a path of the system, without a separator at its end.
+std::string SystemRoot() {
   std::string root = ToSystemSeparators(g_gameRoot);
   while (root.size() > 1 && root.back() == '/') root.pop_back();
-  const std::string path = ToSystemSeparators(fullPath);
-  if (root.empty() || path.compare(0, root.size(), root) != 0) return false;
-  if (root != "/" && path.size() > root.size() && path[root.size()] != '/') return false;
-  std::size_t start = root.size();
+  return root;
+}
+
+// The components of a system path from `start` on.
+void SplitParts(const std::string& path, std::size_t start, std::vector<std::string>& parts) {
   while (start < path.size()) {
     std::size_t end = path.find('/', start);
     if (end == std::string::npos) end = path.size();
     if (end > start) parts.push_back(path.substr(start, end - start));
     start = end + 1;
   }
+}
+
+// The components of a full path below the game folder; false for a path
+// elsewhere (a drive's or the system's), which is taken as it is.
+bool PartsBelowGameFolder(std::string_view fullPath, std::vector<std::string>& parts) {
+  parts.clear();
+  const std::string root = SystemRoot();
+  const std::string path = ToSystemSeparators(fullPath);
+  if (root.empty() || path.compare(0, root.size(), root) != 0) return false;
+  if (root != "/" && path.size() > root.size() && path[root.size()] != '/') return false;
+  SplitParts(path, root.size(), parts);
   return true;
+}
+
+// Names from data become paths here, and none may lead out of the game
+// folder: a path that climbs (a ".." in it), a drive's, or one of the
+// system outside the game folder (but for the CD-ROM's mount, where the
+// music and the videos may be) is refused before anything is looked at.
+constexpr const char* kLeavesGameFolder = "its path leaves the game folder";
+
+bool Climbs(std::string_view path) {
+  for (std::size_t start = 0; start <= path.size();) {
+    std::size_t end = path.find_first_of("\\/", start);
+    if (end == std::string_view::npos) end = path.size();
+    if (path.substr(start, end - start) == "..") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// `below`: the path lies below the game folder (PartsBelowGameFolder).
+bool LeavesGameFolder(std::string_view fullPath, bool below) {
+  if (Climbs(fullPath)) return true;
+  if (g_gameRoot.empty() || below) return false;
+  if (IsDrivePath(fullPath)) return true;
+  const std::string path = ToSystemSeparators(fullPath);
+  if (!IsSystemPath(path)) return false;
+  std::string mount = ToSystemSeparators(plat::FindCdRomMount());
+  while (mount.size() > 1 && mount.back() == '/') mount.pop_back();
+  const bool onCd = !mount.empty() && path.compare(0, mount.size(), mount) == 0 &&
+                    (mount == "/" || path.size() == mount.size() || path[mount.size()] == '/');
+  return !onCd;
+}
+
+// Says once that a path was refused for leaving the game folder, by the
+// name the game gave it (below the game folder, in the game's own form).
+void SayLeaves(std::string_view fullPath) {
+  std::string_view name = fullPath;
+  const std::string& root = g_gameRoot;
+  if (!root.empty() && name.size() > root.size() && name.substr(0, root.size()) == root && name[root.size()] == '\\') {
+    name.remove_prefix(root.size());
+  }
+  LogRefusedFile(name, kLeavesGameFolder);
+}
+
+// Finds the parts below `base` (taken as it is) without regard to case.
+// The whole path as given is looked at first, then the folder of its last
+// part as given: a file that is not there costs a look at its folder, not
+// one at every folder on its way.
+std::string FindPath(const std::string& base, const std::vector<std::string>& parts, bool forWrite) {
+  if (parts.empty()) return base.empty() ? std::string(".") : base;
+  std::string whole = base;
+  for (const std::string& part : parts) whole = PathIn(whole, part);
+  if (!forWrite && Exists(whole)) return whole;
+  std::string path = base;
+  std::size_t from = 0;
+  if (parts.size() > 1) {
+    std::string folder = base;
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) folder = PathIn(folder, parts[i]);
+    if (Exists(folder)) {
+      path = std::move(folder);
+      from = parts.size() - 1;
+    }
+  }
+  bool exact = true;  // every part so far found as it was given
+  for (std::size_t i = from; i < parts.size(); ++i) {
+    const std::string& raw = parts[i];
+    const bool last = i + 1 == parts.size();
+    const std::string utf8 = Utf8Form(raw);
+    std::string found;
+    // The whole path as given is not there, so neither is its last part.
+    if (!FindComponent(path, raw, utf8, found, last && exact && !forWrite)) {
+      if (!(forWrite && last)) return {};
+      found = utf8.empty() ? raw : utf8;  // a new file keeps the case it was given
+    }
+    exact = exact && found == raw;
+    path = PathIn(path, found);
+  }
+  return path;
+}
+
+// ResolveDiskPath, and whether the path was refused for leaving the game
+// folder.
+std::string Resolve(std::string_view fullPath, bool forWrite, bool& leaves) {
+  if (fullPath.empty()) return {};
+  std::vector<std::string> parts;
+  const bool below = PartsBelowGameFolder(fullPath, parts);
+  leaves = LeavesGameFolder(fullPath, below);
+  if (leaves) {
+    SayLeaves(fullPath);
+    return {};
+  }
+  // Below the game folder a lookup starts there: the folders above it are
+  // wherever the system finds them.
+  std::string base;
+  if (below) {
+    base = SystemRoot();
+  } else {
+    const std::string direct = ToSystemSeparators(fullPath);
+    base = direct[0] == '/' ? "/" : "";
+    SplitParts(direct, 0, parts);
+  }
+  std::erase(parts, ".");
+  return FindPath(base, parts, forWrite);
 }
 
 // The folder that holds a file the game writes, and the file's name in
@@ -237,25 +373,25 @@ struct WalkedPath {
 
 Walk WalkToFolder(std::string_view fullPath, bool forWrite, WalkedPath& out) {
   std::vector<std::string> parts;
-  if (!PartsBelowGameFolder(fullPath, parts)) {
+  const bool below = PartsBelowGameFolder(fullPath, parts);
+  if (LeavesGameFolder(fullPath, below)) {
+    out.why = kLeavesGameFolder;
+    return Walk::Refused;
+  }
+  if (!below) {
     const std::string target = ResolveDiskPath(fullPath, forWrite);
     if (target.empty()) return Walk::Missing;
     SplitPath(target, out.folderPath, out.base);
     out.folder.Reset(::open(out.folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return out.folder.Get() >= 0 ? Walk::Found : Walk::Missing;
   }
-  out.folderPath = ToSystemSeparators(g_gameRoot);
-  while (out.folderPath.size() > 1 && out.folderPath.back() == '/') out.folderPath.pop_back();
+  out.folderPath = SystemRoot();
   // The game folder itself is wherever the system finds it.
   out.folder.Reset(::open(out.folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (out.folder.Get() < 0 || parts.empty()) return Walk::Missing;
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const std::string& raw = parts[i];
     const bool last = i + 1 == parts.size();
-    if (raw == "..") {
-      out.why = "its path leaves the game folder";
-      return Walk::Refused;
-    }
     if (raw == "." && !last) continue;
     std::string found;
     const std::string utf8 = Utf8Form(raw);
@@ -287,6 +423,28 @@ Walk WalkAndSay(std::string_view name, bool forWrite, WalkedPath& out) {
   const Walk walk = WalkToFolder(MakeFullPath(name), forWrite, out);
   if (walk == Walk::Refused) LogRefusedFile(name, out.why);
   return walk;
+}
+
+// Why a file that is there did not open as one to read, from what stands
+// there and the open's error (0 when it opened): the texts DiskRefusal
+// gives.
+const char* NotOpened(const struct stat& st, int error) {
+  if (S_ISDIR(st.st_mode)) return "a directory, not a regular file";
+  if (S_ISFIFO(st.st_mode)) return "a FIFO, not a regular file";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device, not a regular file";
+  if (S_ISSOCK(st.st_mode)) return "a socket, not a regular file";
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  if (st.st_size > static_cast<off_t>(UINT32_MAX)) return "larger than 4 GB";
+  return error == EACCES || error == EPERM ? "not readable (permission denied)" : "cannot be opened";
+}
+
+// A text kept for the rest of the run (a refusal that names a path), so
+// that a pointer to it outlives the file that found it.
+const char* LastingText(const std::string& text) {
+  static std::mutex lock;
+  static auto* texts = new std::set<std::string>;
+  std::lock_guard<std::mutex> guard(lock);
+  return texts->insert(text).first->c_str();
 }
 
 // The saved state lives under "\save" (every slot and the game's own);
@@ -376,37 +534,10 @@ std::string MakeCdPath(std::string_view name) {
 int FileExists(std::string_view path) { return ResolveDiskPath(path).empty() ? 0 : 1; }
 
 std::string ResolveDiskPath(std::string_view fullPath, bool forWrite) {
-  if (fullPath.empty()) return {};
-  const std::string direct = ToSystemSeparators(fullPath);
-  if (!forWrite && Exists(direct)) return direct;
-
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  while (start <= direct.size()) {
-    const std::size_t slash = direct.find('/', start);
-    const std::size_t end = slash == std::string::npos ? direct.size() : slash;
-    if (end > start) parts.push_back(direct.substr(start, end - start));
-    if (slash == std::string::npos) break;
-    start = slash + 1;
-  }
-  std::string base = direct[0] == '/' ? "/" : "";
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    const std::string& raw = parts[i];
-    const std::string utf8 = Utf8Form(raw);
-    std::string found;
-    if (raw == "." || raw == "..") {
-      found = raw;
-    } else if (!FindComponent(base.empty() ? "." : base, raw, utf8, found)) {
-      const bool last = i + 1 == parts.size();
-      if (!(forWrite && last)) return {};
-      found = utf8.empty() ? raw : utf8;  // a new file keeps the case it was given
-    }
-    if (base.empty()) base = found;
-    else if (base == "/") base += found;
-    else base += "/" + found;
-  }
-  return base.empty() ? std::string(".") : base;
+  bool leaves = false;
+  return Resolve(fullPath, forWrite, leaves);
 }
+
 
 TFile::~TFile() { Close(); }
 
@@ -415,29 +546,54 @@ int TFile::Open(std::string_view name) {
   if (IsSavedState(full)) return OpenSaved(name);
   Close();
   taken_ = false;
-  const std::string path = ResolveDiskPath(full);
-  if (path.empty()) return 0;
-  return TakeForReading(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  refusal_ = nullptr;
+  bool leaves = false;
+  const std::string path = Resolve(full, false, leaves);
+  if (path.empty()) {
+    if (leaves) refusal_ = kLeavesGameFolder;
+    return 0;
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    // Read-only data is read through links: what the name leads to is
+    // what stands there.
+    const int error = errno;
+    struct stat st {};
+    refusal_ = stat(path.c_str(), &st) != 0 ? (errno == ENOENT ? "a link to nothing" : "cannot be looked at")
+                                            : NotOpened(st, error);
+    return 0;
+  }
+  return TakeForReading(fd);
 }
 
 int TFile::OpenSaved(std::string_view name, std::string* why) {
   Close();
   taken_ = false;
+  refusal_ = nullptr;
   if (why) why->clear();
   WalkedPath walked;
   const Walk walk = WalkAndSay(name, false, walked);
   if (walk != Walk::Found) {
-    if (why && walk == Walk::Refused) *why = walked.why;
+    if (walk == Walk::Refused) {
+      refusal_ = LastingText(walked.why);
+      if (why) *why = walked.why;
+    }
     return 0;
   }
   // A link at the file's own name is not followed either: what it names
   // lies wherever the link says, and is none of this game's to read as its
   // own (a save replaces the link itself).
   const int fd = ::openat(walked.folder.Get(), walked.base.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-  if (fd < 0 && errno == ELOOP) {
-    const std::string refusal = "it is a symbolic link";
-    LogRefusedFile(name, refusal);
-    if (why) *why = refusal;
+  if (fd < 0) {
+    const int error = errno;
+    struct stat st {};
+    if (error == ELOOP) {
+      refusal_ = "it is a symbolic link";
+      LogRefusedFile(name, refusal_);
+    } else if (fstatat(walked.folder.Get(), walked.base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      refusal_ = NotOpened(st, error);
+    }
+    if (why && error == ELOOP) *why = refusal_;
     return 0;
   }
   return TakeForReading(fd);
@@ -449,6 +605,7 @@ int TFile::TakeForReading(int fd) {
   if (fd < 0) return 0;
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > static_cast<off_t>(UINT32_MAX)) {
+    refusal_ = NotOpened(st, 0);
     ::close(fd);
     return 0;
   }

@@ -68,6 +68,12 @@ class TFile {
   // the name was taken meanwhile.
   int CreateNew(std::string_view name);
   bool WasTaken() const { return taken_; }
+  // Why the last Open or OpenSaved did not open a file that is there (a
+  // FIFO, a folder, a link a saved file is not read through, a path that
+  // leaves the game folder: FileRefusal.h); null when nothing is there by
+  // the name, or the file opened. Found out by the open itself: nothing is
+  // looked at again, nor opened that a refused link points at.
+  const char* Refusal() const { return refusal_; }
   int Close();
   // Closes a file opened by Create without replacing the target.
   void Discard();
@@ -89,6 +95,7 @@ class TFile {
   bool writing_ = false;
   bool noReplace_ = false;
   bool taken_ = false;
+  const char* refusal_ = nullptr;  // a text that lasts for the run
   std::string tempName_;
   std::string targetName_;
   std::string targetPath_;  // for the debug log

@@ -314,7 +314,7 @@ int TMyIniFile::Open(std::string_view name) {
   TFile file;
   if (!file.Open(name)) {
     // Something there that is no file: said, then looked for in the pack.
-    if (const char* why = DiskRefusal(name)) LogRefusedFile(name, why);
+    if (const char* why = file.Refusal()) LogRefusedFile(name, why);
     return LoadFromPack(name);
   }
   if (file.Size() < 0 || file.Size() > kMaxIniFileSize) {
@@ -361,8 +361,8 @@ int TMyIniFile::TakeText(std::string_view name, std::string&& text) {
     ini_->Clear();
     return 1;
   }
-  if (text.empty()) blank_ = "empty";
-  else if (SkipUtf8Mark(text).empty()) blank_ = "only a byte-order mark";
+  if (text.empty()) blank_ = kIniEmpty;
+  else if (SkipUtf8Mark(text).empty()) blank_ = kIniOnlyMark;
   ini_->TakeText(std::move(text));
   if (!blank_ && ini_->SectionCount() == 0) blank_ = "holds no [section]";
   return 1;

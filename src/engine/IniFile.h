@@ -108,6 +108,8 @@ inline constexpr std::int64_t kMaxIniFileSize = 16 << 20;
 inline constexpr const char* kIniTooLarge = "larger than the 16 MB an INI file may hold";
 inline constexpr const char* kIniCutShort = "cannot be read whole";
 inline constexpr const char* kIniUtf16 = "UTF-16 text, not GB2312";
+inline constexpr const char* kIniEmpty = "empty";
+inline constexpr const char* kIniOnlyMark = "only a byte-order mark";
 
 // True for text in UTF-16 (as a text editor saves "Unicode"): a UTF-16
 // byte-order mark, or ASCII with a zero byte beside each character. The

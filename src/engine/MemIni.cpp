@@ -39,9 +39,10 @@ int TMemIni::Load(std::string_view name) {
   if (text_.Data() && name == name_) return 1;
   name_.clear();
   text_.Free();
+  blank_ = nullptr;
   TPackFile file;
   if (!file.Open(name, &DataFile)) {
-    if (const char* why = DiskRefusal(name)) LogRefusedFile(name, why);
+    if (const char* why = file.Refusal()) LogRefusedFile(name, why);
     return 0;
   }
   const std::int64_t size = file.Size();
@@ -61,7 +62,8 @@ int TMemIni::Load(std::string_view name) {
     LogRefusedFile(name, kIniUtf16);
     return 0;
   }
-  SkipUtf8Mark(text_.Data(), n);
+  if (n == 0) blank_ = kIniEmpty;
+  else if (SkipUtf8Mark(text_.Data(), n) == 0) blank_ = kIniOnlyMark;
   name_ = std::string(name);
   return 1;
 }

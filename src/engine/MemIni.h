@@ -33,8 +33,13 @@ class TMemIni {
   void ReadInteger(std::string_view section, std::string_view key, std::int32_t def, std::int32_t& out) const;
   std::int32_t ReadInteger(std::string_view section, std::string_view key, std::int32_t def) const;
   const std::string& Name() const { return name_; }
+  // Why a file that loaded holds nothing to read: "empty" or "only a
+  // byte-order mark" (the INI readers' words, TMyIniFile::Blank); null when
+  // it holds text. Its readers decide whether that refuses it.
+  const char* Blank() const { return blank_; }
 
  private:
   std::string name_;
+  const char* blank_ = nullptr;
   TMemory text_;  // the file and one NUL
 };

@@ -28,7 +28,7 @@ int TPackFile::Open(std::string_view name, TDataFile* pack) {
 int TPackFile::OpenDisk(std::string_view name) {
   if (!disk_) disk_ = std::make_unique<TFile>();
   if (disk_->Open(name)) return 1;
-  refusal_ = DiskRefusal(name);
+  refusal_ = disk_->Refusal();
   return 0;
 }
 

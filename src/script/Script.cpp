@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/FileRefusal.h"
 #include "engine/Files.h"
+#include "engine/IniFile.h"
 #include "engine/WvDebug.h"
 #include "interface/Panels.h"
 #include "script/ScriptCommands.h"
@@ -17,6 +19,21 @@ TScript Script;
 namespace {
 
 bool IsAlnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+// The command a statement names: "Assign" for one that begins with '$',
+// else its leading letters and digits (at most 31).
+void CommandNameOf(const char* statement, char (&name)[32]) {
+  if (statement[0] == '$') {
+    std::strcpy(name, "Assign");
+    return;
+  }
+  int n = 0;
+  while (n < 31 && IsAlnum(statement[n])) {
+    name[n] = statement[n];
+    ++n;
+  }
+  name[n] = '\0';
+}
 bool IsNumberChar(char c) { return (c >= '0' && c <= '9') || c == '+' || c == '-'; }
 
 // The C library's decimal conversion of a run of sign and digit
@@ -56,9 +73,9 @@ int TScript::Start(const char* fileName, bool fallback, const char* failText) {
     Reset();
     return 0;
   }
-  if (!reader.Load(fileName)) {
+  if (!LoadText(fileName)) {
     if (fallback) SetDataDir("\\script\\Common");
-    if (!fallback || !reader.Load(fileName)) {
+    if (!fallback || !LoadText(fileName)) {
       DebugLog(failText, fileName);
       // Nothing runs, so the starter's context goes too: a character whose
       // talk failed would otherwise stay the script's own.
@@ -144,17 +161,27 @@ int TScript::NextStatement() {
   return 1;
 }
 
-void TScript::ParseCommand() {
-  if (statement[0] == '$') {
-    std::strcpy(commandName, "Assign");
-    return;
+void TScript::ParseCommand() { CommandNameOf(statement, commandName); }
+
+int TScript::LoadText(const char* fileName) {
+  WvStrings text;
+  if (!text.Load(fileName)) return 0;
+  const std::string_view bytes(reinterpret_cast<const char*>(text.text.Data()),
+                               static_cast<std::size_t>(text.length) - 16);
+  char line[kStatementSize];
+  char name[sizeof commandName];
+  bool command = false;
+  while (!command && text.ReadStatement(line, sizeof line)) {
+    CommandNameOf(line, name);
+    command = FindRow(name) != nullptr;
   }
-  int n = 0;
-  while (n < 31 && IsAlnum(statement[n])) {
-    commandName[n] = statement[n];
-    ++n;
+  if (const char* why = bytes.empty() ? kIniEmpty : IsUtf16Text(bytes) ? kIniUtf16 : command ? nullptr : "holds no command") {
+    LogRefusedFile(fileName, why);
+    return 0;
   }
-  commandName[n] = '\0';
+  text.position = 0;
+  reader = std::move(text);
+  return 1;
 }
 
 const ScriptCommand* TScript::FindRow(const char* name) const {

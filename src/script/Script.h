@@ -162,6 +162,11 @@ class TScript {
   const ScriptCommand* FindRow(const char* name) const;
   void RunStatements();
   int Start(const char* fileName, bool fallback, const char* failText);
+  // Reads a script whole into the reader. One that is there but holds
+  // nothing to run (empty, UTF-16 text, no command) is refused and named
+  // (FileRefusal.h) as one that cannot be read, and the text held before
+  // stays.
+  int LoadText(const char* fileName);
 };
 
 constexpr void TScript::SortCommands(ScriptCommand* rows, int count) {

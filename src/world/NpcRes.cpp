@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/DxDraw.h"
+#include "engine/FileRefusal.h"
 #include "engine/Files.h"
 #include "engine/Gb2312.h"
 #include "engine/MemIni.h"
@@ -41,8 +42,11 @@ int TNpcRes::Load(const char* resourceFile) {
   else ReleaseHandles();
   TMemIni ini;
   SetDataDir("\\ini\\npcres");
-  // A missing file is no error: every name stays empty.
-  if (resourceFile && resourceFile[0]) ini.Load(resourceFile);
+  // A missing file is no error: every name stays empty. So it does for a
+  // file that holds nothing, which is named.
+  if (resourceFile && resourceFile[0] && ini.Load(resourceFile) && ini.Blank()) {
+    LogRefusedFile(resourceFile, ini.Blank());
+  }
   for (const ActionSection& s : kSections) {
     ini.ReadString(s.name, "Image", "", images[s.slot].name, sizeof images[s.slot].name);
     ini.ReadString(s.name, "Shade", "", shadows[s.slot].name, sizeof shadows[s.slot].name);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/FileRefusal.h"
 #include "engine/Files.h"
 #include "engine/MemIni.h"
 #include "engine/WvDebug.h"
@@ -38,6 +39,11 @@ int TObjRes::Load(const char* resourceFile) {
   SetDataDir("\\ini\\objres");
   TMemIni ini;
   if (!ini.Load(resourceFile)) return 0;
+  // A file that holds nothing is refused as one that is not there.
+  if (const char* why = ini.Blank()) {
+    LogRefusedFile(resourceFile, why);
+    return 0;
+  }
   char imageName[32] = {};
   char shadowName[32] = {};
   ini.ReadString("Common", "Image", "", imageName, sizeof imageName);

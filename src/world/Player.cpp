@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
 
+#include "engine/FileRefusal.h"
 #include "engine/Files.h"
 #include "engine/IniFile.h"
 #include "engine/Keyboard.h"
@@ -18,6 +20,7 @@
 #include "net/NetPlayerSet.h"
 #include "script/Script.h"
 #include "world/FlySet.h"
+#include "world/ListFile.h"
 #include "world/Map.h"
 #include "world/Npc.h"
 #include "world/Option.h"
@@ -188,6 +191,14 @@ int TPlayer::LoadNet(const char* file, int s) {
   SetDataDir("\\Net\\Player");
   TMyIniFile ini;
   if (s < 1 || s > NpcSlots::kLast || !IsPlainItemName(file) || !ini.Open(file)) {
+    DebugLog("TPlayer::Load() Failed");
+    return 0;
+  }
+  // A figure file that holds no record is refused as another player's is,
+  // and as one that is not there: no figure of defaults, which shows
+  // nothing.
+  if (const std::string why = RecordRefusal(ini, "Init"); !why.empty()) {
+    LogRefusedFile(file, why);
     DebugLog("TPlayer::Load() Failed");
     return 0;
   }

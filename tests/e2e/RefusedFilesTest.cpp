@@ -44,11 +44,14 @@
 #include "media/WavLib.h"
 #include "net/NetWorld.h"
 #include "platform/Platform.h"
+#include "script/Script.h"
 #include "support/TestSupport.h"
 #include "world/Map.h"
 #include "world/MapList.h"
 #include "world/MagicList.h"
+#include "world/NpcRes.h"
 #include "world/NpcSet.h"
+#include "world/ObjRes.h"
 #include "world/ObjSet.h"
 #include "world/Option.h"
 #include "world/ViewAngle.h"
@@ -220,6 +223,23 @@ TEST_F(RefusedFiles, EachRefusedFileIsNamedWithWhatWasWrongOnce) {
     TMemIni ini;
     ini.Load("\\ini\\npcres\\man.ini");
   };
+  // The local player's own figure, seated as the game seats it.
+  const auto ownFigure = [] { NetWorldTable().loadLocal("Player0.ini", 100); };
+  const auto characterLook = [] {
+    TNpcRes res;
+    res.Load("man.ini");
+    res.Free();
+  };
+  const auto objectLook = [] {
+    TObjRes res;
+    res.Load("box.ini");
+    res.Free();
+  };
+  const auto mapScript = [] {
+    SetDataDir("\\script\\Map\\arena");
+    Script.Run("start.txt");
+    Script.Reset();
+  };
   const Case cases[] = {
       {"title bitmap of no bytes", "\\mpc\\ui\\title\\title.bmp", Bytes(""), title,
        "File \"\\mpc\\ui\\title\\title.bmp\" refused: empty"},
@@ -289,6 +309,32 @@ TEST_F(RefusedFiles, EachRefusedFileIsNamedWithWhatWasWrongOnce) {
        "File \"\\ini\\ui\\title\\InitBtn.ini\" refused: empty"},
       {"a character resource in UTF-16", "\\ini\\npcres\\man.ini", Bytes(Utf16("[Stand]\r\nImage=a\r\n", true, true)),
        resource, "File \"\\ini\\npcres\\man.ini\" refused: UTF-16 text, not GB2312"},
+      {"the player's own character of no bytes", "\\Net\\Player\\Player0.ini", Bytes(""), ownFigure,
+       "File \"\\Net\\Player\\Player0.ini\" refused: empty"},
+      {"the player's own character of zero bytes", "\\Net\\Player\\Player0.ini", Bytes(std::string(64, '\0')),
+       ownFigure, "File \"\\Net\\Player\\Player0.ini\" refused: holds no [section]"},
+      {"the player's own character of 0xFF bytes", "\\Net\\Player\\Player0.ini", Bytes(std::string(64, '\xFF')),
+       ownFigure, "File \"\\Net\\Player\\Player0.ini\" refused: holds no [section]"},
+      {"the player's own character without a section", "\\Net\\Player\\Player0.ini", Bytes("Name=a\r\nKind=2\r\n"),
+       ownFigure, "File \"\\Net\\Player\\Player0.ini\" refused: holds no [section]"},
+      {"the player's own character without its record", "\\Net\\Player\\Player0.ini", Bytes("[Other]\r\nName=a\r\n"),
+       ownFigure, "File \"\\Net\\Player\\Player0.ini\" refused: holds no [Init] section"},
+      {"a character's look of no bytes", "\\ini\\npcres\\man.ini", Bytes(""), characterLook,
+       "File \"\\ini\\npcres\\man.ini\" refused: empty"},
+      {"a character's look of a byte-order mark", "\\ini\\npcres\\man.ini", Bytes("\xEF\xBB\xBF"), characterLook,
+       "File \"\\ini\\npcres\\man.ini\" refused: only a byte-order mark"},
+      {"an object's look of no bytes", "\\ini\\objres\\box.ini", Bytes(""), objectLook,
+       "File \"\\ini\\objres\\box.ini\" refused: empty"},
+      {"a map's script of no bytes", "\\script\\Map\\arena\\start.txt", Bytes(""), mapScript,
+       "File \"\\script\\Map\\arena\\start.txt\" refused: empty"},
+      {"a map's script in UTF-16", "\\script\\Map\\arena\\start.txt", Bytes(Utf16("Say(\"a\");\r\n", true, false)),
+       mapScript, "File \"\\script\\Map\\arena\\start.txt\" refused: UTF-16 text, not GB2312"},
+      {"a map's script in UTF-16 without a mark", "\\script\\Map\\arena\\start.txt",
+       Bytes(Utf16("Say(\"a\");\r\n", false, false)), mapScript,
+       "File \"\\script\\Map\\arena\\start.txt\" refused: UTF-16 text, not GB2312"},
+      {"a map's script without a command", "\\script\\Map\\arena\\start.txt",
+       Bytes("{the door opens} / once\r\n@start:\r\n"), mapScript,
+       "File \"\\script\\Map\\arena\\start.txt\" refused: holds no command"},
   };
   ExpectEachNamedOnce(cases);
 }
@@ -412,7 +458,13 @@ TEST_F(RefusedFiles, EachMapFontAndListReaderNamesWhatWasWrongOnce) {
        Bytes("[Head]\r\nCount=3\r\n\r\n[OBJ000]\r\nObjName=a\r\nMapX=3\r\nMapY=3\r\n"), objects,
        objLine + "damaged: its Count of 3 names 2 sections that it does not hold (OBJ001 the first), read with the "
                  "defaults"},
+      {"objects without their first record", obj.c_str(),
+       Bytes("[Head]\r\nCount=2\r\n\r\n[OBJ001]\r\nObjName=a\r\nMapX=3\r\nMapY=3\r\n"), objects,
+       objLine + "damaged: its Count of 2 names 1 section that it does not hold (OBJ000), read with the defaults"},
       {"a map's characters of no bytes", "\\save\\game\\arena.npc", Bytes(""), characters, npcLine + "refused: empty"},
+      {"a map's characters without their first record", "\\save\\game\\arena.npc",
+       Bytes("[Head]\r\nCount=2\r\n\r\n[NPC001]\r\nName=a\r\nMapX=3\r\nMapY=3\r\n"), characters,
+       npcLine + "damaged: its Count of 2 names 1 section that it does not hold (NPC000), read with the defaults"},
       {"a map's characters cut after a record", "\\save\\game\\arena.npc",
        Bytes("[Head]\r\nCount=2\r\n\r\n[NPC000]\r\nName=a\r\nMapX=3\r\nMapY=3\r\n"), characters,
        npcLine + "damaged: its Count of 2 names 1 section that it does not hold (NPC001), read with the defaults"},

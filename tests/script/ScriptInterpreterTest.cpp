@@ -15,11 +15,12 @@ namespace {
 
 using ::testing::HasSubstr;
 
-TEST_F(ScriptTest, AScriptWithoutStatementsEndsAtTheFirstFrame) {
-  ASSERT_EQ(Start("{nothing} / here\n@label:"), 1);
-  EXPECT_EQ(Script.State, ScriptState::Running);
-  Frames(1);
+// A script that holds no command (comments and a label only) has nothing
+// to run: it is refused and named, as one that cannot be read.
+TEST_F(ScriptTest, AScriptWithoutStatementsIsRefusedAndRunsNothing) {
+  EXPECT_EQ(Start("{nothing} / here\n@label:"), 0);
   EXPECT_EQ(Script.State, ScriptState::Idle);
+  EXPECT_THAT(DebugLogText(), HasSubstr("File \"\\script\\Common\\t.txt\" refused: holds no command\r\n"));
 }
 
 TEST_F(ScriptTest, AssignWritesTheVariableAndIfJumps) {

@@ -187,13 +187,7 @@ class MapFiles : public testsupport::GameFolderTest {
   std::unique_ptr<TMap> map_;
 };
 
-std::string Le(std::int32_t column, std::int32_t row) {
-  char out[17];
-  const auto c = static_cast<std::uint32_t>(column), r = static_cast<std::uint32_t>(row);
-  std::snprintf(out, sizeof out, "%02X%02X%02X%02X%02X%02X%02X%02X", c & 0xFF, c >> 8 & 0xFF, c >> 16 & 0xFF,
-                c >> 24, r & 0xFF, r >> 8 & 0xFF, r >> 16 & 0xFF, r >> 24);
-  return out;
-}
+std::string Le(std::int32_t column, std::int32_t row) { return MexPosition(column, row); }
 
 TEST_F(MapFiles, LoadReadsTheMapTrapsAndStartPositions) {
   dir_.Write("Net/Traps.ini", gamedata::IniText()
