@@ -10,6 +10,7 @@
 #include "engine/WvDebug.h"
 #include "net/DPlay.h"
 #include "net/NetWorld.h"
+#include "platform/Clock.h"
 #include "platform/Net.h"
 #include "platform/Platform.h"
 
@@ -71,6 +72,8 @@ void VNetPlayerSet::ResetSession() {
   strays_ = 0;
   uncredited_ = 0;
   for (auto& n : refusedNames_) n = 0;
+  refusalReason_.store(0, std::memory_order_release);
+  refusalSeconds_.store(0, std::memory_order_relaxed);
   seatPace_.Reset();
   for (auto& a : seatAddress_) a = 0;
   reach_.Reset();
@@ -142,6 +145,16 @@ NetRouteView VNetPlayerSet::RouteView() const {
 
 void VNetPlayerSet::PushMessage(const std::uint8_t* data, std::uint32_t size, std::uint32_t sender) {
   bytesReceived_.fetch_add(size, std::memory_order_relaxed);
+  // The host hears its seats: one silent for long has a game that broke.
+  if (sender != 0 && IsHost()) {
+    const std::int32_t slot = FindSlot(sender);
+    if (slot >= 0) heardAt_[slot].store(plat::GetTickCount(), std::memory_order_release);
+  }
+  // The host's word on our join is the join's, not the game's.
+  if (data && size >= 4 && netmsg::Get32(data, 0) == MSG_JOINREFUSED) {
+    TakeJoinRefusal(data, size, sender);
+    return;
+  }
   if (data && size >= 4 && NetSentByNoMachine(netmsg::Get32(data, 0))) {
     // One line for the 1st, 2nd, 4th, 8th ... such message: a flood of
     // them does not fill the log.
@@ -256,6 +269,22 @@ void VNetPlayerSet::RouteNow(const std::uint8_t* data, std::uint32_t size, std::
   }
 }
 
+void VNetPlayerSet::TakeJoinRefusal(const std::uint8_t* data, std::uint32_t size, std::uint32_t sender) {
+  NetJoinRefused word;
+  // Only the host's, and only while this machine waits for its seat.
+  const std::uint32_t host = dplay_ ? dplay_->HostPlayerId() : HostDpid();
+  if (IsHost() || IsJoined() || sender == 0 || sender != host || !NetReadJoinRefused(data, size, word)) return;
+  refusalSeconds_.store(word.seconds, std::memory_order_relaxed);
+  refusalReason_.store(static_cast<std::uint32_t>(word.reason), std::memory_order_release);
+}
+
+bool VNetPlayerSet::JoinRefusal(NetJoinRefused& word) const {
+  const std::uint32_t reason = refusalReason_.load(std::memory_order_acquire);
+  word.reason = static_cast<NetJoinRefusal>(reason);
+  word.seconds = reason ? refusalSeconds_.load(std::memory_order_relaxed) : 0;
+  return reason != 0;
+}
+
 bool VNetPlayerSet::TakeSessionHostInit(std::unique_ptr<std::uint8_t[]>& data, std::uint32_t& size,
                                         std::uint32_t& sender) {
   std::lock_guard<std::mutex> g(hostInitLock_);
@@ -301,6 +330,7 @@ void VNetPlayerSet::SetPlayer(std::int32_t slot, std::uint32_t dpid, std::int32_
   p.figure = 0;
   p.figureLoaded_ = false;
   p.ResetPaces();
+  heardAt_[slot].store(plat::GetTickCount(), std::memory_order_release);
 }
 
 void VNetPlayerSet::FreeSlot(std::int32_t slot) {
@@ -313,6 +343,7 @@ void VNetPlayerSet::ResetAll() {
     p.RemoveNpc();
     p.Reset();
   }
+  waitingCount_ = 0;
 }
 
 void VNetPlayerSet::ClearQueues() {

@@ -7,6 +7,7 @@
 
 #include "engine/WvDebug.h"
 #include "net/NetGameFixture.h"
+#include "net/NetJoinRefusal.h"
 #include "support/TestSupport.h"
 
 namespace nettest {
@@ -428,7 +429,7 @@ TEST_F(SeatedRules, AttacksAndCastsComeFromWhereTheCharacterIs) {
 // The host refuses a joiner whose name shows as a seated player's, as the
 // joiner's own look at the names compares them, and one no character
 // screen makes: it is dropped, seated nowhere, announced to nobody, and
-// nothing of it shows on the host's screen.
+// nothing of it shows on the host's screen; it is told why.
 TEST_F(SeatedRules, ANameIsOnePlayers) {
   struct Case {
     std::string name;
@@ -469,8 +470,15 @@ TEST_F(SeatedRules, ANameIsOnePlayers) {
     const bool seated = !c.refused;
     EXPECT_EQ(set.FindSlot(kFourth) >= 0, seated) << c.name;
     EXPECT_EQ(session.destroyed.empty(), seated) << c.name;
+    // A refused joiner is sent nothing but the word of why, to it alone.
     const auto sent = TakeSent();
-    EXPECT_EQ(sent.empty(), !seated) << c.name;
+    if (seated) {
+      EXPECT_FALSE(sent.empty()) << c.name;
+    } else {
+      ASSERT_EQ(sent.size(), 1u) << c.name;
+      EXPECT_EQ(sent[0].Type(), MSG_JOINREFUSED) << c.name;
+      EXPECT_EQ(sent[0].receiver, kFourth) << c.name;
+    }
     EXPECT_EQ(TakeCalls().empty(), !seated) << c.name;
     const std::string log = DebugLogText();
     EXPECT_EQ(Count(log, kTaken), c.refused == kTaken ? 1 : 0) << c.name;
