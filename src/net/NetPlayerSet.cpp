@@ -186,12 +186,21 @@ void VNetPlayerSet::Route(const std::uint8_t* data, std::uint32_t size, std::uin
   }
   // Under the lock, so that nothing overtakes what ReleaseAnnounced routes.
   std::lock_guard<std::mutex> g(announceLock_);
+  const std::uint32_t about = About(data, size, sender);
   for (const auto& a : announced_) {
-    if (sender == 0 || a.load(std::memory_order_acquire) != sender) continue;
+    if (about == 0 || a.load(std::memory_order_acquire) != about) continue;
     Hold(announcedHeld_, data, size, sender);
     return;
   }
   RouteNow(data, size, sender);
+}
+
+std::uint32_t VNetPlayerSet::About(const std::uint8_t* data, std::uint32_t size, std::uint32_t sender) {
+  if (sender != 0) return sender;
+  // The session's word that a player left is about that player: one that
+  // leaves as it is announced leaves once its seat is taken, not before
+  // (where nothing would free the seat).
+  return data && size == 12 && netmsg::Get32(data, 0) == DPSYS_DESTROYPLAYERORGROUP ? netmsg::Get32(data, 8) : 0;
 }
 
 void VNetPlayerSet::Hold(std::vector<Held>& into, const std::uint8_t* data, std::uint32_t size,
@@ -220,7 +229,7 @@ void VNetPlayerSet::ReleaseAnnounced(std::uint32_t dpid) {
     if (a.load(std::memory_order_acquire) == dpid) a.store(0, std::memory_order_release);
   std::vector<Held> held;
   for (Held& h : announcedHeld_) {
-    if (h.sender == dpid) RouteNow(h.data.get(), h.size, h.sender);
+    if (About(h.data.get(), h.size, h.sender) == dpid) RouteNow(h.data.get(), h.size, h.sender);
     else held.push_back(std::move(h));
   }
   announcedHeld_ = std::move(held);

@@ -274,6 +274,9 @@ class VNetPlayerSet {
   void GatherLevelState(NetLevelState& level, std::uint32_t joiner, std::int32_t column, std::int32_t row) const;
   void Route(const std::uint8_t* data, std::uint32_t size, std::uint32_t sender);
   void RouteNow(const std::uint8_t* data, std::uint32_t size, std::uint32_t sender);
+  // Whom a message is about, for the hold of an announced player's: its
+  // sender, or the player a departure of the session names (0: nobody).
+  static std::uint32_t About(const std::uint8_t* data, std::uint32_t size, std::uint32_t sender);
   // Keeps the host's word that turned our join away (receive thread).
   void TakeJoinRefusal(const std::uint8_t* data, std::uint32_t size, std::uint32_t sender);
   // The messages that waited for the session-init message: routed now
@@ -334,7 +337,8 @@ class VNetPlayerSet {
 
   // Players announced by a 1002 that is queued but not applied yet, by the
   // slot it names: the host relays their messages at once, and they wait
-  // here until the seat is taken (else the routing would drop them).
+  // here until the seat is taken (else the routing would drop them), as
+  // does the session's word that one of them left.
   std::atomic<std::uint32_t> announced_[kSlots] = {};
   std::mutex announceLock_;
   std::vector<Held> announcedHeld_;
