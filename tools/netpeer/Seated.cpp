@@ -14,8 +14,9 @@
 //   feed      its own death crediting --killer, which never comes near it,
 //             and its rebirth a second later, every three seconds: the pace
 //             of real deaths;
-//   churn     --count seats, each leaving as soon as it is seated and
-//             joining again at once as a new player ("NAME1", "NAME2", ...),
+//   churn     --count seats, each leaving a fifth of a second after it is
+//             seated (every machine has seated it by then) and joining
+//             again at once as a new player ("NAME1", "NAME2", ...),
 //             on a new connection each time, the seats from the addresses
 //             of --from in turn; "seated refused N told REASON SECONDS" for
 //             each refusal, "seated churn seated N refused M" at the end
@@ -319,11 +320,13 @@ int Round(const SeatedOptions& o, Seat& seat, long round, int index) {
   return sent;
 }
 
-// --count seats, each on a thread of its own, that leave as soon as they
-// are seated and join again at once, each time as a new player on a new
+// --count seats, each on a thread of its own, that leave a moment after
+// they are seated and join again at once, each time as a new player on a new
 // connection, from the addresses of --from in turn. A join the host
 // refuses (its player, or the join itself when the session is full) counts
 // as refused; a session not heard of before any join ended is none.
+constexpr double kChurnStay = 0.2;  // seconds a churning seat stays seated
+
 int RunChurn(const SeatedOptions& o, double end) {
   std::mutex out;
   std::atomic<int> serial{0}, seated{0}, refused{0};
@@ -339,8 +342,14 @@ int RunChurn(const SeatedOptions& o, double end) {
         while (Going(end) && !over && !s.Seated() && !s.Dropped() && Clock() - since <= 5)
           std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (s.Seated()) {
-          std::lock_guard<std::mutex> g(out);
-          std::printf("seated in %d\n", ++seated);
+          {
+            std::lock_guard<std::mutex> g(out);
+            std::printf("seated in %d\n", ++seated);
+          }
+          // Long enough for every machine to seat it too: its coming and
+          // going shows on every screen.
+          for (const double seatedAt = Clock(); Going(end) && Clock() - seatedAt < kChurnStay;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
           s.Leave();
           continue;
         }
