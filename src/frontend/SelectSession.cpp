@@ -96,7 +96,8 @@ void TWvSelectSession::ClearMessage() { SetMessage(""); }
 
 void TWvSelectSession::ShowJoinRefusal() {
   NetJoinRefused word;
-  if (!LobbyNetTable().joinRefusal(word)) word.reason = NetJoinRefusal::None;
+  const auto refusal = LobbyNetTable().joinRefusal;
+  if (!refusal || !refusal(word)) word.reason = NetJoinRefusal::None;
   char text[80];
   switch (word.reason) {
     case NetJoinRefusal::Pace:
