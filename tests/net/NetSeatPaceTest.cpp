@@ -3,6 +3,7 @@
 // a few join and leave lines a minute on the screens, and so do many
 // addresses of one machine; a joiner it refuses shows nowhere and is told
 // when to try again.
+#include <cstdio>
 #include <string>
 
 #include "engine/WvDebug.h"
@@ -157,6 +158,8 @@ TEST_F(SeatPace, AMachineThatSeatsAndDropsPlayersOverAndOverPutsAFewLinesAMinute
     }
     perMinute[ms / 60000] += Lines();
   }
+  for (int minute = 0; minute < 10; ++minute) std::printf("%d ", perMinute[minute]);
+  std::printf("lines a minute from one address\n");
   EXPECT_LE(perMinute[0], 10);
   for (int minute = 1; minute < 10; ++minute) EXPECT_LE(perMinute[minute], 6) << minute;
   EXPECT_GT(perMinute[9], 0) << "it still comes in now and then";
@@ -201,7 +204,7 @@ TEST_F(SeatPace, ManyAddressesOfOneMachineChurnNoFasterThanOne) {
     perMinute[ms / 60000] += Lines();
   }
   for (int minute = 0; minute < 10; ++minute) std::printf("%d ", perMinute[minute]);
-  std::printf("lines a minute\n");
+  std::printf("lines a minute from twenty addresses\n");
   EXPECT_LE(perMinute[0], 2 * kAliases + 2);
   int later = 0;
   for (int minute = 1; minute < 10; ++minute) {
