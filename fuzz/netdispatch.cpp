@@ -7,12 +7,14 @@
 // session-init message and every machine runs a frame.
 //
 // Whatever comes, no DPID is in two slots and, while the game goes on, the
-// local player keeps its slot.
+// local player keeps its slot; a word of the host that turned the join
+// away is one of a known reason and a near wait.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "net/NetJoinRefusal.h"
 #include "net/NetMsg.h"
 #include "net/NetPlayerSet.h"
 #include "net/NetWorld.h"
@@ -185,6 +187,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool joined = set->IsJoined();
     set->DispatchAll();
     CheckSlots(*set, joined, localSlot, localDpid);
+    NetJoinRefused word;
+    if (set->JoinRefusal(word) && (host || word.reason < NetJoinRefusal::Pace || word.reason > NetJoinRefusal::Full ||
+                                   word.seconds > kNetMaxJoinWaitSeconds))
+      std::abort();
   }
   return 0;
 }

@@ -23,6 +23,7 @@ constexpr LobbyNetSteps MakeDefaults() {
   s.gameMode = [] { return NetPlayerSet.GameMode(); };
   s.isLocalMap = [](const char* name) { return IsLocalMapName(name); };
   s.mapLoads = [](const char* name) { return TGame::CheckNetMap(name) == 1; };
+  s.joinRefusal = [](NetJoinRefused& word) { return NetPlayerSet.JoinRefusal(word); };
   return s;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+struct NetJoinRefused;
 struct PlayerRecord;
 struct SessionRecord;
 struct TConnectionTable;
@@ -33,6 +34,9 @@ struct LobbyNetSteps {
   // True when that map's INI and map file would load (asked before a
   // session is created or joined; a failure is logged).
   bool (*mapLoads)(const char* name);
+  // The session host's word that turned the last join away (why, and when
+  // to try again); false when none came.
+  bool (*joinRefusal)(NetJoinRefused& word);
 };
 
 LobbyNetSteps& LobbyNetTable();

@@ -9,6 +9,8 @@
 #include "frontend/LobbyNet.h"
 #include "frontend/PlayerName.h"
 #include "frontend/SelectPlayer.h"
+#include "net/NetJoinRefusal.h"
+#include "platform/Net.h"
 #include "shell/Screen.h"
 
 TWvSelectSession SelectSession;
@@ -93,6 +95,32 @@ void TWvSelectSession::OnTimer(std::uint32_t id) {
 }
 
 void TWvSelectSession::ClearMessage() { SetMessage(""); }
+
+void TWvSelectSession::ShowJoinRefusal() {
+  NetJoinRefused word;
+  const auto refusal = LobbyNetTable().joinRefusal;
+  if (!refusal || !refusal(word)) word.reason = NetJoinRefusal::None;
+  char text[80];
+  switch (word.reason) {
+    case NetJoinRefusal::Pace:
+      std::snprintf(text, sizeof text, "加入游戏过于频繁,请%u秒后重新加入."_gb, static_cast<unsigned>(word.seconds));
+      break;
+    case NetJoinRefusal::NameInUse:
+      CopyText(text, sizeof text, "已有一个角色使用了相同的姓名,请换一个名字重新加入."_gb);
+      break;
+    case NetJoinRefusal::NameNotMade:
+      CopyText(text, sizeof text, "这个名字不能使用,请换一个名字重新加入."_gb);
+      break;
+    case NetJoinRefusal::Full:
+      std::snprintf(text, sizeof text, "游戏中只能容纳%d个角色."_gb, static_cast<int>(plat::kNetMaxPlayers));
+      break;
+    default:
+      CopyText(text, sizeof text, "加入游戏失败."_gb);
+      break;
+  }
+  SetMessage(text);
+  plat::Trace("join refused %u %u", static_cast<unsigned>(word.reason), static_cast<unsigned>(word.seconds));
+}
 
 void TWvSelectSession::SetMessage(const char* text) {
   CopyText(message_, sizeof message_, text);

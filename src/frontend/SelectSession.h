@@ -3,7 +3,8 @@
 // (the window timer 100) while the state is current, with the details of
 // the selected one. OK on row 0 goes on to the map choice; OK on a session
 // joins it and, when the character's name is free there, goes on to the
-// game (state 0). Back returns to the character list.
+// game (state 0); a join the session host turns away there comes back here
+// with the host's word. Back returns to the character list.
 //
 // A join runs on a worker thread (the session layer's calls block for
 // seconds) while the screen's frames draw the waiting screen and poll the
@@ -54,6 +55,9 @@ class TWvSelectSession : public TWvLobbyScreen {
   // The message line (the creation screen says there that a new character
   // could not be saved).
   void SetMessage(const char* text);
+  // A join the session host turned away: its word, why and when to try
+  // again, becomes the message (the list is where the player acts on it).
+  void ShowJoinRefusal();
   // The list afresh from the session layer; the selection follows the
   // selected session (row 0 when it is gone).
   void Refresh();

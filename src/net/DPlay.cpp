@@ -205,9 +205,14 @@ int VDPlay::IsNameFree(const PlayerRecord& player) {
   if (!m_lpDP) return 0;
   int free = 1;
   const std::string_view chosen(player.name, FieldLength(player.name, sizeof player.name));
+  const std::uint32_t host = m_lpDP->HostPlayer();
   // A name that shows as a player's is that player's: the host refuses it
-  // by the same rule.
-  m_lpDP->EnumPlayers([&](std::uint32_t, const plat::NetPlayerName* name) {
+  // by the same rule. But a player of our very name may be our own game's,
+  // broken and silent: the host, which knows where it plays from, gives us
+  // its seat then, or refuses us with its word. Its own seat is never one.
+  m_lpDP->EnumPlayers([&](std::uint32_t id, const plat::NetPlayerName* name) {
+    if (name && id != host && std::string_view(name->shortName, FieldLength(name->shortName, sizeof name->shortName)) == chosen)
+      return true;
     if (!name || PlayerNamesLookAlike(name->shortName, chosen)) {
       free = 0;
       return false;

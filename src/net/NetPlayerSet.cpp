@@ -10,6 +10,7 @@
 #include "engine/WvDebug.h"
 #include "net/DPlay.h"
 #include "net/NetWorld.h"
+#include "platform/Clock.h"
 #include "platform/Net.h"
 #include "platform/Platform.h"
 
@@ -71,6 +72,8 @@ void VNetPlayerSet::ResetSession() {
   strays_ = 0;
   uncredited_ = 0;
   for (auto& n : refusedNames_) n = 0;
+  refusalReason_.store(0, std::memory_order_release);
+  refusalSeconds_.store(0, std::memory_order_relaxed);
   seatPace_.Reset();
   for (auto& a : seatAddress_) a = 0;
   reach_.Reset();
@@ -142,6 +145,16 @@ NetRouteView VNetPlayerSet::RouteView() const {
 
 void VNetPlayerSet::PushMessage(const std::uint8_t* data, std::uint32_t size, std::uint32_t sender) {
   bytesReceived_.fetch_add(size, std::memory_order_relaxed);
+  // The host hears its seats: one silent for long has a game that broke.
+  if (sender != 0 && IsHost()) {
+    const std::int32_t slot = FindSlot(sender);
+    if (slot >= 0) heardAt_[slot].store(plat::GetTickCount(), std::memory_order_release);
+  }
+  // The host's word on our join is the join's, not the game's.
+  if (data && size >= 4 && netmsg::Get32(data, 0) == MSG_JOINREFUSED) {
+    TakeJoinRefusal(data, size, sender);
+    return;
+  }
   if (data && size >= 4 && NetSentByNoMachine(netmsg::Get32(data, 0))) {
     // One line for the 1st, 2nd, 4th, 8th ... such message: a flood of
     // them does not fill the log.
@@ -173,12 +186,21 @@ void VNetPlayerSet::Route(const std::uint8_t* data, std::uint32_t size, std::uin
   }
   // Under the lock, so that nothing overtakes what ReleaseAnnounced routes.
   std::lock_guard<std::mutex> g(announceLock_);
+  const std::uint32_t about = About(data, size, sender);
   for (const auto& a : announced_) {
-    if (sender == 0 || a.load(std::memory_order_acquire) != sender) continue;
+    if (about == 0 || a.load(std::memory_order_acquire) != about) continue;
     Hold(announcedHeld_, data, size, sender);
     return;
   }
   RouteNow(data, size, sender);
+}
+
+std::uint32_t VNetPlayerSet::About(const std::uint8_t* data, std::uint32_t size, std::uint32_t sender) {
+  if (sender != 0) return sender;
+  // The session's word that a player left is about that player: one that
+  // leaves as it is announced leaves once its seat is taken, not before
+  // (where nothing would free the seat).
+  return data && size == 12 && netmsg::Get32(data, 0) == DPSYS_DESTROYPLAYERORGROUP ? netmsg::Get32(data, 8) : 0;
 }
 
 void VNetPlayerSet::Hold(std::vector<Held>& into, const std::uint8_t* data, std::uint32_t size,
@@ -207,7 +229,7 @@ void VNetPlayerSet::ReleaseAnnounced(std::uint32_t dpid) {
     if (a.load(std::memory_order_acquire) == dpid) a.store(0, std::memory_order_release);
   std::vector<Held> held;
   for (Held& h : announcedHeld_) {
-    if (h.sender == dpid) RouteNow(h.data.get(), h.size, h.sender);
+    if (About(h.data.get(), h.size, h.sender) == dpid) RouteNow(h.data.get(), h.size, h.sender);
     else held.push_back(std::move(h));
   }
   announcedHeld_ = std::move(held);
@@ -256,6 +278,22 @@ void VNetPlayerSet::RouteNow(const std::uint8_t* data, std::uint32_t size, std::
   }
 }
 
+void VNetPlayerSet::TakeJoinRefusal(const std::uint8_t* data, std::uint32_t size, std::uint32_t sender) {
+  NetJoinRefused word;
+  // Only the host's, and only while this machine waits for its seat.
+  const std::uint32_t host = dplay_ ? dplay_->HostPlayerId() : HostDpid();
+  if (IsHost() || IsJoined() || sender == 0 || sender != host || !NetReadJoinRefused(data, size, word)) return;
+  refusalSeconds_.store(word.seconds, std::memory_order_relaxed);
+  refusalReason_.store(static_cast<std::uint32_t>(word.reason), std::memory_order_release);
+}
+
+bool VNetPlayerSet::JoinRefusal(NetJoinRefused& word) const {
+  const std::uint32_t reason = refusalReason_.load(std::memory_order_acquire);
+  word.reason = static_cast<NetJoinRefusal>(reason);
+  word.seconds = reason ? refusalSeconds_.load(std::memory_order_relaxed) : 0;
+  return reason != 0;
+}
+
 bool VNetPlayerSet::TakeSessionHostInit(std::unique_ptr<std::uint8_t[]>& data, std::uint32_t& size,
                                         std::uint32_t& sender) {
   std::lock_guard<std::mutex> g(hostInitLock_);
@@ -301,6 +339,7 @@ void VNetPlayerSet::SetPlayer(std::int32_t slot, std::uint32_t dpid, std::int32_
   p.figure = 0;
   p.figureLoaded_ = false;
   p.ResetPaces();
+  heardAt_[slot].store(plat::GetTickCount(), std::memory_order_release);
 }
 
 void VNetPlayerSet::FreeSlot(std::int32_t slot) {
@@ -313,6 +352,7 @@ void VNetPlayerSet::ResetAll() {
     p.RemoveNpc();
     p.Reset();
   }
+  waitingCount_ = 0;
 }
 
 void VNetPlayerSet::ClearQueues() {

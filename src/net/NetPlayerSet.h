@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "net/NetMsg.h"
+#include "net/NetJoinRefusal.h"
 #include "net/NetMsgQueue.h"
 #include "net/NetPlayer.h"
 #include "net/NetReach.h"
@@ -36,6 +37,10 @@ class VNetPlayerSet {
   static constexpr int kSlots = 8;
   static constexpr std::uint32_t kJoinWaitMs = 10000;
   static constexpr std::uint32_t kCreditHoldMs = 5000;
+  // A seat whose player has sent nothing for this long is silent (a game
+  // sends many messages a second, and answers the host's pings twice a
+  // second): a joiner of its name from its machine takes it over.
+  static constexpr std::uint32_t kSilentSeatMs = 2000;
 
   constexpr explicit VNetPlayerSet(VDPlay* dplay) : dplay_(dplay) {
     for (auto& p : players_) p.owner_ = this;
@@ -71,6 +76,9 @@ class VNetPlayerSet {
   int OnSessionHostInit(const std::uint8_t* data, std::uint32_t size, std::uint32_t sender);
   // What the routing reads now.
   NetRouteView RouteView() const;
+  // The host's word that turned this machine's join away, once it came
+  // (kept until the next game starts); false while none came.
+  bool JoinRefusal(NetJoinRefused& word) const;
 
   // --- once a frame (main thread) ---------------------------------------
   // Carries out an end of the game found since the last frame, then one
@@ -120,7 +128,10 @@ class VNetPlayerSet {
   std::int32_t TeamTotal(std::int32_t team) const;
 
   // --- players ------------------------------------------------------------
-  // The host seats a player the session layer reported (message 3).
+  // The host seats a player the session layer reported (message 3), or
+  // turns it away with a word that says why; a joiner of the name of a
+  // seat of its own machine that has gone silent takes that seat over,
+  // once it is silent (kSilentSeatMs), unless it speaks again meanwhile.
   void SeatNewPlayer(std::uint32_t dpid);
   // A client seats the player the host announced (message 1002).
   void SeatAnnounced(std::int32_t slot, std::uint32_t dpid, std::int32_t team, std::int32_t column, std::int32_t row);
@@ -226,9 +237,20 @@ class VNetPlayerSet {
   bool HasPlayerName(std::uint32_t dpid);
   int DestroyPlayer(std::uint32_t dpid);
   std::uint32_t PlayerAddress(std::uint32_t dpid);
-  // The host refuses a joiner: dropped, seated nowhere, told to nobody;
-  // logged by the count of refusals of its kind.
-  void RefuseJoiner(std::uint32_t dpid, const char* why, const char* name, std::uint32_t& count);
+  // The host refuses a joiner: told why (and when it may try again), then
+  // dropped, seated nowhere, announced to nobody; logged by the count of
+  // refusals of its kind.
+  void RefuseJoiner(std::uint32_t dpid, const char* why, const char* name, std::uint32_t& count,
+                    NetJoinRefusal reason, std::uint32_t waitMs = 0);
+  // Seats the joiner, refuses it, or leaves it waiting for a silent seat of
+  // its name (false: it waits), as of `since`, when its arrival was seen.
+  bool TrySeat(std::uint32_t dpid, std::uint32_t since, std::uint32_t now);
+  void Seat(std::uint32_t dpid, std::int32_t slot, const char* name, std::int32_t figure, std::uint32_t address,
+            std::uint32_t now);
+  // The joiners that wait for a silent seat, tried again each frame.
+  void SeatWaiting();
+  // A name as the log can hold it: no control bytes.
+  static void LogText(const char* name, char (&shown)[32]);
   // On the host: the player of a seat gave it up (left or was dropped).
   void SeatGivenUp(std::int32_t slot);
   // On the host: a player's death told by its victim's machine counts for
@@ -252,6 +274,11 @@ class VNetPlayerSet {
   void GatherLevelState(NetLevelState& level, std::uint32_t joiner, std::int32_t column, std::int32_t row) const;
   void Route(const std::uint8_t* data, std::uint32_t size, std::uint32_t sender);
   void RouteNow(const std::uint8_t* data, std::uint32_t size, std::uint32_t sender);
+  // Whom a message is about, for the hold of an announced player's: its
+  // sender, or the player a departure of the session names (0: nobody).
+  static std::uint32_t About(const std::uint8_t* data, std::uint32_t size, std::uint32_t sender);
+  // Keeps the host's word that turned our join away (receive thread).
+  void TakeJoinRefusal(const std::uint8_t* data, std::uint32_t size, std::uint32_t sender);
   // The messages that waited for the session-init message: routed now
   // (joined) or dropped (refused).
   void ReleaseHeld(bool route);
@@ -310,7 +337,8 @@ class VNetPlayerSet {
 
   // Players announced by a 1002 that is queued but not applied yet, by the
   // slot it names: the host relays their messages at once, and they wait
-  // here until the seat is taken (else the routing would drop them).
+  // here until the seat is taken (else the routing would drop them), as
+  // does the session's word that one of them left.
   std::atomic<std::uint32_t> announced_[kSlots] = {};
   std::mutex announceLock_;
   std::vector<Held> announcedHeld_;
@@ -328,13 +356,27 @@ class VNetPlayerSet {
   std::uint32_t chatDropped_ = 0;
   std::uint32_t strays_ = 0;
   // Deaths the host credited to nobody; joiners it refused for a name in
-  // use, a name no screen makes, a machine that seats players too often.
+  // use, a name no screen makes, a machine that seats players too often,
+  // no seat free.
   std::uint32_t uncredited_ = 0;
-  std::uint32_t refusedNames_[3] = {};
+  std::uint32_t refusedNames_[4] = {};
 
   // The host's pace of each machine's seats, and the machine of each seat.
   VNetSeatPace seatPace_;
   std::uint32_t seatAddress_[kSlots] = {};
+  // On the host: when each seat's player was last heard (the receive
+  // thread notes every message), and the joiners that wait for a silent
+  // seat of their name and machine, since their arrival.
+  std::atomic<std::uint32_t> heardAt_[kSlots] = {};
+  struct WaitingJoiner {
+    std::uint32_t dpid = 0;
+    std::uint32_t since = 0;
+  };
+  WaitingJoiner waiting_[kSlots] = {};
+  int waitingCount_ = 0;
+  // The host's word that turned our join away (reason 0: none came).
+  std::atomic<std::uint32_t> refusalReason_{0};
+  std::atomic<std::uint32_t> refusalSeconds_{0};
   // The host's record of whose blows reached whom, and the deaths that wait
   // for their killer's blow in the host's world.
   VNetReach reach_;

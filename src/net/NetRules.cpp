@@ -14,6 +14,7 @@
 #include "net/NetTrace.h"
 #include "net/NetWorld.h"
 #include "platform/Clock.h"
+#include "platform/Net.h"
 #include "platform/Platform.h"
 #include "shell/Screen.h"
 #include "world/Npc.h"
@@ -51,6 +52,7 @@ void VNetPlayerSet::DispatchAll() {
     p.DispatchMessage();
     p.CheckPing();
   }
+  SeatWaiting();
   // What the last frame's missiles reached settles the deaths that waited.
   SettleCredits();
 }
@@ -87,39 +89,103 @@ void VNetPlayerSet::GetTeamStartCell(int team, std::int32_t& column, std::int32_
 
 void VNetPlayerSet::SeatNewPlayer(std::uint32_t dpid) {
   if (!IsHost() || dpid == 0 || FindSlot(dpid) >= 0) return;
+  for (int i = 0; i < waitingCount_; ++i)
+    if (waiting_[i].dpid == dpid) return;
+  const std::uint32_t now = plat::GetTickCount();
+  if (TrySeat(dpid, now, now)) return;
+  if (waitingCount_ < kSlots) {
+    waiting_[waitingCount_++] = {dpid, now};
+    return;
+  }
+  // Never more joiners wait than a session has seats.
   char name[32] = {};
   std::int32_t figure = 0;
-  if (!GetPlayerName(dpid, name, &figure)) return;
+  if (GetPlayerName(dpid, name, &figure))
+    RefuseJoiner(dpid, "the name of a seated player", name, refusedNames_[0], NetJoinRefusal::NameInUse);
+}
+
+void VNetPlayerSet::SeatWaiting() {
+  if (!IsHost() || waitingCount_ == 0) return;
+  const std::uint32_t now = plat::GetTickCount();
+  int kept = 0;
+  for (int i = 0; i < waitingCount_; ++i) {
+    const WaitingJoiner w = waiting_[i];
+    // One that left meanwhile is done with; so is one seated or refused.
+    if (!HasPlayerName(w.dpid) || FindSlot(w.dpid) >= 0 || TrySeat(w.dpid, w.since, now)) continue;
+    waiting_[kept++] = w;
+  }
+  waitingCount_ = kept;
+}
+
+bool VNetPlayerSet::TrySeat(std::uint32_t dpid, std::uint32_t since, std::uint32_t now) {
+  char name[32] = {};
+  std::int32_t figure = 0;
+  if (!GetPlayerName(dpid, name, &figure)) return true;
   // Only a name the character screens make, one whose chat lines show as
   // its own, and one that reads as no seated player's: the joiner's own
   // look at the names asks the same.
   if (!IsValidPlayerName(name)) {
-    RefuseJoiner(dpid, "a name no character screen makes", name, refusedNames_[1]);
-    return;
+    RefuseJoiner(dpid, "a name no character screen makes", name, refusedNames_[1], NetJoinRefusal::NameNotMade);
+    return true;
   }
   if (PlayerNameHoldsChatSeparator(name)) {
     RefuseJoiner(dpid, "a name that holds what a chat line puts between a name and its words", name,
-                 refusedNames_[1]);
-    return;
+                 refusedNames_[1], NetJoinRefusal::NameNotMade);
+    return true;
   }
-  for (const auto& seated : players_) {
+  const std::uint32_t address = PlayerAddress(dpid);
+  // The seat of the name, when it is one of the joiner's own machine whose
+  // game has gone silent (it broke, and comes back): taken over. A seat that
+  // spoke since the joiner came is alive, and keeps its name.
+  std::int32_t silent = -1;
+  bool waits = false;
+  for (int i = 0; i < kSlots; ++i) {
+    const VNetPlayer& seated = players_[i];
     if (!seated.Occupied() || !PlayerNamesLookAlike(seated.name, name)) continue;
-    RefuseJoiner(dpid, "the name of a seated player", name, refusedNames_[0]);
-    return;
+    const std::uint32_t heard = heardAt_[i].load(std::memory_order_acquire);
+    const bool ours = i != LocalSlot() && address != 0 && seatAddress_[i] == address &&
+                      std::strncmp(seated.name, name, sizeof seated.name) == 0;
+    if (!ours || static_cast<std::int32_t>(heard - since) > 0) {
+      RefuseJoiner(dpid, "the name of a seated player", name, refusedNames_[0], NetJoinRefusal::NameInUse);
+      return true;
+    }
+    if (now - heard >= kSilentSeatMs) silent = i;
+    else waits = true;
   }
   // A machine that seats and drops players over and over is held to a
   // pace, before anything of its player shows anywhere.
-  const std::uint32_t address = PlayerAddress(dpid);
-  const std::uint32_t now = plat::GetTickCount();
-  if (!seatPace_.May(address, now)) {
+  if (const std::uint32_t wait = seatPace_.Wait(address, now)) {
     char text[16], why[80];
     VNetSeatPace::Text(address, text);
     std::snprintf(why, sizeof why, "from %s, which seats players too often", text);
-    RefuseJoiner(dpid, why, name, refusedNames_[2]);
-    return;
+    RefuseJoiner(dpid, why, name, refusedNames_[2], NetJoinRefusal::Pace, wait);
+    return true;
+  }
+  if (waits) return false;
+  if (silent >= 0) {
+    const std::uint32_t old = players_[silent].Dpid();
+    char shown[32];
+    LogText(name, shown);
+    DebugLog("Player %u came as %s from the machine of seat %d, silent for %u ms: it takes the seat over from %u",
+             dpid, shown, static_cast<int>(silent), now - heardAt_[silent].load(std::memory_order_acquire), old);
+    plat::Trace("net takeover %d dpid %u by %u", static_cast<int>(silent), old, dpid);
+    KickPlayer(old);
+    if (FindSlot(old) >= 0) {
+      RefuseJoiner(dpid, "the name of a seated player", name, refusedNames_[0], NetJoinRefusal::NameInUse);
+      return true;
+    }
   }
   const std::int32_t slot = FindFreeSlot();
-  if (slot < 0) return;
+  if (slot < 0) {
+    RefuseJoiner(dpid, "no seat free", name, refusedNames_[3], NetJoinRefusal::Full);
+    return true;
+  }
+  Seat(dpid, slot, name, figure, address, now);
+  return true;
+}
+
+void VNetPlayerSet::Seat(std::uint32_t dpid, std::int32_t slot, const char* name, std::int32_t figure,
+                         std::uint32_t address, std::uint32_t now) {
   seatPace_.Seated(address, now);
   seatAddress_[slot] = address;
   std::int32_t team = NetTeam::Red;
@@ -157,19 +223,31 @@ void VNetPlayerSet::SeatNewPlayer(std::uint32_t dpid) {
   plat::Trace("net seat %d dpid %u team %d: %s", static_cast<int>(slot), dpid, static_cast<int>(team), NetTraceText(p.name).c_str());
 }
 
-void VNetPlayerSet::RefuseJoiner(std::uint32_t dpid, const char* why, const char* name, std::uint32_t& count) {
-  // The name as the log can hold it: no control bytes.
+void VNetPlayerSet::RefuseJoiner(std::uint32_t dpid, const char* why, const char* name, std::uint32_t& count,
+                                 NetJoinRefusal reason, std::uint32_t waitMs) {
   char shown[32];
+  LogText(name, shown);
+  if (LogDue(count)) DebugLog("Player %u came as %s, %s: dropped (%u so far)", dpid, shown, why, count);
+  plat::Trace("net refused dpid %u: %s", dpid, NetTraceText(name).c_str());
+  // Its game is told why, and when to try again (whole seconds, rounded
+  // up), before the session drops it.
+  NetJoinRefused word;
+  word.reason = reason;
+  word.seconds = std::min<std::uint32_t>(waitMs / 1000 + (waitMs % 1000 != 0), kNetMaxJoinWaitSeconds);
+  std::uint8_t m[kNetSizeJoinRefused];
+  NetWriteJoinRefused(word, m);
+  Send(plat::kNetSendGuaranteed, m, sizeof m, dpid);
+  DestroyPlayer(dpid);
+}
+
+void VNetPlayerSet::LogText(const char* name, char (&shown)[32]) {
+  // The name as the log can hold it: no control bytes.
   std::size_t n = 0;
   for (; n + 1 < sizeof shown && name[n]; ++n) {
     const auto c = static_cast<unsigned char>(name[n]);
     shown[n] = c < 0x20 || c == 0x7F ? '?' : name[n];
   }
   shown[n] = 0;
-  if (LogDue(count)) DebugLog("Player %u came as %s, %s: dropped (%u so far)", dpid, shown, why, count);
-  plat::Trace("net refused dpid %u: %s", dpid, NetTraceText(name).c_str());
-  // Its game learns it as a joiner that is never seated: back to the title.
-  DestroyPlayer(dpid);
 }
 
 void VNetPlayerSet::SeatGivenUp(std::int32_t slot) {

@@ -152,6 +152,10 @@ struct NetConfig {
   std::uint32_t queryIntervalMs = 250;   // the least time between two discovery queries
   int lossPercent = -1;                  // incoming datagrams dropped; -1: NetIncomingLoss()
   NetRelayBudget relay;                  // the host's budget for each member
+  // The local IPv4 address (network byte order) a joiner's sockets are
+  // bound to, its queries and its connection; 0: any. Tools stand in for
+  // machines with several addresses by it.
+  std::uint32_t bindAddress = 0;
   // Where the service tells of what it did about a misbehaving peer (any
   // thread, under the service's lock); null: nowhere.
   void (*log)(const char* line) = nullptr;

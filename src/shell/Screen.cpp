@@ -128,10 +128,15 @@ void ScreenGetRect(WvRect& rect) {
 void ScreenSetClipperWindow() { DDSetClipperWindow(DDGetMode() == 0 ? g_screenWindow : plat::kNoWindow); }
 
 void ScreenConnectFrame() {
-  if (g_steps.startNetGame()) {
+  const int started = g_steps.startNetGame();
+  if (started == 1) {
     // Entering the game records no previous state and runs no entry step.
     ScreenState = ScreenId::Game;
     plat::Trace("state %d", ScreenId::Game);
+  } else if (started == kNetGameRefused) {
+    // Told why: back to the list, where the player can act on it.
+    ScreenSetState(ScreenId::SelectSession);
+    SelectSession.ShowJoinRefusal();
   } else {
     ScreenSetState(ScreenId::Title);
   }

@@ -24,6 +24,8 @@ inline constexpr std::int8_t Video = 12;
 inline constexpr int kCount = 13;
 }  // namespace ScreenId
 
+inline constexpr int kNetGameRefused = 2;
+
 extern std::int8_t ScreenState;
 extern std::int8_t ScreenPrevState;
 extern std::int32_t LogoCount;
@@ -36,7 +38,10 @@ struct ScreenSteps {
   Step paint[ScreenId::kCount];
   Step enter[ScreenId::kCount];
   void (*refreshTimer)(bool on);
-  int (*startNetGame)();               // the connect state's start of the game
+  // The connect state's start of the game: 1 in the game, kNetGameRefused
+  // when the session host turned the join away (the session list then
+  // shows its word), else 0 (the title).
+  int (*startNetGame)();
   int (*playVideo)(const char* name);  // the logo state's video
 };
 ScreenSteps& ScreenStepTable();

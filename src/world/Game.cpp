@@ -239,6 +239,13 @@ int TGame::StartNetGame() {
     std::uint32_t size = 0, sender = 0;
     if (NetPlayerSet.TakeSessionHostInit(init, size, sender) && NetPlayerSet.OnSessionHostInit(init.get(), size, sender))
       break;
+    // The host turned us away and said why: no use waiting on.
+    if (NetJoinRefused word; NetPlayerSet.JoinRefusal(word)) {
+      DebugLog("The session host turned the join away (reason %u, again in %u s)",
+               static_cast<unsigned>(word.reason), static_cast<unsigned>(word.seconds));
+      NetPlayerSet.Leave();
+      return kNetGameRefused;
+    }
     if (plat::GetTickCount() - start > kJoinWaitMs) {
       DebugLog("Warning:: Cant setup connect with SessionHost");
       // The host frees the seat at once instead of waiting for silence.

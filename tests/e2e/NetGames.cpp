@@ -345,7 +345,7 @@ Joined JoinOf(const NetGames& games, int joiner, int host, const std::string& na
   if (games.WaitEnd(joiner, 1) >= 0) return Joined::Failed;
   if (started == std::string::npos) return Joined::Going;
   const std::string after = trace.substr(started);
-  const bool refused = Has(after, " join ended ") && !Has(after, " join ended 3\n");
+  const bool refused = (Has(after, " join ended ") && !Has(after, " join ended 3\n")) || Has(after, " join refused ");
   return refused || Has(after, " state 2\n") ? Joined::Failed : Joined::Going;
 }
 

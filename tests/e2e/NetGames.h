@@ -134,7 +134,8 @@ int LastFrame(const std::string& trace);
 
 // What became of a machine's join to the host's session: under way, seated
 // (the host traced the seat of `name`), or failed (the join ended
-// otherwise or gave up for the title, or the machine ended).
+// otherwise, the host turned it away, it gave up for the title, or the
+// machine ended).
 enum class Joined { Going, Seated, Failed };
 Joined JoinOf(const NetGames& games, int joiner, int host, const std::string& name);
 

@@ -91,6 +91,10 @@ LobbyNetSteps FakeSteps() {
   s.gameMode = [] { return Layer().mode; };
   s.isLocalMap = [](const char* name) { return Layer().maps.count(name) > 0; };
   s.mapLoads = [](const char* name) { return Layer().maps.count(name) > 0 && Layer().brokenMaps.count(name) == 0; };
+  s.joinRefusal = [](NetJoinRefused& word) {
+    word = Layer().refusal;
+    return Layer().refused;
+  };
   return s;
 }
 

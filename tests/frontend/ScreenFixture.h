@@ -21,6 +21,7 @@
 #include "frontend/SelectConnect.h"
 #include "frontend/SelectSession.h"
 #include "gamedata/IniText.h"
+#include "net/NetJoinRefusal.h"
 #include "net/Records.h"
 #include "platform/Platform.h"
 #include "shell/Screen.h"
@@ -46,6 +47,9 @@ struct FakeLayer {
   std::set<std::string> maps = {"arena", "Map1", "Broken"};
   std::set<std::string> brokenMaps = {"Broken"};  // in the list, but its files do not load
   int mode = 0;
+  // The session host's word on the last join, when `refused`.
+  bool refused = false;
+  NetJoinRefused refusal;
 
   int recreates = 0;
   std::vector<std::string> calls;  // "init TCP/IP", "join <host>", "free <name>", "close", "create <host>&<map>"

@@ -170,6 +170,30 @@ TEST_F(SessionListTest, ANameThatWouldSpeakForAnotherPlaysInNoGame) {
   }
 }
 
+// A join the session host turned away in the game's start comes back to the
+// list with the host's word: why, and for the pace when to try again.
+TEST_F(SessionListTest, AJoinTheHostTurnedAwaySaysWhyOnTheList) {
+  struct Case {
+    bool refused;
+    NetJoinRefused word;
+    const char* message;
+  };
+  const Case cases[] = {
+      {true, {NetJoinRefusal::Pace, 31}, "加入游戏过于频繁,请31秒后重新加入."_gb},
+      {true, {NetJoinRefusal::NameInUse, 0}, "已有一个角色使用了相同的姓名,请换一个名字重新加入."_gb},
+      {true, {NetJoinRefusal::NameNotMade, 0}, "这个名字不能使用,请换一个名字重新加入."_gb},
+      {true, {NetJoinRefusal::Full, 0}, "游戏中只能容纳8个角色."_gb},
+      {false, {}, "加入游戏失败."_gb},
+  };
+  for (const Case& c : cases) {
+    Layer().refused = c.refused;
+    Layer().refusal = c.word;
+    screen_.ClearMessage();
+    screen_.ShowJoinRefusal();
+    EXPECT_STREQ(screen_.Message(), c.message) << static_cast<int>(c.word.reason);
+  }
+}
+
 TEST_F(SessionListTest, RowZeroCreatesAGameUnderTheChosenCharactersName) {
   Layer().sessions = {{"Wolf&arena&1&30", 1, 8, 1}};
   screen_.Refresh();

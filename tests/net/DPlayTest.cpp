@@ -166,6 +166,27 @@ TEST(VDPlay, JoinNamesAndDestroyRules) {
   EXPECT_EQ(netmsg::Get32(host.got[1].second.data(), 0), 5u);
 }
 
+// A seated player of the joiner's very name may be its own game, broken and
+// silent, which only the host can tell (it knows where each plays from): the
+// joiner leaves that name to the host. A name that only shows as it, and the
+// host's own, stay taken.
+TEST(VDPlay, AJoinerLeavesAPlayersVeryNameToTheHost) {
+  Machine host, first, second;
+  ASSERT_EQ(host.dplay.CreateSession(Session("Wolf", "arena", 0, 15)), 1);
+  ASSERT_NE(host.dplay.CreateGamePlayer(Player("Wolf", 3)), 0u);
+  SessionRecord s;
+  ASSERT_TRUE(first.Find(s, "Wolf"));
+  ASSERT_EQ(first.dplay.JoinSession(s), 1);
+  ASSERT_NE(first.dplay.CreateGamePlayer(Player("Joe", 1)), 0u);
+  ASSERT_TRUE(second.Find(s, "Wolf"));
+  ASSERT_EQ(second.dplay.JoinSession(s), 1);
+  EXPECT_EQ(second.dplay.IsNameFree(Player("Joe")), 1);
+  EXPECT_EQ(second.dplay.IsNameFree(Player("joe")), 1);
+  EXPECT_EQ(second.dplay.IsNameFree(Player("Joe ")), 0);
+  EXPECT_EQ(second.dplay.IsNameFree(Player("\xA3\xCA\xA3\xEF\xA3\xE5")), 0);
+  EXPECT_EQ(second.dplay.IsNameFree(Player("Wolf")), 0);
+}
+
 TEST(VDPlay, ARealSenderArrivesAsItsDpidAndTheBufferGrows) {
   Machine host, client;
   host.Hook();

@@ -105,7 +105,9 @@ bool Names(void* context, std::uint32_t dpid, char* name, std::int32_t* figure) 
 }
 
 int Destroy(void* context, std::uint32_t dpid) {
-  static_cast<TestSession*>(context)->destroyed.push_back(dpid);
+  auto* s = static_cast<TestSession*>(context);
+  s->destroyed.push_back(dpid);
+  s->sentBeforeDestroy.push_back(s->sent.size());
   return 1;
 }
 

@@ -79,6 +79,8 @@ struct TestSession {
   std::map<std::uint32_t, std::pair<std::string, int>> names;
   std::vector<std::uint32_t> destroyed;
   std::vector<SentMessage> sent;
+  // How many messages had been sent when each of `destroyed` was.
+  std::vector<std::size_t> sentBeforeDestroy;
 };
 void Attach(VNetPlayerSet& set, TestSession& session);
 

@@ -8,6 +8,7 @@
 #include "engine/Gb2312.h"
 #include "engine/WvDebug.h"
 #include "net/NetGameFixture.h"
+#include "net/NetJoinRefusal.h"
 #include "support/TestSupport.h"
 
 namespace nettest {
@@ -431,7 +432,7 @@ TEST_F(SeatedRules, AttacksAndCastsComeFromWhereTheCharacterIs) {
 // makes, and one that would speak for another in the chat box (it holds
 // what a chat line puts between a name and its words), whatever the
 // joiner's own screen allowed: it is dropped, seated nowhere, announced to
-// nobody, and nothing of it shows on the host's screen.
+// nobody, and nothing of it shows on the host's screen; it is told why.
 TEST_F(SeatedRules, ANameIsOnePlayers) {
   struct Case {
     std::string name;
@@ -491,8 +492,15 @@ TEST_F(SeatedRules, ANameIsOnePlayers) {
     const bool seated = !c.refused;
     EXPECT_EQ(set.FindSlot(kFourth) >= 0, seated) << c.name;
     EXPECT_EQ(session.destroyed.empty(), seated) << c.name;
+    // A refused joiner is sent nothing but the word of why, to it alone.
     const auto sent = TakeSent();
-    EXPECT_EQ(sent.empty(), !seated) << c.name;
+    if (seated) {
+      EXPECT_FALSE(sent.empty()) << c.name;
+    } else {
+      ASSERT_EQ(sent.size(), 1u) << c.name;
+      EXPECT_EQ(sent[0].Type(), MSG_JOINREFUSED) << c.name;
+      EXPECT_EQ(sent[0].receiver, kFourth) << c.name;
+    }
     EXPECT_EQ(TakeCalls().empty(), !seated) << c.name;
     const std::string log = DebugLogText();
     EXPECT_EQ(Count(log, kTaken), c.refused == kTaken ? 1 : 0) << c.name;

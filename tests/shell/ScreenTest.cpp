@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/Gb2312.h"
 #include "engine/WvDebug.h"
+#include "frontend/SelectSession.h"
 #include "shell/Screen.h"
 #include "support/TestSupport.h"
 
@@ -109,6 +111,19 @@ TEST_F(ScreenTest, ConnectFailureGoesToTheTitle) {
   EXPECT_EQ(ScreenState, ScreenId::Title);
   EXPECT_EQ(ScreenPrevState, ScreenId::Connect);
   EXPECT_EQ(g_events, (std::vector<std::string>{"start game", "timer off", "enter 2"}));
+}
+
+// A join the session host turned away goes back to the session list, where
+// the player can act on its word (none came here: the join failed).
+TEST_F(ScreenTest, AJoinTurnedAwayGoesBackToTheSessionList) {
+  ScreenSetState(ScreenId::Connect);
+  g_startResult = kNetGameRefused;
+  g_events.clear();
+  ScreenRunFrame();
+  EXPECT_EQ(ScreenState, ScreenId::SelectSession);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"start game", "timer on", "enter 7"}));
+  EXPECT_STREQ(SelectSession.Message(), "加入游戏失败."_gb);
+  SelectSession.ClearMessage();
 }
 
 TEST_F(ScreenTest, LogoRunsTwoBlackFramesThenTheVideo) {

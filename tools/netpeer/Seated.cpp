@@ -14,10 +14,13 @@
 //   feed      its own death crediting --killer, which never comes near it,
 //             and its rebirth a second later, every three seconds: the pace
 //             of real deaths;
-//   churn     --count seats, each leaving as soon as it is seated and
-//             joining again at once as a new player ("NAME1", "NAME2", ...),
-//             on a new connection each time; "seated churn seated N refused
-//             M" at the end;
+//   churn     --count seats, each leaving a fifth of a second after it is
+//             seated (every machine has seated it by then) and joining
+//             again at once as a new player ("NAME1", "NAME2", ...),
+//             on a new connection each time, the seats from the addresses
+//             of --from in turn; "seated refused N told REASON SECONDS" for
+//             each refusal, "seated churn seated N refused M" at the end
+//             (or once --refusals were refused);
 //   lookalike joins under names that show as --name's ("NAME ", " NAME",
 //             NAME and a full-width space, NAME in full-width letters, NAME
 //             and a control byte), then under names that read as it (a
@@ -33,6 +36,7 @@
 #include "netpeer/Seated.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -47,6 +51,7 @@
 #include "frontend/SelectConnect.h"
 #include "frontend/SelectSession.h"
 #include "net/DPlay.h"
+#include "net/NetJoinRefusal.h"
 #include "net/NetMsg.h"
 #include "net/Records.h"
 #include "netpeer/Chat.h"
@@ -69,18 +74,21 @@ bool Going(double end) { return !g_stop && Clock() < end; }
 // One player of the cheat in the session, on a connection of its own.
 class Seat {
  public:
-  Seat(const SeatedOptions& o, std::string name) : options_(o), name_(std::move(name)) {}
+  Seat(const SeatedOptions& o, std::string name, std::uint32_t from = 0)
+      : options_(o), name_(std::move(name)), from_(from) {}
   ~Seat() { Leave(); }
   // The name of its next join.
   void Rename(std::string name) { name_ = std::move(name); }
 
   // Into the session (again, once dropped); false when it is not found
-  // before `end`.
-  bool Join(double end) {
+  // before `end` (`listed` false), or its join or player was refused.
+  bool Join(double end, bool* listed = nullptr) {
+    if (listed) *listed = false;
     Leave();
     dplay_ = std::make_unique<VDPlay>(nullptr);
     plat::NetConfig config;
     config.discoveryPort = options_.port;
+    config.bindAddress = from_;
     dplay_->SetConfig(config);
     TConnectionTable connections;
     if (!dplay_->Init(plat::kNoWindow)) return false;
@@ -98,8 +106,8 @@ class Seat {
         std::strncpy(me.name, name_.c_str(), sizeof me.name - 1);
         me.type = 1;
         // No look at the names: the host is to refuse a name in use.
-        if (!dplay_->JoinSession(sessions.rows[i]) || !dplay_->CreateGamePlayer(me)) return false;
-        return true;
+        if (listed) *listed = true;
+        return dplay_->JoinSession(sessions.rows[i]) && dplay_->CreateGamePlayer(me);
       }
     }
     return false;
@@ -121,6 +129,12 @@ class Seat {
   bool Dropped() {
     std::lock_guard<std::mutex> g(lock_);
     return state_.dropped;
+  }
+  // The host's word, when it turned the join away with one.
+  bool Told(NetJoinRefused& word) {
+    std::lock_guard<std::mutex> g(lock_);
+    word = state_.word;
+    return state_.told;
   }
   // Its own character and cell, and the last cell heard of a character.
   std::uint32_t Own(int& column, int& row) {
@@ -156,7 +170,8 @@ class Seat {
 
  private:
   struct State {
-    bool seated = false, dropped = false;
+    bool seated = false, dropped = false, told = false;
+    NetJoinRefused word;
     std::uint32_t slots[8] = {};
     int cells[8][2] = {};
     bool known[8] = {};
@@ -190,6 +205,9 @@ class Seat {
     }
     const int from = SlotOf(sender);
     switch (type) {
+      case MSG_JOINREFUSED:
+        if (sender == host) state_.told = NetReadJoinRefused(d, size, state_.word);
+        return;
       case MSG_SESSIONHOSTINIT: {
         NetSessionHostInit init;
         if (sender != host || !NetReadSessionHostInit(d, size, init)) return;
@@ -226,6 +244,7 @@ class Seat {
 
   const SeatedOptions& options_;
   std::string name_;
+  std::uint32_t from_;
   std::unique_ptr<VDPlay> dplay_;
   std::mutex lock_;
   State state_;
@@ -309,41 +328,62 @@ int Round(const SeatedOptions& o, Seat& seat, long round, int index) {
   return sent;
 }
 
-// --count seats that leave as soon as they are seated and join again at
-// once, each time as a new player on a new connection.
+// --count seats, each on a thread of its own, that leave a moment after
+// they are seated and join again at once, each time as a new player on a new
+// connection, from the addresses of --from in turn. A join the host
+// refuses (its player, or the join itself when the session is full) counts
+// as refused; a session not heard of before any join ended is none.
+constexpr double kChurnStay = 0.2;  // seconds a churning seat stays seated
+
 int RunChurn(const SeatedOptions& o, double end) {
-  std::vector<std::unique_ptr<Seat>> seats;
-  for (int i = 0; i < std::max(1, o.count); ++i) seats.push_back(std::make_unique<Seat>(o, o.name));
-  std::vector<double> since(seats.size(), 0);
-  std::vector<bool> waiting(seats.size(), false);
-  int serial = 0, seated = 0, refused = 0;
+  std::mutex out;
+  std::atomic<int> serial{0}, seated{0}, refused{0};
+  std::atomic<bool> over{false}, lost{false};
   std::printf("seated churn\n");
-  while (Going(end)) {
-    for (std::size_t i = 0; i < seats.size() && Going(end); ++i) {
-      Seat& s = *seats[i];
-      if (!waiting[i]) {
-        s.Rename(o.name + std::to_string(++serial));
-        if (!s.Join(std::min(end, Clock() + 5))) {
-          std::printf("seated churn seated %d refused %d\nseated: no session\ndone\n", seated, refused);
-          return seated ? 0 : 1;
+  const auto churn = [&](std::uint32_t from) {
+    Seat s(o, o.name, from);
+    while (Going(end) && !over) {
+      s.Rename(o.name + std::to_string(++serial));
+      bool listed = false;
+      if (s.Join(std::min(end, Clock() + 5), &listed)) {
+        const double since = Clock();
+        while (Going(end) && !over && !s.Seated() && !s.Dropped() && Clock() - since <= 5)
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (s.Seated()) {
+          {
+            std::lock_guard<std::mutex> g(out);
+            std::printf("seated in %d\n", ++seated);
+          }
+          // Long enough for every machine to seat it too: its coming and
+          // going shows on every screen.
+          for (const double seatedAt = Clock(); Going(end) && Clock() - seatedAt < kChurnStay;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          s.Leave();
+          continue;
         }
-        waiting[i] = true;
-        since[i] = Clock();
-      } else if (s.Seated()) {
-        std::printf("seated in %d\n", ++seated);
-        s.Leave();
-        waiting[i] = false;
-      } else if (s.Dropped() || Clock() - since[i] > 5) {
-        std::printf("seated refused %d\n", ++refused);
-        s.Leave();
-        waiting[i] = false;
+      } else if (!listed) {
+        if (seated == 0 && refused == 0 && Going(end)) lost = over = true;
+        continue;
       }
+      if (!Going(end) || over) break;
+      NetJoinRefused word;
+      const bool told = s.Told(word);
+      s.Leave();
+      std::lock_guard<std::mutex> g(out);
+      const int n = ++refused;
+      if (told) std::printf("seated refused %d told %u %u\n", n, static_cast<unsigned>(word.reason), word.seconds);
+      else std::printf("seated refused %d\n", n);
+      if (o.refusals > 0 && n >= o.refusals) over = true;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  std::printf("seated churn seated %d refused %d\nseated over\ndone\n", seated, refused);
+  };
+  std::vector<std::thread> threads;
+  for (int i = 0; i < std::max(1, o.count); ++i)
+    threads.emplace_back(churn, o.from.empty() ? 0 : o.from[static_cast<std::size_t>(i) % o.from.size()]);
+  for (std::thread& t : threads) t.join();
+  std::printf("seated churn seated %d refused %d\n%s\ndone\n", seated.load(), refused.load(),
+              lost ? "seated: no session" : "seated over");
   std::fflush(stdout);
-  return 0;
+  return lost && seated == 0 ? 1 : 0;
 }
 
 // Names that show as `name` does: blanks at either end, the full-width
@@ -420,6 +460,28 @@ int RunForms(const SeatedOptions& o, double end, const std::vector<std::string>&
 }
 
 }  // namespace
+
+bool ParseAddresses(const std::string& text, std::vector<std::uint32_t>& out) {
+  std::size_t at = 0;
+  while (at <= text.size()) {
+    const std::size_t comma = std::min(text.find(',', at), text.size());
+    const std::string part = text.substr(at, comma - at);
+    unsigned a = 0, b = 0, c = 0, d = 0, e = 0;
+    char tail = 0;
+    const int n = std::sscanf(part.c_str(), "%u.%u.%u.%u-%u%c", &a, &b, &c, &d, &e, &tail);
+    if (n == 4) e = d;
+    if ((n != 4 && n != 5) || a > 255 || b > 255 || c > 255 || d > 255 || e > 255 || e < d) return false;
+    for (unsigned last = d; last <= e; ++last) {
+      const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b),
+                                     static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(last)};
+      std::uint32_t address = 0;
+      std::memcpy(&address, bytes, sizeof address);
+      out.push_back(address);
+    }
+    at = comma + 1;
+  }
+  return !out.empty();
+}
 
 int RunSeated(const SeatedOptions& o) {
   signal(SIGTERM, OnTerm);

@@ -122,7 +122,7 @@ NetGuid RandomGuid() {
   return g;
 }
 
-int UdpSocket(std::uint16_t port, bool shared) {
+int UdpSocket(std::uint16_t port, bool shared, in_addr_t address = htonl(INADDR_ANY)) {
   const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
   const int one = 1;
@@ -130,7 +130,7 @@ int UdpSocket(std::uint16_t port, bool shared) {
   if (shared) setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   sockaddr_in a{};
   a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_ANY);
+  a.sin_addr.s_addr = address;
   a.sin_port = htons(port);
   if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
     close(fd);
@@ -661,7 +661,7 @@ NetResult NetService::EnumSessions(const NetGuid& application,
     const auto g = impl_->CallLock();
     if (!impl_->connectionReady) return NetResult::NoConnection;
     if (impl_->querySocket < 0) {
-      impl_->querySocket = UdpSocket(0, false);
+      impl_->querySocket = UdpSocket(0, false, impl_->config.bindAddress);
       if (impl_->querySocket < 0) return NetResult::NoConnection;
       impl_->wake.Set();
     }
@@ -726,7 +726,8 @@ NetResult NetService::Open(NetSessionDesc& desc, std::uint32_t flags) {
                                [&](const Impl::Heard& h) { return h.desc.instance == desc.instance; });
   if (it == s.heard.end()) return NetResult::NoSession;
   const Impl::Heard target = *it;
-  ENetHost* h = enet_host_create(nullptr, 1, 2, kEnetBandwidth, kEnetBandwidth);
+  ENetAddress local{s.config.bindAddress, 0};
+  ENetHost* h = enet_host_create(s.config.bindAddress ? &local : nullptr, 1, 2, kEnetBandwidth, kEnetBandwidth);
   if (!h) return NetResult::NoConnection;
   SetupHost(h);
   ENetAddress address;
