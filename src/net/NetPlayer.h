@@ -79,9 +79,10 @@ class VNetPlayer {
   void OnTransfer(const std::uint8_t* m);
   void OnRebornPos(const std::uint8_t* m);
   void OnNpcDead(const std::uint8_t* m);
-  // The host's 2104 naming another player's character: whom its death
-  // counts for.
-  void OnCredit(int victim, int killer);
+  // The host's 2104 naming another player's character (on a client, in the
+  // local player's slot): whom its death counts for.
+  void OnCredit(const std::uint8_t* m);
+  bool HostCredit(std::uint32_t type, std::uint32_t sender) const;
   void OnChat(const std::uint8_t* m, std::uint32_t size);
   void OnPing(std::uint32_t sender);
   void OnFreeze(const std::uint8_t* m);

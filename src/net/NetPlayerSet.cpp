@@ -285,6 +285,11 @@ void VNetPlayerSet::SetPlayer(std::int32_t slot, std::uint32_t dpid, std::int32_
   if (slot < 0 || slot >= kSlots) return;
   VNetPlayer& p = players_[slot];
   const std::uint32_t old = p.Dpid();
+  // The deaths of the seat's last player that still wait are settled
+  // before the seat changes hands: every machine hears whom they count for
+  // before it hears of the new player.
+  if (old != dpid) SettleCredits(slot);
+  left_[slot] = LeftSeat{};
   if (old != 0 && old != dpid) DebugLog("nSlot = %d, DPID = %d", static_cast<int>(slot), static_cast<int>(old));
   // The DPID goes first, so that the routing files nothing more of the
   // earlier player here once the queue is emptied.
@@ -313,6 +318,7 @@ void VNetPlayerSet::ResetAll() {
     p.RemoveNpc();
     p.Reset();
   }
+  for (auto& left : left_) left = LeftSeat{};
 }
 
 void VNetPlayerSet::ClearQueues() {

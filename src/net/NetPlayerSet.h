@@ -238,9 +238,24 @@ class VNetPlayerSet {
   // waits in its queue, its missile not yet in flight here): a death whose
   // killer has not reached the victim yet waits up to kCreditHoldMs for it.
   // Every machine is told whom it counts for (2104 from the host, naming
-  // the victim), in the order the deaths of one victim came.
+  // the victim), in the order the deaths of one victim came. A victim that
+  // has left is reached where its character lay when it left.
   void CreditDeath(int victim, int killer, std::int32_t column, std::int32_t row, std::int32_t dir);
-  void SettleCredits();
+  // Settles the deaths that wait and may be settled now; those of the seat
+  // `taken` (a new player takes it) and, with `oldest`, the oldest of all
+  // are settled now whatever reached them (for nobody, unless their killer
+  // did).
+  void SettleCredits(std::int32_t taken = -1, bool oldest = false);
+  // Counts a death the host credits (killer 0 and the victim itself as in
+  // CountKill) whether its victim is still seated or has left: the victim
+  // is the seat's player, or the one who left it last (`dpid` 0: whoever
+  // of the two there is). Nothing when neither is there.
+  void CountCredit(int killer, int victim, std::uint32_t dpid);
+  // CountKill with the victim's team and name given.
+  void CountKillOf(int killer, int victim, std::int32_t victimTeam, const char* victimName);
+  // A seat's player leaves it (left or dropped): what a credit for it still
+  // needs of the player is kept until someone else takes the seat.
+  void SeatLeft(std::int32_t slot);
   // The host's end of the game: the score, to all, then the session end.
   void FinishGame();
   // Leaves the game for the session end screen, with a score worked out
@@ -347,6 +362,17 @@ class VNetPlayerSet {
   static constexpr int kHeldDeaths = 32;
   HeldDeath heldDeaths_[kHeldDeaths] = {};
   int heldDeathCount_ = 0;
+  // The player who left each seat last, until another takes it: its team
+  // and name for the credits of its deaths that are still to come, and (on
+  // the host) where its character lay, for the blows that reach it there.
+  struct LeftSeat {
+    std::uint32_t dpid = 0;
+    std::int32_t team = 0;
+    char name[32] = {};
+    bool placed = false;
+    std::int32_t column = 0, row = 0;
+  };
+  LeftSeat left_[kSlots] = {};
 
   SendHook sendHook_ = nullptr;
   void* sendContext_ = nullptr;

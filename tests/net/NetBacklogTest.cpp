@@ -53,6 +53,9 @@ TEST_F(Backlog, AClientKeepsEveryGuaranteedMessageAndTheHostDropsWhoFloods) {
        ""},
       {"a member's chat lines on a client", false, [](int) { return ChatLine(); }, kOther, 2, VNetMsgQueue::kLimit,
        false, "Full, "},
+      // The kill limit is sent without a guarantee too.
+      {"the host's kill limits on a client", false, [](int i) { return Bytes(B(8).u32(0, 2300).u32(4, 20 + i)); },
+       kHost, 0, VNetMsgQueue::kLimit, false, "Full, "},
       {"a member's transfers on the host", true, Transfer, kOther, 2, VNetMsgQueue::kLimit, true, ""},
       {"the session's reports on the host", true,
        [](int) { return Bytes(B(16).u32(0, 3).u32(4, 1).u32(8, kFourth).u32(12, 4)); }, 0, 0, kMany, false, ""},

@@ -45,6 +45,7 @@ NetWorld Recording() {
   };
   // The program's own measure: it reads the character table alone.
   w.offWay = NetDefaultWorld().offWay;
+  w.cellsApart = NetDefaultWorld().cellsApart;
   w.loadLocal = [](const char* file, int npc) {
     g_world.calls.push_back(std::string("local ") + file + " " + std::to_string(npc));
     Npc[npc].Init(npc);
