@@ -59,6 +59,18 @@ bool InMap(std::int32_t column, std::int32_t row) { return NetWorldTable().inMap
 }  // namespace
 
 void VNetPlayer::DispatchMessage() {
+  DispatchOne();
+  // A client that has fallen as far behind on a slot as the host lets a
+  // member's queue grow takes more of it this frame, until no more wait:
+  // it drops none (every machine applies every message), and no sender
+  // grows its memory without bound (the host drops whoever keeps sending
+  // more than any game does, VNetFlow, but it sees nothing of what a member
+  // sends to one client alone).
+  if (!owner_ || owner_->IsHost()) return;
+  while (queue.Count() > VNetMsgQueue::kLimit) DispatchOne();
+}
+
+void VNetPlayer::DispatchOne() {
   std::unique_ptr<std::uint8_t[]> data;
   std::uint32_t size = 0;
   std::uint32_t sender = 0;

@@ -42,7 +42,8 @@ class VNetPlayer {
   // Places the slot's character on the cell.
   void SetPos(std::int32_t column, std::int32_t row);
   // Applies the oldest message of the queue (a run of walks or of runs as
-  // its last one).
+  // its last one); on a client that has fallen far behind on the slot, more
+  // of them, down to VNetMsgQueue::kLimit.
   void DispatchMessage();
   void CheckPing();
   // Sends 2001 (who got a pick-up object), guaranteed, to all.
@@ -71,6 +72,8 @@ class VNetPlayer {
  private:
   friend class VNetPlayerSet;
 
+  // Applies the oldest message (a run of walks or of runs as its last one).
+  void DispatchOne();
   void Handle(std::uint32_t type, const std::uint8_t* m, std::uint32_t size, std::uint32_t sender);
   void OnLeave(std::uint32_t gone);
   void OnMagic(const std::uint8_t* m);

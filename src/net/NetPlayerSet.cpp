@@ -10,6 +10,7 @@
 #include "engine/WvDebug.h"
 #include "net/DPlay.h"
 #include "net/NetWorld.h"
+#include "platform/Clock.h"
 #include "platform/Net.h"
 #include "platform/Platform.h"
 
@@ -65,6 +66,12 @@ void VNetPlayerSet::ResetSession() {
     holding_ = false;
   }
   for (auto& k : kick_) k = 0;
+  {
+    std::lock_guard<std::mutex> g(flowLock_);
+    for (auto& f : flows_) f.Reset();
+    for (auto& f : flooded_) f = 0;
+    flooders_ = 0;
+  }
   unsentDropped_.store(0, std::memory_order_relaxed);
   earlyDeaths_ = 0;
   chatDropped_ = 0;
@@ -246,7 +253,11 @@ void VNetPlayerSet::RouteNow(const std::uint8_t* data, std::uint32_t size, std::
       // falls, but what may be lost: a client must apply every message the
       // host relays, as the others do.
       const bool member = view.isHost && sender != 0 && sender != view.localDpid;
-      if (players_[r.slot].queue.Push(data, size, r.sender, !member && !MayBeLost(data, size))) return;
+      // A member that sends more than any game does, which a slower client
+      // could only fall behind on, is dropped as well.
+      if (players_[r.slot].queue.Push(data, size, r.sender, !member && !MayBeLost(data, size)) &&
+          (!member || Flows(r.slot, data, size, sender)))
+        return;
       if (member) {
         const std::int32_t slot = view.SlotOf(sender);
         if (slot >= 0) kick_[slot].store(sender, std::memory_order_release);
@@ -254,6 +265,22 @@ void VNetPlayerSet::RouteNow(const std::uint8_t* data, std::uint32_t size, std::
       return;
     }
   }
+}
+
+bool VNetPlayerSet::Flows(std::int32_t slot, const std::uint8_t* data, std::uint32_t size, std::uint32_t sender) {
+  const std::uint32_t type = size >= 4 ? netmsg::Get32(data, 0) : 0;
+  // What the clients get of it: a request or a ping is the host's alone.
+  if (slot < 0 || slot >= kSlots || type == MSG_REQUESTOBJ || type == MSG_PING) return true;
+  const std::uint32_t now = plat::GetTickCount();
+  std::lock_guard<std::mutex> g(flowLock_);
+  if (flows_[slot].Take(sender, type, now, !MayBeLost(data, size))) return true;
+  // A line for each member as it goes over (1st, 2nd, 4th ... of them).
+  if (flooded_[slot] == sender) return false;
+  flooded_[slot] = sender;
+  if (LogDue(flooders_))
+    DebugLog("Player %u sends more than %u messages a second for %u s, more than any game sends: dropped (%u so far)",
+             sender, VNetFlow::kRate, VNetFlow::kBurst / VNetFlow::kRate, flooders_);
+  return false;
 }
 
 bool VNetPlayerSet::TakeSessionHostInit(std::unique_ptr<std::uint8_t[]>& data, std::uint32_t& size,

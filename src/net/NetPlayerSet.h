@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "net/NetFlow.h"
 #include "net/NetMsg.h"
 #include "net/NetMsgQueue.h"
 #include "net/NetPlayer.h"
@@ -265,6 +266,9 @@ class VNetPlayerSet {
   // The objects away and every seated player's cell; the joiner's own cell
   // is the one given.
   void GatherLevelState(NetLevelState& level, std::uint32_t joiner, std::int32_t column, std::int32_t row) const;
+  // On the host, a member's message filed into its slot: false when the
+  // member has sent more than any game does (VNetFlow) and is to go.
+  bool Flows(std::int32_t slot, const std::uint8_t* data, std::uint32_t size, std::uint32_t sender);
   void Route(const std::uint8_t* data, std::uint32_t size, std::uint32_t sender);
   void RouteNow(const std::uint8_t* data, std::uint32_t size, std::uint32_t sender);
   // The messages that waited for the session-init message: routed now
@@ -332,6 +336,13 @@ class VNetPlayerSet {
 
   // A sender whose queue overflowed, per slot: the host drops it next frame.
   std::atomic<std::uint32_t> kick_[kSlots] = {};
+  // On the host: what each member's messages cost the clients that apply
+  // them (the receive thread counts, a new game starts over), and the
+  // members dropped for more than any game sends.
+  std::mutex flowLock_;
+  VNetFlow flows_[kSlots];
+  std::uint32_t flooded_[kSlots] = {};
+  std::uint32_t flooders_ = 0;
   // Messages of types no machine sends, dropped on arrival in this game.
   std::atomic<std::uint32_t> unsentDropped_{0};
   // Messages that may be lost, dropped while too many waited to be routed.

@@ -42,20 +42,10 @@ class Credits : public NetGameTest {
     Present(102, 12, 20);
     World().calls.clear();
   }
-  // The same game seen from Me's machine: a set of its own.
+  // The same game seen from Me's machine.
   void Client(VNetPlayerSet& c, TestSession& s, int mode, const int (&teams)[3]) {
-    s.names = session.names;
-    Attach(c, s);
-    c.ResetSession();
-    c.SetGameRules(mode, 15);
-    c.SetHost(false, kHost);
-    c.SetLocal(1, kLocal);
-    const std::uint32_t ids[3] = {kHost, kLocal, kOther};
-    for (int slot = 0; slot < 3; ++slot) {
-      c.SetPlayer(slot, ids[slot], slot == 1 ? 1 : 2, teams[slot], 0);
-      std::snprintf(c.Player(slot).name, sizeof c.Player(slot).name, "%s", s.names.at(ids[slot]).first.c_str());
-    }
-    c.SetJoined(true);
+    MakeClientSet(c, s, mode);
+    for (int slot = 0; slot < 3; ++slot) c.Player(slot).team = teams[slot];
   }
   void After(std::uint32_t ms) {
     clock_->AdvanceMs(ms);

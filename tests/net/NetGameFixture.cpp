@@ -201,6 +201,25 @@ void NetGameTest::MakeHost(int mode) {
   World().calls.clear();
 }
 
+void NetGameTest::MakeClientSet(VNetPlayerSet& client, TestSession& clientSession, int mode) {
+  clientSession.names = session.names;
+  Attach(client, clientSession);
+  client.ResetSession();
+  client.SetGameRules(mode, 15);
+  client.SetHost(false, kHost);
+  client.SetLocal(1, kLocal);
+  const std::uint32_t ids[3] = {kHost, kLocal, kOther};
+  const std::int32_t teams[3] = {NetTeam::Red, NetTeam::White, NetTeam::White};
+  for (int slot = 0; slot < 3; ++slot) {
+    client.SetPlayer(slot, ids[slot], slot == 1 ? 1 : 2, teams[slot], 0);
+    const auto& record = clientSession.names.at(ids[slot]);
+    std::snprintf(client.Player(slot).name, sizeof client.Player(slot).name, "%s", record.first.c_str());
+    client.Player(slot).figure = record.second;
+  }
+  client.ResetPing(1);
+  client.SetJoined(true);
+}
+
 void NetGameTest::Name(int slot) {
   VNetPlayer& p = set.Player(slot);
   const auto& record = session.names.at(p.Dpid());

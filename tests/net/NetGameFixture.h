@@ -95,6 +95,10 @@ class NetGameTest : public testsupport::GameFolderTest {
 
   void MakeClient(int mode = NetGameMode::DeathMatch);
   void MakeHost(int mode = NetGameMode::DeathMatch);
+  // Another machine of the same game, as MakeClient seats it (Me in slot
+  // 1, the host in 0, Other in 2), in a set of its own on a session of its
+  // own with this one's names; its characters are left as they are.
+  void MakeClientSet(VNetPlayerSet& client, TestSession& clientSession, int mode = NetGameMode::DeathMatch);
   // The slot's name and figure from its player's name record.
   void Name(int slot);
   // A seated player's character present in the table on a cell.
