@@ -193,7 +193,8 @@ class VNetPlayerSet {
   std::uint32_t BytesReceived() const { return bytesReceived_.load(std::memory_order_relaxed); }
   std::uint32_t BytesSent() const { return bytesSent_.load(std::memory_order_relaxed); }
   VDPlay* Session() const { return dplay_; }
-  // The sender of the slot whose queue overflowed, 0 for none.
+  // The sender of the slot the host is to drop (its queue overflowed, or it
+  // sends more than any game does), 0 for none.
   std::uint32_t KickPending(int slot) const { return kick_[slot & 7].load(std::memory_order_acquire); }
 
   // --- the session as tests stand in for it ------------------------------
@@ -334,7 +335,8 @@ class VNetPlayerSet {
   std::mutex announceLock_;
   std::vector<Held> announcedHeld_;
 
-  // A sender whose queue overflowed, per slot: the host drops it next frame.
+  // A sender whose queue overflowed or that sends more than any game does
+  // (Flows), per slot: the host drops it next frame.
   std::atomic<std::uint32_t> kick_[kSlots] = {};
   // On the host: what each member's messages cost the clients that apply
   // them (the receive thread counts, a new game starts over), and the

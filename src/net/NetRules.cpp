@@ -40,8 +40,8 @@ void VNetPlayerSet::DispatchAll() {
     FinishGame();
     return;
   }
-  // A sender that flooded its queue is dropped by the host; the session
-  // layer's 5 for it then frees its slot.
+  // A sender that flooded its queue, or sends more than any game does, is
+  // dropped by the host; the session layer's 5 for it then frees its slot.
   for (auto& k : kick_) {
     const std::uint32_t dpid = k.exchange(0, std::memory_order_acq_rel);
     if (dpid) DestroyPlayer(dpid);
