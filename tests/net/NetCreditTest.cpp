@@ -23,16 +23,8 @@ Bytes Credit(int victim, int killer) { return B(12).u32(0, 2104).u8(4, victim).u
 Bytes Gone(std::uint32_t dpid) { return B(12).u32(0, 5).u32(8, dpid); }
 Bytes Created(std::uint32_t dpid) { return B(16).u32(0, 3).u32(4, 1).u32(8, dpid).u32(12, 4); }
 
-class Credits : public NetGameTest {
+class Credits : public NetGameLogTest {
  protected:
-  void SetUp() override {
-    NetGameTest::SetUp();
-    DebugLogClear();
-  }
-  void TearDown() override {
-    DebugLogClear();
-    NetGameTest::TearDown();
-  }
   // The host, Me in slot 1 and Other in slot 2 standing on (12, 20); the
   // teams of the three slots.
   void Host(int mode, const int (&teams)[3]) {

@@ -72,16 +72,8 @@ TEST(NetFlow, AMemberMaySendNoMoreThanAGameDoesForLong) {
   for (std::uint32_t i = 0; i < 600; ++i) EXPECT_TRUE(wrap.Take(0x300, kTransfer, 0xFFFFF000u + i * 100)) << i;
 }
 
-class Flood : public NetGameTest {
+class Flood : public NetGameLogTest {
  protected:
-  void SetUp() override {
-    NetGameTest::SetUp();
-    DebugLogClear();
-  }
-  void TearDown() override {
-    DebugLogClear();
-    NetGameTest::TearDown();
-  }
   // The moves of Other's character a machine applied in a frame.
   static int Applied() {
     int n = 0;

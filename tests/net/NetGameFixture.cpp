@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/WvDebug.h"
+
 namespace nettest {
 namespace {
 
@@ -148,6 +150,16 @@ void NetGameTest::SetUp() {
   Attach(set, session);
   session.names = {{kHost, {"Host", 0}}, {kLocal, {"Me", 1}}, {kOther, {"Other", 2}}, {kFourth, {"Fourth", 3}}};
   clock_->SetTick(1000);
+}
+
+void NetGameLogTest::SetUp() {
+  NetGameTest::SetUp();
+  DebugLogClear();
+}
+
+void NetGameLogTest::TearDown() {
+  DebugLogClear();
+  NetGameTest::TearDown();
 }
 
 void NetGameTest::TearDown() {

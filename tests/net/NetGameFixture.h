@@ -128,6 +128,14 @@ class NetGameTest : public testsupport::GameFolderTest {
   VNetPlayerSet set{nullptr};
 };
 
+// The same, with the debug log cleared before and after each test, for
+// tests that read what the game logged.
+class NetGameLogTest : public NetGameTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};
+
 // A text of the chat as the world records it: GB2312 bytes of a UTF-8 text.
 std::string Chat(const char* colour, int large, const std::string& gbText);
 
