@@ -278,8 +278,9 @@ bool VNetPlayerSet::Flows(std::int32_t slot, const std::uint8_t* data, std::uint
   if (flooded_[slot] == sender) return false;
   flooded_[slot] = sender;
   if (LogDue(flooders_))
-    DebugLog("Player %u sends more than %u messages a second for %u s, more than any game sends: dropped (%u so far)",
-             sender, VNetFlow::kRate, VNetFlow::kBurst / VNetFlow::kRate, flooders_);
+    DebugLog("Player %u keeps sending more than %u messages a second that take a frame each, more than any game "
+             "sends: dropped (%u so far)",
+             sender, VNetFlow::kRate, flooders_);
   return false;
 }
 
