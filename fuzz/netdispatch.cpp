@@ -69,6 +69,9 @@ NetWorld FuzzWorld() {
     if (!IsNpc(npc)) std::abort();
     return Npc[npc].index != npc ? -1 : std::abs(Npc[npc].MapX - column) + std::abs(Npc[npc].MapY - row);
   };
+  w.cellsApart = [](int column, int row, int otherColumn, int otherRow) {
+    return std::abs(column - otherColumn) + std::abs(row - otherRow);
+  };
   w.loadLocal = [](const char*, int npc) {
     if (npc < NpcSlots::kFirstNet || npc > NpcSlots::kLast) std::abort();
     return 1;

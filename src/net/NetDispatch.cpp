@@ -59,6 +59,18 @@ bool InMap(std::int32_t column, std::int32_t row) { return NetWorldTable().inMap
 }  // namespace
 
 void VNetPlayer::DispatchMessage() {
+  DispatchOne();
+  // A client that has fallen as far behind on a slot as the host lets a
+  // member's queue grow takes more of it this frame, until no more wait:
+  // it drops none (every machine applies every message), and no sender
+  // grows its memory without bound (the host drops whoever keeps sending
+  // more than any game does, VNetFlow, but it sees nothing of what a member
+  // sends to one client alone).
+  if (!owner_ || owner_->IsHost()) return;
+  while (queue.Count() > VNetMsgQueue::kLimit) DispatchOne();
+}
+
+void VNetPlayer::DispatchOne() {
   std::unique_ptr<std::uint8_t[]> data;
   std::uint32_t size = 0;
   std::uint32_t sender = 0;
@@ -74,8 +86,16 @@ void VNetPlayer::DispatchMessage() {
   }
   // What the routing filed by its sender belongs to this slot's player
   // alone; a message of a player who has left never reaches the next one.
-  if (!FiledLocally(type) && sender != Dpid()) return;
+  // The host's word on whom a player's death counts for waits in the local
+  // player's slot on a client, in order with the seats it tells of.
+  if (!FiledLocally(type) && sender != Dpid() && !HostCredit(type, sender)) return;
   Handle(type, data.get(), size, sender);
+}
+
+bool VNetPlayer::HostCredit(std::uint32_t type, std::uint32_t sender) const {
+  const VNetPlayerSet& set = *owner_;
+  return type == MSG_NPCDEAD && !set.IsHost() && kind == 1 && sender != 0 && sender == set.HostDpid() &&
+         sender != Dpid();
 }
 
 void VNetPlayer::Handle(std::uint32_t type, const std::uint8_t* m, std::uint32_t size, std::uint32_t sender) {
@@ -161,7 +181,9 @@ void VNetPlayer::Handle(std::uint32_t type, const std::uint8_t* m, std::uint32_t
       break;
     }
     case MSG_NPCDEAD:
-      if (size == kNetSizeNpcDead) OnNpcDead(m);
+      if (size != kNetSizeNpcDead) break;
+      if (HostCredit(type, sender)) OnCredit(m);
+      else OnNpcDead(m);
       break;
     case MSG_CHAT:
       OnChat(m, size);
@@ -212,6 +234,7 @@ void VNetPlayer::OnLeave(std::uint32_t gone) {
   world.chatLine(line, world.red(), 1);
   plat::Trace("net leave %d dpid %u", static_cast<int>(slot), gone);
   set.SeatGivenUp(slot);
+  set.SeatLeft(slot);
   RemoveNpc();
   Reset();
 }
@@ -319,11 +342,9 @@ void VNetPlayer::OnNpcDead(const std::uint8_t* m) {
   const auto d = NetMsgNpcDead::Read(m);
   const int victim = d.victim;
   const int killer = d.killer;
-  if (!IsNpc(victim) || killer > NpcSlots::kLast || d.dir > 7) return;
-  if (IsPlayerNpc(victim) && victim != character) {
-    OnCredit(victim, killer);
-    return;
-  }
+  // Another player's character: only the host's word on whom its death
+  // counts for names it (OnCredit).
+  if (!IsNpc(victim) || killer > NpcSlots::kLast || d.dir > 7 || (IsPlayerNpc(victim) && victim != character)) return;
   if (IsPlayerNpc(victim)) {
     if (victim == set.GetNpcOfSlot(set.LocalSlot())) return;
     // Its own hand: each machine works that out from its own world. The
@@ -363,13 +384,19 @@ void VNetPlayer::OnNpcDead(const std::uint8_t* m) {
   NetWorldTable().killNpc(victim);
 }
 
-void VNetPlayer::OnCredit(int victim, int killer) {
+void VNetPlayer::OnCredit(const std::uint8_t* m) {
   VNetPlayerSet& set = *owner_;
-  // Only the host says whom another's death counts for, and only for a
-  // seat that is held.
-  if (set.IsHost() || Dpid() == 0 || Dpid() != set.HostDpid() || !set.Player(victim - 100).Occupied()) return;
+  const auto d = NetMsgNpcDead::Read(m);
+  const int victim = d.victim;
+  const int killer = d.killer;
+  if (!IsPlayerNpc(victim) || killer > NpcSlots::kLast) return;
+  // A seat held, or the player who left it last: every credit of the host
+  // counts here as it did there, whichever came first here of the credit
+  // and the victim's departure. A seat nobody left holds no death.
+  const VNetPlayer& seat = set.Player(victim - 100);
+  if (!seat.Occupied() && set.left_[victim - 100].dpid == 0) return;
   plat::Trace("net credit %d by %d", victim, killer);
-  if (killer != victim) set.CountKill(killer, victim);
+  if (killer != victim) set.CountCredit(killer, victim, 0);
 }
 
 bool VNetPlayer::Disgraced(std::uint32_t now) const {

@@ -378,15 +378,19 @@ NetRouteResult NetRouteMessage(const std::uint8_t* d, std::uint32_t size, std::u
     case MSG_NPCDEAD: {
       // The victim: the sender's own character or a map character; the
       // killer: nobody (0), a map character or a player (one who has left
-      // is credited with nothing, but the death still happens). From the
-      // host also the character of another seat that is held: whom that
-      // player's death counts for.
+      // is credited with nothing, but the death still happens).
       if (size != kNetSizeNpcDead || !seated) return drop;
       const auto m = NetMsgNpcDead::Read(d);
       if (!character(m.victim, 1) || m.killer > 107 || m.dir > 7) return drop;
-      const bool credit = fromHost && m.victim >= 100 && v.slotDpid[m.victim - 100] != 0;
-      if (m.victim >= 100 && !own_character(m.victim) && !credit) return drop;
-      return own();
+      if (m.victim < 100 || own_character(m.victim)) return own();
+      // From the host also another player's death: whom it counts for
+      // (the victim itself: nobody). Its victim may have left here by now,
+      // and it counts all the same; its killer is no player, the victim or
+      // one seated here. It waits in the local player's queue, in order
+      // with the seats the host tells of.
+      if (!fromHost) return drop;
+      if (m.killer >= 100 && m.killer != m.victim && v.slotDpid[m.killer - 100] == 0) return drop;
+      return local();
     }
     case MSG_CHAT:
       return NetChatLength(d, size) >= 0 ? own() : drop;

@@ -12,7 +12,8 @@ class VNetMsgQueue {
   // More than this many waiting messages come from a peer that floods, or
   // wait on a machine that falls behind (one is taken a frame): beyond it a
   // message that may be lost is dropped, and a message that must not be
-  // (`keep`) is still appended.
+  // (`keep`) is still appended (a client's dispatch then takes more than
+  // one a frame).
   static constexpr std::int32_t kLimit = 1024;
 
   constexpr VNetMsgQueue() = default;

@@ -42,7 +42,8 @@ class VNetPlayer {
   // Places the slot's character on the cell.
   void SetPos(std::int32_t column, std::int32_t row);
   // Applies the oldest message of the queue (a run of walks or of runs as
-  // its last one).
+  // its last one); on a client that has fallen far behind on the slot, more
+  // of them, down to VNetMsgQueue::kLimit.
   void DispatchMessage();
   void CheckPing();
   // Sends 2001 (who got a pick-up object), guaranteed, to all.
@@ -71,6 +72,8 @@ class VNetPlayer {
  private:
   friend class VNetPlayerSet;
 
+  // Applies the oldest message (a run of walks or of runs as its last one).
+  void DispatchOne();
   void Handle(std::uint32_t type, const std::uint8_t* m, std::uint32_t size, std::uint32_t sender);
   void OnLeave(std::uint32_t gone);
   void OnMagic(const std::uint8_t* m);
@@ -79,9 +82,10 @@ class VNetPlayer {
   void OnTransfer(const std::uint8_t* m);
   void OnRebornPos(const std::uint8_t* m);
   void OnNpcDead(const std::uint8_t* m);
-  // The host's 2104 naming another player's character: whom its death
-  // counts for.
-  void OnCredit(int victim, int killer);
+  // The host's 2104 naming another player's character (on a client, in the
+  // local player's slot): whom its death counts for.
+  void OnCredit(const std::uint8_t* m);
+  bool HostCredit(std::uint32_t type, std::uint32_t sender) const;
   void OnChat(const std::uint8_t* m, std::uint32_t size);
   void OnPing(std::uint32_t sender);
   void OnFreeze(const std::uint8_t* m);

@@ -66,6 +66,12 @@ void VNetPlayerSet::ResetSession() {
     holding_ = false;
   }
   for (auto& k : kick_) k = 0;
+  {
+    std::lock_guard<std::mutex> g(flowLock_);
+    for (auto& f : flows_) f.Reset();
+    for (auto& f : flooded_) f = 0;
+    flooders_ = 0;
+  }
   unsentDropped_.store(0, std::memory_order_relaxed);
   earlyDeaths_ = 0;
   chatDropped_ = 0;
@@ -268,7 +274,11 @@ void VNetPlayerSet::RouteNow(const std::uint8_t* data, std::uint32_t size, std::
       // falls, but what may be lost: a client must apply every message the
       // host relays, as the others do.
       const bool member = view.isHost && sender != 0 && sender != view.localDpid;
-      if (players_[r.slot].queue.Push(data, size, r.sender, !member && !MayBeLost(data, size))) return;
+      // A member that sends more than any game does, which a slower client
+      // could only fall behind on, is dropped as well.
+      if (players_[r.slot].queue.Push(data, size, r.sender, !member && !MayBeLost(data, size)) &&
+          (!member || Flows(r.slot, data, size, sender)))
+        return;
       if (member) {
         const std::int32_t slot = view.SlotOf(sender);
         if (slot >= 0) kick_[slot].store(sender, std::memory_order_release);
@@ -292,6 +302,23 @@ bool VNetPlayerSet::JoinRefusal(NetJoinRefused& word) const {
   word.reason = static_cast<NetJoinRefusal>(reason);
   word.seconds = reason ? refusalSeconds_.load(std::memory_order_relaxed) : 0;
   return reason != 0;
+}
+
+bool VNetPlayerSet::Flows(std::int32_t slot, const std::uint8_t* data, std::uint32_t size, std::uint32_t sender) {
+  const std::uint32_t type = size >= 4 ? netmsg::Get32(data, 0) : 0;
+  // What the clients get of it: a request or a ping is the host's alone.
+  if (slot < 0 || slot >= kSlots || type == MSG_REQUESTOBJ || type == MSG_PING) return true;
+  const std::uint32_t now = plat::GetTickCount();
+  std::lock_guard<std::mutex> g(flowLock_);
+  if (flows_[slot].Take(sender, type, now, !MayBeLost(data, size))) return true;
+  // A line for each member as it goes over (1st, 2nd, 4th ... of them).
+  if (flooded_[slot] == sender) return false;
+  flooded_[slot] = sender;
+  if (LogDue(flooders_))
+    DebugLog("Player %u keeps sending more than %u messages a second that take a frame each, more than any game "
+             "sends: dropped (%u so far)",
+             sender, VNetFlow::kRate, flooders_);
+  return false;
 }
 
 bool VNetPlayerSet::TakeSessionHostInit(std::unique_ptr<std::uint8_t[]>& data, std::uint32_t& size,
@@ -323,6 +350,11 @@ void VNetPlayerSet::SetPlayer(std::int32_t slot, std::uint32_t dpid, std::int32_
   if (slot < 0 || slot >= kSlots) return;
   VNetPlayer& p = players_[slot];
   const std::uint32_t old = p.Dpid();
+  // The deaths of the seat's last player that still wait are settled
+  // before the seat changes hands: every machine hears whom they count for
+  // before it hears of the new player.
+  if (old != dpid) SettleCredits(slot);
+  left_[slot] = LeftSeat{};
   if (old != 0 && old != dpid) DebugLog("nSlot = %d, DPID = %d", static_cast<int>(slot), static_cast<int>(old));
   // The DPID goes first, so that the routing files nothing more of the
   // earlier player here once the queue is emptied.
@@ -353,6 +385,7 @@ void VNetPlayerSet::ResetAll() {
     p.Reset();
   }
   waitingCount_ = 0;
+  for (auto& left : left_) left = LeftSeat{};
 }
 
 void VNetPlayerSet::ClearQueues() {

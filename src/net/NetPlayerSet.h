@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "net/NetFlow.h"
 #include "net/NetMsg.h"
 #include "net/NetJoinRefusal.h"
 #include "net/NetMsgQueue.h"
@@ -203,7 +204,8 @@ class VNetPlayerSet {
   std::uint32_t BytesReceived() const { return bytesReceived_.load(std::memory_order_relaxed); }
   std::uint32_t BytesSent() const { return bytesSent_.load(std::memory_order_relaxed); }
   VDPlay* Session() const { return dplay_; }
-  // The sender of the slot whose queue overflowed, 0 for none.
+  // The sender of the slot the host is to drop (its queue overflowed, or it
+  // sends more than any game does), 0 for none.
   std::uint32_t KickPending(int slot) const { return kick_[slot & 7].load(std::memory_order_acquire); }
 
   // --- the session as tests stand in for it ------------------------------
@@ -260,9 +262,24 @@ class VNetPlayerSet {
   // waits in its queue, its missile not yet in flight here): a death whose
   // killer has not reached the victim yet waits up to kCreditHoldMs for it.
   // Every machine is told whom it counts for (2104 from the host, naming
-  // the victim), in the order the deaths of one victim came.
+  // the victim), in the order the deaths of one victim came. A victim that
+  // has left is reached where its character lay when it left.
   void CreditDeath(int victim, int killer, std::int32_t column, std::int32_t row, std::int32_t dir);
-  void SettleCredits();
+  // Settles the deaths that wait and may be settled now; those of the seat
+  // `taken` (a new player takes it) and, with `oldest`, the oldest of all
+  // are settled now whatever reached them (for nobody, unless their killer
+  // did).
+  void SettleCredits(std::int32_t taken = -1, bool oldest = false);
+  // Counts a death the host credits (killer 0 and the victim itself as in
+  // CountKill) whether its victim is still seated or has left: the victim
+  // is the seat's player, or the one who left it last (`dpid` 0: whoever
+  // of the two there is). Nothing when neither is there.
+  void CountCredit(int killer, int victim, std::uint32_t dpid);
+  // CountKill with the victim's team and name given.
+  void CountKillOf(int killer, int victim, std::int32_t victimTeam, const char* victimName);
+  // A seat's player leaves it (left or dropped): what a credit for it still
+  // needs of the player is kept until someone else takes the seat.
+  void SeatLeft(std::int32_t slot);
   // The host's end of the game: the score, to all, then the session end.
   void FinishGame();
   // Leaves the game for the session end screen, with a score worked out
@@ -272,6 +289,9 @@ class VNetPlayerSet {
   // The objects away and every seated player's cell; the joiner's own cell
   // is the one given.
   void GatherLevelState(NetLevelState& level, std::uint32_t joiner, std::int32_t column, std::int32_t row) const;
+  // On the host, a member's message filed into its slot: false when the
+  // member has sent more than any game does (VNetFlow) and is to go.
+  bool Flows(std::int32_t slot, const std::uint8_t* data, std::uint32_t size, std::uint32_t sender);
   void Route(const std::uint8_t* data, std::uint32_t size, std::uint32_t sender);
   void RouteNow(const std::uint8_t* data, std::uint32_t size, std::uint32_t sender);
   // Whom a message is about, for the hold of an announced player's: its
@@ -343,8 +363,16 @@ class VNetPlayerSet {
   std::mutex announceLock_;
   std::vector<Held> announcedHeld_;
 
-  // A sender whose queue overflowed, per slot: the host drops it next frame.
+  // A sender whose queue overflowed or that sends more than any game does
+  // (Flows), per slot: the host drops it next frame.
   std::atomic<std::uint32_t> kick_[kSlots] = {};
+  // On the host: what each member's messages cost the clients that apply
+  // them (the receive thread counts, a new game starts over), and the
+  // members dropped for more than any game sends.
+  std::mutex flowLock_;
+  VNetFlow flows_[kSlots];
+  std::uint32_t flooded_[kSlots] = {};
+  std::uint32_t flooders_ = 0;
   // Messages of types no machine sends, dropped on arrival in this game.
   std::atomic<std::uint32_t> unsentDropped_{0};
   // Messages that may be lost, dropped while too many waited to be routed.
@@ -389,6 +417,17 @@ class VNetPlayerSet {
   static constexpr int kHeldDeaths = 32;
   HeldDeath heldDeaths_[kHeldDeaths] = {};
   int heldDeathCount_ = 0;
+  // The player who left each seat last, until another takes it: its team
+  // and name for the credits of its deaths that are still to come, and (on
+  // the host) where its character lay, for the blows that reach it there.
+  struct LeftSeat {
+    std::uint32_t dpid = 0;
+    std::int32_t team = 0;
+    char name[32] = {};
+    bool placed = false;
+    std::int32_t column = 0, row = 0;
+  };
+  LeftSeat left_[kSlots] = {};
 
   SendHook sendHook_ = nullptr;
   void* sendContext_ = nullptr;

@@ -41,8 +41,8 @@ void VNetPlayerSet::DispatchAll() {
     FinishGame();
     return;
   }
-  // A sender that flooded its queue is dropped by the host; the session
-  // layer's 5 for it then frees its slot.
+  // A sender that flooded its queue, or sends more than any game does, is
+  // dropped by the host; the session layer's 5 for it then frees its slot.
   for (auto& k : kick_) {
     const std::uint32_t dpid = k.exchange(0, std::memory_order_acq_rel);
     if (dpid) DestroyPlayer(dpid);
@@ -419,24 +419,41 @@ void VNetPlayerSet::Rank(std::int32_t slot, int change) {
 }
 
 void VNetPlayerSet::CountKill(int killer, int victim) {
+  if (!IsPlayerNpc(victim) || !players_[victim - 100].Occupied()) return;
+  const VNetPlayer& v = players_[victim - 100];
+  CountKillOf(killer, victim, v.team, v.name);
+}
+
+void VNetPlayerSet::CountCredit(int killer, int victim, std::uint32_t dpid) {
+  if (!IsPlayerNpc(victim)) return;
+  const VNetPlayer& v = players_[victim - 100];
+  const LeftSeat& left = left_[victim - 100];
+  if (v.Occupied() && (dpid == 0 || v.Dpid() == dpid)) {
+    CountKillOf(killer, victim, v.team, v.name);
+  } else if (left.dpid != 0 && (dpid == 0 || left.dpid == dpid)) {
+    // The victim left after its death: it still counts for its killer.
+    CountKillOf(killer, victim, left.team, left.name);
+  }
+}
+
+void VNetPlayerSet::CountKillOf(int killer, int victim, std::int32_t victimTeam, const char* victimName) {
   if (!IsPlayerNpc(victim)) return;
   const int credited = killer == 0 ? victim : killer;
   // A kill by a player who has left (a missile of theirs outlived them)
   // counts for nobody.
-  if (!IsPlayerNpc(credited) || !players_[credited - 100].Occupied() || !players_[victim - 100].Occupied()) return;
+  if (!IsPlayerNpc(credited) || !players_[credited - 100].Occupied()) return;
   VNetPlayer& c = players_[credited - 100];
-  const VNetPlayer& v = players_[victim - 100];
   int change = 0;
   switch (mode_) {
     case NetGameMode::DeathMatch:
       change = credited == victim ? -1 : 1;
       break;
     case NetGameMode::TeamBattle:
-      change = c.team == v.team ? -1 : 1;
+      change = c.team == victimTeam ? -1 : 1;
       break;
     case NetGameMode::Chase:
       if (credited == victim) change = -1;
-      else if (c.team != v.team) change = 1;
+      else if (c.team != victimTeam) change = 1;
       break;
     default:
       break;
@@ -445,7 +462,7 @@ void VNetPlayerSet::CountKill(int killer, int victim) {
   if (change != 0) Rank(credited - 100, change);
   if (c.kills > bestKills_) bestKills_ = c.kills;
   char line[96];
-  std::snprintf(line, sizeof line, "%s  杀死了 %s"_gb, c.name, v.name);
+  std::snprintf(line, sizeof line, "%s  杀死了 %s"_gb, c.name, victimName);
   const NetWorld& world = NetWorldTable();
   world.chatLine(line, world.red(), 1);
   const std::int32_t red = TeamTotal(NetTeam::Red);
@@ -477,10 +494,17 @@ void VNetPlayerSet::NoteReach(int caster, int column, int row) {
   const NetWorld& world = NetWorldTable();
   std::uint32_t now = 0;
   for (int seat = 0; seat < kSlots; ++seat) {
-    const std::uint32_t of = players_[seat].Dpid();
-    if (!of || 100 + seat == caster) continue;
-    const int off = world.offWay(100 + seat, column, row);
-    if (off < 0 || off > VNetReach::kCells) continue;
+    if (100 + seat == caster) continue;
+    std::uint32_t of = players_[seat].Dpid();
+    int off = -1;
+    if (of) {
+      off = world.offWay(100 + seat, column, row);
+    } else if (const LeftSeat& left = left_[seat]; left.dpid && left.placed) {
+      // A victim that left while its death waited: where it lay.
+      of = left.dpid;
+      off = world.cellsApart(left.column, left.row, column, row);
+    }
+    if (!of || off < 0 || off > VNetReach::kCells) continue;
     if (!now) now = plat::GetTickCount();
     reach_.Note(caster - 100, by, seat, of, now);
   }
@@ -488,13 +512,9 @@ void VNetPlayerSet::NoteReach(int caster, int column, int row) {
 
 void VNetPlayerSet::CreditDeath(int victim, int killer, std::int32_t column, std::int32_t row, std::int32_t dir) {
   if (!IsHost() || !IsPlayerNpc(victim)) return;
-  // The oldest is settled when the list is full (a flood keeps no more).
-  if (heldDeathCount_ == kHeldDeaths) {
-    const HeldDeath& oldest = heldDeaths_[0];
-    SendNpcDead(oldest.victim, oldest.victim, oldest.column, oldest.row, oldest.dir);
-    std::copy(heldDeaths_ + 1, heldDeaths_ + kHeldDeaths, heldDeaths_);
-    --heldDeathCount_;
-  }
+  // The oldest is settled when the list is full (a flood keeps no more):
+  // for its killer when that one has reached it by now, else for nobody.
+  if (heldDeathCount_ == kHeldDeaths) SettleCredits(-1, true);
   HeldDeath& d = heldDeaths_[heldDeathCount_++];
   d.victim = static_cast<std::uint8_t>(victim);
   d.killer = static_cast<std::uint8_t>(killer);
@@ -507,7 +527,7 @@ void VNetPlayerSet::CreditDeath(int victim, int killer, std::int32_t column, std
   SettleCredits();
 }
 
-void VNetPlayerSet::SettleCredits() {
+void VNetPlayerSet::SettleCredits(std::int32_t taken, bool oldest) {
   if (!IsHost()) return;
   const std::uint32_t now = plat::GetTickCount();
   bool waits[kSlots] = {};  // a victim whose older death still waits
@@ -517,14 +537,16 @@ void VNetPlayerSet::SettleCredits() {
     const int seat = d.victim - 100;
     int credited = d.killer;
     bool settled = !IsPlayerNpc(d.killer) || d.killer == d.victim;
-    if (!settled && (players_[seat].Dpid() != d.victimDpid || d.killerDpid == 0 ||
-                     players_[d.killer - 100].Dpid() != d.killerDpid)) {
-      // A seat changed hands meanwhile, or the killer had left: nobody.
+    // A victim that has left is still the death of its killer; its seat in
+    // another's hands without it is no more (SetPlayer settles first).
+    const bool victimThere = players_[seat].Dpid() == d.victimDpid || left_[seat].dpid == d.victimDpid;
+    if (!settled && (!victimThere || d.killerDpid == 0 || players_[d.killer - 100].Dpid() != d.killerDpid)) {
+      // The killer had left: nobody.
       credited = d.victim;
       settled = true;
     }
     if (!settled && reach_.Reached(d.killer - 100, d.killerDpid, seat, d.victimDpid, now)) settled = true;
-    if (!settled && now - d.since > kCreditHoldMs) {
+    if (!settled && (seat == taken || (oldest && i == 0) || now - d.since > kCreditHoldMs)) {
       credited = d.victim;
       settled = true;
       if (LogDue(uncredited_))
@@ -538,9 +560,24 @@ void VNetPlayerSet::SettleCredits() {
     }
     if (credited == d.victim) plat::Trace("net uncredited %d by %d", d.victim, d.killer);
     SendNpcDead(d.victim, credited, d.column, d.row, d.dir);
-    if (credited != d.victim) CountKill(credited, d.victim);
+    if (credited != d.victim) CountCredit(credited, d.victim, d.victimDpid);
   }
   heldDeathCount_ = kept;
+}
+
+void VNetPlayerSet::SeatLeft(std::int32_t slot) {
+  if (slot < 0 || slot >= kSlots || !players_[slot].Occupied()) return;
+  const VNetPlayer& p = players_[slot];
+  LeftSeat& left = left_[slot];
+  left = LeftSeat{};
+  left.dpid = p.Dpid();
+  left.team = p.team;
+  std::memcpy(left.name, p.name, sizeof left.name);
+  left.name[sizeof left.name - 1] = 0;
+  const TNpc& npc = Npc[100 + slot];
+  left.placed = p.FigureLoaded() && npc.Taken();
+  left.column = npc.MapX;
+  left.row = npc.MapY;
 }
 
 void VNetPlayerSet::ShowScore(int mode) {
@@ -615,6 +652,7 @@ void VNetPlayerSet::KickPlayer(std::uint32_t dpid) {
   world.chatLine(line, world.red(), 1);
   plat::Trace("net kick %d dpid %u", static_cast<int>(slot), dpid);
   SeatGivenUp(slot);
+  SeatLeft(slot);
   p.RemoveNpc();
   p.Reset();
 }

@@ -100,6 +100,7 @@ constexpr NetWorld kDefaultWorld{
     [](int column, int row) { return Map.InMap(column, row); },
     StartCell,
     OffWay,
+    [](int column, int row, int otherColumn, int otherRow) { return Map.GetDistance(column, row, otherColumn, otherRow); },
     [](const char* file, int npc) { return Player.LoadNet(file, npc); },
     [](int column, int row) { Player.SetPos(column, row); },
     [] { Player.CenterView(); },

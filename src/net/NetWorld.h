@@ -31,6 +31,8 @@ struct NetWorld {
   // carries out, and the one it is told to take up next); -1 when the
   // character is not in the table.
   int (*offWay)(int npc, int column, int row);
+  // How many cells apart two cells lie, as offWay counts them.
+  int (*cellsApart)(int column, int row, int otherColumn, int otherRow);
 
   // --- the local player ---
   // Loads the local player from the figure file into the character slot.

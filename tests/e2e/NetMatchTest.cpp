@@ -423,6 +423,84 @@ TEST(NetMatchKinds, EveryKillOfMissilesBlowsAndAreasIsCreditedAtTenPercentLoss) 
   EXPECT_GT(byArt, 0);
 }
 
+// Four machines in a team battle over a bridge: the host and a white
+// walker stroll away, the white fighter throws needles at the red start,
+// where the red victim stands, which leaves the game the frame after its
+// death. Each machine that stays counts that kill, credited to the fighter,
+// once, and their F8 scores (shown once the victim's departure is a while
+// past there, longer than the host holds a death for its killer's blows)
+// read alike, whichever came first on each of the departure and the
+// host's word on the kill.
+TEST(NetVictimLeaves, TheKillCountsOnEveryMachineAlike) {
+  if (!NetGames::Available()) GTEST_SKIP() << "network games need root, unshare and ip";
+  constexpr int kMachines = 4, kHost = 1, kFighter = 2, kVictim = 3, kWalker = 4;
+  constexpr int kF8 = 66;
+  NetGames games(Wire::Bridge, kMachines);
+  const std::string lastSeat = "net seat " + std::to_string(kMachines - 1) + " dpid";
+  // The victim's seat is the third (2): the host, the fighter, then it.
+  const std::string gone = "net leave 2 dpid";
+  const std::string score = "1 wait trace " + gone + "\n" + std::to_string(30 * 12) + " key " + std::to_string(kF8) +
+                            " down\n" + std::to_string(30 * 12 + 2) + " key " + std::to_string(kF8) + " up\n";
+  // Each ends when the test has read what it needs; the deadline bounds it.
+  const std::string deadline = "0 deadline " + std::to_string(30 * 600) + "\n";
+  std::string scripts[kMachines + 1];
+  scripts[kHost] = e2e::HostSession(1) + e2e::Stroll(1, 30 * 10, true, 0) + score;
+  scripts[kFighter] = e2e::JoinSession() + "1 wait trace " + lastSeat + "\n" + Fight(30, 30 * 40, false) +
+                      std::to_string(30 * 40 + 5) + " key 29 up\n" + score;
+  scripts[kVictim] = e2e::JoinSession() + "1 wait trace net death 102 by 101\n1 quit\n";
+  scripts[kWalker] = e2e::JoinSession() + e2e::Stroll(1, 30 * 10, false, 1) + score;
+  for (int n = 1; n <= kMachines; ++n) {
+    ASSERT_TRUE(games.Prepare(n, "P" + std::to_string(n), 1, deadline + scripts[n]));
+    MakeDuelFolder(games.Folder(n));
+  }
+  for (int n = 1; n <= kMachines; ++n) {
+    games.Start(n);
+    ASSERT_TRUE(games.WaitFor(n, e2e::kInGame, 60000)) << n << "\n" << games.Trace(n) << games.DebugLog(n);
+  }
+  // The victim dies and is gone.
+  EXPECT_EQ(games.WaitEnd(kVictim, 120000), 0) << games.Trace(kVictim);
+  ASSERT_TRUE(Has(games.Trace(kVictim), "net death 102 by 101 told")) << games.Trace(kVictim);
+  const std::vector<int> staying = {kHost, kFighter, kWalker};
+  // Every one that stays shows its score: the mode, the limit, the two
+  // sides and a line for each of the three players.
+  const auto scoreLines = [&](int n) {
+    std::vector<std::string> out;
+    const auto lines = games.TraceLines(n);
+    const auto left = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return Has(l, gone); });
+    for (auto it = left; it != lines.end(); ++it) {
+      const auto at = it->find("chat line font 16 ");
+      if (at != std::string::npos) out.push_back(it->substr(at));
+    }
+    return out;
+  };
+  ASSERT_TRUE(e2e::PlayUntil(games, staying, 30000, [&] {
+    for (int n : staying)
+      if (scoreLines(n).size() < 7) return false;
+    return true;
+  })) << games.Trace(kHost) << games.Trace(kWalker);
+  for (int n : staying) games.Quit(n);
+  for (int n : staying) EXPECT_EQ(games.WaitEnd(n, 60000), 0) << n << "\n" << games.Trace(n);
+
+  const auto kills = [&](int n) {
+    std::vector<std::pair<int, int>> out;
+    for (const Kill& k : Kills(games.TraceLines(n))) out.push_back({k.victim, k.killer});
+    return out;
+  };
+  const auto hostKills = kills(kHost);
+  EXPECT_EQ(std::count(hostKills.begin(), hostKills.end(), std::pair{102, 101}), 1) << games.Trace(kHost);
+  EXPECT_TRUE(Told(games.TraceLines(kHost), "uncredited").empty()) << games.DebugLog(kHost);
+  const auto hostScore = scoreLines(kHost);
+  ASSERT_EQ(hostScore.size(), 7u) << games.Trace(kHost);
+  EXPECT_TRUE(Has(hostScore[2], "1个敌人")) << hostScore[2];
+  EXPECT_TRUE(Has(hostScore[4], "P2 已杀死了1个敌人")) << hostScore[4];
+  for (int n : {kFighter, kWalker}) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(kills(n), hostKills) << games.Trace(n);
+    EXPECT_EQ(scoreLines(n), hostScore) << games.Trace(n);
+    EXPECT_TRUE(Has(games.Trace(n), "net credit 102 by 101")) << games.Trace(n);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Losses, NetHostDeath, ::testing::Values(0, 10),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return "Bridge8Loss" + std::to_string(info.param);

@@ -1,8 +1,9 @@
 // A machine that falls behind (one message of each slot a frame, and more
 // arriving): a client keeps every guaranteed message the host relays,
 // however many wait, in the slots' queues and wherever messages wait to be
-// routed; what the game sends without a guarantee may be dropped beyond a
-// bound, with a few log lines. The host drops a member whose queue
+// routed, and takes more than one a frame of a slot it has fallen far
+// behind on; what the game sends without a guarantee may be dropped beyond
+// a bound, with a few log lines. The host drops a member whose queue
 // overflows instead, whole.
 #include <functional>
 
@@ -53,6 +54,9 @@ TEST_F(Backlog, AClientKeepsEveryGuaranteedMessageAndTheHostDropsWhoFloods) {
        ""},
       {"a member's chat lines on a client", false, [](int) { return ChatLine(); }, kOther, 2, VNetMsgQueue::kLimit,
        false, "Full, "},
+      // The kill limit is sent without a guarantee too.
+      {"the host's kill limits on a client", false, [](int i) { return Bytes(B(8).u32(0, 2300).u32(4, 20 + i)); },
+       kHost, 0, VNetMsgQueue::kLimit, false, "Full, "},
       {"a member's transfers on the host", true, Transfer, kOther, 2, VNetMsgQueue::kLimit, true, ""},
       {"the session's reports on the host", true,
        [](int) { return Bytes(B(16).u32(0, 3).u32(4, 1).u32(8, kFourth).u32(12, 4)); }, 0, 0, kMany, false, ""},
@@ -77,16 +81,28 @@ TEST_F(Backlog, AClientKeepsEveryGuaranteedMessageAndTheHostDropsWhoFloods) {
   }
 }
 
-// Each frame applies one, until the backlog is gone: nothing of it is lost.
-TEST_F(Backlog, EveryKeptMessageIsAppliedAtOneAFrame) {
+// Each frame applies one, and while more wait than a member's queue holds
+// on the host, as many more as wait beyond that; until the backlog is gone:
+// nothing of it is lost.
+TEST_F(Backlog, EveryKeptMessageIsApplied) {
   MakeClient();
   for (int i = 0; i < kMany; ++i) Arrive(Transfer(i % 2 ? 14 : 16), kOther);
-  int placed = 0;
-  for (int frame = 0; frame < kMany + 10; ++frame) {
+  const auto placed = [this] {
+    int n = 0;
+    for (const std::string& call : TakeCalls()) n += call.rfind("place 102 ", 0) == 0;
+    return n;
+  };
+  Frame();
+  EXPECT_EQ(placed(), kMany - VNetMsgQueue::kLimit);
+  EXPECT_EQ(set.Player(2).queue.Count(), VNetMsgQueue::kLimit);
+  int later = 0;
+  for (int frame = 0; frame < VNetMsgQueue::kLimit; ++frame) {
     Frame();
-    for (const std::string& call : TakeCalls()) placed += call.rfind("place 102 ", 0) == 0;
+    const int now = placed();
+    EXPECT_EQ(now, 1) << frame;
+    later += now;
   }
-  EXPECT_EQ(placed, kMany);
+  EXPECT_EQ(later, VNetMsgQueue::kLimit);
   EXPECT_EQ(set.Player(2).queue.Count(), 0);
 }
 
@@ -137,9 +153,16 @@ TEST_F(Backlog, WhatWaitsToBeRoutedKeepsEveryGuaranteedMessage) {
         << DebugLogText();
     int first = 0;
     if (c.announced) {
-      // The frame that seats Fourth takes the first of his.
+      // The frame that seats Fourth takes the first of his, and those that
+      // wait beyond what a member's queue holds on the host, in order (those
+      // that move his character off the map move it nowhere).
+      TakeCalls();
       Frame();
-      first = 1;
+      first = kMany - VNetMsgQueue::kLimit;
+      int placed = 0;
+      for (const std::string& call : TakeCalls())
+        placed += call == "place 103 " + std::to_string(placed) + " 5";
+      EXPECT_EQ(placed, World().columns);
     } else {
       std::unique_ptr<std::uint8_t[]> init;
       std::uint32_t size = 0, from = 0;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/WvDebug.h"
+
 namespace nettest {
 namespace {
 
@@ -45,6 +47,7 @@ NetWorld Recording() {
   };
   // The program's own measure: it reads the character table alone.
   w.offWay = NetDefaultWorld().offWay;
+  w.cellsApart = NetDefaultWorld().cellsApart;
   w.loadLocal = [](const char* file, int npc) {
     g_world.calls.push_back(std::string("local ") + file + " " + std::to_string(npc));
     Npc[npc].Init(npc);
@@ -151,6 +154,16 @@ void NetGameTest::SetUp() {
   clock_->SetTick(1000);
 }
 
+void NetGameLogTest::SetUp() {
+  NetGameTest::SetUp();
+  DebugLogClear();
+}
+
+void NetGameLogTest::TearDown() {
+  DebugLogClear();
+  NetGameTest::TearDown();
+}
+
 void NetGameTest::TearDown() {
   ClearCharacters();
   GameFolderTest::TearDown();
@@ -200,6 +213,25 @@ void NetGameTest::MakeHost(int mode) {
   set.ResetPing(2);
   set.SetJoined(true);
   World().calls.clear();
+}
+
+void NetGameTest::MakeClientSet(VNetPlayerSet& client, TestSession& clientSession, int mode) {
+  clientSession.names = session.names;
+  Attach(client, clientSession);
+  client.ResetSession();
+  client.SetGameRules(mode, 15);
+  client.SetHost(false, kHost);
+  client.SetLocal(1, kLocal);
+  const std::uint32_t ids[3] = {kHost, kLocal, kOther};
+  const std::int32_t teams[3] = {NetTeam::Red, NetTeam::White, NetTeam::White};
+  for (int slot = 0; slot < 3; ++slot) {
+    client.SetPlayer(slot, ids[slot], slot == 1 ? 1 : 2, teams[slot], 0);
+    const auto& record = clientSession.names.at(ids[slot]);
+    std::snprintf(client.Player(slot).name, sizeof client.Player(slot).name, "%s", record.first.c_str());
+    client.Player(slot).figure = record.second;
+  }
+  client.ResetPing(1);
+  client.SetJoined(true);
 }
 
 void NetGameTest::Name(int slot) {

@@ -97,6 +97,10 @@ class NetGameTest : public testsupport::GameFolderTest {
 
   void MakeClient(int mode = NetGameMode::DeathMatch);
   void MakeHost(int mode = NetGameMode::DeathMatch);
+  // Another machine of the same game, as MakeClient seats it (Me in slot
+  // 1, the host in 0, Other in 2), in a set of its own on a session of its
+  // own with this one's names; its characters are left as they are.
+  void MakeClientSet(VNetPlayerSet& client, TestSession& clientSession, int mode = NetGameMode::DeathMatch);
   // The slot's name and figure from its player's name record.
   void Name(int slot);
   // A seated player's character present in the table on a cell.
@@ -124,6 +128,14 @@ class NetGameTest : public testsupport::GameFolderTest {
   testsupport::ScopedManualClock clock_;
   TestSession session;
   VNetPlayerSet set{nullptr};
+};
+
+// The same, with the debug log cleared before and after each test, for
+// tests that read what the game logged.
+class NetGameLogTest : public NetGameTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
 };
 
 // A text of the chat as the world records it: GB2312 bytes of a UTF-8 text.

@@ -10,6 +10,7 @@
 #include "engine/WvDebug.h"
 #include "net/NetPlayerSet.h"
 #include "platform/Net.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -459,8 +460,13 @@ TEST_F(Push, TypesNoMachineSendsAreDroppedOnArrivalWithAFewLogLines) {
 }
 
 TEST_F(Push, AFloodingSenderIsMarkedForTheHostToDrop) {
+  // At the pace a game keeps (VNetFlow): its queue's bound alone holds it.
+  testsupport::ScopedManualClock clock;
   const Bytes m = B(12).u32(0, 1504).b;
-  for (int i = 0; i < VNetMsgQueue::kLimit; ++i) Send(m, kOther);
+  for (int i = 0; i < VNetMsgQueue::kLimit; ++i) {
+    clock->AdvanceMs(1000 / VNetFlow::kRate + 1);
+    Send(m, kOther);
+  }
   EXPECT_EQ(set.KickPending(2), 0u);
   Send(m, kOther);
   EXPECT_EQ(set.Player(2).queue.Count(), VNetMsgQueue::kLimit);

@@ -49,16 +49,8 @@ TEST(NetPace, OneAnIntervalAtMostSlackEarly) {
   EXPECT_TRUE(pace.Take(1099, 1000, 0));
 }
 
-class SeatedRules : public NetGameTest {
+class SeatedRules : public NetGameLogTest {
  protected:
-  void SetUp() override {
-    NetGameTest::SetUp();
-    DebugLogClear();
-  }
-  void TearDown() override {
-    DebugLogClear();
-    NetGameTest::TearDown();
-  }
   // Other's character present and standing on its cell.
   void Client() {
     MakeClient();
