@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "net/NetTestSupport.h"
+#include "platform/common/NetWire.h"
 #include "support/TestSupport.h"
 
 namespace vethtest {
@@ -152,6 +153,39 @@ std::vector<std::vector<std::uint8_t>> Socket::Received() const {
   std::uint8_t buf[2048];
   for (ssize_t n; fd_ >= 0 && (n = recv(fd_, buf, sizeof buf, 0)) >= 0;) out.emplace_back(buf, buf + n);
   return out;
+}
+
+std::vector<std::uint8_t> ConnectDatagram(std::uint32_t connectId, std::uint32_t data) {
+  std::vector<std::uint8_t> d;
+  auto put16 = [&](unsigned v) {
+    d.push_back(static_cast<std::uint8_t>(v >> 8));
+    d.push_back(static_cast<std::uint8_t>(v));
+  };
+  auto put32 = [&](std::uint32_t v) {
+    put16(v >> 16);
+    put16(v & 0xFFFF);
+  };
+  put16(unsigned{ENET_PROTOCOL_MAXIMUM_PEER_ID} | unsigned{ENET_PROTOCOL_HEADER_FLAG_SENT_TIME});
+  put16(1);
+  put32(0);  // the check's field
+  d.push_back(static_cast<std::uint8_t>(unsigned{ENET_PROTOCOL_COMMAND_CONNECT} | unsigned{ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE}));
+  d.push_back(0xFF);
+  put16(1);
+  put16(0);
+  d.push_back(0xFF);
+  d.push_back(0xFF);
+  for (const std::uint32_t v : {1400u, 32768u, 2u, 0u, 0u, 5000u, 2u, 2u, connectId, data}) put32(v);
+  const ENetBuffer whole{d.data(), d.size()};
+  const std::uint32_t sum = plat::netwire::Checksum(&whole, 1);
+  std::memcpy(d.data() + 4, &sum, 4);
+  return d;
+}
+
+bool IsVerify(const std::vector<std::uint8_t>& d) {
+  if (d.size() < 2) return false;
+  const unsigned word = static_cast<unsigned>(d[0]) << 8 | d[1];
+  const std::size_t header = ((word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? 4 : 2) + 4;
+  return d.size() > header && (d[header] & ENET_PROTOCOL_COMMAND_MASK) == ENET_PROTOCOL_COMMAND_VERIFY_CONNECT;
 }
 
 bool Until(int ms, const std::function<bool()>& done) {

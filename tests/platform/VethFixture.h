@@ -67,6 +67,12 @@ class Socket {
   int fd_ = -1;
 };
 
+// A CONNECT outside any connection with the right check, as a joiner
+// sends it first (data: the cookie it gives along).
+std::vector<std::uint8_t> ConnectDatagram(std::uint32_t connectId, std::uint32_t data = 0);
+// True when the datagram begins with a VERIFY_CONNECT.
+bool IsVerify(const std::vector<std::uint8_t>& datagram);
+
 // Waits until `done` holds, looking every few milliseconds, up to ms scaled
 // by the tests' slowness.
 bool Until(int ms, const std::function<bool()>& done);

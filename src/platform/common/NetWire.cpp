@@ -296,7 +296,8 @@ std::uint32_t Doorway::CookieOf(std::uint32_t address, std::uint32_t epoch) {
 std::uint32_t Doorway::Cookie(std::uint32_t address, std::uint32_t nowMs) { return CookieOf(address, nowMs >> 14); }
 
 bool Doorway::Proven(enet_uint32 address, std::uint32_t cookie, std::uint32_t nowMs) {
-  // The kernel takes no datagram from outside with a loopback source.
+  // The sockets' filter takes a loopback source only as it came by a
+  // loopback interface: from this machine (NetSource.h).
   if ((ntohl(address) >> 24) == 127) return true;
   if (cookie == 0) return false;
   const std::uint32_t epoch = nowMs >> 14;
