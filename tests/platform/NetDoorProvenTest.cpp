@@ -59,7 +59,8 @@ struct Joiner {
 // its aliases, 36,000 a second, and a joiner from another machine whose
 // last step comes 1 to 50 ms late, setting out at several moments of the
 // spray: the joiner is seated within three seconds, its begun connection
-// never ended by the spray; without the spray, at once.
+// never ended by the spray; without the spray, at once. The spray's own
+// connections (each a VERIFY_CONNECT the host sends) stay few.
 TEST(NetDoorProven, AProvenJoinerIsNotEndedByAnotherAddresssConnects) {
   struct Case {
     const char* what;
@@ -85,10 +86,13 @@ TEST(NetDoorProven, AProvenJoinerIsNotEndedByAnotherAddresssConnects) {
     std::vector<enet_uint32> spray;
     for (int i = 0; i < c.addresses; ++i) spray.push_back(htonl(ntohl(Address("10.78.0.3")) + (i ? 146 + i : 0)));
     std::size_t next = 0;
-    for (std::uint32_t now = base; now < joiner.startMs + 4000 && !joiner.seatedAt && !joiner.failed; ++now) {
+    int begun = 0;
+    std::uint32_t now = base;
+    for (; now < joiner.startMs + 4000 && !joiner.seatedAt && !joiner.failed; ++now) {
       for (int i = 0; i < 36 && !spray.empty(); ++i) {
         const enet_uint32 from = spray[next++ % spray.size()];
-        host.Connect(door, from, static_cast<enet_uint16>(1024 + rng() % 60000), rng() | 1, door.Cookie(from, now), now);
+        begun += host.Connect(door, from, static_cast<enet_uint16>(1024 + rng() % 60000), rng() | 1,
+                              door.Cookie(from, now), now);
       }
       joiner.Step(host, door, now);
       if (now % 5 == 0) door.Expire(host.h, now, 5000);
@@ -102,6 +106,10 @@ TEST(NetDoorProven, AProvenJoinerIsNotEndedByAnotherAddresssConnects) {
       EXPECT_EQ(took, c.lateMs);
     }
     worst = std::max(worst, took);
+    // The spray gets a few hundred connections begun as its addresses
+    // fail, then a few a second: each sends a VERIFY_CONNECT.
+    EXPECT_LE(begun, 350 + 40 * static_cast<int>((now - base) / 1000));
+    std::printf("[ proven   ] %s: %d connections begun for the spray in %u ms\n", c.what, begun, now - base);
   }
   std::printf("[ proven   ] the joiner's handshake done within %u simulated ms of its first CONNECT\n", worst);
 }

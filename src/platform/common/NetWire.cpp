@@ -365,7 +365,7 @@ Doorway::Entry* Doorway::RoomFor(enet_uint32 address, std::uint32_t nowMs, bool&
     } else {
       const std::uint32_t theirs = Failures(e.address, nowMs);
       if (theirs > mine) rank = 2;
-      else if (Count(&e.address) > have + 1) rank = 3;
+      else if (mine == 0 && Count(&e.address) > have + 1) rank = 3;
       else if (theirs == mine && nowMs - e.since > kGraceMs) rank = 4;
       else continue;
     }
@@ -409,7 +409,13 @@ bool Doorway::Admit(ENetHost* host, std::uint32_t connectId, std::uint32_t cooki
     }
   }
   if (!proven) return !unprovenHere && unproven < kUnproven && (total_ == 0 || Count(nullptr) < total_);
-  // Another of its own before the last completed: its oldest ends.
+  // Another of its own before the last completed: its oldest ends, unless
+  // the address failed lately (a spray of its own): then it waits for one
+  // of them to end.
+  if (perAddress_ > 0 && Count(&address) >= perAddress_ && Failures(address, nowMs) > 0) {
+    HoldBack(address, nowMs);
+    return false;
+  }
   while (perAddress_ > 0 && Count(&address) >= perAddress_) {
     Entry* oldest = nullptr;
     for (Entry& e : entries_)

@@ -96,11 +96,14 @@ class Sightings {
 //   the host's discovery answer handed to that address (Cookie), or it is
 //   this machine's own (loopback, which no other machine can send from).
 //   A proven CONNECT is let in at once, at most perAddress from one address
-//   (its oldest ending first) and `total` at a time. When all are taken it
+//   (its oldest ending first, unless the address failed lately: then it is
+//   refused until one of them ends) and `total` at a time. When all are
+//   taken it
 //   ends, in this order, the oldest unproven connection; the oldest of an
-//   address that failed more often lately than its own (see below); the
-//   oldest of an address holding two more than its own; the oldest begun
-//   more than kGraceMs ago of an address that failed as often at least.
+//   address that failed more often lately than its own (see below); when
+//   its own never failed lately, the oldest of an address holding two more
+//   than its own; the oldest begun more than kGraceMs ago of an address
+//   that failed as often.
 //   Else it is refused. So a proven connection of one address is never
 //   ended by another address's CONNECTs while it is young and its address
 //   no worse, and an address that failed less always finds room: a joiner
