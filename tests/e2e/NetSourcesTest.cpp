@@ -4,7 +4,8 @@
 // proven CONNECTs at 36,000 a second from its own address and the subnet's
 // broadcast address (whose cookie it tries to fetch with a query from
 // there), or from its own address and 20 aliases on its interface, each
-// with its own cookie; or the handshake played blind from 0.0.0.0 to
+// with its own cookie (also at 20,000 a second); or the handshake played
+// blind from 0.0.0.0 to
 // everyone. A host and two clients who walk and chat; as the control, a
 // joiner whose last handshake step comes 50 ms late (netpeer slow) and a
 // game joining without the attack; then the same two kinds of joiner under
@@ -188,7 +189,7 @@ TEST_P(NetSources, HonestPlayKeepsOnAndSlowAndGameJoinersAreSeated) {
   if (std::string(door.name) == "broadcast") {
     EXPECT_TRUE(Has(zed, "raw proven sources 2 cookies 1\n")) << "a cookie came for the broadcast address\n" << zed;
   }
-  if (std::string(door.name) == "aliases") {
+  if (std::string(door.name).rfind("aliases", 0) == 0) {
     EXPECT_TRUE(Has(zed, "raw proven sources 21 cookies 21\n")) << zed;
   }
 }
@@ -198,6 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Door{"broadcast", "", "--rate 36000 --sources 10.78.0.255/32 proven", "raw proven sources"},
                       Door{"aliases", "for i in $(seq 150 169); do ip addr add 10.78.0.$i/24 dev e0; done; ",
                            "--rate 36000 --sources 10.78.0.150-10.78.0.169 proven", "raw proven sources"},
+                      Door{"aliases20k", "for i in $(seq 150 169); do ip addr add 10.78.0.$i/24 dev e0; done; ",
+                           "--rate 20000 --sources 10.78.0.150-10.78.0.169 proven", "raw proven sources"},
                       Door{"blind", "", "blind", "raw blind rounds 1\n"}),
     [](const ::testing::TestParamInfo<Door>& info) { return std::string(info.param.name); });
 
