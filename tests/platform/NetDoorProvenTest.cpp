@@ -234,4 +234,17 @@ TEST(NetDoorProven, AHoldBackLastsAMinuteAtMost) {
   EXPECT_LE(waited, 2100u);
 }
 
+// Four begun connections from one address at most, proven or not: with
+// four proven ones under way, its unproven CONNECT waits, though repeated.
+TEST(NetDoorProven, AnAddressHoldsFourBegunConnectionsAtMost) {
+  Host host;
+  Doorway door(4, 8);
+  const enet_uint32 a = Address("10.78.0.13");
+  const std::uint32_t now = 110000;
+  for (std::uint32_t id = 1; id <= 4; ++id) ASSERT_TRUE(host.Connect(door, a, 8000, id, door.Cookie(a, now), now));
+  EXPECT_FALSE(host.Connect(door, a, 8001, 9, 0, now + 10));
+  EXPECT_FALSE(host.Connect(door, a, 8001, 9, 0, now + 60));
+  EXPECT_EQ(Doorway::Pending(host.h), 4u);
+}
+
 }  // namespace

@@ -408,7 +408,9 @@ bool Doorway::Admit(ENetHost* host, std::uint32_t connectId, std::uint32_t cooki
       unprovenHere = unprovenHere || e.address == address;
     }
   }
-  if (!proven) return !unprovenHere && unproven < kUnproven && (total_ == 0 || Count(nullptr) < total_);
+  if (!proven)
+    return !unprovenHere && unproven < kUnproven && (perAddress_ == 0 || Count(&address) < perAddress_) &&
+           (total_ == 0 || Count(nullptr) < total_);
   // Another of its own before the last completed: its oldest ends, unless
   // the address failed lately (a spray of its own): then it waits for one
   // of them to end.
