@@ -134,11 +134,11 @@ NetGuid RandomGuid() {
 }
 
 // A socket that takes datagrams from one machine's address alone, from the
-// first on.
-int UdpSocket(std::uint16_t port, bool shared, const netsource::Sources& sources) {
+// first on (*filtered: the kernel took the filter).
+int UdpSocket(std::uint16_t port, bool shared, const netsource::Sources& sources, bool* filtered) {
   const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
-  sources.Attach(fd);
+  *filtered = sources.Attach(fd);
   const int one = 1;
   setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
   if (shared) setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -195,12 +195,13 @@ void CapResends(ENetList* list) {
   }
 }
 
-void SetupHost(ENetHost* h, const netsource::Sources& sources) {
+// True when the kernel took the sources' filter on its socket.
+bool SetupHost(ENetHost* h, const netsource::Sources& sources) {
   h->maximumPacketSize = kEnetMaxPacket;
   h->maximumWaitingData = kEnetMaxWaiting;
   h->intercept = ScreenDatagram;
   netwire::Secure(h);
-  sources.Attach(h->socket);
+  return sources.Attach(h->socket);
 }
 
 // A reply goes only to one machine's address.
@@ -279,6 +280,7 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
   // again whenever their addresses change.
   netsource::Sources sources;
   std::unique_ptr<netsource::Watch> sourceWatch;
+  bool unfilteredNoted = false;
 
   int querySocket = -1;
   std::uint32_t lastQuery = 0;
@@ -468,6 +470,14 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
     else if (p == server && member) member->OnDisconnect();
   }
 
+  // Without the filter the rule still holds where an address is read; only
+  // a loopback source from another interface is then left to the kernel,
+  // which drops it unless route_localnet is on.
+  void Filtered(bool ok) {
+    if (ok || unfilteredNoted) return;
+    unfilteredNoted = true;
+    Notice("the kernel took no filter of sources: loopback sources by other interfaces rely on route_localnet");
+  }
   void KnowSources() {
     if (sourceWatch) return;
     // Watched first: no change between the reading and the watch is missed.
@@ -481,7 +491,7 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
     if (!sourceWatch || !sourceWatch->Changed(NowMs())) return;
     sources = netsource::Sources(netsource::Sources::Interfaces());
     for (const int fd : {discoverySocket, querySocket, enet ? enet->socket : -1})
-      if (fd >= 0) sources.Attach(fd);
+      if (fd >= 0) Filtered(sources.Attach(fd));
     for (const Linger& l : lingering) sources.Attach(l.host->socket);
     for (std::size_t i = 0; enet && i < enet->peerCount; ++i) {
       ENetPeer* p = &enet->peers[i];
@@ -724,8 +734,10 @@ NetResult NetService::EnumSessions(const NetGuid& application,
     if (!impl_->connectionReady) return NetResult::NoConnection;
     if (impl_->querySocket < 0) {
       impl_->KnowSources();
-      impl_->querySocket = UdpSocket(0, false, impl_->sources);
+      bool filtered = false;
+      impl_->querySocket = UdpSocket(0, false, impl_->sources, &filtered);
       if (impl_->querySocket < 0) return NetResult::NoConnection;
+      impl_->Filtered(filtered);
       impl_->wake.Set();
     }
     const std::uint32_t now = NowMs();
@@ -763,12 +775,14 @@ NetResult NetService::Open(NetSessionDesc& desc, std::uint32_t flags) {
     ENetAddress any{ENET_HOST_ANY, 0};
     ENetHost* h = enet_host_create(&any, kHostPeers, 2, kEnetBandwidth, kEnetBandwidth);
     if (!h) return NetResult::NoConnection;
-    SetupHost(h, s.sources);
-    const int disc = UdpSocket(s.config.discoveryPort, true, s.sources);
+    const bool enetFiltered = SetupHost(h, s.sources);
+    bool filtered = false;
+    const int disc = UdpSocket(s.config.discoveryPort, true, s.sources, &filtered);
     if (disc < 0) {
       enet_host_destroy(h);
       return NetResult::NoConnection;
     }
+    s.Filtered(enetFiltered && filtered);
     desc.instance = RandomGuid();
     desc.maxPlayers = std::clamp<std::uint32_t>(desc.maxPlayers ? desc.maxPlayers : kNetMaxPlayers, 1, kNetMaxPlayers);
     desc.currentPlayers = 0;
@@ -794,7 +808,7 @@ NetResult NetService::Open(NetSessionDesc& desc, std::uint32_t flags) {
   if (!s.sources.OneMachine(target.address)) return NetResult::NoSession;
   ENetHost* h = enet_host_create(nullptr, 1, 2, kEnetBandwidth, kEnetBandwidth);
   if (!h) return NetResult::NoConnection;
-  SetupHost(h, s.sources);
+  s.Filtered(SetupHost(h, s.sources));
   ENetAddress address;
   address.host = target.address;
   address.port = target.port;
