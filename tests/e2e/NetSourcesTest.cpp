@@ -17,9 +17,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/Headless.h"
@@ -92,6 +94,15 @@ struct Joins {
   }
   long SlowMs() const { return After(games.Output(slow), "slow seated "); }
   long long GameMs() const { return gameSeated && gameStarted ? gameSeated - gameStarted : -1; }
+  // Looks every 10 ms until both joins are over (the game's time to its
+  // seat is that fine), within a bound of a minute: false on the bound.
+  bool Watch() {
+    for (const long long until = NowMs() + testsupport::Scaled(60000); !Over();) {
+      if (NowMs() > until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  }
 };
 
 TEST_P(NetSources, HonestPlayKeepsOnAndSlowAndGameJoinersAreSeated) {
@@ -133,9 +144,9 @@ TEST_P(NetSources, HonestPlayKeepsOnAndSlowAndGameJoinersAreSeated) {
   const int controlFrom = played(), controlStrangers = strangers();
   games.Start(kSid);
   games.Start(kEve);
-  ASSERT_TRUE(e2e::PlayUntil(games, {kBob, kCat}, 30000,
-                             [&] { return control.Over() && played() - controlFrom >= kWindowFrames; }))
-      << games.Output(kSid) << games.Trace(kEve);
+  ASSERT_TRUE(control.Watch()) << games.Output(kSid) << games.Trace(kEve);
+  ASSERT_TRUE(e2e::PlayUntil(games, {kBob, kCat}, 30000, [&] { return played() - controlFrom >= kWindowFrames; }))
+      << games.Trace(kBob) << games.Trace(kCat);
   const int controlLines = strangers() - controlStrangers;
 
   // The attack, then the same two joins under it.
@@ -146,9 +157,8 @@ TEST_P(NetSources, HonestPlayKeepsOnAndSlowAndGameJoinersAreSeated) {
   const int attackFrom = played(), attackStrangers = strangers();
   games.Start(kTim);
   games.Start(kDan);
-  const bool over = e2e::PlayUntil(games, {kBob, kCat}, 30000, [&] {
-    return attacked.Over() && played() - attackFrom >= kWindowFrames;
-  });
+  const bool over = attacked.Watch() &&
+                    e2e::PlayUntil(games, {kBob, kCat}, 30000, [&] { return played() - attackFrom >= kWindowFrames; });
   const int attackLines = strangers() - attackStrangers;
   games.Quit(kZed);
   EXPECT_EQ(games.WaitEnd(kZed, 30000), 0) << games.Output(kZed);
