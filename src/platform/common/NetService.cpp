@@ -25,6 +25,7 @@
 #include "platform/Net.h"
 #include "platform/Platform.h"
 #include "platform/common/NetCore.h"
+#include "platform/common/NetSource.h"
 #include "platform/common/NetWire.h"
 
 namespace plat {
@@ -82,10 +83,20 @@ struct HostScreen {
   netwire::Doorway doorway{kPendingPerAddress, kPendingPeers};
 };
 thread_local HostScreen* t_screen = nullptr;
+// What the interfaces of the service pumped on this thread say of sources.
+thread_local const netsource::Sources* t_sources = nullptr;
+
+bool OneMachine(std::uint32_t address) {
+  static const netsource::Sources kFixed;
+  return (t_sources ? *t_sources : kFixed).OneMachine(address);
+}
 
 // Every datagram passes here before ENet reads it.
 int ENET_CALLBACK ScreenDatagram(ENetHost* h, ENetEvent*) {
   if (t_loss > 0 && static_cast<int>(t_lossRandom() % 100) < t_loss) return 1;
+  // From no one machine (the socket's filter drops these before, but for
+  // the moment before it is on): no answer, no state.
+  if (!OneMachine(h->receivedAddress.host)) return 1;
   // Without the proof of a connection a datagram is a stranger's: ENet
   // never sees it.
   const netwire::Verdict v = netwire::Check(h);
@@ -122,9 +133,13 @@ NetGuid RandomGuid() {
   return g;
 }
 
-int UdpSocket(std::uint16_t port, bool shared, in_addr_t address = htonl(INADDR_ANY)) {
+// A socket that takes datagrams from one machine's address alone, from the
+// first on (*filtered: the kernel took the filter).
+int UdpSocket(std::uint16_t port, bool shared, const netsource::Sources& sources, bool* filtered,
+              in_addr_t address = htonl(INADDR_ANY)) {
   const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
+  *filtered = sources.Attach(fd);
   const int one = 1;
   setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
   if (shared) setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -181,11 +196,19 @@ void CapResends(ENetList* list) {
   }
 }
 
-void SetupHost(ENetHost* h) {
+// True when the kernel took the sources' filter on its socket.
+bool SetupHost(ENetHost* h, const netsource::Sources& sources) {
   h->maximumPacketSize = kEnetMaxPacket;
   h->maximumWaitingData = kEnetMaxWaiting;
   h->intercept = ScreenDatagram;
   netwire::Secure(h);
+  return sources.Attach(h->socket);
+}
+
+// A reply goes only to one machine's address.
+void ReplyTo(int fd, const Bytes& data, const sockaddr_in& to, const netsource::Sources& sources) {
+  if (sources.OneMachine(to.sin_addr.s_addr))
+    sendto(fd, data.data(), data.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
 }
 
 }  // namespace
@@ -253,6 +276,12 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
   std::vector<Linger> lingering;
   HostScreen screen;  // the hosted session's, for the intercept
   netwire::AnswerBudget answers;  // the hosted session's discovery answers
+
+  // What the interfaces say of sources: read as the first socket opens,
+  // again whenever their addresses change.
+  netsource::Sources sources;
+  std::unique_ptr<netsource::Watch> sourceWatch;
+  bool unfilteredNoted = false;
 
   int querySocket = -1;
   std::uint32_t lastQuery = 0;
@@ -428,9 +457,46 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
       if (p->state != ENET_PEER_STATE_CONNECTED || p->lastReceiveTime == 0) continue;
       const auto quiet = static_cast<std::int32_t>(now - p->lastReceiveTime);
       if (quiet < static_cast<std::int32_t>(config.silenceMs)) continue;
-      enet_peer_reset(p);
-      if (mode == Mode::Hosting) host->OnDisconnect(static_cast<int>(i));
-      else if (p == server && member) member->OnDisconnect();
+      Forget(p);
+    }
+  }
+
+  // Ends a peer at once, as its disconnection would (one begun and not
+  // completed ends without a word).
+  void Forget(ENetPeer* p) {
+    const bool begun = p->state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT || p->state == ENET_PEER_STATE_CONNECTION_PENDING;
+    enet_peer_reset(p);
+    if (begun) return;
+    if (mode == Mode::Hosting) host->OnDisconnect(static_cast<int>(p - enet->peers));
+    else if (p == server && member) member->OnDisconnect();
+  }
+
+  // Without the filter the rule still holds where an address is read; only
+  // a loopback source from another interface is then left to the kernel,
+  // which drops it unless route_localnet is on.
+  void Filtered(bool ok) {
+    if (ok || unfilteredNoted) return;
+    unfilteredNoted = true;
+    Notice("the kernel took no filter of sources: loopback sources by other interfaces rely on route_localnet");
+  }
+  void KnowSources() {
+    if (sourceWatch) return;
+    // Watched first: no change between the reading and the watch is missed.
+    sourceWatch = std::make_unique<netsource::Watch>();
+    sources = netsource::Sources(netsource::Sources::Interfaces());
+  }
+  // The interfaces' addresses changed: the rules are read again and put on
+  // every socket, and a peer whose address is one machine's no more is
+  // sent nothing more.
+  void FollowSources() {
+    if (!sourceWatch || !sourceWatch->Changed(NowMs())) return;
+    sources = netsource::Sources(netsource::Sources::Interfaces());
+    for (const int fd : {discoverySocket, querySocket, enet ? enet->socket : -1})
+      if (fd >= 0) Filtered(sources.Attach(fd));
+    for (const Linger& l : lingering) sources.Attach(l.host->socket);
+    for (std::size_t i = 0; enet && i < enet->peerCount; ++i) {
+      ENetPeer* p = &enet->peers[i];
+      if (p->state != ENET_PEER_STATE_DISCONNECTED && !sources.OneMachine(p->address.host)) Forget(p);
     }
   }
 
@@ -442,6 +508,7 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
       socklen_t len = sizeof from;
       const ssize_t n = recvfrom(discoverySocket, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
       if (n < 0) return;
+      if (!sources.OneMachine(from.sin_addr.s_addr)) continue;
       NetGuid app;
       // A session answers once its host's player exists, within its budget.
       if (!netcore::ParseQuery(buf, static_cast<std::size_t>(n), app) || app != desc.application) continue;
@@ -458,7 +525,7 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
       std::memcpy(a.name, desc.name, sizeof a.name);
       a.name[kNetMaxSessionName] = 0;
       const Bytes out = netcore::MakeAnswer(a);
-      sendto(discoverySocket, out.data(), out.size(), 0, reinterpret_cast<sockaddr*>(&from), len);
+      ReplyTo(discoverySocket, out, from, sources);
     }
   }
 
@@ -469,6 +536,7 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
       socklen_t len = sizeof from;
       const ssize_t n = recvfrom(querySocket, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
       if (n < 0) return;
+      if (!sources.OneMachine(from.sin_addr.s_addr)) continue;
       netcore::Answer a;
       if (!netcore::ParseAnswer(buf, static_cast<std::size_t>(n), a)) continue;
       auto it = std::find_if(heard.begin(), heard.end(), [&](const Heard& h) { return h.desc.instance == a.instance; });
@@ -503,6 +571,11 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
   // asked, by the service thread.
   void Pump(bool housekeeping = true) {
     t_loss = config.lossPercent >= 0 ? config.lossPercent : NetIncomingLoss();
+    if (housekeeping) FollowSources();
+    struct Rules {
+      explicit Rules(const netsource::Sources* s) { t_sources = s; }
+      ~Rules() { t_sources = nullptr; }
+    } rules(&sources);
     if (enet) {
       ENetEvent ev;
       int events = 0;
@@ -661,8 +734,11 @@ NetResult NetService::EnumSessions(const NetGuid& application,
     const auto g = impl_->CallLock();
     if (!impl_->connectionReady) return NetResult::NoConnection;
     if (impl_->querySocket < 0) {
-      impl_->querySocket = UdpSocket(0, false, impl_->config.bindAddress);
+      impl_->KnowSources();
+      bool filtered = false;
+      impl_->querySocket = UdpSocket(0, false, impl_->sources, &filtered, impl_->config.bindAddress);
       if (impl_->querySocket < 0) return NetResult::NoConnection;
+      impl_->Filtered(filtered);
       impl_->wake.Set();
     }
     const std::uint32_t now = NowMs();
@@ -695,16 +771,19 @@ NetResult NetService::Open(NetSessionDesc& desc, std::uint32_t flags) {
   auto g = s.CallLock();
   if (!s.connectionReady) return NetResult::NoConnection;
   if (s.mode != Impl::Mode::None) return NetResult::InvalidParams;
+  s.KnowSources();
   if (flags == kNetOpenCreate) {
     ENetAddress any{ENET_HOST_ANY, 0};
     ENetHost* h = enet_host_create(&any, kHostPeers, 2, kEnetBandwidth, kEnetBandwidth);
     if (!h) return NetResult::NoConnection;
-    SetupHost(h);
-    const int disc = UdpSocket(s.config.discoveryPort, true);
+    const bool enetFiltered = SetupHost(h, s.sources);
+    bool filtered = false;
+    const int disc = UdpSocket(s.config.discoveryPort, true, s.sources, &filtered);
     if (disc < 0) {
       enet_host_destroy(h);
       return NetResult::NoConnection;
     }
+    s.Filtered(enetFiltered && filtered);
     desc.instance = RandomGuid();
     desc.maxPlayers = std::clamp<std::uint32_t>(desc.maxPlayers ? desc.maxPlayers : kNetMaxPlayers, 1, kNetMaxPlayers);
     desc.currentPlayers = 0;
@@ -726,10 +805,12 @@ NetResult NetService::Open(NetSessionDesc& desc, std::uint32_t flags) {
                                [&](const Impl::Heard& h) { return h.desc.instance == desc.instance; });
   if (it == s.heard.end()) return NetResult::NoSession;
   const Impl::Heard target = *it;
+  // Heard from one machine's address, which it may be no more.
+  if (!s.sources.OneMachine(target.address)) return NetResult::NoSession;
   ENetAddress local{s.config.bindAddress, 0};
   ENetHost* h = enet_host_create(s.config.bindAddress ? &local : nullptr, 1, 2, kEnetBandwidth, kEnetBandwidth);
   if (!h) return NetResult::NoConnection;
-  SetupHost(h);
+  s.Filtered(SetupHost(h, s.sources));
   ENetAddress address;
   address.host = target.address;
   address.port = target.port;

@@ -296,7 +296,8 @@ std::uint32_t Doorway::CookieOf(std::uint32_t address, std::uint32_t epoch) {
 std::uint32_t Doorway::Cookie(std::uint32_t address, std::uint32_t nowMs) { return CookieOf(address, nowMs >> 14); }
 
 bool Doorway::Proven(enet_uint32 address, std::uint32_t cookie, std::uint32_t nowMs) {
-  // The kernel takes no datagram from outside with a loopback source.
+  // The sockets' filter takes a loopback source only as it came by a
+  // loopback interface: from this machine (NetSource.h).
   if ((ntohl(address) >> 24) == 127) return true;
   if (cookie == 0) return false;
   const std::uint32_t epoch = nowMs >> 14;
@@ -336,18 +337,51 @@ void Doorway::Refresh(ENetHost* host, std::uint32_t nowMs) {
   }
 }
 
-void Doorway::EndOldest(ENetHost* host, const enet_uint32* address, bool unprovenFirst) {
-  Entry* oldest = nullptr;
-  for (const bool unprovenOnly : {unprovenFirst, false}) {
-    for (Entry& e : entries_) {
-      if (!e.pending || (address && e.address != *address) || (unprovenOnly && e.proven)) continue;
-      if (!oldest || Later(oldest->since, e.since)) oldest = &e;
-    }
-    if (oldest) break;
+std::size_t Doorway::Count(const enet_uint32* address) const {
+  std::size_t n = 0;
+  for (const Entry& e : entries_) n += e.pending && (!address || e.address == *address);
+  return n;
+}
+
+std::uint32_t Doorway::Failures(enet_uint32 address, std::uint32_t nowMs) const {
+  for (const Held& h : held_) {
+    if (h.address != address) continue;
+    // Forgotten a minute after its hold ended, as HoldBack starts over.
+    return Later(nowMs, h.until) && nowMs - h.until > kHoldMaxMs ? 0 : h.failures;
   }
-  if (!oldest) return;
-  enet_peer_reset(&host->peers[oldest - entries_.data()]);
-  *oldest = Entry{};
+  return 0;
+}
+
+Doorway::Entry* Doorway::RoomFor(enet_uint32 address, std::uint32_t nowMs, bool& failed) {
+  const std::uint32_t mine = Failures(address, nowMs);
+  const std::size_t have = Count(&address);
+  Entry* best = nullptr;
+  int bestRank = 0;
+  for (Entry& e : entries_) {
+    if (!e.pending || e.address == address) continue;
+    int rank = 0;
+    if (!e.proven) {
+      rank = 1;
+    } else {
+      const std::uint32_t theirs = Failures(e.address, nowMs);
+      if (theirs > mine) rank = 2;
+      else if (mine == 0 && Count(&e.address) > have + 1) rank = 3;
+      else if (theirs == mine && nowMs - e.since > kGraceMs) rank = 4;
+      else continue;
+    }
+    if (!best || rank < bestRank || (rank == bestRank && Later(best->since, e.since))) {
+      best = &e;
+      bestRank = rank;
+    }
+  }
+  failed = bestRank == 2 || bestRank == 4;
+  return best;
+}
+
+void Doorway::End(ENetHost* host, Entry& e, std::uint32_t nowMs, bool failed) {
+  if (failed) HoldBack(e.address, nowMs);
+  enet_peer_reset(&host->peers[&e - entries_.data()]);
+  e = Entry{};
 }
 
 bool Doorway::Admit(ENetHost* host, std::uint32_t connectId, std::uint32_t cookie, std::uint32_t nowMs) {
@@ -374,31 +408,43 @@ bool Doorway::Admit(ENetHost* host, std::uint32_t connectId, std::uint32_t cooki
       unprovenHere = unprovenHere || e.address == address;
     }
   }
-  auto count = [&](const enet_uint32* from) {
-    std::size_t n = 0;
-    for (const Entry& e : entries_) n += e.pending && (!from || e.address == *from);
-    return n;
-  };
-  if (!proven) return !unprovenHere && unproven < kUnproven && (total_ == 0 || count(nullptr) < total_);
-  while (perAddress_ > 0 && count(&address) >= perAddress_) EndOldest(host, &address, false);
-  while (total_ > 0 && count(nullptr) >= total_) EndOldest(host, nullptr, true);
+  if (!proven)
+    return !unprovenHere && unproven < kUnproven && (perAddress_ == 0 || Count(&address) < perAddress_) &&
+           (total_ == 0 || Count(nullptr) < total_);
+  // Another of its own before the last completed: its oldest ends, unless
+  // the address failed lately (a spray of its own): then it waits for one
+  // of them to end.
+  if (perAddress_ > 0 && Count(&address) >= perAddress_ && Failures(address, nowMs) > 0) {
+    HoldBack(address, nowMs);
+    return false;
+  }
+  while (perAddress_ > 0 && Count(&address) >= perAddress_) {
+    Entry* oldest = nullptr;
+    for (Entry& e : entries_)
+      if (e.pending && e.address == address && (!oldest || Later(oldest->since, e.since))) oldest = &e;
+    End(host, *oldest, nowMs, true);
+  }
+  while (total_ > 0 && Count(nullptr) >= total_) {
+    bool failed = false;
+    Entry* room = RoomFor(address, nowMs, failed);
+    if (!room) {
+      // Another connect id while its own is under way: a spray.
+      if (Count(&address) > 0) HoldBack(address, nowMs);
+      return false;
+    }
+    End(host, *room, nowMs, failed);
+  }
   return true;
 }
 
 void Doorway::Expire(ENetHost* host, std::uint32_t nowMs, std::uint32_t limitMs) {
   Refresh(host, nowMs);
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    Entry& e = entries_[i];
+  for (Entry& e : entries_) {
     if (!e.pending) continue;
     const std::uint32_t age = nowMs - e.since;
-    if (!e.proven && age > kUnprovenMs) {
-      // Nobody answered there: the address waits before it may try again.
-      HoldBack(e.address, nowMs);
-    } else if (age <= limitMs) {
-      continue;
-    }
-    enet_peer_reset(&host->peers[i]);
-    e = Entry{};
+    // Nobody answered there (unproven, within a second), or nobody
+    // completed the join in its time: the address failed.
+    if ((!e.proven && age > kUnprovenMs) || age > limitMs) End(host, e, nowMs, true);
   }
 }
 

@@ -95,9 +95,19 @@ class Sightings {
 // - An address is proven when it showed it is there: it gave the cookie
 //   the host's discovery answer handed to that address (Cookie), or it is
 //   this machine's own (loopback, which no other machine can send from).
-//   A proven CONNECT is let in at once: at most perAddress from one address
-//   and `total` at a time, the oldest ending first (an unproven one before
-//   any proven).
+//   A proven CONNECT is let in at once, at most perAddress from one address
+//   (its oldest ending first, unless the address failed lately: then it is
+//   refused until one of them ends) and `total` at a time. When all are
+//   taken it
+//   ends, in this order, the oldest unproven connection; the oldest of an
+//   address that failed more often lately than its own (see below); when
+//   its own never failed lately, the oldest of an address holding two more
+//   than its own; the oldest begun more than kGraceMs ago of an address
+//   that failed as often.
+//   Else it is refused. So a proven connection of one address is never
+//   ended by another address's CONNECTs while it is young and its address
+//   no worse, and an address that failed less always finds room: a joiner
+//   keeps its room while its last handshake step comes, late or resent.
 // - Any other CONNECT is let in only when it repeats (its address, port
 //   and connect id) one seen within kRepeatMs, as every ENet client resends
 //   an unanswered CONNECT, while fewer than kUnproven unproven connections
@@ -106,6 +116,14 @@ class Sightings {
 //   its address is held back (2 s, doubled for each further failure, at
 //   most a minute). A spray of CONNECTs from addresses nobody owns is then
 //   answered a few times a second at most, and mostly not at all.
+// - An address fails when a connection it began ends without completing:
+//   unproven and not completed in time, proven and not completed within
+//   the join's time, ended for another of its own address, or ended for
+//   another address's after its grace or for its failures; and when it
+//   sends a proven CONNECT of another connect id that finds no room while
+//   one of its own is under way (a spray: a joiner resends its own). Its
+//   failures are counted (up to 16) and forgotten a minute after its last
+//   hold ended.
 // None lives longer than a join may take.
 class Doorway {
  public:
@@ -114,6 +132,7 @@ class Doorway {
   static constexpr std::uint32_t kUnprovenMs = 1000;
   static constexpr std::uint32_t kHoldMs = 2000;
   static constexpr std::uint32_t kHoldMaxMs = 60000;
+  static constexpr std::uint32_t kGraceMs = 500;
   static constexpr std::size_t kSightings = 32768;
   static constexpr std::size_t kAddresses = 256;
 
@@ -148,12 +167,18 @@ class Doorway {
     std::uint32_t until = 0;
   };
   void Refresh(ENetHost* host, std::uint32_t nowMs);
-  // Ends the oldest begun connection (of the address, when one is given;
-  // an unproven one first, when asked).
-  void EndOldest(ENetHost* host, const enet_uint32* address, bool unprovenFirst);
+  // The begun connections, of the address when one is given.
+  std::size_t Count(const enet_uint32* address) const;
+  // The begun connection a proven CONNECT from the address may end for its
+  // room (null for none); `failed` tells whether its address failed by it.
+  Entry* RoomFor(enet_uint32 address, std::uint32_t nowMs, bool& failed);
+  // Ends a begun connection; a failure of its address when `failed`.
+  void End(ENetHost* host, Entry& e, std::uint32_t nowMs, bool failed);
   bool Proven(enet_uint32 address, std::uint32_t cookie, std::uint32_t nowMs);
   bool HeldBack(enet_uint32 address, std::uint32_t nowMs) const;
   void HoldBack(enet_uint32 address, std::uint32_t nowMs);
+  // How often the address failed lately (0 once forgotten).
+  std::uint32_t Failures(enet_uint32 address, std::uint32_t nowMs) const;
   std::uint32_t CookieOf(std::uint32_t address, std::uint32_t epoch);
 
   std::size_t perAddress_;

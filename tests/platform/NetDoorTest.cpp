@@ -13,6 +13,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/DoorFixture.h"
 #include "platform/common/NetCore.h"
 #include "platform/common/NetWire.h"
 
@@ -20,54 +21,8 @@ namespace {
 
 using plat::netwire::Doorway;
 
-enet_uint32 Address(const char* text) { return inet_addr(text); }
-
-// An ENet host whose peers and last datagram the test sets.
-struct Host {
-  explicit Host(std::size_t peers = 32) {
-    EXPECT_EQ(enet_initialize(), 0);
-    h = enet_host_create(nullptr, peers, 2, 0, 0);
-  }
-  ~Host() { enet_host_destroy(h); }
-  Host(const Host&) = delete;
-  Host& operator=(const Host&) = delete;
-
-  // A datagram from address:port just arrived.
-  void From(enet_uint32 address, enet_uint16 port) {
-    h->receivedAddress.host = address;
-    h->receivedAddress.port = port;
-  }
-  // What ENet does with a CONNECT it takes: a peer begins the connection.
-  void Begin(enet_uint32 address, enet_uint16 port, std::uint32_t connectId, std::uint32_t cookie) {
-    for (std::size_t i = 0; i < h->peerCount; ++i) {
-      ENetPeer& p = h->peers[i];
-      if (p.state != ENET_PEER_STATE_DISCONNECTED) continue;
-      p.state = ENET_PEER_STATE_ACKNOWLEDGING_CONNECT;
-      p.address.host = address;
-      p.address.port = port;
-      p.connectID = connectId;
-      p.eventData = cookie;
-      return;
-    }
-  }
-  // A CONNECT arrives: true when it was let in (and ENet then begins it).
-  bool Connect(Doorway& door, enet_uint32 address, enet_uint16 port, std::uint32_t connectId, std::uint32_t cookie,
-               std::uint32_t nowMs) {
-    From(address, port);
-    if (!door.Admit(h, connectId, cookie, nowMs)) return false;
-    bool underWay = false;
-    for (std::size_t i = 0; i < h->peerCount; ++i) {
-      const ENetPeer& p = h->peers[i];
-      underWay = underWay || (p.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT && p.address.host == address &&
-                              p.address.port == port && p.connectID == connectId);
-    }
-    if (!underWay) Begin(address, port, connectId, cookie);
-    // The housekeeping that follows at once notes when it began.
-    door.Expire(h, nowMs, 5000);
-    return true;
-  }
-  ENetHost* h;
-};
+using doortest::Address;
+using doortest::Host;
 
 // A spray of CONNECTs from 150 addresses of the subnet that nobody owns,
 // random ports and connect ids, for ten seconds at 36,000 a second: sent
