@@ -32,17 +32,6 @@ namespace netcore = plat::netcore;
 
 const plat::NetGuid kApp{{0x42, 0x43}};
 
-double Seconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-void Connect(NetService& s) {
-  std::uint8_t data[64];
-  std::uint32_t size = sizeof data;
-  ASSERT_EQ(plat::NetCreateCompoundAddress(plat::kNetProviderTcpIp, "", data, size), NetResult::Ok);
-  ASSERT_EQ(s.InitializeConnection(data, size), NetResult::Ok);
-}
-
 // A UDP socket bound to address:port (host order port), non-blocking.
 int Bound(const char* address, std::uint16_t port = 0, bool shared = false) {
   const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
@@ -67,9 +56,8 @@ void SendTo(int fd, const netcore::Bytes& b, const char* address, std::uint16_t 
 
 // The next answer the socket receives, within a scaled 5 s.
 bool NextAnswer(int fd, netcore::Answer& a) {
-  const double end = Seconds() + 5 * testsupport::Slowness();
   std::uint8_t buf[512];
-  while (Seconds() < end) {
+  for (testsupport::Patience patience(5000); patience.Going();) {
     const ssize_t n = recv(fd, buf, sizeof buf, 0);
     if (n > 0 && netcore::ParseAnswer(buf, static_cast<std::size_t>(n), a)) return true;
     if (n <= 0) std::this_thread::sleep_for(2ms);
@@ -144,10 +132,26 @@ class NetListing : public ::testing::Test {
                     "ip link set t0 up && ip link set t1 up && ip addr add 192.0.2.7/32 dev lo") != 0)
       GTEST_SKIP() << "no veth pair here";
   }
+  // A session of "Ann" hosted here, its player created.
+  void Host() {
+    ASSERT_TRUE(nettest::ConnectTcpIp(host_));
+    desc_.application = kApp;
+    desc_.maxPlayers = 8;
+    std::snprintf(desc_.name, sizeof desc_.name, "Ann&arena&0&15");
+    ASSERT_EQ(host_.Open(desc_, plat::kNetOpenCreate), NetResult::Ok);
+    std::uint32_t id = 0;
+    plat::NetPlayerName name;
+    std::snprintf(name.shortName, sizeof name.shortName, "Ann");
+    name.longName[0] = '0';
+    ASSERT_EQ(host_.CreatePlayer(id, name, &event_), NetResult::Ok);
+  }
   void TearDown() override {
     [[maybe_unused]] const int r = std::system("ip link del t0 2>/dev/null; ip addr del 192.0.2.7/32 dev lo 2>/dev/null");
   }
   std::uint16_t port_ = nettest::Config().discoveryPort;
+  plat::NetEvent event_;  // first: it outlives the service that sets it
+  NetService host_{nettest::Config()};
+  plat::NetSessionDesc desc_;
 };
 
 // A first contact from the network is answered with its cookie and proof;
@@ -156,19 +160,7 @@ class NetListing : public ::testing::Test {
 // to the lists' port instead; a query from outside every network of the
 // host's is answered never.
 TEST_F(NetListing, AFirstContactThenItsProofAreAnsweredAndTheRestHearAnAnnouncement) {
-  NetService host(nettest::Config());
-  Connect(host);
-  plat::NetSessionDesc desc;
-  desc.application = kApp;
-  desc.maxPlayers = 8;
-  std::snprintf(desc.name, sizeof desc.name, "Ann&arena&0&15");
-  ASSERT_EQ(host.Open(desc, plat::kNetOpenCreate), NetResult::Ok);
-  plat::NetEvent event;
-  std::uint32_t id = 0;
-  plat::NetPlayerName name;
-  std::snprintf(name.shortName, sizeof name.shortName, "Ann");
-  name.longName[0] = '0';
-  ASSERT_EQ(host.CreatePlayer(id, name, &event), NetResult::Ok);
+  Host();
 
   const int lists = Bound("0.0.0.0", plat::NetListPort(port_), true);
   const int first = Bound("10.77.0.1"), second = Bound("10.77.0.1"), outside = Bound("192.0.2.7");
@@ -176,7 +168,7 @@ TEST_F(NetListing, AFirstContactThenItsProofAreAnsweredAndTheRestHearAnAnnouncem
   SendTo(first, netcore::Query(kApp), "127.0.0.1", port_);
   netcore::Answer a;
   ASSERT_TRUE(NextAnswer(first, a));
-  EXPECT_EQ(a.instance, desc.instance);
+  EXPECT_EQ(a.instance, desc_.instance);
   EXPECT_NE(a.cookie, 0u);
   EXPECT_NE(a.proof, 0u);
   // The second source asks while the first's address has yet to prove
@@ -184,7 +176,7 @@ TEST_F(NetListing, AFirstContactThenItsProofAreAnsweredAndTheRestHearAnAnnouncem
   SendTo(second, netcore::Query(kApp), "127.0.0.1", port_);
   netcore::Answer heard;
   ASSERT_TRUE(NextAnswer(lists, heard));
-  EXPECT_EQ(heard.instance, desc.instance);
+  EXPECT_EQ(heard.instance, desc_.instance);
   EXPECT_EQ(heard.cookie, 0u);
   EXPECT_EQ(heard.proof, 0u);
   // With its proof, the first source is answered on every query (a list's
@@ -207,23 +199,11 @@ TEST_F(NetListing, AFirstContactThenItsProofAreAnsweredAndTheRestHearAnAnnouncem
 // queries (a socket sharing the discovery port hears the broadcasts), and
 // lists a session it only ever heard announced.
 TEST_F(NetListing, AListGivesBackItsProofAndListsAnAnnouncedSession) {
-  NetService host(nettest::Config());
-  Connect(host);
-  plat::NetSessionDesc desc;
-  desc.application = kApp;
-  desc.maxPlayers = 8;
-  std::snprintf(desc.name, sizeof desc.name, "Ann&arena&0&15");
-  ASSERT_EQ(host.Open(desc, plat::kNetOpenCreate), NetResult::Ok);
-  plat::NetEvent event;
-  std::uint32_t id = 0;
-  plat::NetPlayerName name;
-  std::snprintf(name.shortName, sizeof name.shortName, "Ann");
-  name.longName[0] = '0';
-  ASSERT_EQ(host.CreatePlayer(id, name, &event), NetResult::Ok);
+  Host();
 
   const int queries = Bound("0.0.0.0", port_, true);
   NetService lister(nettest::Config());
-  Connect(lister);
+  ASSERT_TRUE(nettest::ConnectTcpIp(lister));
   auto listed = [&](const plat::NetGuid& instance) {
     bool found = false;
     lister.EnumSessions(kApp, [&](const plat::NetSessionDesc& d) {
@@ -234,9 +214,8 @@ TEST_F(NetListing, AListGivesBackItsProofAndListsAnAnnouncedSession) {
   };
   // Queries without proofs until the answer came; then with its proof.
   bool proved = false;
-  const double end = Seconds() + 10 * testsupport::Slowness();
-  while (!proved && Seconds() < end) {
-    listed(desc.instance);
+  for (testsupport::Patience patience(10000); !proved && patience.Going();) {
+    listed(desc_.instance);
     std::uint8_t buf[512];
     ssize_t n;
     while ((n = recv(queries, buf, sizeof buf, 0)) > 0) {
@@ -259,7 +238,7 @@ TEST_F(NetListing, AListGivesBackItsProofAndListsAnAnnouncedSession) {
   std::snprintf(a.name, sizeof a.name, "Zoe&arena&0&15");
   const int announcer = Bound("10.77.0.1");
   bool shown = false;
-  for (const double stop = Seconds() + 10 * testsupport::Slowness(); !shown && Seconds() < stop;) {
+  for (testsupport::Patience patience(10000); !shown && patience.Going();) {
     SendTo(announcer, netcore::MakeAnswer(a), "10.77.0.255", plat::NetListPort(port_));
     std::this_thread::sleep_for(100ms);
     shown = listed(a.instance);

@@ -53,6 +53,13 @@ plat::NetConfig Config() {
   return c;
 }
 
+bool ConnectTcpIp(plat::NetService& service) {
+  std::uint8_t data[64];
+  std::uint32_t size = sizeof data;
+  return plat::NetCreateCompoundAddress(plat::kNetProviderTcpIp, "", data, size) == plat::NetResult::Ok &&
+         service.InitializeConnection(data, size) == plat::NetResult::Ok;
+}
+
 std::string RunProgram(const std::string& command, int limitSeconds) {
   const std::string line =
       "timeout -s KILL " + std::to_string(testsupport::Scaled(limitSeconds * 1000) / 1000) + " " + command + " 2>&1";

@@ -123,7 +123,8 @@ struct Wire {
 // answered; the new friend hears the session within a slot; every
 // instance and the friend are answered in time (their proof), and then on
 // every query; what goes to addresses nobody owns stays small (at most 16
-// a second, each address a few times in half a minute).
+// a second, each address a few times in half a minute), and so do the
+// budget's tables.
 TEST(NetAnswer, AQueryFloodKeepsNoListerUnansweredAndANewFriendHearsTheSessionAtOnce) {
   const Flood floods[] = {
       {"repeating, 20,000 a second", 20, 0, false},
@@ -189,6 +190,8 @@ TEST(NetAnswer, AQueryFloodKeepsNoListerUnansweredAndANewFriendHearsTheSessionAt
     EXPECT_LE(friend_.sight, static_cast<long>(AnswerBudget::kSlotMs));
     EXPECT_LE(run.mostLostIn3s, 3 * 2 * AnswerBudget::kPicks + AnswerBudget::kPicks);
     EXPECT_LE(mostToOne, 4);
+    // Its tables stay of a fixed size, whatever asks.
+    EXPECT_LE(run.budget.Bytes(), 80u * 1024);
   }
 }
 
