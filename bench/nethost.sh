@@ -202,12 +202,12 @@ echo
 # The query floods against their control: the host's share of a core and
 # send errors, the lister's answers a second, the answers a forged query.
 lister_rate() {  # PHASE
-  awk -v s="$attack_s" '$1 == "raw" && $2 == "lister" { printf "%.2f", $6 / s }' "$work/$1.txt"
+  awk -v s="$attack_s" '$1 == "raw" && $2 == "lister" && $3 == "asked" { printf "%.2f", $6 / s }' "$work/$1.txt"
 }
 ctl_cpu=$(awk -v c="${cpu[query-ctl]}" -v n="${samples[query-ctl]}" -v t="$ticks" 'BEGIN { printf "%.4f", c / t / n }')
 ctl_lister=$(lister_rate query-ctl)
 for phase in query-ctl query20k query36k query20k-fresh query36k-fresh query36k-mix; do
-  read -r sent answered < <(awk '$1 == "raw" && $2 == "sent" { s = $3 } $1 == "raw" && $2 == "lister" { a = $6 }
+  read -r sent answered < <(awk '$1 == "raw" && $2 == "sent" { s = $3 } $1 == "raw" && $2 == "lister" && $3 == "asked" { a = $6 }
                                  END { print s + 0, a + 0 }' "$work/$phase.txt")
   awk -v p="$phase" -v c="${cpu[$phase]}" -v n="${samples[$phase]}" -v t="$ticks" -v cc="$ctl_cpu" \
     -v e="${snderr[$phase]}" -v ce="${snderr[query-ctl]}" -v l="$(lister_rate "$phase")" -v cl="$ctl_lister" \
