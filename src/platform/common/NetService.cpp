@@ -25,6 +25,7 @@
 #include "platform/Net.h"
 #include "platform/Platform.h"
 #include "platform/common/NetCore.h"
+#include "platform/common/NetSource.h"
 #include "platform/common/NetWire.h"
 
 namespace plat {
@@ -144,8 +145,8 @@ int UdpSocket(std::uint16_t port, bool shared) {
   return fd;
 }
 
-// A network of this machine's that broadcasts (an interface that is up):
-// its address, mask and broadcast address, in network order.
+// A network of this machine's that broadcasts: its address, mask and
+// broadcast address, in network order.
 struct Link {
   in_addr_t address = 0, mask = 0, broadcast = 0;
   bool heard = false;  // a first contact came from it in the discovery's slot
@@ -153,18 +154,8 @@ struct Link {
 
 std::vector<Link> Links() {
   std::vector<Link> out;
-  ifaddrs* list = nullptr;
-  if (getifaddrs(&list) != 0) return out;
-  for (ifaddrs* i = list; i; i = i->ifa_next) {
-    if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || !i->ifa_netmask) continue;
-    if (!(i->ifa_flags & IFF_UP) || !(i->ifa_flags & IFF_BROADCAST) || !i->ifa_broadaddr) continue;
-    Link l;
-    l.address = reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr;
-    l.mask = reinterpret_cast<sockaddr_in*>(i->ifa_netmask)->sin_addr.s_addr;
-    l.broadcast = reinterpret_cast<sockaddr_in*>(i->ifa_broadaddr)->sin_addr.s_addr;
-    out.push_back(l);
-  }
-  freeifaddrs(list);
+  for (const netsource::Interface& i : netsource::Sources::Interfaces())
+    if (i.broadcast && !i.loopback) out.push_back(Link{i.address, i.mask, i.broadcast});
   return out;
 }
 
@@ -172,8 +163,16 @@ std::vector<Link> Links() {
 // shared port on this machine hears, and every interface's broadcast.
 std::vector<in_addr_t> QueryTargets() {
   std::vector<in_addr_t> out{htonl(0x7FFFFFFF)};  // 127.255.255.255
-  for (const Link& l : Links())
-    if (std::find(out.begin(), out.end(), l.broadcast) == out.end()) out.push_back(l.broadcast);
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) == 0) {
+    for (ifaddrs* i = list; i; i = i->ifa_next) {
+      if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET) continue;
+      if (!(i->ifa_flags & IFF_UP) || !(i->ifa_flags & IFF_BROADCAST) || !i->ifa_broadaddr) continue;
+      const in_addr_t b = reinterpret_cast<sockaddr_in*>(i->ifa_broadaddr)->sin_addr.s_addr;
+      if (std::find(out.begin(), out.end(), b) == out.end()) out.push_back(b);
+    }
+    freeifaddrs(list);
+  }
   return out;
 }
 
