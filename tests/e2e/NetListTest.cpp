@@ -185,15 +185,17 @@ TEST_P(NetList, ASessionStaysListedAndANewFriendSeesItWithinThreeSeconds) {
   // Fay opens her list two seconds into the flood.
   ASSERT_TRUE(playOn(floodFrom, 2 * 60)) << games.Trace(kLee);
   const long long faySight = firstSight(kFay);
-  // Her join, from its start to her seat.
+  // Her join, from its start to her seat (looked at every 10 ms).
   long long fayJoin = -1;
-  e2e::PlayUntil(games, {kFay, kAnn}, 10000, [&] {
-    const std::string fay = games.Trace(kFay);
-    if (fayJoin < 0 && Has(fay, "join started")) fayJoin = NowMs();
-    return e2e::JoinOf(games, kFay, kAnn, "Fay") != e2e::Joined::Going;
-  });
-  const bool faySeated = e2e::JoinOf(games, kFay, kAnn, "Fay") == e2e::Joined::Seated;
-  const long long fayJoined = faySeated && fayJoin >= 0 ? NowMs() - fayJoin : -1;
+  e2e::Joined fayJoined = e2e::Joined::Going;
+  for (testsupport::Patience patience(10000); fayJoined == e2e::Joined::Going;) {
+    if (fayJoin < 0 && Has(games.Trace(kFay), "join started")) fayJoin = NowMs();
+    fayJoined = e2e::JoinOf(games, kFay, kAnn, "Fay");
+    if (!patience.Going(static_cast<std::uint64_t>(e2e::LastFrame(games.Trace(kFay))))) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const bool faySeated = fayJoined == e2e::Joined::Seated;
+  const long long faySeatedIn = faySeated && fayJoin >= 0 ? NowMs() - fayJoin : -1;
   ASSERT_TRUE(playOn(floodFrom, kFloodFrames)) << games.Trace(kLee);
   const int floodTo = e2e::LastFrame(games.Trace(kLee));
   const double floodCpuShare = static_cast<double>(e2e::CpuTicks(ann) - floodCpu) / (NowMs() - floodStart);
@@ -213,7 +215,7 @@ TEST_P(NetList, ASessionStaysListedAndANewFriendSeesItWithinThreeSeconds) {
               "join began; host send errors %ld (control %ld); "
               "host cpu %.3f of a core (control %.3f); %s; %s\n",
               flood.name, floodShare, floodTo - floodFrom, controlShare, controlTo - controlFrom, faySight, calSight,
-              fayJoined, sndbufFlood - sndbufControl, sndbufControl - sndbufBefore, floodCpuShare * 10, controlCpuShare * 10,
+              faySeatedIn, sndbufFlood - sndbufControl, sndbufControl - sndbufBefore, floodCpuShare * 10, controlCpuShare * 10,
               zed.substr(sentAt, zed.find('\n', sentAt) - sentAt).c_str(),
               listerAt == std::string::npos ? "" : zed.substr(listerAt, zed.find('\n', listerAt) - listerAt).c_str());
 
@@ -222,7 +224,8 @@ TEST_P(NetList, ASessionStaysListedAndANewFriendSeesItWithinThreeSeconds) {
   EXPECT_GE(faySight, 0) << games.Trace(kFay);
   EXPECT_LE(faySight, testsupport::Scaled(3000)) << games.Trace(kFay);
   EXPECT_TRUE(faySeated) << games.Trace(kFay) << games.Trace(kAnn);
-  EXPECT_LE(fayJoined, testsupport::Scaled(3000)) << games.Trace(kFay);
+  EXPECT_GE(faySeatedIn, 0) << games.Trace(kFay);
+  EXPECT_LE(faySeatedIn, testsupport::Scaled(3000)) << games.Trace(kFay);
   EXPECT_EQ(sndbufFlood - sndbufControl, 0);
 
   std::vector<std::string> traces(kZed + 1);
