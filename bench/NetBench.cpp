@@ -22,7 +22,8 @@ using namespace std::chrono_literals;
 
 plat::NetConfig Config() {
   plat::NetConfig c;
-  c.discoveryPort = static_cast<std::uint16_t>(30000 + getpid() % 20000);
+  // An even port of our own process: the lists' port is the one after it.
+  c.discoveryPort = static_cast<std::uint16_t>(30000 + 2 * (getpid() % 10000));
   c.lossPercent = 0;
   // The round trip is measured as fast as the transport goes: the host's
   // relay budget for a member (a few hundred messages a second) would cut

@@ -21,7 +21,19 @@
 #   forge36k-out  the same from outside the subnet, through a gateway
 #              nobody answers for;
 #   forge20k-rep  20,000 a second, each CONNECT sent twice;
-#   query      10,000 discovery queries a second from forged sources.
+#   query-ctl  a lister of an address of the subnet (10.79.0.2, its own
+#              answers delivered on this machine) that asks twice a second
+#              as the game's list does (netpeer raw query --rate 0): the
+#              control of the query floods;
+#   query20k, query36k
+#              the same lister while 20,000 or 36,000 discovery queries a
+#              second come from 151 addresses of the subnet x 8 fixed ports,
+#              each source again every 0.03 to 0.06 s;
+#   query20k-fresh, query36k-fresh
+#              the same from sources never seen (an address of the subnet,
+#              a random port);
+#   query36k-mix  36,000 a second, a fifth from sources never seen, from
+#              the subnet and from outside it (198.18.0.0/15).
 # Every second the host's share of a core, its resident memory, the
 # traffic on the loopback and the host's UDP counters (datagrams out, and
 # those dropped for a full receive or send buffer) are sampled; the phases
@@ -30,9 +42,11 @@
 # stream a second, its lateness how long each message took from one joiner
 # through the host to the other (median and p90; the stream is stamped);
 # the ratios compare each attack with the streams before it, and the host's
-# cost with it idle. The answers a query are the datagrams out during the
-# query flood, less those of the phase before it and the stranger's own
-# queries, over the queries sent.
+# cost with it idle. For the query floods: the host's share of a core and
+# its send errors against the control's (query-ctl), the lister's answers
+# a second against its own in the control, and the answers a forged query:
+# the host's datagrams out during the flood, less those of the control and
+# the lister's answers, over the forged queries sent.
 #
 # Usage: bench/nethost.sh [BUILD_DIR]  (default build; needs netpeer,
 #        tests/netroad, varlo2net-headless and tests/demo-game built)
@@ -51,6 +65,8 @@ ip link set lo up
 # no address.
 ip link add v0 type veth peer name v1
 ip addr add 10.79.0.1/24 dev v0
+# The query floods' lister: an address of the subnet that is this machine's.
+ip addr add 10.79.0.2/24 dev v0
 ip link set v0 up
 ip link set v1 up
 ip route add default via 10.79.0.254
@@ -58,7 +74,8 @@ work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; wait 2>/dev/null; [ -n "${VARLO_KEEP_NETHOST:-}" ] || rm -rf "$work"' EXIT
 
 idle_s=8 streams_s=10 flood_s=20 attack_s=15 after_s=8
-attacks=(flood spoof connect connect10 forge1k forge4k forge20k forge36k forge36k-out forge20k-rep query)
+attacks=(flood spoof connect connect10 forge1k forge4k forge20k forge36k forge36k-out forge20k-rep
+  query-ctl query20k query36k query20k-fresh query36k-fresh query36k-mix)
 cp -r "$build/tests/demo-game" "$work/host"
 printf '[Init]\r\nCount=1\r\n[Player000]\r\nName=Ann\r\nType=0\r\n' >"$work/host/Net/Player/PlayerInfo.ini"
 {
@@ -130,7 +147,14 @@ attack forge20k "$attack_s" raw --rate 20000 "${subnet[@]}" forge
 attack forge36k "$attack_s" raw --rate 36000 "${subnet[@]}" forge
 attack forge36k-out "$attack_s" raw --rate 36000 --sources 198.18.0.0/15 forge
 attack forge20k-rep "$attack_s" raw --rate 10000 --repeat 2 "${subnet[@]}" forge
-attack query "$attack_s" raw --rate 10000 --from 127.0.0.3 "${subnet[@]}" query
+lister=(--from 10.79.0.2)
+attack query-ctl "$attack_s" raw --rate 0 "${lister[@]}" "${subnet[@]}" query
+attack query20k "$attack_s" raw --rate 20000 --ports 8 "${lister[@]}" "${subnet[@]}" query
+attack query36k "$attack_s" raw --rate 36000 --ports 8 "${lister[@]}" "${subnet[@]}" query
+attack query20k-fresh "$attack_s" raw --rate 20000 "${lister[@]}" "${subnet[@]}" query
+attack query36k-fresh "$attack_s" raw --rate 36000 "${lister[@]}" "${subnet[@]}" query
+attack query36k-mix "$attack_s" raw --rate 36000 --ports 8 --fresh 20 "${lister[@]}" "${subnet[@]}" \
+  --sources 198.18.0.0/15 query
 mark end
 
 # What each joiner received of the other's stream a second, by phase.
@@ -175,13 +199,25 @@ for pair in "Bob Cat" "Cat Bob"; do
   for phase in "${attacks[@]}"; do echo "$1 from $2 during $phase: $(late "$1" "$2" "$phase" "$phase-after")"; done
 done
 echo
-# The namespace's datagrams out include the stranger's own queries.
-read -r sent own < <(awk '$1 == "raw" && $2 == "sent" { print $3, $5 }' "$work/query.txt")
-awk -v o="${out[query]}" -v n="${samples[query]}" -v bo="${out[forge20k-rep-after]}" -v bn="${samples[forge20k-rep-after]}" \
-  -v q="${sent:-0}" -v m="${own:-0}" 'BEGIN { a = o - bo / bn * n - m; q += m;
-    printf "query flood: %d queries, about %.0f answers, %.4f an answer a query\n", q, (a > 0 ? a : 0), (q > 0 && a > 0 ? a / q : 0) }'
+# The query floods against their control: the host's share of a core and
+# send errors, the lister's answers a second, the answers a forged query.
+lister_rate() {  # PHASE
+  awk -v s="$attack_s" '$1 == "raw" && $2 == "lister" && $3 == "asked" { printf "%.2f", $6 / s }' "$work/$1.txt"
+}
+ctl_cpu=$(awk -v c="${cpu[query-ctl]}" -v n="${samples[query-ctl]}" -v t="$ticks" 'BEGIN { printf "%.4f", c / t / n }')
+ctl_lister=$(lister_rate query-ctl)
+for phase in query-ctl query20k query36k query20k-fresh query36k-fresh query36k-mix; do
+  read -r sent answered < <(awk '$1 == "raw" && $2 == "sent" { s = $3 } $1 == "raw" && $2 == "lister" && $3 == "asked" { a = $6 }
+                                 END { print s + 0, a + 0 }' "$work/$phase.txt")
+  awk -v p="$phase" -v c="${cpu[$phase]}" -v n="${samples[$phase]}" -v t="$ticks" -v cc="$ctl_cpu" \
+    -v e="${snderr[$phase]}" -v ce="${snderr[query-ctl]}" -v l="$(lister_rate "$phase")" -v cl="$ctl_lister" \
+    -v o="${out[$phase]}" -v co="${out[query-ctl]}" -v cn="${samples[query-ctl]}" -v q="$sent" -v a="$answered" \
+    'BEGIN { x = c / t / n; f = o - co / cn * n - a; if (f < 0) f = 0;
+             printf "%-15s host cpu %.3f of a core (control %.3f, ratio %.2f); send errors %d (control %d); lister %.2f answers a second (control %.2f, ratio %.3f); %d forged queries, %.5f an answer each\n",
+                    p, x, cc, (cc > 0 ? x / cc : 0), e, ce, l, cl, (cl > 0 ? l / cl : 0), q, (q > 0 ? f / q : 0) }'
+done
 grep -E '^attack (sent|dropped)' "$work/flood.txt" | tail -2 | sed 's/^/flood: /'
 grep -c 'net service: ' "$work/host/trace.txt" | sed 's/^/host drops of the flooder: /'
-for phase in spoof connect connect10 forge1k forge4k forge20k forge36k forge36k-out forge20k-rep query; do
+for phase in spoof connect connect10 forge1k forge4k forge20k forge36k forge36k-out forge20k-rep; do
   grep -E '^raw sent' "$work/$phase.txt" | sed "s/^/$phase: /"
 done

@@ -1,5 +1,6 @@
-// Discovery datagrams: a parsed answer or query is written back to the
-// same bytes, and the session name read is terminated.
+// Discovery datagrams: a parsed answer or query (with the proofs it
+// carries) is written back to the same bytes, and the session name read is
+// terminated.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -15,8 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (back.size() != size || std::memcmp(back.data(), data, size) != 0) std::abort();
   }
   plat::NetGuid app;
-  if (ParseQuery(data, size, app)) {
-    const Bytes back = Query(app);
+  Proofs proofs;
+  if (ParseQuery(data, size, app, proofs)) {
+    if (proofs.count > kQueryProofs) std::abort();
+    const Bytes back = Query(app, proofs);
     if (back.size() != size || std::memcmp(back.data(), data, size) != 0) std::abort();
   }
   return 0;

@@ -8,7 +8,10 @@
 //   discovery: every hosting service binds one shared UDP port
 //   (SO_REUSEADDR) and answers the queries that arrive there; a query goes to
 //   127.255.255.255 and to the broadcast address of every interface, so that
-//   every host of a shared port hears it.
+//   every host of a shared port hears it. A lister also hears the port of
+//   the lists (NetListPort, shared likewise), where a host announces its
+//   session to every lister of a network at once when more ask than it
+//   answers one by one.
 // - A session is a star: the creating service hosts it over ENet and relays
 //   every message; channel 0 is reliable and ordered (guaranteed messages,
 //   system messages, name records), channel 1 unreliable. The host stamps
@@ -78,6 +81,11 @@ inline constexpr std::uint32_t kNetMaxMessage = 4000;
 
 // The fixed discovery port of the game's sessions.
 inline constexpr std::uint16_t kNetDiscoveryPort = 28262;
+// The port the lists of a discovery port hear the hosts' announcements on:
+// the one after it.
+constexpr std::uint16_t NetListPort(std::uint16_t discoveryPort) {
+  return discoveryPort == 65535 ? 65534 : static_cast<std::uint16_t>(discoveryPort + 1);
+}
 
 struct NetSessionDesc {
   NetGuid instance;

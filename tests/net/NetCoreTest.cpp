@@ -642,7 +642,7 @@ TEST(NetDiscovery, AnswersRoundTripAndBadOnesAreRefused) {
   };
   EXPECT_TRUE(broken([](Bytes& c) { c[0] ^= 1; }));             // magic
   EXPECT_TRUE(broken([](Bytes& c) { c.pop_back(); }));          // no terminator
-  EXPECT_TRUE(broken([](Bytes& c) { c[c.size() - 5] = 'x'; }));  // not terminated (the cookie follows)
+  EXPECT_TRUE(broken([](Bytes& c) { c[c.size() - 9] = 'x'; }));  // not terminated (the cookie and proof follow)
   EXPECT_TRUE(broken([](Bytes& c) { c[40] = 200; }));           // name longer than 127
   EXPECT_TRUE(broken([](Bytes& c) { c[38] = 9; }));             // nine players
   EXPECT_TRUE(broken([](Bytes& c) { c[39] = 9; }));             // more current than max

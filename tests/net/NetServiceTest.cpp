@@ -377,9 +377,9 @@ TEST(NetService, MembersWithoutAPlayerLeaveRoomForAJoiner) {
   EXPECT_LT(Seconds() - start, 2 * testsupport::Slowness());
 }
 
-// 300 queries at once, each from a source heard for the first time (a
-// flood from forged sources looks so), get a few dozen answers; a lister
-// asking meanwhile still lists the session.
+// 300 queries at once, each from a source heard for the first time, of
+// one address of this machine, get a few dozen answers (the address's
+// share); a lister asking meanwhile still lists the session.
 TEST(NetService, AQueryFloodFromNewSourcesGetsFewAnswersAndAListerItsOwn) {
   Host host("Ann");
   const plat::netcore::Bytes query = plat::netcore::Query(kApp);

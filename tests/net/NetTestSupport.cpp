@@ -46,10 +46,18 @@ bool PrivateNamespace() { return g_private; }
 plat::NetConfig Config() {
   plat::NetConfig c;
   // In the shared namespace a port of our own process keeps us apart from
-  // other test runs.
-  c.discoveryPort = g_private ? plat::kNetDiscoveryPort : static_cast<std::uint16_t>(30000 + getpid() % 20000);
+  // other test runs (an even one: the lists' port is the one after it).
+  c.discoveryPort =
+      g_private ? plat::kNetDiscoveryPort : static_cast<std::uint16_t>(30000 + 2 * (getpid() % 10000));
   c.lossPercent = 0;
   return c;
+}
+
+bool ConnectTcpIp(plat::NetService& service) {
+  std::uint8_t data[64];
+  std::uint32_t size = sizeof data;
+  return plat::NetCreateCompoundAddress(plat::kNetProviderTcpIp, "", data, size) == plat::NetResult::Ok &&
+         service.InitializeConnection(data, size) == plat::NetResult::Ok;
 }
 
 std::string RunProgram(const std::string& command, int limitSeconds) {

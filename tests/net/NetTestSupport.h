@@ -17,6 +17,9 @@ bool PrivateNamespace();
 // Settings for a service of the tests: the test port, short time-outs
 // where the test does not measure them.
 plat::NetConfig Config();
+// Chooses the service's TCP/IP connection, as the game's connection screen
+// does; false when it cannot.
+bool ConnectTcpIp(plat::NetService& service);
 // Runs a program and returns its standard output (bounded by its own
 // --time and a hard limit of limitSeconds, scaled by the tests slowness).
 std::string RunProgram(const std::string& command, int limitSeconds);

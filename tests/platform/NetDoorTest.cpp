@@ -1,6 +1,6 @@
 // Who gets through the host's door: the check of a datagram against the
 // peer it names, the connect ids, the doorway for CONNECTs (proven,
-// repeated, held back), the discovery answers' budget and a new member's
+// repeated, held back) and a new member's
 // first share of the wire. ENet hosts made here and never serviced: their
 // peers are set by hand to the states a host would be in.
 #include <gtest/gtest.h>
@@ -114,41 +114,6 @@ TEST(NetDoor, AnAddressThatNeverAnswersWaitsLongerEachTime) {
   EXPECT_FALSE(host.Connect(door, b, 6001, 101, cookie + 1, now)) << "a wrong one";
   EXPECT_FALSE(host.Connect(door, b, 6002, 102, cookie, now + 40000)) << "a stale one";
   EXPECT_TRUE(host.Connect(door, b, 6003, 103, cookie, now + 10000));
-}
-
-// The query flood of forged random sources, once each, for ten seconds at
-// 10,000 a second, beside listers that ask twice a second: eight game
-// instances on one machine and one on another. Every lister's query after
-// its first two is answered (its first may go unheard under the flood, and
-// its second, seen as a first when the flood crowded the first out); of
-// the flood at most 32 a second.
-TEST(NetDoor, AQueryFloodIsAnsweredLittleAndEveryListerStillHearsTwiceASecond) {
-  plat::netwire::AnswerBudget budget;
-  std::mt19937 rng(3);
-  std::uint32_t now = 7000;
-  int flood = 0, floodAnswered = 0, asked = 0, answered = 0;
-  for (int ms = 0; ms < 10000; ++ms, ++now) {
-    for (int i = 0; i < 10; ++i, ++flood)
-      floodAnswered += budget.Answer(rng(), static_cast<std::uint16_t>(rng()), now);
-    if (ms % 500 != 0) continue;
-    for (int lister = 0; lister < 9; ++lister) {
-      const std::uint32_t address = lister < 8 ? Address("127.0.0.1") : Address("10.78.0.2");
-      const bool got = budget.Answer(address, htons(static_cast<std::uint16_t>(41000 + lister)), now);
-      if (ms <= 500) continue;
-      ++asked;
-      answered += got;
-    }
-  }
-  EXPECT_EQ(answered, asked);
-  EXPECT_LE(floodAnswered, 32 * 11);
-  EXPECT_GT(floodAnswered, 0);
-  std::printf("[ answers  ] %d of %d forged queries answered (%.4f an answer a query)\n", floodAnswered, flood,
-              static_cast<double>(floodAnswered) / flood);
-  // One source asking without end is held to its address's share.
-  plat::netwire::AnswerBudget one;
-  int got = 0;
-  for (int ms = 0; ms < 2000; ++ms) got += one.Answer(Address("10.78.0.9"), 5, 1000 + ms);
-  EXPECT_LE(got, 16 * 3);
 }
 
 // A datagram is the member's only when its check is right with the

@@ -91,17 +91,33 @@ Bytes SystemMessage(std::uint32_t type, std::uint32_t id, std::uint32_t currentP
   return b;
 }
 
-Bytes Query(const NetGuid& application) {
+Bytes Query(const NetGuid& application, const Proofs& proofs) {
   Bytes b;
   PutU32(b, kQueryMagic);
   PutGuid(b, application);
+  const std::size_t count = std::min(proofs.count, kQueryProofs);
+  if (count == 0) return b;
+  PutU8(b, static_cast<std::uint8_t>(count));
+  for (std::size_t i = 0; i < count; ++i) PutU32(b, proofs.proof[i]);
   return b;
 }
 
-bool ParseQuery(const std::uint8_t* data, std::size_t size, NetGuid& application) {
-  if (size != kQuerySize || GetU32(data) != kQueryMagic) return false;
+bool ParseQuery(const std::uint8_t* data, std::size_t size, NetGuid& application, Proofs& proofs) {
+  proofs.count = 0;
+  if (size < kQuerySize || GetU32(data) != kQueryMagic) return false;
+  if (size > kQuerySize) {
+    const std::size_t count = data[kQuerySize];
+    if (count == 0 || count > kQueryProofs || size != kQuerySize + 1 + 4 * count) return false;
+    for (std::size_t i = 0; i < count; ++i) proofs.proof[i] = GetU32(data + kQuerySize + 1 + 4 * i);
+    proofs.count = count;
+  }
   application = ReadGuid(data + 4);
   return true;
+}
+
+bool ParseQuery(const std::uint8_t* data, std::size_t size, NetGuid& application) {
+  Proofs proofs;
+  return ParseQuery(data, size, application, proofs);
 }
 
 Bytes MakeAnswer(const Answer& a) {
@@ -117,6 +133,7 @@ Bytes MakeAnswer(const Answer& a) {
   b.insert(b.end(), a.name, a.name + len);
   PutU8(b, 0);
   PutU32(b, a.cookie);
+  PutU32(b, a.proof);
   return b;
 }
 
@@ -124,7 +141,7 @@ bool ParseAnswer(const std::uint8_t* data, std::size_t size, Answer& a) {
   a = Answer{};
   if (size < kAnswerHeader + 1 || GetU32(data) != kAnswerMagic) return false;
   const std::size_t len = data[40];
-  if (len > kNetMaxSessionName || size != kAnswerHeader + len + 1 + 4) return false;
+  if (len > kNetMaxSessionName || size != kAnswerHeader + len + 1 + 8) return false;
   if (data[kAnswerHeader + len] != 0 || std::memchr(data + kAnswerHeader, 0, len)) return false;
   a.application = ReadGuid(data + 4);
   a.instance = ReadGuid(data + 20);
@@ -135,6 +152,7 @@ bool ParseAnswer(const std::uint8_t* data, std::size_t size, Answer& a) {
     return false;
   std::memcpy(a.name, data + kAnswerHeader, len);
   a.cookie = GetU32(data + kAnswerHeader + len + 1);
+  a.proof = GetU32(data + kAnswerHeader + len + 5);
   return true;
 }
 

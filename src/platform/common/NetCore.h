@@ -25,12 +25,19 @@
 //
 // Discovery datagrams:
 //   query   u32 magic "VDQ1", application[16]                       (20 bytes)
+//           and, from a lister that holds proofs, u8 count (1..32),
+//           count x u32 proof                            (21 + 4 count bytes)
 //   answer  u32 magic "VDA1", application[16], instance[16], u16 ENet port,
 //           u8 max players, u8 current players, u8 name length (0..127),
-//           the name, NUL, u32 cookie                                (46 + length bytes)
+//           the name, NUL, u32 cookie, u32 proof              (50 + length bytes)
 // The cookie is the host's for the address it answers (the query's
 // source): a joiner gives it along with its CONNECT, to show that it is
-// there (netwire::Doorway).
+// there (netwire::Doorway). The proof is the host's for the address and
+// port it answers: a lister gives every proof it holds along with its next
+// queries, to show that it hears what is sent there
+// (netwire::AnswerBudget). A host's announcement of its session, which
+// every lister of a network hears at once, is an answer with neither
+// (both 0), broadcast to the lists' port (NetListPort).
 #pragma once
 
 #include <cstddef>
@@ -64,6 +71,7 @@ enum RefuseReason : std::uint8_t { kRefuseFull = 1, kRefuseUnknown = 2 };
 inline constexpr int kChannelOrdered = 0;
 inline constexpr int kChannelUnreliable = 1;
 inline constexpr std::size_t kQuerySize = 20;
+inline constexpr std::size_t kQueryProofs = 32;
 inline constexpr std::size_t kAnswerHeader = 41;
 
 using Bytes = std::vector<std::uint8_t>;
@@ -86,7 +94,13 @@ bool ReadName(const std::uint8_t* data, std::size_t size, std::size_t& pos, NetP
 // The system messages as the local player receives them.
 Bytes SystemMessage(std::uint32_t type, std::uint32_t id, std::uint32_t currentPlayers);
 
-Bytes Query(const NetGuid& application);
+// The proofs a query carries (at most kQueryProofs).
+struct Proofs {
+  std::size_t count = 0;
+  std::uint32_t proof[kQueryProofs] = {};
+};
+Bytes Query(const NetGuid& application, const Proofs& proofs = {});
+bool ParseQuery(const std::uint8_t* data, std::size_t size, NetGuid& application, Proofs& proofs);
 bool ParseQuery(const std::uint8_t* data, std::size_t size, NetGuid& application);
 struct Answer {
   NetGuid application;
@@ -96,6 +110,7 @@ struct Answer {
   std::uint32_t currentPlayers = 0;
   char name[kNetMaxSessionName + 1] = {};
   std::uint32_t cookie = 0;
+  std::uint32_t proof = 0;
 };
 Bytes MakeAnswer(const Answer& a);
 // Checks magic, length, terminator and counts (at most 8, current at most

@@ -51,6 +51,11 @@ constexpr int kEventsPerPump = 256;
 // the receive buffer never fills with what nobody reads.
 constexpr int kReadsPerPump = 16;
 constexpr int kQueriesPerPump = 1024;
+// The least time between two reads of the discovery's sockets (see Run),
+// and the receive buffer the host's asks for: a flood of 36,000 queries a
+// second fills it no faster than the reads empty it.
+constexpr std::uint32_t kDiscoveryReadMs = 4;
+constexpr int kDiscoveryBuffer = 1 << 20;
 constexpr std::size_t kEnetMaxPacket = 4096;
 // What a peer may have waiting behind a lost guaranteed message. ENet
 // refuses every later datagram of a peer at this limit, the resend of the
@@ -154,6 +159,20 @@ int UdpSocket(std::uint16_t port, bool shared, const netsource::Sources& sources
   return fd;
 }
 
+// A network of this machine's that broadcasts: its address, mask and
+// broadcast address, in network order.
+struct Link {
+  in_addr_t address = 0, mask = 0, broadcast = 0;
+  bool heard = false;  // a first contact came from it in the discovery's slot
+};
+
+std::vector<Link> Links() {
+  std::vector<Link> out;
+  for (const netsource::Interface& i : netsource::Sources::Interfaces())
+    if (i.broadcast && !i.loopback) out.push_back(Link{i.address, i.mask, i.broadcast});
+  return out;
+}
+
 // Where a query goes: the loopback broadcast, which every socket of the
 // shared port on this machine hears, and every interface's broadcast.
 std::vector<in_addr_t> QueryTargets() {
@@ -170,6 +189,12 @@ std::vector<in_addr_t> QueryTargets() {
   }
   return out;
 }
+
+bool Loopback(in_addr_t address) { return (ntohl(address) >> 24) == 127; }
+
+// How often the hosting service reads its networks again (an interface may
+// come or go).
+constexpr std::uint32_t kLinksMs = 2000;
 
 // ENet pings a quiet peer this often, so a live peer acknowledges
 // something at least as often.
@@ -246,6 +271,7 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
     std::uint16_t port;
     std::uint32_t lastMs;
     std::uint32_t cookie;  // the host's for this machine's address, for the join
+    std::uint32_t proof;   // the host's for the query socket, for the next queries
   };
   struct Linger {
     ENetHost* host;
@@ -276,6 +302,10 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
   std::vector<Linger> lingering;
   HostScreen screen;  // the hosted session's, for the intercept
   netwire::AnswerBudget answers;  // the hosted session's discovery answers
+  std::vector<Link> links;        // the networks a lister of it may ask from
+  std::uint32_t linksAt = 0;
+  bool linksRead = false;
+  std::vector<netwire::AnswerBudget::Source> picks;
 
   // What the interfaces say of sources: read as the first socket opens,
   // again whenever their addresses change.
@@ -284,6 +314,8 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
   bool unfilteredNoted = false;
 
   int querySocket = -1;
+  int listSocket = -1;  // hears the hosts' announcements
+  std::uint32_t discoveryRead = 0;  // when the discovery's sockets were last read
   std::uint32_t lastQuery = 0;
   bool queried = false;
   std::vector<Heard> heard;
@@ -491,7 +523,7 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
   void FollowSources() {
     if (!sourceWatch || !sourceWatch->Changed(NowMs())) return;
     sources = netsource::Sources(netsource::Sources::Interfaces());
-    for (const int fd : {discoverySocket, querySocket, enet ? enet->socket : -1})
+    for (const int fd : {discoverySocket, querySocket, listSocket, enet ? enet->socket : -1})
       if (fd >= 0) Filtered(sources.Attach(fd));
     for (const Linger& l : lingering) sources.Attach(l.host->socket);
     for (std::size_t i = 0; enet && i < enet->peerCount; ++i) {
@@ -500,41 +532,116 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
     }
   }
 
-  void ReadDiscovery() {
-    std::uint8_t buf[512];
-    // A flood of queries is read a bounded batch at a time.
-    for (int i = 0; i < kQueriesPerPump; ++i) {
-      sockaddr_in from{};
-      socklen_t len = sizeof from;
-      const ssize_t n = recvfrom(discoverySocket, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
-      if (n < 0) return;
-      if (!sources.OneMachine(from.sin_addr.s_addr)) continue;
-      NetGuid app;
-      // A session answers once its host's player exists, within its budget.
-      if (!netcore::ParseQuery(buf, static_cast<std::size_t>(n), app) || app != desc.application) continue;
-      if (!host || !host->LocalPlayer()) continue;
-      const std::uint32_t now = NowMs();
-      if (!answers.Answer(from.sin_addr.s_addr, from.sin_port, now)) continue;
-      netcore::Answer a;
-      a.cookie = screen.doorway.Cookie(from.sin_addr.s_addr, now);
-      a.application = desc.application;
-      a.instance = desc.instance;
-      a.port = enet ? enet->address.port : 0;
-      a.maxPlayers = host->MaxPlayers();
-      a.currentPlayers = host->PlayerCount();
-      std::memcpy(a.name, desc.name, sizeof a.name);
-      a.name[kNetMaxSessionName] = 0;
-      const Bytes out = netcore::MakeAnswer(a);
-      ReplyTo(discoverySocket, out, from, sources);
+  // The session's answer to a query's source, with the source's cookie
+  // and proof; without them (to: a network's broadcast), its announcement.
+  void SendAnswer(const sockaddr_in& to, bool proofs, std::uint32_t now) {
+    netcore::Answer a;
+    if (proofs) {
+      a.cookie = screen.doorway.Cookie(to.sin_addr.s_addr, now);
+      a.proof = answers.Proof(to.sin_addr.s_addr, to.sin_port, now);
+    }
+    a.application = desc.application;
+    a.instance = desc.instance;
+    a.port = enet ? enet->address.port : 0;
+    a.maxPlayers = host->MaxPlayers();
+    a.currentPlayers = host->PlayerCount();
+    std::memcpy(a.name, desc.name, sizeof a.name);
+    a.name[kNetMaxSessionName] = 0;
+    const Bytes out = netcore::MakeAnswer(a);
+    // An answer goes to one machine's address only; the announcement is
+    // this host's own broadcast.
+    if (proofs) ReplyTo(discoverySocket, out, to, sources);
+    else sendto(discoverySocket, out.data(), out.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+  }
+
+  Link* LinkOf(in_addr_t address) {
+    for (Link& l : links)
+      if ((address & l.mask) == (l.address & l.mask)) return &l;
+    return nullptr;
+  }
+
+  // At a slot's end: the first contacts drawn are answered, and when some
+  // went unanswered the session is announced on the networks they came
+  // from.
+  void EndAnswerSlot(std::uint32_t now) {
+    bool announce = false;
+    if (!answers.EndSlot(now, picks, announce)) return;
+    for (const auto& p : picks) {
+      sockaddr_in to{};
+      to.sin_family = AF_INET;
+      to.sin_addr.s_addr = p.address;
+      to.sin_port = p.port;
+      SendAnswer(to, true, now);
+    }
+    for (Link& l : links) {
+      if (announce && l.heard) {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = l.broadcast;
+        to.sin_port = htons(NetListPort(config.discoveryPort));
+        SendAnswer(to, false, now);
+      }
+      l.heard = false;
     }
   }
 
-  void ReadAnswers() {
+  void ReadDiscovery() {
+    // A session answers once its host's player exists.
+    if (!host || !host->LocalPlayer()) {
+      std::uint8_t drop[1];
+      for (int i = 0; i < kQueriesPerPump && recv(discoverySocket, drop, sizeof drop, 0) >= 0; ++i) {
+      }
+      return;
+    }
+    std::uint32_t now = NowMs();
+    EndAnswerSlot(now);
+    if (!linksRead || now - linksAt >= kLinksMs) {
+      std::vector<Link> fresh = Links();
+      for (Link& f : fresh)
+        for (const Link& l : links) f.heard = f.heard || (l.heard && l.broadcast == f.broadcast);
+      links = std::move(fresh);
+      linksAt = now;
+      linksRead = true;
+    }
     std::uint8_t buf[512];
-    for (;;) {
+    // A flood of queries is read a bounded batch at a time.
+    for (int i = 0; i < kQueriesPerPump && !CallWaiting(); ++i) {
       sockaddr_in from{};
       socklen_t len = sizeof from;
-      const ssize_t n = recvfrom(querySocket, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
+      const ssize_t n = recvfrom(discoverySocket, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
+      if (n < 0) break;
+      if (!sources.OneMachine(from.sin_addr.s_addr)) continue;
+      NetGuid app;
+      netcore::Proofs proofs;
+      if (!netcore::ParseQuery(buf, static_cast<std::size_t>(n), app, proofs) || app != desc.application) continue;
+      // A lister asks by broadcast, on its networks and on its own
+      // machine's loopback: a query from outside every network of this
+      // machine's is no lister's.
+      const bool local = Loopback(from.sin_addr.s_addr);
+      Link* const link = local ? nullptr : LinkOf(from.sin_addr.s_addr);
+      if (!local && !link) continue;
+      now = NowMs();
+      switch (answers.Judge(from.sin_addr.s_addr, from.sin_port, proofs.proof, proofs.count, local, now)) {
+        case netwire::AnswerBudget::Verdict::Answer:
+          SendAnswer(from, true, now);
+          break;
+        case netwire::AnswerBudget::Verdict::FirstContact:
+          if (link) link->heard = true;
+          break;
+        case netwire::AnswerBudget::Verdict::Drop:
+          break;
+      }
+    }
+    EndAnswerSlot(NowMs());
+  }
+
+  void ReadAnswers(int fd) {
+    std::uint8_t buf[512];
+    // Anyone may send here: a bounded batch at a time.
+    for (int i = 0; i < kQueriesPerPump; ++i) {
+      sockaddr_in from{};
+      socklen_t len = sizeof from;
+      const ssize_t n = recvfrom(fd, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
       if (n < 0) return;
       if (!sources.OneMachine(from.sin_addr.s_addr)) continue;
       netcore::Answer a;
@@ -544,9 +651,8 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
       // A session's answer comes from its host: while the first address
       // heard for it still answers, the same instance from anywhere else
       // is someone repeating it.
-      if (it != heard.end() && (it->address != from.sin_addr.s_addr || it->port != a.port) &&
-          now - it->lastMs <= config.sessionTtlMs)
-        continue;
+      const bool same = it != heard.end() && it->address == from.sin_addr.s_addr && it->port == a.port;
+      if (it != heard.end() && !same && now - it->lastMs <= config.sessionTtlMs) continue;
       if (it == heard.end()) {
         if (heard.size() >= 64) continue;
         heard.push_back(Heard{});
@@ -562,7 +668,10 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
       it->address = from.sin_addr.s_addr;
       it->port = a.port;
       it->lastMs = now;
-      it->cookie = a.cookie;
+      // An announcement carries neither cookie nor proof: what the host
+      // gave this list before stays.
+      if (!same || a.cookie) it->cookie = a.cookie;
+      if (!same || a.proof) it->proof = a.proof;
     }
   }
 
@@ -624,8 +733,10 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
       Flush();
     }
     if (!housekeeping) return;
+    discoveryRead = NowMs();
     if (discoverySocket >= 0) ReadDiscovery();
-    if (querySocket >= 0) ReadAnswers();
+    for (const int fd : {querySocket, listSocket})
+      if (fd >= 0) ReadAnswers(fd);
     const std::uint32_t now = NowMs();
     for (std::size_t i = 0; i < lingering.size();) {
       ENetHost* h = lingering[i].host;
@@ -653,11 +764,19 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
         // While a thread waits on the local player's event, it takes in
         // what arrives; this thread keeps to the timers.
         if (enet && !event) fds.push_back({enet->socket, POLLIN, 0});
-        if (discoverySocket >= 0) fds.push_back({discoverySocket, POLLIN, 0});
-        if (querySocket >= 0) fds.push_back({querySocket, POLLIN, 0});
         for (const auto& l : lingering) fds.push_back({l.host->socket, POLLIN, 0});
         // ENet wants to be serviced for its resends and pings.
         timeout = (enet || !lingering.empty()) ? 5 : 100;
+        // The discovery's sockets wake the thread at once, but no sooner
+        // than kDiscoveryReadMs after their last read: a flood of queries
+        // or answers is read in batches, not a wake-up a datagram.
+        const std::uint32_t since = NowMs() - discoveryRead;
+        const bool due = since >= kDiscoveryReadMs;
+        for (const int fd : {discoverySocket, querySocket, listSocket}) {
+          if (fd < 0) continue;
+          if (due) fds.push_back({fd, POLLIN, 0});
+          else timeout = std::min(timeout, static_cast<int>(kDiscoveryReadMs - since));
+        }
       }
       poll(fds.data(), fds.size(), timeout);
       if (fds[0].revents & POLLIN) {
@@ -698,8 +817,10 @@ NetService::~NetService() {
   const auto g = impl_->CallLock();
   for (const auto& l : impl_->lingering) enet_host_destroy(l.host);
   impl_->lingering.clear();
-  if (impl_->querySocket >= 0) close(impl_->querySocket);
-  impl_->querySocket = -1;
+  for (int* fd : {&impl_->querySocket, &impl_->listSocket}) {
+    if (*fd >= 0) close(*fd);
+    *fd = -1;
+  }
 }
 
 void NetService::EnumConnections(
@@ -739,6 +860,10 @@ NetResult NetService::EnumSessions(const NetGuid& application,
       impl_->querySocket = UdpSocket(0, false, impl_->sources, &filtered, impl_->config.bindAddress);
       if (impl_->querySocket < 0) return NetResult::NoConnection;
       impl_->Filtered(filtered);
+      // Shared, as every list of this machine hears the announcements;
+      // without it, the list hears its answers alone.
+      impl_->listSocket = UdpSocket(NetListPort(impl_->config.discoveryPort), true, impl_->sources, &filtered);
+      if (impl_->listSocket >= 0) impl_->Filtered(filtered);
       impl_->wake.Set();
     }
     const std::uint32_t now = NowMs();
@@ -749,7 +874,12 @@ NetResult NetService::EnumSessions(const NetGuid& application,
     if (!impl_->queried || now - impl_->lastQuery >= impl_->config.queryIntervalMs) {
       impl_->queried = true;
       impl_->lastQuery = now;
-      const Bytes q = netcore::Query(application);
+      // Every proof the hosts gave this list, so that each host knows it
+      // for a lister.
+      netcore::Proofs proofs;
+      for (const auto& h : heard)
+        if (h.proof && proofs.count < netcore::kQueryProofs) proofs.proof[proofs.count++] = h.proof;
+      const Bytes q = netcore::Query(application, proofs);
       for (const in_addr_t target : QueryTargets()) {
         sockaddr_in to{};
         to.sin_family = AF_INET;
@@ -784,6 +914,8 @@ NetResult NetService::Open(NetSessionDesc& desc, std::uint32_t flags) {
       return NetResult::NoConnection;
     }
     s.Filtered(enetFiltered && filtered);
+    // As much as the system allows, up to kDiscoveryBuffer.
+    setsockopt(disc, SOL_SOCKET, SO_RCVBUF, &kDiscoveryBuffer, sizeof kDiscoveryBuffer);
     desc.instance = RandomGuid();
     desc.maxPlayers = std::clamp<std::uint32_t>(desc.maxPlayers ? desc.maxPlayers : kNetMaxPlayers, 1, kNetMaxPlayers);
     desc.currentPlayers = 0;

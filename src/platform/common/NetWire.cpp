@@ -255,22 +255,18 @@ bool Sightings::Again(const void* key, std::size_t size, std::uint32_t nowMs, st
   const std::uint64_t v = Keyed(k0_, k1_, key, size);
   const std::size_t buckets = table_.size() / kWays;
   Slot* const bucket = table_.data() + (v % buckets) * kWays;
-  constexpr std::uint32_t kRepeated = 2;
-  const std::uint32_t print = (static_cast<std::uint32_t>(v >> 32) | 1) & ~kRepeated;
-  // An empty slot, else the one seen longest ago (of those never seen
-  // again, when they are kept), takes the key.
+  const std::uint32_t print = static_cast<std::uint32_t>(v >> 32) | 1;
+  // An empty slot, else the one seen longest ago, takes the key.
   auto before = [&](const Slot& a, const Slot& b) {
     if (a.print == 0 || b.print == 0) return a.print == 0 && b.print != 0;
-    if (keepRepeated_ && (a.print & kRepeated) != (b.print & kRepeated)) return (b.print & kRepeated) != 0;
     return Later(b.at, a.at);
   };
   Slot* victim = bucket;
   for (std::size_t i = 0; i < kWays; ++i) {
     Slot& slot = bucket[i];
-    if ((slot.print & ~kRepeated) == print) {
+    if (slot.print == print) {
       const bool again = nowMs - slot.at <= windowMs;
       slot.at = nowMs;
-      if (again) slot.print |= kRepeated;
       return again;
     }
     if (before(slot, *victim)) victim = &slot;
@@ -448,36 +444,187 @@ void Doorway::Expire(ENetHost* host, std::uint32_t nowMs, std::uint32_t limitMs)
   }
 }
 
-bool AnswerBudget::Take(Bucket& b, std::uint32_t rate, std::uint32_t nowMs) {
-  if (!b.used) {
-    b.used = true;
-    b.tokens = rate * 1000;
-    b.at = nowMs;
-  }
-  const std::uint64_t elapsed = std::min<std::uint32_t>(nowMs - b.at, 1000);
-  b.tokens = static_cast<std::uint32_t>(std::min<std::uint64_t>(b.tokens + elapsed * rate, rate * 1000ull));
-  b.at = nowMs;
-  if (b.tokens < 1000) return false;
-  b.tokens -= 1000;
-  return true;
+std::uint32_t AnswerBudget::ProofOf(std::uint32_t address, std::uint16_t port, std::uint32_t epoch) {
+  DrawKey(k0_, k1_);
+  const std::uint32_t words[3] = {address, port, epoch};
+  const std::uint32_t p = Fold(Keyed(k0_, k1_, words, sizeof words));
+  return p ? p : 1;
 }
 
-bool AnswerBudget::Answer(std::uint32_t address, std::uint16_t port, std::uint32_t nowMs) {
-  std::uint8_t key[6];
-  std::memcpy(key, &address, 4);
-  std::memcpy(key + 4, &port, 2);
-  if (!seen_.Again(key, sizeof key, nowMs, kRepeatMs)) return Take(first_, kFirst, nowMs);
-  // The one heard from longest ago makes room.
-  Bucket* const b = &EntryOf(buckets_, kAddresses, address, Bucket{address},
-                             [](const Bucket& x, const Bucket& y) { return Later(y.at, x.at); });
-  // The whole first: what one source may still have, then the share of all.
-  Bucket own = *b;
-  if (!Take(own, kPerAddress, nowMs)) {
-    *b = own;
-    return false;
+// A proof is good for the epoch it was made in and the next: 16 to 32 s.
+std::uint32_t AnswerBudget::Proof(std::uint32_t address, std::uint16_t port, std::uint32_t nowMs) {
+  return ProofOf(address, port, nowMs >> 14);
+}
+
+bool AnswerBudget::Proven(std::uint32_t address, std::uint16_t port, const std::uint32_t* proofs, std::size_t count,
+                          std::uint32_t nowMs) {
+  if (!proofs || count == 0) return false;
+  const std::uint32_t epoch = nowMs >> 14;
+  const std::uint32_t now = ProofOf(address, port, epoch), before = ProofOf(address, port, epoch - 1);
+  for (std::size_t i = 0; i < count; ++i)
+    if (proofs[i] == now || proofs[i] == before) return true;
+  return false;
+}
+
+AnswerBudget::Verdict AnswerBudget::Judge(std::uint32_t address, std::uint16_t port, const std::uint32_t* proofs,
+                                          std::size_t count, bool local, std::uint32_t nowMs) {
+  if (local) return AnswerProven(address, port, nowMs);
+  if (!Proven(address, port, proofs, count, nowMs)) return FirstContact(address, port, nowMs);
+  // The address is there: whatever its first contacts owed is forgiven,
+  // and its others come first.
+  if (Contact* c = FindContact(address)) {
+    *c = Contact{address, nowMs};
+    c->proved = true;
   }
-  if (!Take(repeated_, kRepeated, nowMs)) return false;
-  *b = own;
+  return AnswerProven(address, port, nowMs);
+}
+
+AnswerBudget::Verdict AnswerBudget::AnswerProven(std::uint32_t address, std::uint16_t port, std::uint32_t nowMs) {
+  // The one heard from longest ago makes room; a new one may answer a
+  // second's worth at once.
+  Address& a = EntryOf(addresses_, kAddresses, address, Address{address, kPerAddress * 1000, nowMs},
+                       [](const Address& x, const Address& y) { return Later(y.at, x.at); });
+  const std::uint32_t elapsed = std::min<std::uint32_t>(nowMs - a.at, 1000);
+  a.tokens = std::min(a.tokens + elapsed * kPerAddress, kPerAddress * 1000);
+  a.at = nowMs;
+  // The source's own slot, else a free one, else the one answered longest
+  // ago.
+  Address::Port* slot = nullptr;
+  for (Address::Port& p : a.ports) {
+    if (p.used && p.port == port) {
+      if (nowMs - p.answered < kSourceMs) return Verdict::Drop;
+      slot = &p;
+      break;
+    }
+  }
+  if (a.tokens < 1000) return Verdict::Drop;
+  a.tokens -= 1000;
+  if (!slot) {
+    slot = &a.ports[0];
+    for (Address::Port& p : a.ports) {
+      if (!p.used) {
+        slot = &p;
+        break;
+      }
+      if (Later(slot->answered, p.answered)) slot = &p;
+    }
+  }
+  *slot = Address::Port{port, true, nowMs};
+  return Verdict::Answer;
+}
+
+AnswerBudget::Contact* AnswerBudget::FindContact(std::uint32_t address) {
+  for (Contact& c : contacts_)
+    if (c.address == address) return &c;
+  return nullptr;
+}
+
+int AnswerBudget::Rank(std::uint32_t address, std::uint32_t nowMs) {
+  Contact* c = FindContact(address);
+  if (!c) return 1;
+  c->seen = nowMs;
+  if (c->trial && Later(nowMs, c->trialEnd)) {
+    // Answered, and never heard with its proof: nobody is there.
+    c->trial = false;
+    c->proved = false;
+    // A hold that ended a while ago starts over.
+    if (c->failures > 0 && nowMs - c->holdEnd > kHoldMaxMs) c->failures = 0;
+    c->failures = std::min<std::uint32_t>(c->failures + 1, 16);
+    const std::uint64_t hold = std::min<std::uint64_t>(std::uint64_t{kHoldMs} << (c->failures - 1), kHoldMaxMs);
+    c->held = true;
+    c->holdEnd = nowMs + static_cast<std::uint32_t>(hold);
+  }
+  if (c->held && !Later(c->holdEnd, nowMs)) c->held = false;
+  if (c->trial || c->held) return -1;
+  return c->proved ? 0 : c->failures > 0 ? 2 : 1;
+}
+
+void AnswerBudget::OnTrial(std::uint32_t address, std::uint32_t nowMs) {
+  // The one heard from longest ago makes room.
+  Contact& c = EntryOf(contacts_, kContacts, address, Contact{address, nowMs},
+                       [](const Contact& x, const Contact& y) { return Later(y.seen, x.seen); });
+  c.seen = nowMs;
+  c.trial = true;
+  c.trialEnd = nowMs + kProveMs;
+}
+
+std::uint32_t AnswerBudget::Draw() {
+  while (random_ == 0) random_ = std::uint64_t{Random32()} << 32 | Random32();
+  random_ ^= random_ >> 12;
+  random_ ^= random_ << 25;
+  random_ ^= random_ >> 27;
+  return static_cast<std::uint32_t>((random_ * 0x2545F4914F6CDD1DULL) >> 32);
+}
+
+AnswerBudget::Verdict AnswerBudget::FirstContact(std::uint32_t address, std::uint16_t port, std::uint32_t nowMs) {
+  if (stamps_.empty()) {
+    DrawKey(k0_, k1_);
+    stamps_.assign(kStamps, Stamp{});
+  }
+  if (slot_ == 0) {
+    slot_ = 1;
+    slotStart_ = nowMs;
+  }
+  // An address counts once a slot, however often it asks: the share is
+  // fair between addresses, not between queries. Its place is one of the
+  // few of its bucket; with all of them taken in this slot by others (far
+  // more addresses ask than the table holds) it counts as often as it asks.
+  constexpr std::size_t kWays = 4;
+  Stamp* const bucket = stamps_.data() + Keyed(k0_, k1_, &address, sizeof address) % (kStamps / kWays) * kWays;
+  Stamp* stamp = nullptr;
+  for (std::size_t i = 0; i < kWays; ++i) {
+    Stamp& s = bucket[i];
+    if (s.slot == slot_ && s.address == address) {
+      // Another source of the address: one of them at most is answered.
+      if (s.port != port) crowded_ = true;
+      return Verdict::FirstContact;
+    }
+    if (!stamp && s.slot != slot_) stamp = &s;
+  }
+  if (stamp) *stamp = Stamp{slot_, address, port};
+  const int rank = Rank(address, nowMs);
+  if (rank < 0) {
+    crowded_ = true;
+    return Verdict::FirstContact;
+  }
+  // The first of a slot at once: a lister on a quiet network waits for
+  // nothing.
+  if (!answeredFirst_) {
+    answeredFirst_ = true;
+    OnTrial(address, nowMs);
+    return Verdict::Answer;
+  }
+  // The rest are drawn from all the slot's addresses of a rank alike
+  // (reservoir sampling).
+  Draws& d = draws_[rank];
+  ++d.candidates;
+  if (d.drawn < std::size(d.picks)) {
+    d.picks[d.drawn++] = Source{address, port};
+  } else {
+    const std::size_t at = Draw() % d.candidates;
+    if (at < std::size(d.picks)) d.picks[at] = Source{address, port};
+  }
+  return Verdict::FirstContact;
+}
+
+bool AnswerBudget::EndSlot(std::uint32_t nowMs, std::vector<Source>& picks, bool& announce) {
+  picks.clear();
+  announce = false;
+  if (slot_ == 0 || nowMs - slotStart_ < kSlotMs) return false;
+  // The ranks in their order, kPicks - 1 in all.
+  std::size_t candidates = 0;
+  for (Draws& d : draws_) {
+    candidates += d.candidates;
+    for (std::size_t i = 0; i < d.drawn && picks.size() < kPicks - 1; ++i) {
+      picks.push_back(d.picks[i]);
+      OnTrial(d.picks[i].address, nowMs);
+    }
+    d = Draws{};
+  }
+  announce = crowded_ || candidates > picks.size();
+  slot_ = slot_ + 1 == 0 ? 1 : slot_ + 1;
+  slotStart_ = nowMs;
+  answeredFirst_ = crowded_ = false;
   return true;
 }
 

@@ -64,22 +64,20 @@ bool IsConnect(const ENetHost* host, std::uint32_t& connectId, std::uint32_t& da
 // within the window and was not crowded out since. Keys go through a keyed
 // hash of a key drawn at first use, so that no sender can aim at a slot;
 // a table of `slots` (a power of two) takes 8 bytes a slot, held from the
-// first sighting on. With keepRepeated, keys seen again are the last to be
-// crowded out by new ones.
+// first sighting on.
 class Sightings {
  public:
-  explicit Sightings(std::size_t slots, bool keepRepeated = false) : slots_(slots), keepRepeated_(keepRepeated) {}
+  explicit Sightings(std::size_t slots) : slots_(slots) {}
   // Records the key; true when it was seen within windowMs before.
   bool Again(const void* key, std::size_t size, std::uint32_t nowMs, std::uint32_t windowMs);
   std::size_t Bytes() const { return table_.size() * sizeof(Slot); }
 
  private:
   struct Slot {
-    std::uint32_t print = 0;  // 0: empty; bit 0 set in every key's, bit 1 once seen again
+    std::uint32_t print = 0;  // 0: empty; bit 0 set in every key's
     std::uint32_t at = 0;
   };
   std::size_t slots_;
-  bool keepRepeated_;
   std::uint64_t k0_ = 0, k1_ = 0;
   std::vector<Slot> table_;
 };
@@ -189,41 +187,146 @@ class Doorway {
   std::uint64_t k0_ = 0, k1_ = 0;  // the cookies' key, drawn at first use
 };
 
-// How often a host answers discovery queries. An answer is larger than its
-// query and goes wherever the query's source says, which anyone may forge:
-// a flood of them must neither make the host a reflector nor cost it much.
-// A lister asks twice a second from one socket, so a query that repeats
-// its source (address and port) within kRepeatMs is a lister's: such
-// queries are answered up to kPerAddress a second from one address (several
-// game instances on one machine) and kRepeated a second in all. A source
-// heard for the first time is answered only from a small share of its own,
-// kFirst a second in all: a lister's first query may go unanswered under a
-// flood, its next one is not.
+// How a host answers discovery queries. An answer is larger than its query
+// and goes wherever the query's source says, which anyone may forge: a
+// flood of them must neither make the host a reflector, nor pile up in the
+// kernel (an answer to an address nobody owns waits there while the kernel
+// looks for it, charged to the socket), nor keep a session off an honest
+// list, nor cost the host much. A source's asking again proves nothing
+// (anyone can forge it again and again); what proves it is that it heard
+// what was sent to it alone. So:
+// - Every answer to a source carries the source's proof: a keyed hash of
+//   its address, its port and the time, drawn per session, good for 16 to
+//   32 s (Proof). A lister gives back the proofs it holds with its next
+//   queries; a query that carries its source's proof, or comes from this
+//   machine's own loopback, is a proven lister's. It is answered at once,
+//   at most once in kSourceMs from one source and kPerAddress a second to
+//   one address (several game instances on one machine): no forged source
+//   can spend what a proven lister is owed, and a proof seen on the wire
+//   and given back from elsewhere only brings its own lister its answers.
+// - Any other query is a first contact. First contacts are answered from a
+//   small share, fair between addresses: the first of a slot of kSlotMs at
+//   once, then kPicks - 1 more of the others, drawn at the slot's end from
+//   the addresses heard in it (however often each asked). An address
+//   answered so must prove itself within kProveMs; one that does not is
+//   held back from the share (kHoldMs, doubled for each further failure,
+//   at most kHoldMaxMs), and is drawn after the others from then on: a
+//   flood from addresses nobody owns spends each of them once, and little
+//   of what waits in the kernel. An address that proved itself is drawn
+//   first (another game instance of a machine already listing).
+// - A slot whose first contacts were not all answered calls for an
+//   announcement (EndSlot's): the host broadcasts its session's answer,
+//   without cookie or proof, to the lists' port of the networks they came
+//   from, which every lister there hears; each one's proof comes from its
+//   turn in the share.
+// The service drops, before this, a query that cannot be a lister's (from
+// outside every network of the host's and not from its own loopback: a
+// lister only broadcasts).
 class AnswerBudget {
  public:
-  static constexpr std::uint32_t kRepeatMs = 2000;
-  static constexpr std::uint32_t kPerAddress = 16;
-  static constexpr std::uint32_t kRepeated = 256;
-  static constexpr std::uint32_t kFirst = 32;
-  static constexpr std::size_t kSightings = 32768;
+  static constexpr std::uint32_t kSourceMs = 200;
+  static constexpr std::uint32_t kPerAddress = 32;
   static constexpr std::size_t kAddresses = 64;
+  static constexpr std::size_t kPorts = 8;
+  static constexpr std::uint32_t kSlotMs = 500;
+  static constexpr std::size_t kPicks = 8;
+  static constexpr std::uint32_t kProveMs = 2000;
+  static constexpr std::uint32_t kHoldMs = 4000;
+  static constexpr std::uint32_t kHoldMaxMs = 60000;
+  static constexpr std::size_t kContacts = 256;
+  static constexpr std::size_t kStamps = 4096;
 
-  // True when the query from address:port (network order) is answered.
-  bool Answer(std::uint32_t address, std::uint16_t port, std::uint32_t nowMs);
-  std::size_t Bytes() const { return seen_.Bytes() + buckets_.capacity() * sizeof(Bucket); }
+  struct Source {
+    std::uint32_t address = 0;  // network order
+    std::uint16_t port = 0;     // network order
+  };
+  enum class Verdict {
+    Answer,        // answer it now
+    FirstContact,  // a first contact: it may be drawn at the slot's end
+    Drop,          // a proven lister's beyond its share: nothing
+  };
+
+  // The proof an answer to address:port (network order) carries. Never 0.
+  std::uint32_t Proof(std::uint32_t address, std::uint16_t port, std::uint32_t nowMs);
+  // A query from address:port with the proofs it carries; local when it
+  // comes from this machine's own loopback.
+  Verdict Judge(std::uint32_t address, std::uint16_t port, const std::uint32_t* proofs, std::size_t count, bool local,
+                std::uint32_t nowMs);
+  // True once a slot is over (false before its end, with nothing done):
+  // the first contacts drawn to be answered now go to picks (emptied
+  // first), and announce says whether some first contact of the slot went
+  // unanswered.
+  bool EndSlot(std::uint32_t nowMs, std::vector<Source>& picks, bool& announce);
+  std::size_t Bytes() const {
+    return addresses_.capacity() * sizeof(Address) + contacts_.capacity() * sizeof(Contact) +
+           stamps_.capacity() * sizeof(Stamp);
+  }
 
  private:
-  // A token bucket: `rate` a second, as many at once.
-  struct Bucket {
+  // A proven address: a token bucket of kPerAddress a second, and when its
+  // last few sources were answered.
+  struct Address {
     std::uint32_t address = 0;
     std::uint32_t tokens = 0;  // thousandths
     std::uint32_t at = 0;
-    bool used = false;
+    struct Port {
+      std::uint16_t port = 0;
+      bool used = false;
+      std::uint32_t answered = 0;
+    } ports[kPorts] = {};
   };
-  static bool Take(Bucket& b, std::uint32_t rate, std::uint32_t nowMs);
-  Sightings seen_{kSightings, true};
-  Bucket first_, repeated_;
-  std::vector<Bucket> buckets_;
+  // An address of first contacts: on trial since it was answered, or held
+  // back from the share.
+  struct Contact {
+    std::uint32_t address = 0;
+    std::uint32_t seen = 0;
+    bool trial = false;
+    std::uint32_t trialEnd = 0;
+    std::uint32_t failures = 0;
+    bool held = false;
+    std::uint32_t holdEnd = 0;
+    bool proved = false;
+  };
+  // The order first contacts are drawn in: of addresses that proved
+  // themselves, of addresses not known, of those that failed before.
+  static constexpr std::size_t kRanks = 3;
+  // The slot an address was last heard in, and from which port (in
+  // buckets of a few, by a keyed hash of the address).
+  struct Stamp {
+    std::uint32_t slot = 0;
+    std::uint32_t address = 0;
+    std::uint16_t port = 0;
+  };
+  std::uint32_t ProofOf(std::uint32_t address, std::uint16_t port, std::uint32_t epoch);
+  bool Proven(std::uint32_t address, std::uint16_t port, const std::uint32_t* proofs, std::size_t count,
+              std::uint32_t nowMs);
+  Verdict AnswerProven(std::uint32_t address, std::uint16_t port, std::uint32_t nowMs);
+  Verdict FirstContact(std::uint32_t address, std::uint16_t port, std::uint32_t nowMs);
+  Contact* FindContact(std::uint32_t address);
+  // The rank the share draws the address in, or -1 when it may not
+  // answer it now (a trial that ran out is a failure, held back from here
+  // on).
+  int Rank(std::uint32_t address, std::uint32_t nowMs);
+  void OnTrial(std::uint32_t address, std::uint32_t nowMs);
+  std::uint32_t Draw();
+
+  std::uint64_t k0_ = 0, k1_ = 0;  // the proofs' and the stamps' key, drawn at first use
+  std::uint64_t random_ = 0;
+  std::vector<Address> addresses_;
+  std::vector<Contact> contacts_;
+  std::vector<Stamp> stamps_;
+  // The slot under way: its number (never 0), its start, by rank the
+  // addresses heard in it that the share may answer and those drawn so
+  // far, and whether one went unanswered already.
+  std::uint32_t slot_ = 0;
+  std::uint32_t slotStart_ = 0;
+  struct Draws {
+    std::size_t candidates = 0;
+    std::size_t drawn = 0;
+    Source picks[kPicks - 1];
+  } draws_[kRanks];
+  bool answeredFirst_ = false;
+  bool crowded_ = false;
 };
 
 }  // namespace plat::netwire
