@@ -67,6 +67,20 @@ bool Discover(std::uint16_t port, const std::string& session, double end, Heard&
       found = true;
     }
   }
+  // As the game's list does with its next query: the answer's proof goes
+  // back, so the host knows this address is there (an address answered
+  // that never proves it is held back from first contacts a while).
+  if (found && out.answer.proof) {
+    plat::netcore::Proofs proofs;
+    proofs.count = 1;
+    proofs.proof[0] = out.answer.proof;
+    const plat::netcore::Bytes back = plat::netcore::Query(kVarloApplicationGuid, proofs);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = out.address;
+    sendto(fd, back.data(), back.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+  }
   close(fd);
   return found;
 }
