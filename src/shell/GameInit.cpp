@@ -78,13 +78,14 @@ int StartUpFailed() {
 constexpr const char* kPack = "\\Data\\NetRes.dat";
 
 // Why the resource pack keeps the game from starting, empty when it does
-// not: an entry read so far was damaged, its directory is out of order (a
-// lookup then misses files it holds), or, when not one font could be read,
-// it is there at all (refused, or open and holding none of them).
+// not: an entry read so far was damaged (or its reader refused it), its
+// directory is out of order (a lookup then misses files it holds) or its
+// entries share bytes, or, when not one font could be read, it is there at
+// all (refused, or open and holding none of them).
 std::string PackDamage(bool anyFont) {
   if (DataFile.IsOpen()) {
     if (DataFile.DamagedEntries() > 0) return "the packed file " + DataFile.FirstDamage();
-    if (!DataFile.InOrder()) return "its directory is out of order";
+    if (std::string fault = DataFile.LayoutFault(); !fault.empty()) return fault;
     if (anyFont) return {};
     const std::string fault = DataFile.DirectoryFault();
     return fault.empty() ? "none of the fonts can be read from it or from the folder" : fault;
@@ -115,6 +116,9 @@ int GameInit() {
     DebugLog("Can't Open Data File : Varlo2.dat");
     if (const char* why = DataFile.Refusal()) LogRefusedFile(kPack, why);
   }
+  // Nothing is read from a directory that is out of order or whose
+  // entries share bytes: whatever came of it could not be trusted.
+  if (const std::string why = DataFile.LayoutFault(); !why.empty()) return PackDamaged(why);
   if (!GameInitDirectDraw()) {
     DebugLog("DirectDraw Init fail !");
     return StartUpFailed();
