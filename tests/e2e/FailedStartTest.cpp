@@ -49,14 +49,25 @@ std::vector<FailedStart> FailedStarts() {
   };
 }
 
+// A failed start's game folder in a folder of its own, made as the case
+// says, with the script that starts the game there and its trace.
+struct StartIn {
+  testsupport::TempDir dir;
+  std::string game = dir.path() + "/game";
+  std::string trace = dir.path() + "/trace.txt";
+  std::string script;
+  explicit StartIn(const FailedStart& f) {
+    f.make(game);
+    script = "0 instance e2e-failed-start\n0 trace " + trace + "\n" + f.script;
+  }
+};
+
 TEST(FailedStart, WithoutATerminalItsMessageShowsInAWindowOfItsOwn) {
   for (const FailedStart& f : FailedStarts()) {
     SCOPED_TRACE(f.what);
-    testsupport::TempDir dir;
-    const std::string game = dir.path() + "/game";
-    f.make(game);
-    const std::string trace = dir.path() + "/trace.txt";
-    e2e::Process p = e2e::StartGame(game, "0 instance e2e-failed-start\n0 trace " + trace + "\n" + f.script);
+    const StartIn run(f);
+    const std::string& trace = run.trace;
+    e2e::Process p = e2e::StartGame(run.game, run.script);
     ASSERT_EQ(e2e::WaitFor(p, 30000), 1);
     const std::string err = e2e::ReadFile(p.stderrPath);
     const std::size_t said = err.find("varlo2net: ");
@@ -80,13 +91,10 @@ TEST(FailedStart, WithoutATerminalItsMessageShowsInAWindowOfItsOwn) {
 TEST(FailedStart, FromATerminalItsMessageIsOnTheTerminalAlone) {
   for (const FailedStart& f : FailedStarts()) {
     SCOPED_TRACE(f.what);
-    testsupport::TempDir dir;
-    const std::string game = dir.path() + "/game";
-    f.make(game);
-    const std::string trace = dir.path() + "/trace.txt";
+    const StartIn run(f);
+    const std::string& trace = run.trace;
     std::string output;
-    ASSERT_EQ(e2e::RunGameOnTerminal(game, "0 instance e2e-failed-start\n0 trace " + trace + "\n" + f.script, output),
-              1);
+    ASSERT_EQ(e2e::RunGameOnTerminal(run.game, run.script, output), 1);
     EXPECT_TRUE(e2e::Has(output, "varlo2net: ")) << output;
     EXPECT_TRUE(e2e::Has(output, f.message)) << output;
     const std::string states = e2e::ReadFile(trace);

@@ -32,21 +32,6 @@ shown_windows() {
   done
 }
 
-# Waits for the program ($game_pid) to end by itself; its status in `ended`.
-wait_end() {  # WHAT
-  ended=""
-  step "waiting for the program to end ($1)"
-  for _ in $(seq "$(patience 300)"); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    in_time || break
-    sleep 0.1
-  done
-  if kill -0 "$game_pid" 2>/dev/null; then echo "the program did not end: $1"; exit 1; fi
-  ended=0
-  wait "$game_pid" || ended=$?
-  game_pid=""
-}
-
 # Without a terminal: a window of its own, which Return closes.
 for case in damaged empty; do
   case $case in
@@ -84,7 +69,8 @@ for case in damaged empty; do
   step "pressing Return in the window ($case)"
   xdotool windowfocus --sync "$window" >/dev/null 2>&1 || true
   xdotool key Return
-  wait_end "after Return ($case)"
+  step "waiting for the program to end ($case)"
+  game_ends "after Return ($case)"
   [ "$ended" -eq 1 ] || { echo "the failed start ($case) ended with status $ended"; cat "$work/$case.err"; exit 1; }
   [ -z "$(shown_windows)" ] || { echo "the window stayed after the program ended ($case)"; exit 1; }
   [ -s "$work/$case/debug.txt" ] || { echo "no debug log in the $case folder"; exit 1; }
@@ -101,7 +87,8 @@ for _ in $(seq "$(patience 300)"); do
   in_time || break
   sleep 0.1
 done
-wait_end "from a terminal"
+step "waiting for the program to end from a terminal"
+game_ends "by itself from a terminal"
 [ "$ended" -eq 1 ] || { echo "the failed start from a terminal ended with status $ended"; cat "$work/terminal.txt"; exit 1; }
 grep -q 'is damaged (its directory lists no files)' "$work/terminal.txt" ||
   { echo "the terminal does not say why:"; cat "$work/terminal.txt"; exit 1; }
