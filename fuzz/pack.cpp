@@ -41,6 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   TDataFile pack;
   if (!pack.Open("\\Data\\NetRes.dat")) return 0;
+  pack.LayoutFault();
+  pack.DirectoryFault();
   std::uint32_t offset = 0, length = 0;
   pack.Find("\\ini\\a.ini", offset, length);
   static std::vector<char> buffer(1 << 20);
@@ -61,6 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (n == 0) break;
       }
     }
+    // Into a block that grows as the bytes come, at most 2 MB of them.
+    TMemory grown;
+    Check(file.Seek(0, 0) == 0);
+    const auto some = static_cast<std::uint32_t>(std::min<std::int64_t>(entrySize, 2 << 20));
+    Check(file.ReadInto(grown, some) == grown.Size() && grown.Size() <= some);
     Check(file.Seek(0, 2) == entrySize);
     Check(file.Read(buffer.data(), 1) == 0);
     file.ReadBlock(buffer.data(), 0);

@@ -2,7 +2,9 @@
 
 #include <lzo/lzo1x.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/FileRefusal.h"
 
@@ -48,7 +50,58 @@ int TDataFile::Open(std::string_view name) {
   count_ = count;
   fileSize_ = static_cast<std::uint32_t>(size);
   open_ = true;
+  opened_ = std::make_unique<bool[]>(count);
+  if (std::string overlap = FindOverlap(); !overlap.empty()) overlap_ = std::make_unique<std::string>(std::move(overlap));
   return 1;
+}
+
+std::string TDataFile::FindOverlap() {
+  struct Range {
+    std::uint32_t offset;
+    std::uint32_t size;
+    int index;
+  };
+  // Files of no bytes take none; data that starts inside the head and
+  // directory or past the end is another fault (DirectoryFault).
+  const std::uint64_t first = 4 + std::uint64_t{kEntrySize} * count_;
+  std::vector<Range> ranges;
+  for (int i = 0; i < count_; ++i) {
+    const std::uint32_t offset = Le32(directory_.Data() + kEntrySize * i + 4);
+    const std::uint32_t size = Le32(directory_.Data() + kEntrySize * i + 8);
+    if (size > 0 && offset >= first && offset < fileSize_) ranges.push_back({offset, size, i});
+  }
+  std::sort(ranges.begin(), ranges.end(),
+            [](const Range& a, const Range& b) { return a.offset != b.offset ? a.offset < b.offset : a.index < b.index; });
+  const auto say = [this](int a, int b) {
+    return "its directory's entries overlap: entries " + std::to_string(std::min(a, b) + 1) + " and " +
+           std::to_string(std::max(a, b) + 1) + " of its " + std::to_string(count_) + " share bytes";
+  };
+  std::vector<unsigned char> table;
+  // The furthest byte the ranges so far reach, and whose range it ends.
+  std::uint64_t end = 0;
+  int owner = -1;
+  for (std::size_t k = 0; k < ranges.size(); ++k) {
+    const Range& r = ranges[k];
+    if (r.offset < end) return say(owner, r.index);
+    const std::uint64_t blocks = (std::uint64_t{r.size} + kBlockSize - 1) / kBlockSize;
+    const std::uint64_t tableEnd = r.offset + 2 * blocks;
+    // A block table read only up to the next file's start: the tables read
+    // are disjoint, and all of them together no larger than the pack.
+    const bool last = k + 1 == ranges.size();
+    if (tableEnd > (last ? std::uint64_t{fileSize_} : ranges[k + 1].offset)) {
+      if (last) break;  // past the end: TPackFile refuses the entry by name
+      return say(r.index, ranges[k + 1].index);
+    }
+    table.resize(2 * blocks);
+    if (!SeekTo(r.offset) || file_->Read(table.data(), static_cast<std::uint32_t>(table.size())) != table.size()) break;
+    end = tableEnd;
+    for (std::uint64_t b = 0; b < blocks; ++b) {
+      const std::uint32_t stored = table[2 * b] | table[2 * b + 1] << 8;
+      end += stored ? stored : std::min<std::uint64_t>(kBlockSize, r.size - b * kBlockSize);
+    }
+    owner = r.index;
+  }
+  return {};
 }
 
 void TDataFile::Close() {
@@ -61,11 +114,28 @@ void TDataFile::Close() {
   open_ = false;
   damaged_ = 0;
   firstDamage_.reset();
+  overlap_.reset();
+  opened_.reset();
 }
 
 void TDataFile::NoteDamage(std::string_view name, std::string_view why) {
   std::lock_guard<std::mutex> guard(lock_);
+  NoteDamageHeld(name, why);
+}
+
+void TDataFile::NoteDamageHeld(std::string_view name, std::string_view why) {
   if (damaged_++ == 0) firstDamage_ = std::make_unique<std::string>(std::string(name) + ": " + std::string(why));
+}
+
+void TDataFile::NoteOpened(int index) {
+  std::lock_guard<std::mutex> guard(lock_);
+  if (opened_ && index >= 0 && index < count_) opened_[index] = true;
+}
+
+void TDataFile::NoteRefusal(std::string_view name, std::string_view why) {
+  const int index = FindIndex(name);
+  std::lock_guard<std::mutex> guard(lock_);
+  if (index >= 0 && opened_ && opened_[index]) NoteDamageHeld(MakeDataPath(name), why);
 }
 
 int TDataFile::DamagedEntries() const {
@@ -85,10 +155,16 @@ bool TDataFile::InOrder() const {
   return true;
 }
 
+std::string TDataFile::LayoutFault() const {
+  if (!open_) return {};
+  if (!InOrder()) return "its directory is out of order";
+  return overlap_ ? *overlap_ : std::string();
+}
+
 std::string TDataFile::DirectoryFault() const {
   if (!open_) return {};
   if (count_ == 0) return "its directory lists no files";
-  if (!InOrder()) return "its directory is out of order";
+  if (std::string fault = LayoutFault(); !fault.empty()) return fault;
   // No file's data can start inside the head and directory or past the end.
   const std::uint64_t first = 4 + std::uint64_t{kEntrySize} * count_;
   int outside = 0;

@@ -5,7 +5,10 @@
 // All integers little-endian.
 //
 // The pack is outside input: the directory is read whole at Open, and every
-// entry, block and unpacked length is checked by TPackFile before use.
+// entry, block and unpacked length is checked by TPackFile before use. At
+// Open the entries' byte ranges (block table and blocks) are also laid side
+// by side once, in the order of their offsets: two that share bytes make
+// the directory damaged (LayoutFault).
 #pragma once
 
 #include <cstdint>
@@ -40,12 +43,22 @@ class TDataFile {
   void NoteDamage(std::string_view name, std::string_view why);
   int DamagedEntries() const;
   std::string FirstDamage() const;
+  // A file that came from the pack and unpacked, but that its reader then
+  // refused, is damage of the pack too: TPackFile tells which entries it
+  // opened, engine/FileRefusal every refusal. A name the pack did not give
+  // (read from disk, or never opened) is no damage of it.
+  void NoteOpened(int index);
+  void NoteRefusal(std::string_view name, std::string_view why);
   // Faults of an open pack's directory that lookups cannot see: its hashes
   // out of order (a search then misses files the pack holds), no files at
   // all, or entries whose data lies outside the pack (cut short). A fixed
   // text or a description; empty when none. InOrder() tells the first alone.
   std::string DirectoryFault() const;
   bool InOrder() const;
+  // The faults of the directory that make every read from it doubtful,
+  // whatever files it holds: hashes out of order, or two entries whose data
+  // share bytes of the pack (found at Open). Empty when none.
+  std::string LayoutFault() const;
 
   // Pass-throughs to the pack's file.
   std::uint32_t Read(void* buffer, std::uint32_t count);
@@ -76,6 +89,10 @@ class TDataFile {
  private:
   bool SeekTo(std::uint64_t offset);
   int Refuse(const char* why);
+  // The first two entries whose byte ranges share bytes, said for
+  // LayoutFault; empty when none.
+  std::string FindOverlap();
+  void NoteDamageHeld(std::string_view name, std::string_view why);  // under lock_
 
   std::unique_ptr<TFile> file_;  // on the heap: TFile cannot be built at compile time
   TMemory directory_;
@@ -86,6 +103,8 @@ class TDataFile {
   const char* refusal_ = nullptr;
   int damaged_ = 0;
   std::unique_ptr<std::string> firstDamage_;  // on the heap: a constinit object holds no string
+  std::unique_ptr<std::string> overlap_;      // what FindOverlap found, null for nothing
+  std::unique_ptr<bool[]> opened_;            // per entry: opened by TPackFile
   mutable std::mutex lock_;
 };
 

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "engine/DataFile.h"
 #include "engine/Files.h"
 #include "engine/WvDebug.h"
 
@@ -24,12 +25,22 @@ const char* DiskRefusal(std::string_view name) {
   return file.Open(name) ? nullptr : file.Refusal();
 }
 
-bool FirstRefusal(std::string_view name, std::string_view why) {
+namespace {
+
+bool FirstTime(std::string_view name, std::string_view why) {
   std::string key = MakeFullPath(name);
   key += '\0';
   key += why;
   std::lock_guard<std::mutex> guard(g_lock);
   return g_refused.insert(std::move(key)).second;
+}
+
+}  // namespace
+
+// A refused file that the resource pack gave is damage of the pack.
+bool FirstRefusal(std::string_view name, std::string_view why) {
+  DataFile.NoteRefusal(name, why);
+  return FirstTime(name, why);
 }
 
 namespace {
@@ -42,13 +53,16 @@ std::string Shown(std::string_view name) {
 }
 
 void LogOnce(std::string_view name, const char* verb, std::string_view why) {
-  if (!FirstRefusal(name, std::string(verb) + ": " + std::string(why))) return;
+  if (!FirstTime(name, std::string(verb) + ": " + std::string(why))) return;
   const std::string path = Shown(name);
   DebugLog("File \"%s\" %s: %.*s", path.c_str(), verb, static_cast<int>(why.size()), why.data());
 }
 
 }  // namespace
 
-void LogRefusedFile(std::string_view name, std::string_view why) { LogOnce(name, "refused", why); }
+void LogRefusedFile(std::string_view name, std::string_view why) {
+  DataFile.NoteRefusal(name, why);
+  LogOnce(name, "refused", why);
+}
 
 void LogDamagedFile(std::string_view name, std::string_view what) { LogOnce(name, "damaged", what); }

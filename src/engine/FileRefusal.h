@@ -14,7 +14,9 @@
 // that name (or a regular file that opens).
 const char* DiskRefusal(std::string_view name);
 
-// Writes `File "<data path>" refused: <why>`, once per file and reason.
+// Writes `File "<data path>" refused: <why>`, once per file and reason. A
+// refused file that the resource pack gave is damage of the pack
+// (TDataFile::NoteRefusal), as it is for FirstRefusal.
 void LogRefusedFile(std::string_view name, std::string_view why);
 // Writes `File "<data path>" damaged: <what>` for a file that is used all
 // the same, as far as it goes; once per file and text.

@@ -8,6 +8,12 @@
 namespace {
 
 constexpr const char* kEntryPastEnd = "its entry in the resource pack reaches past the pack's end";
+constexpr const char* kClaimTooLarge = "its entry in the resource pack claims more bytes than its blocks can unpack to";
+
+// The most bytes LZO1X data of `stored` bytes can unpack to. The densest
+// code is a match whose length runs on in zero bytes, 255 more for each:
+// a match of 255 k + 288 bytes takes k + 4, and nothing else comes near.
+constexpr std::uint64_t MostUnpacked(std::uint64_t stored) { return 255 * stored; }
 
 }  // namespace
 
@@ -17,12 +23,14 @@ int TPackFile::Open(std::string_view name, TDataFile* pack) {
   Close();
   pack_ = pack;
   if (!pack || !pack->IsOpen()) return OpenDisk(name);
+  std::uint32_t hash = 0;
   std::uint32_t offset = 0;
   std::uint32_t size = 0;
-  if (!pack->Find(name, offset, size)) return OpenDisk(name);
+  const int index = pack->FindIndex(name);
+  if (!pack->Entry(index, hash, offset, size)) return OpenDisk(name);
   // Said by its path: the data directory may change before a later read.
   name_ = MakeDataPath(name);
-  return OpenNamed(pack, offset, size);
+  return OpenNamed(pack, index, offset, size);
 }
 
 int TPackFile::OpenDisk(std::string_view name) {
@@ -40,12 +48,15 @@ int TPackFile::OpenEntry(TDataFile* pack, int index) {
   std::uint32_t size = 0;
   if (!pack || !pack->Entry(index, hash, offset, size)) return 0;
   name_ = "\\Data\\NetRes.dat entry " + std::to_string(index);
-  return OpenNamed(pack, offset, size);
+  return OpenNamed(pack, index, offset, size);
 }
 
-int TPackFile::OpenNamed(TDataFile* pack, std::uint32_t offset, std::uint32_t size) {
+int TPackFile::OpenNamed(TDataFile* pack, int index, std::uint32_t offset, std::uint32_t size) {
   const char* why = OpenPacked(pack, offset, size);
-  if (!why) return 1;
+  if (!why) {
+    pack->NoteOpened(index);
+    return 1;
+  }
   refusal_ = why;
   LogRefusedFile(name_, why);
   pack->NoteDamage(name_, why);
@@ -66,20 +77,27 @@ const char* TPackFile::OpenPacked(TDataFile* pack, std::uint32_t offset, std::ui
   }
   blocks_ = static_cast<std::uint32_t>(blocks);
   size_ = size;
-  // Every block must lie inside the pack before any is read.
+  // Every block must lie inside the pack, and be able to unpack to its
+  // length, before any is read: a size claimed beyond what the blocks can
+  // give is refused before a reader allocates it.
+  const auto refuse = [this](const char* why) {
+    blockTable_.Free();
+    blockStart_.clear();
+    blocks_ = 0;
+    size_ = 0;
+    return why;
+  };
+  for (std::uint32_t k = 0; k < blocks_; ++k) {
+    const std::uint16_t stored = StoredSize(k);
+    if (stored != 0 && MostUnpacked(stored) < BlockLength(k)) return refuse(kClaimTooLarge);
+  }
   blockStart_.resize(blocks_);
   std::uint64_t at = offset + tableBytes;
   for (std::uint32_t k = 0; k < blocks_; ++k) {
     blockStart_[k] = static_cast<std::uint32_t>(at);
     const std::uint16_t stored = StoredSize(k);
     at += stored ? stored : BlockLength(k);
-    if (at > packSize) {
-      blockTable_.Free();
-      blockStart_.clear();
-      blocks_ = 0;
-      size_ = 0;
-      return kEntryPastEnd;
-    }
+    if (at > packSize) return refuse(kEntryPastEnd);
   }
   packed_ = true;
   position_ = 0;
@@ -140,6 +158,33 @@ std::uint32_t TPackFile::Read(void* buffer, std::uint32_t count) {
     position_ += n;
   }
   return done;
+}
+
+std::uint32_t TPackFile::ReadInto(TMemory& out, std::uint32_t count, bool* outOfMemory) {
+  constexpr std::uint32_t kFirstStep = 1u << 20;
+  out.Free();
+  if (outOfMemory) *outOfMemory = false;
+  std::uint32_t held = 0;
+  while (held < count) {
+    const std::uint32_t step = held == 0 ? kFirstStep : held;
+    const auto capacity = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, std::uint64_t{held} + step));
+    TMemory larger;
+    if (!larger.Alloc(capacity)) {
+      if (outOfMemory) *outOfMemory = true;
+      break;
+    }
+    if (held > 0) std::memcpy(larger.Data(), out.Data(), held);
+    out = std::move(larger);
+    const std::uint32_t n = Read(out.Data() + held, capacity - held);
+    held += n;
+    if (held < capacity) break;
+  }
+  if (held < out.Size()) {
+    TMemory exact;
+    if (exact.Alloc(held) && held > 0) std::memcpy(exact.Data(), out.Data(), held);
+    out = std::move(exact);
+  }
+  return static_cast<std::uint32_t>(out.Size());
 }
 
 std::int64_t TPackFile::Seek(std::int64_t offset, int origin) {

@@ -24,8 +24,9 @@ class TPackFile {
   TPackFile& operator=(const TPackFile&) = delete;
 
   // From the pack when it holds the name, else from disk; 1 or 0. A pack
-  // entry whose block table or blocks do not fit the pack fails, is named
-  // in the debug log with why, and is told to the pack as damaged.
+  // entry whose block table or blocks do not fit the pack, or whose blocks
+  // cannot unpack to the size it claims, fails, is named in the debug log
+  // with why, and is told to the pack as damaged.
   int Open(std::string_view name, TDataFile* pack = &DataFile);
   int OpenDisk(std::string_view name);
   // Why the last open failed for a file that is there: its pack entry is
@@ -37,6 +38,13 @@ class TPackFile {
   // Returns the number of bytes read; a damaged block ends the read there,
   // and the file is named in the debug log (once) and told to the pack.
   std::uint32_t Read(void* buffer, std::uint32_t count);
+  // Reads up to `count` bytes from the position into `out`, which grows only
+  // as the bytes arrive (1 MB, then twice as much at each step, never past
+  // `count`): a size that a file claims but does not hold costs no memory.
+  // `out` then holds exactly the bytes read, whose number is returned (0:
+  // no block); a block that cannot be held ends the read too, and sets
+  // *outOfMemory when given.
+  std::uint32_t ReadInto(TMemory& out, std::uint32_t count, bool* outOfMemory = nullptr);
   // Origin 0 from the start, 1 from the position, 2 from the end; the new
   // position, or -1 (position kept) when it would fall outside 0..4 GB or
   // the origin is unknown.
@@ -50,9 +58,10 @@ class TPackFile {
   int ReadBlock(void* destination, std::uint32_t block);
 
  private:
-  // Opens the entry named name_: 1, or 0 with the entry named in the debug
-  // log as refused, and told to the pack as damaged.
-  int OpenNamed(TDataFile* pack, std::uint32_t offset, std::uint32_t size);
+  // Opens the entry named name_ (directory index `index`): 1, told to the
+  // pack as opened, or 0 with the entry named in the debug log as refused,
+  // and told to the pack as damaged.
+  int OpenNamed(TDataFile* pack, int index, std::uint32_t offset, std::uint32_t size);
   // Null when the entry opened, else why not.
   const char* OpenPacked(TDataFile* pack, std::uint32_t offset, std::uint32_t size);
   std::uint32_t BlockLength(std::uint32_t block) const;

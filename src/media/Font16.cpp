@@ -12,15 +12,18 @@
 
 constinit TFont16 Font16;
 
+static_assert(TFont16::kHzSize == 32 * (GbGlyphIndex(0xFF, 0xFF) + 1));
+
 namespace {
 
-// One of the two files read whole: a file that is there but cannot be read
-// is named with why, and one that holds part of its glyph table with what
-// it holds (its glyphs are used as far as they go). `whole` is the table's
-// size, 0 when the file may hold any number of glyphs.
-bool ReadDotFile(const char* name, TMemory& out, std::uint32_t whole, std::uint32_t glyphBytes) {
+// One of the two files read whole, up to the `most` bytes a draw can reach:
+// a file that is there but cannot be read is named with why, and one that
+// holds part of its glyph table with what it holds (its glyphs are used as
+// far as they go). `whole` is the table's size, 0 when the file may hold
+// any number of glyphs.
+bool ReadDotFile(const char* name, TMemory& out, std::uint32_t whole, std::uint32_t most, std::uint32_t glyphBytes) {
   const char* why = nullptr;
-  if (!ReadPackedFile(name, out, &why)) {
+  if (!ReadPackedFile(name, out, &why, most)) {
     if (why) LogRefusedFile(name, why);
     return false;
   }
@@ -40,9 +43,9 @@ bool ReadDotFile(const char* name, TMemory& out, std::uint32_t whole, std::uint3
 int TFont16::Load() {
   SetDataDir("\\font");
   // A short file keeps the glyphs it holds; the others draw nothing.
-  const bool asc = ReadDotFile("ASC16.FNT", ascii_, kAscSize, 16);
+  const bool asc = ReadDotFile("ASC16.FNT", ascii_, kAscSize, kAscSize, 16);
   DebugLog(asc ? "ASC16 Font File Load Ok !" : "ASC16 Font File Load Fail !");
-  const bool hz = ReadDotFile("HZK16.FNT", hz_, 0, 32);
+  const bool hz = ReadDotFile("HZK16.FNT", hz_, 0, kHzSize, 32);
   hzSize_ = hz ? hz_.Size() : 0;
   DebugLog(hz ? "HZK16 Font File Load Ok !" : "HZK16 Font File Load Fail !");
   return asc && hz ? 1 : 0;

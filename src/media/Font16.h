@@ -13,6 +13,9 @@
 class TFont16 : public TFontStyle {
  public:
   static constexpr std::uint32_t kAscSize = 4096;
+  // The GB2312 glyphs a draw can reach: two bytes from 0xA1 to 0xFF each.
+  // A longer file holds nothing more that is drawn, and is read only so far.
+  static constexpr std::uint32_t kHzSize = 32 * ((0xFF - 0xA1) * 94 + (0xFF - 0xA1) + 1);
 
   constexpr TFont16() : TFontStyle(0xFFFF, 160, 20) {}
 

@@ -72,11 +72,11 @@ int TFontfx::LoadFont(std::string_view name) {
                       " bytes of glyph data its head claims",
                   "TFontfx::LoadFont() Read Font Data Failed");
   }
-  if (!data_.Alloc(dataSize)) {
-    return Refuse(name, "cannot be held in memory", "TFontfx::LoadFont() Alloc Font Memory Failed");
-  }
-  if (file.Read(data_.Data(), dataSize) != dataSize) {
+  // Held as it arrives: a claim the file's blocks do not give costs no memory.
+  bool outOfMemory = false;
+  if (file.ReadInto(data_, dataSize, &outOfMemory) != dataSize) {
     data_.Free();
+    if (outOfMemory) return Refuse(name, "cannot be held in memory", "TFontfx::LoadFont() Alloc Font Memory Failed");
     return Refuse(name, "cannot be read whole", "TFontfx::LoadFont() Read Font Data Failed");
   }
   // A glyph that does not decode is drawn empty; the rest of the font is

@@ -1,10 +1,10 @@
 #include "media/PackedFile.h"
 
-#include <cstdint>
+#include <algorithm>
 
 #include "engine/PackFile.h"
 
-bool ReadPackedFile(std::string_view name, TMemory& out, const char** why) {
+bool ReadPackedFile(std::string_view name, TMemory& out, const char** why, std::uint32_t limit) {
   out.Free();
   const char* unused = nullptr;
   const char*& reason = why ? *why : unused;
@@ -19,14 +19,11 @@ bool ReadPackedFile(std::string_view name, TMemory& out, const char** why) {
     reason = size == 0 ? "empty" : "larger than 4 GB";
     return false;
   }
-  const auto n = static_cast<std::uint32_t>(size);
-  if (!out.Alloc(n)) {
-    reason = "cannot be held in memory";
-    return false;
-  }
-  if (file.Read(out.Data(), n) != n) {
+  const auto n = static_cast<std::uint32_t>(std::min<std::int64_t>(size, limit));
+  bool outOfMemory = false;
+  if (file.ReadInto(out, n, &outOfMemory) != n) {
     out.Free();
-    reason = "cannot be read whole";
+    reason = outOfMemory ? "cannot be held in memory" : "cannot be read whole";
     return false;
   }
   return true;

@@ -80,6 +80,15 @@ void HideSystemCursor();
 // standard error.
 void MessageBox(WindowId owner, const char* text, const char* caption);
 
+// The message of a start that failed, for a player who started the program
+// where no terminal shows its standard error (a desktop's launcher): then
+// the text is shown in a window of its own on the display, which Return or
+// its button closes, and the call returns once it is closed. From a
+// terminal, or where no display could be opened, nothing is shown: the
+// caller has written the message to standard error. The headless build
+// writes the text into its trace instead (its lines joined with "\n").
+void ShowFailedStart(const char* text, const char* caption);
+
 // The exit status the program ends with: 0, or 1 once the platform found no
 // usable display (it has said so on standard error).
 int ExitStatus();

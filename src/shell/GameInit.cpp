@@ -2,12 +2,15 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/DInput.h"
 #include "engine/DataFile.h"
 #include "engine/DxDraw.h"
 #include "engine/FileRefusal.h"
 #include "engine/Files.h"
+#include "engine/Gb2312.h"
 #include "engine/MciVideo.h"
 #include "engine/MouseCursor.h"
 #include "engine/WvDebug.h"
@@ -64,10 +67,12 @@ namespace {
 
 // The debug log is written only when the program ends; when start-up went
 // wrong in a way a user must hear about, its lines so far go to the console
-// too.
+// too, and to a window of their own where no terminal shows them.
 void EchoStartUpLog(const std::string& why) {
-  std::fprintf(stderr, "varlo2net: %s\n%s", why.c_str(), DebugLogText().c_str());
+  const std::string log = DebugLogText();
+  std::fprintf(stderr, "varlo2net: %s\n%s", why.c_str(), log.c_str());
   std::fflush(stderr);
+  plat::ShowFailedStart(FailedStartText(why, log).c_str(), kApplicationTitle);
 }
 
 int StartUpFailed() {
@@ -78,13 +83,14 @@ int StartUpFailed() {
 constexpr const char* kPack = "\\Data\\NetRes.dat";
 
 // Why the resource pack keeps the game from starting, empty when it does
-// not: an entry read so far was damaged, its directory is out of order (a
-// lookup then misses files it holds), or, when not one font could be read,
-// it is there at all (refused, or open and holding none of them).
+// not: an entry read so far was damaged (or its reader refused it), its
+// directory is out of order (a lookup then misses files it holds) or its
+// entries share bytes, or, when not one font could be read, it is there at
+// all (refused, or open and holding none of them).
 std::string PackDamage(bool anyFont) {
   if (DataFile.IsOpen()) {
     if (DataFile.DamagedEntries() > 0) return "the packed file " + DataFile.FirstDamage();
-    if (!DataFile.InOrder()) return "its directory is out of order";
+    if (std::string fault = DataFile.LayoutFault(); !fault.empty()) return fault;
     if (anyFont) return {};
     const std::string fault = DataFile.DirectoryFault();
     return fault.empty() ? "none of the fonts can be read from it or from the folder" : fault;
@@ -104,6 +110,93 @@ int PackDamaged(const std::string& why) {
 
 }  // namespace
 
+namespace {
+
+// The length of the UTF-8 character at line[i], 0 when none starts there.
+std::size_t Utf8At(std::string_view line, std::size_t i) {
+  std::size_t next = i;
+  return gb::DecodeUtf8(line.data(), line.size(), next) != 0xFFFFFFFFu ? next - i : 0;
+}
+
+// A line as the window draws it, in UTF-8. The program's own text is
+// GB2312, a folder's path UTF-8, and a line may hold both (a packed file
+// named in the game folder): a line that is all UTF-8 is kept, one that is
+// all GB2312 converted, and in any other each character is taken as UTF-8
+// where it is, else as GB2312, else shown as "?".
+std::string WindowLine(std::string_view line) {
+  bool utf8 = true;
+  for (std::size_t i = 0, n = 0; utf8 && i < line.size(); i += n) utf8 = (n = Utf8At(line, i)) > 0;
+  std::string out;
+  if (utf8) return std::string(line);
+  if (gb::ToUtf8(line, out)) return out;
+  out.clear();
+  for (std::size_t i = 0; i < line.size();) {
+    std::string one;
+    if (const std::size_t n = Utf8At(line, i); n > 0) {
+      out.append(line.substr(i, n));
+      i += n;
+    } else if (i + 1 < line.size() && gb::ToUtf8(line.substr(i, 2), one)) {
+      out += one;
+      i += 2;
+    } else {
+      out.push_back('?');
+      ++i;
+    }
+  }
+  return out;
+}
+
+// Wraps a line at blanks to lines of at most `width` characters; a word
+// longer than that is cut, never inside a UTF-8 character.
+void Wrap(std::string_view line, std::size_t width, std::string& out) {
+  const auto columns = [](std::string_view s) {
+    std::size_t n = 0;
+    for (const char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+  };
+  do {
+    std::size_t cut = line.size();
+    if (columns(line) > width) {
+      // The byte where the width runs out, then the last blank before it.
+      std::size_t at = 0;
+      for (std::size_t n = 0; at < line.size(); ++at) {
+        if ((static_cast<unsigned char>(line[at]) & 0xC0) != 0x80 && n++ == width) break;
+      }
+      const std::size_t blank = line.rfind(' ', at);
+      cut = blank != std::string_view::npos && blank > 0 ? blank : at;
+    }
+    out.append(line.substr(0, cut));
+    out.push_back('\n');
+    line.remove_prefix(cut);
+    while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+  } while (!line.empty());
+}
+
+}  // namespace
+
+std::string FailedStartText(const std::string& message, const std::string& log) {
+  constexpr std::size_t kWidth = 96;
+  constexpr std::size_t kLogLines = 10;
+  std::vector<std::string_view> lines;
+  for (std::string_view rest = log; !rest.empty();) {
+    const std::size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty()) lines.push_back(line);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+  }
+  std::string out;
+  Wrap(WindowLine(message), kWidth, out);
+  if (lines.size() > kLogLines) {
+    out += "(the last " + std::to_string(kLogLines) + " of its " + std::to_string(lines.size()) +
+           " lines; all of them are in debug.txt in the game folder)\n";
+    lines.erase(lines.begin(), lines.end() - kLogLines);
+  }
+  for (const std::string_view line : lines) Wrap(WindowLine(line), kWidth, out);
+  if (!out.empty()) out.pop_back();
+  return out;
+}
+
 int GameCheckPack() {
   const std::string why = PackDamage(true);
   return why.empty() ? 1 : PackDamaged(why);
@@ -115,6 +208,9 @@ int GameInit() {
     DebugLog("Can't Open Data File : Varlo2.dat");
     if (const char* why = DataFile.Refusal()) LogRefusedFile(kPack, why);
   }
+  // Nothing is read from a directory that is out of order or whose
+  // entries share bytes: whatever came of it could not be trusted.
+  if (const std::string why = DataFile.LayoutFault(); !why.empty()) return PackDamaged(why);
   if (!GameInitDirectDraw()) {
     DebugLog("DirectDraw Init fail !");
     return StartUpFailed();

@@ -1,8 +1,11 @@
 #include "e2e/Headless.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,12 +24,22 @@ extern char** environ;
 
 namespace e2e {
 
+namespace {
+
+// The script of a run in its folder; instance locks are private to this
+// test process: tests running side by side never see each other's game as
+// a running instance.
+std::string WriteScript(const std::string& folder, const std::string& script) {
+  const std::string scriptPath = folder + "/.e2e-script.txt";
+  std::ofstream(scriptPath) << "0 instance-scope e2e-" << getpid() << "\n" << script;
+  return scriptPath;
+}
+
+}  // namespace
+
 Process StartGame(const std::string& folder, const std::string& script) {
   Process p;
-  const std::string scriptPath = folder + "/.e2e-script.txt";
-  // Instance locks are private to this test process: tests running side by
-  // side never see each other's game as a running instance.
-  std::ofstream(scriptPath) << "0 instance-scope e2e-" << getpid() << "\n" << script;
+  const std::string scriptPath = WriteScript(folder, script);
   p.stderrPath = folder + "/.e2e-stderr.txt";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -45,8 +58,12 @@ int WaitFor(Process& p, int timeoutMs) {
   testsupport::Patience patience(timeoutMs);
   int status = 0;
   for (;;) {
-    const pid_t r = waitpid(p.pid, &status, WNOHANG);
-    if (r == p.pid) break;
+    struct rusage usage {};
+    const pid_t r = wait4(p.pid, &status, WNOHANG, &usage);
+    if (r == p.pid) {
+      p.peakKb = usage.ru_maxrss;
+      break;
+    }
     if (!patience.Going(CpuTicks(p.pid))) {
       kill(p.pid, SIGKILL);
       waitpid(p.pid, &status, 0);
@@ -62,6 +79,48 @@ int WaitFor(Process& p, int timeoutMs) {
 int RunGame(const std::string& folder, const std::string& script, int timeoutMs) {
   Process p = StartGame(folder, script);
   return WaitFor(p, timeoutMs);
+}
+
+int RunGameOnTerminal(const std::string& folder, const std::string& script, std::string& output, int timeoutMs) {
+  output.clear();
+  const std::string scriptPath = WriteScript(folder, script);
+  std::string bin = VARLO_HEADLESS_BIN;
+  std::string flag = "--script";
+  char* argv[] = {bin.data(), flag.data(), const_cast<char*>(scriptPath.c_str()), nullptr};
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    if (chdir(folder.c_str()) == 0) execv(bin.c_str(), argv);
+    _exit(127);
+  }
+  // What the game writes is taken as it comes: a full terminal would stop it.
+  const auto drain = [&](int waitMs) {
+    pollfd fd{master, POLLIN, 0};
+    char buffer[4096];
+    while (poll(&fd, 1, waitMs) > 0) {
+      const ssize_t n = read(master, buffer, sizeof buffer);
+      if (n <= 0) return false;
+      output.append(buffer, static_cast<std::size_t>(n));
+      waitMs = 0;
+    }
+    return true;
+  };
+  testsupport::Patience patience(timeoutMs);
+  int status = 0;
+  for (;;) {
+    if (waitpid(pid, &status, WNOHANG) == pid) break;
+    if (!patience.Going(CpuTicks(pid))) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      close(master);
+      return -1;
+    }
+    drain(5);
+  }
+  drain(0);
+  close(master);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 const char* GameBinary() { return VARLO_GAME_BIN; }

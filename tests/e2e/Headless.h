@@ -16,6 +16,7 @@ namespace e2e {
 struct Process {
   pid_t pid = -1;
   std::string stderrPath;
+  long peakKb = 0;  // its peak resident memory in KB, once WaitFor saw it end
 };
 
 // Starts the headless game in `folder` with the given script text.
@@ -27,6 +28,11 @@ Process StartGame(const std::string& folder, const std::string& script);
 int WaitFor(Process& p, int timeoutMs);
 // Runs to the end.
 int RunGame(const std::string& folder, const std::string& script, int timeoutMs = 20000);
+// Runs to the end with standard input, output and error on a terminal (a
+// pseudo-terminal of its own), as from a shell; `output` gets what it wrote
+// there. The exit code, or -1 as for WaitFor.
+int RunGameOnTerminal(const std::string& folder, const std::string& script, std::string& output,
+                      int timeoutMs = 20000);
 // The demo game folder that mkgame wrote at build time, shared by every
 // end-to-end test: read it in place, never write into it (every run of the
 // game writes its debug log into its folder, so a test that runs the game

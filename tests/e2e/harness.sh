@@ -258,18 +258,26 @@ start_game() {  # FOLDER
   exit 1
 }
 
-# A close request ($xclose) ends the program: it must end cleanly.
-close_game() {
-  step "closing the game"
-  "$xclose" close "Varlo 2 Net" >/dev/null 2>&1 || true
+# Waits for the program ($game_pid) to end, within a scaled bound (else the
+# test ends, saying it did not end WHEN); its exit status in `ended`.
+game_ends() {  # WHEN
   for _ in $(seq "$(patience 300)"); do
     kill -0 "$game_pid" 2>/dev/null || break
     in_time || break
     sleep 0.1
   done
-  if kill -0 "$game_pid" 2>/dev/null; then echo "the game did not end on the close request"; exit 1; fi
-  wait "$game_pid" || { echo "the game ended with an error"; cat "$work/game.log"; exit 1; }
+  if kill -0 "$game_pid" 2>/dev/null; then echo "the game did not end $1"; exit 1; fi
+  ended=0
+  wait "$game_pid" || ended=$?
   game_pid=""
+}
+
+# A close request ($xclose) ends the program: it must end cleanly.
+close_game() {
+  step "closing the game"
+  "$xclose" close "Varlo 2 Net" >/dev/null 2>&1 || true
+  game_ends "on the close request"
+  [ "$ended" -eq 0 ] || { echo "the game ended with an error"; cat "$work/game.log"; exit 1; }
 }
 
 focus() { xdotool search --name "Varlo 2 Net" windowfocus --sync >/dev/null 2>&1 || true; }

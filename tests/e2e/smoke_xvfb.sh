@@ -46,12 +46,13 @@ bounded() {  # PROGRAM ARG...
   return "$rc"
 }
 bounded "$displaytest" || { echo "the display switch test failed"; exit 1; }
-# Started in a folder that is no game folder (no pack, no font), the real
-# program says so on standard error and ends by itself with status 1, its
-# debug log written.
+# Started from a terminal in a folder that is no game folder (no pack, no
+# font), the real program says so on standard error and ends by itself with
+# status 1, its debug log written (without a terminal it shows the message
+# in a window first: smoke_xvfb_failed.sh).
 mkdir "$work/empty"
 status=0
-(cd "$work/empty" && bound=60 bounded "$game" >/dev/null 2>"$work/empty.err") || status=$?
+(cd "$work/empty" && bound=60 bounded script -qec "exec '$game'" "$work/empty.err" </dev/null >/dev/null) || status=$?
 if [ "$status" -ne 1 ] || ! grep -q 'holds neither the resource pack' "$work/empty.err" ||
   ! grep -q "Can't Open Data File : Varlo2.dat" "$work/empty/debug.txt"; then
   echo "the game in an empty folder ended with status $status:"; cat "$work/empty.err"; exit 1

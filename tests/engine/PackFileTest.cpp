@@ -7,8 +7,10 @@
 #include "engine/DataFile.h"
 #include "engine/Files.h"
 #include "engine/PackFile.h"
+#include "engine/FileRefusal.h"
 #include "engine/WvDebug.h"
 #include "gamedata/PackWriter.h"
+#include "heap/HeapMeter.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -334,17 +336,48 @@ TEST_F(PackTest, DamagedEntriesFailCleanly) {
   SetGameRoot(dir_.path());
 }
 
+// A directory entry's fields in a pack's bytes: 0 the hash, 1 the offset,
+// 2 the size.
+std::size_t EntryField(int entry, int field) { return 4 + 12 * static_cast<std::size_t>(entry) + 4 * field; }
+
 // What a directory that opens says of itself, for start-up to tell a
 // damaged pack from one that lacks a file: its order is what every lookup
-// relies on.
+// relies on, and every file's bytes its own. The writer lays the files out
+// in the order of their hashes, as the directory lists them.
 TEST_F(PackTest, ADirectoryThatOpensTellsItsFaults) {
   const std::string good = Build({{"\\a", Pattern(300)}, {"\\b", Pattern(70000)}, {"\\c", ""}});
   ASSERT_GE(good.size(), 4u + 36u);
+  // Four files of their own bytes, and one of none (the last by offset).
+  const std::string four =
+      Build({{"\\a", Pattern(300)}, {"\\b", Pattern(70000)}, {"\\c", Noise(5000)}, {"\\d", Noise(900, 2)}, {"\\e", ""}});
+  int empty = 0;  // the file of no bytes, and the others in the order of their bytes
+  std::vector<int> byOffset;
+  for (int i = 0; i < 5; ++i) {
+    if (Le32At(four, EntryField(i, 2)) == 0) empty = i;
+    else byOffset.push_back(i);
+  }
+  ASSERT_EQ(byOffset.size(), 4u);
+  const auto offsetOf = [&](int entry) { return Le32At(four, EntryField(entry, 1)); };
+  const auto changed = [](std::string bytes, std::size_t at, std::uint32_t value) {
+    PutLe32At(bytes, at, value);
+    return bytes;
+  };
+  const auto overlap = [](int a, int b) {
+    return "its directory's entries overlap: entries " + std::to_string(std::min(a, b) + 1) + " and " +
+           std::to_string(std::max(a, b) + 1) + " of its 5 share bytes";
+  };
+  const int first = byOffset[0], second = byOffset[1], third = byOffset[2];
+  // The first block's stored size of the second file made to run into the third.
+  std::string longBlock = four;
+  const std::uint32_t into = offsetOf(third) - offsetOf(second) + 1;
+  longBlock[offsetOf(second)] = static_cast<char>(std::min<std::uint32_t>(into, 0xFFFF) & 0xFF);
+  longBlock[offsetOf(second) + 1] = static_cast<char>(std::min<std::uint32_t>(into, 0xFFFF) >> 8);
   struct Case {
     const char* what;
     std::string bytes;
     bool inOrder;
-    std::string fault;
+    std::string fault;   // DirectoryFault
+    std::string layout;  // LayoutFault
   };
   std::string swapped = good;  // the first two entries change places
   std::swap_ranges(swapped.begin() + 4, swapped.begin() + 16, swapped.begin() + 16);
@@ -352,20 +385,181 @@ TEST_F(PackTest, ADirectoryThatOpensTellsItsFaults) {
   PutLe32At(early, 4 + 12 + 4, 10);
   // (A file of no bytes may end the pack: "whole" holds one.)
   const Case cases[] = {
-      {"whole", good, true, ""},
-      {"no files", std::string("WV\0\0", 4), true, "its directory lists no files"},
-      {"hashes out of order", swapped, false, "its directory is out of order"},
-      {"data inside the directory", early, true, "1 of the 3 files its directory lists lie outside it (cut short or damaged)"},
+      {"whole", good, true, "", ""},
+      {"four files apart", four, true, "", ""},
+      {"no files", std::string("WV\0\0", 4), true, "its directory lists no files", ""},
+      {"hashes out of order", swapped, false, "its directory is out of order", "its directory is out of order"},
+      // Two names may hash alike: the search finds one of them.
+      {"two equal hashes", changed(four, EntryField(1, 0), Le32At(four, EntryField(0, 0))), true, "", ""},
+      {"data inside the directory", early, true, "1 of the 3 files its directory lists lie outside it (cut short or damaged)",
+       ""},
       {"cut after the directory", Build({{"\\a", "1"}, {"\\b", "2"}}).substr(0, 4 + 24), true,
-       "2 of the 2 files its directory lists lie outside it (cut short or damaged)"},
+       "2 of the 2 files its directory lists lie outside it (cut short or damaged)", ""},
+      {"two files at one offset", changed(four, EntryField(third, 1), offsetOf(second)), true, overlap(second, third),
+       overlap(second, third)},
+      {"a file inside another's blocks", changed(four, EntryField(third, 1), offsetOf(second) + 200), true,
+       overlap(second, third), overlap(second, third)},
+      {"a block table that runs into the next file", changed(four, EntryField(first, 2), 0xFFFFFFFFu), true,
+       overlap(first, second), overlap(first, second)},
+      {"a block that runs into the next file", longBlock, true, overlap(second, third), overlap(second, third)},
+      {"a file of no bytes at another's offset", changed(four, EntryField(empty, 1), offsetOf(second)), true, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(WriteAndOpen(c.bytes));
     EXPECT_EQ(pack_.InOrder(), c.inOrder);
     EXPECT_EQ(pack_.DirectoryFault(), c.fault);
+    EXPECT_EQ(pack_.LayoutFault(), c.layout);
     EXPECT_EQ(pack_.DamagedEntries(), 0);
   }
+}
+
+// Every entry of a directory pointed at one file's data, each claiming
+// 4 GB: the first two found share bytes, and no table is read for them.
+TEST_F(PackTest, EveryEntryAtOneFilesDataIsAnOverlap) {
+  const std::string one = Build({{"\\a", Noise(3 * kBlock)}});
+  // 2000 entries, every one claiming 4 GB at the one file's data.
+  std::string pack = "WV";
+  const std::uint16_t count = 2000;
+  pack += static_cast<char>(count & 0xFF);
+  pack += static_cast<char>(count >> 8);
+  const std::uint32_t data = 4 + 12 * count;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::string entry(12, '\0');
+    PutLe32At(entry, 0, i);
+    PutLe32At(entry, 4, data);
+    PutLe32At(entry, 8, 0xFFFFFFFFu);
+    pack += entry;
+  }
+  pack += one.substr(4 + 12);
+  ASSERT_TRUE(WriteAndOpen(pack));
+  EXPECT_EQ(pack_.LayoutFault(), "its directory's entries overlap: entries 1 and 2 of its 2000 share bytes");
+}
+
+// An entry that claims more than its blocks can unpack to (LZO1X gives at
+// most 255 bytes for each stored one) is refused at its open, before a
+// reader could allocate the claim; one whose blocks could give it is not.
+TEST_F(PackTest, AClaimItsBlocksCannotUnpackToIsRefusedAtItsOpen) {
+  const std::string good = Build({{"\\x.bin", Pattern(300)}});
+  const std::uint32_t offset = Le32At(good, 8);
+  const std::uint16_t stored = Le16At(good, offset);
+  ASSERT_GT(stored, 0u);
+  ASSERT_LT(255u * stored, kBlock);
+  struct Case {
+    const char* what;
+    std::uint32_t size;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"its own size", 300, true},
+      {"all its block can give", 255u * stored, true},
+      {"a byte more", 255u * stored + 1, false},
+      {"a whole block", kBlock, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::TempDir game;
+    SetGameRoot(game.path());
+    std::string bytes = good;
+    PutLe32At(bytes, 12, c.size);
+    game.Write("\\Data\\NetRes.dat", bytes);
+    DebugLogClear();
+    ASSERT_TRUE(pack_.Open("\\Data\\NetRes.dat"));
+    TPackFile f;
+    EXPECT_EQ(f.Open("\\x.bin", &pack_), c.opens ? 1 : 0);
+    if (c.opens) continue;
+    const std::string why = "its entry in the resource pack claims more bytes than its blocks can unpack to";
+    EXPECT_STREQ(f.Refusal(), why.c_str());
+    EXPECT_EQ(DebugLogText(), "File \"\\x.bin\" refused: " + why + "\r\n");
+    EXPECT_EQ(pack_.FirstDamage(), "\\x.bin: " + why);
+  }
+  pack_.Close();
+  SetGameRoot(dir_.path());
+}
+
+// A read into a block that grows as the bytes arrive: a whole file comes in
+// one allocation of its size, a claim that the blocks do not give costs no
+// more than the first step, and what arrived is held exactly.
+TEST_F(PackTest, AReadIntoABlockAllocatesOnlyWhatArrives) {
+  // 64 MB claimed over 1024 blocks of 300 stored bytes each (they could
+  // unpack to 76 KB each), none of which unpacks.
+  constexpr std::uint32_t kBlocks = 1024;
+  const std::string pack("WV\x02\x00", 4);
+  std::string entries(24, '\0');
+  const std::string whole = Pattern(3 * kBlock + 100);
+  const std::string wholeData = Build({{"\\w.bin", whole}}).substr(4 + 12);
+  const std::uint32_t first = 4 + 24;
+  PutLe32At(entries, 0, TDataFile::HashName("c.bin"));
+  PutLe32At(entries, 4, first);
+  PutLe32At(entries, 8, kBlocks * kBlock);
+  PutLe32At(entries, 12, TDataFile::HashName("w.bin"));
+  PutLe32At(entries, 16, first + 2 * kBlocks + 300 * kBlocks);
+  PutLe32At(entries, 20, static_cast<std::uint32_t>(whole.size()));
+  if (TDataFile::HashName("c.bin") > TDataFile::HashName("w.bin")) {
+    std::swap_ranges(entries.begin(), entries.begin() + 12, entries.begin() + 12);
+  }
+  std::string claim;
+  for (std::uint32_t k = 0; k < kBlocks; ++k) claim += std::string("\x2c\x01", 2);
+  claim += std::string(300 * kBlocks, '\xff');
+  ASSERT_TRUE(WriteAndOpen(pack + entries + claim + wholeData));
+  ASSERT_EQ(pack_.LayoutFault(), "");
+  {
+    TPackFile f;
+    ASSERT_TRUE(f.Open("\\c.bin", &pack_));
+    TMemory out;
+    heapmeter::MarkHeap();
+    EXPECT_EQ(f.ReadInto(out, kBlocks * kBlock), 0u);
+    EXPECT_LE(heapmeter::HeapPeakSinceMark(), (1u << 20) + kBlock + 4096);
+    EXPECT_EQ(out.Data(), nullptr);
+    EXPECT_EQ(out.Size(), 0u);
+  }
+  {
+    TPackFile f;
+    ASSERT_TRUE(f.Open("\\w.bin", &pack_));
+    TMemory out;
+    const long before = heapmeter::AllocationCount();
+    ASSERT_EQ(f.ReadInto(out, static_cast<std::uint32_t>(whole.size())), whole.size());
+    EXPECT_EQ(heapmeter::AllocationCount() - before, 1);
+    EXPECT_TRUE(std::string(reinterpret_cast<const char*>(out.Data()), out.Size()) == whole);
+    // A part of it, from a position inside a block.
+    ASSERT_EQ(f.Seek(kBlock + 7, 0), kBlock + 7);
+    ASSERT_EQ(f.ReadInto(out, 1000), 1000u);
+    EXPECT_TRUE(std::string(reinterpret_cast<const char*>(out.Data()), out.Size()) == whole.substr(kBlock + 7, 1000));
+  }
+  // A disk file larger than the first step comes whole, grown as it came.
+  const std::string large = Noise(3u << 20);
+  dir_.Write("\\large.bin", large);
+  TPackFile disk;
+  ASSERT_TRUE(disk.Open("\\large.bin", &pack_));
+  TMemory out;
+  ASSERT_EQ(disk.ReadInto(out, 5u << 20), large.size());
+  EXPECT_EQ(out.Size(), large.size());
+  EXPECT_TRUE(std::string(reinterpret_cast<const char*>(out.Data()), out.Size()) == large);
+}
+
+// A file that came from the pack and unpacked, but that its reader refused,
+// is damage of the pack; the same name refused from disk, or a file of the
+// pack never opened, is not.
+TEST_F(PackTest, AReadersRefusalOfAFileThePackGaveIsDamageOfThePack) {
+  dir_.Write("\\disk.txt", "disk");
+  ASSERT_TRUE(WriteAndOpen(Build({{"\\given.txt", "pack"}, {"\\never.txt", "pack"}})));
+  DataFile.Close();
+  // The refusals are told to the game's pack, DataFile.
+  ASSERT_TRUE(DataFile.Open("\\Data\\NetRes.dat"));
+  TPackFile f;
+  ASSERT_TRUE(f.Open("\\given.txt"));
+  ASSERT_TRUE(f.Open("\\disk.txt"));
+  LogRefusedFile("\\disk.txt", "not a font");
+  FirstRefusal("\\never.txt", "not a font");
+  EXPECT_EQ(DataFile.DamagedEntries(), 0);
+  SetDataDir("\\");
+  LogRefusedFile("given.txt", "not a BMP (no \"BM\" at its start)");
+  EXPECT_EQ(DataFile.DamagedEntries(), 1);
+  EXPECT_EQ(DataFile.FirstDamage(), "\\given.txt: not a BMP (no \"BM\" at its start)");
+  // A reader that writes its own line tells it the same way.
+  EXPECT_TRUE(FirstRefusal("\\given.txt", "not a sprite file"));
+  EXPECT_EQ(DataFile.DamagedEntries(), 2);
+  DataFile.Close();
 }
 
 TEST_F(PackTest, WriterRefusesNamesItCannotTellApart) {

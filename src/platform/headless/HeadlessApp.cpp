@@ -1,5 +1,7 @@
 // Application loop, window and message box of the headless build. Events
 // come from the script (Script.h); nothing is shown.
+#include <unistd.h>
+
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
@@ -303,6 +305,16 @@ int ExitStatus() { return 0; }
 void MessageBox(WindowId, const char* text, const char* caption) {
   std::fprintf(stderr, "message box [%s]: %s\n", caption ? caption : "", text ? text : "");
   TraceRaw(std::string("message box \"") + (text ? text : "") + "\"");
+}
+
+void ShowFailedStart(const char* text, const char* caption) {
+  if (isatty(STDERR_FILENO)) return;
+  std::string shown;
+  for (const char* c = text ? text : ""; *c; ++c) {
+    if (*c == '\n') shown += "\\n";
+    else shown += *c;
+  }
+  TraceRaw(std::string("failed start window [") + (caption ? caption : "") + "] \"" + shown + "\"");
 }
 
 bool AcquireInstanceLock() {

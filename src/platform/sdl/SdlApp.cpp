@@ -1,5 +1,6 @@
 // Application loop, main window and message box over SDL2.
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -160,6 +161,13 @@ void MessageBox(WindowId, const char* text, const char* caption) {
   // Also on the console: a box may not be seen, or not shown at all.
   std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption ? caption : "", text ? text : "", g_window);
+}
+
+void ShowFailedStart(const char* text, const char* caption) {
+  // No display, no window: standard error holds the message.
+  if (isatty(STDERR_FILENO) || g_exitStatus != 0) return;
+  // Not owned by the game's window, which was never shown.
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption ? caption : "", text ? text : "", nullptr);
 }
 
 int ExitStatus() { return g_exitStatus; }
