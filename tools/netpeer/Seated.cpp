@@ -43,6 +43,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -386,6 +387,23 @@ int RunChurn(const SeatedOptions& o, double end) {
   return lost && seated == 0 ? 1 : 0;
 }
 
+// Letters of other scripts, digits and strokes that read as a Latin
+// letter. Tables of their own: clang 14 crashes on these literals inside
+// a braced list handed to a call.
+struct LetterForm {
+  char latin;
+  const char* form;
+};
+constexpr LetterForm kGreekForms[] = {{'A', "Α"_gb}, {'B', "Β"_gb}, {'E', "Ε"_gb}, {'H', "Η"_gb}, {'K', "Κ"_gb},
+                                      {'M', "Μ"_gb}, {'N', "Ν"_gb}, {'O', "Ο"_gb}, {'P', "Ρ"_gb}, {'T', "Τ"_gb},
+                                      {'X', "Χ"_gb}, {'Y', "Υ"_gb}, {'Z', "Ζ"_gb}, {'o', "ο"_gb}, {'a', "α"_gb}};
+constexpr LetterForm kCyrillicForms[] = {{'A', "А"_gb}, {'B', "В"_gb}, {'C', "С"_gb}, {'E', "Е"_gb}, {'H', "Н"_gb},
+                                         {'K', "К"_gb}, {'M', "М"_gb}, {'O', "О"_gb}, {'P', "Р"_gb}, {'T', "Т"_gb},
+                                         {'X', "Х"_gb}, {'a', "а"_gb}, {'c', "с"_gb}, {'e', "е"_gb}, {'o', "о"_gb},
+                                         {'p', "р"_gb}, {'x', "х"_gb}, {'y', "у"_gb}};
+constexpr LetterForm kDigitForms[] = {{'O', "0"}, {'o', "0"}, {'l', "1"}, {'I', "1"}};
+constexpr LetterForm kStrokeForms[] = {{'l', "I"}, {'I', "l"}};
+
 // Names that show as `name` does: blanks at either end, the full-width
 // space, the full-width letters, and one no character screen makes; then
 // names that read as it: a letter of another script or a digit for one of
@@ -403,21 +421,16 @@ std::vector<std::string> LookAlikes(const std::string& name) {
   }
   std::vector<std::string> forms = {name + " ", " " + name, name + "\xA1\xA1", wide, name + "\x01"};
   // The first letter of the name that has a form in the table, in it.
-  const auto firstOf = [&](const std::vector<std::pair<char, std::string>>& table) {
+  const auto firstOf = [&](std::span<const LetterForm> table) {
     for (std::size_t i = 0; i < name.size(); ++i)
-      for (const auto& [latin, form] : table)
-        if (name[i] == latin) return name.substr(0, i) + form + name.substr(i + 1);
+      for (const LetterForm& f : table)
+        if (name[i] == f.latin) return name.substr(0, i) + f.form + name.substr(i + 1);
     return name;
   };
-  const std::string greek = firstOf({{'A', "Α"_gb}, {'B', "Β"_gb}, {'E', "Ε"_gb}, {'H', "Η"_gb}, {'K', "Κ"_gb},
-                                     {'M', "Μ"_gb}, {'N', "Ν"_gb}, {'O', "Ο"_gb}, {'P', "Ρ"_gb}, {'T', "Τ"_gb},
-                                     {'X', "Χ"_gb}, {'Y', "Υ"_gb}, {'Z', "Ζ"_gb}, {'o', "ο"_gb}, {'a', "α"_gb}});
-  const std::string cyrillic = firstOf({{'A', "А"_gb}, {'B', "В"_gb}, {'C', "С"_gb}, {'E', "Е"_gb}, {'H', "Н"_gb},
-                                        {'K', "К"_gb}, {'M', "М"_gb}, {'O', "О"_gb}, {'P', "Р"_gb}, {'T', "Т"_gb},
-                                        {'X', "Х"_gb}, {'a', "а"_gb}, {'c', "с"_gb}, {'e', "е"_gb}, {'o', "о"_gb},
-                                        {'p', "р"_gb}, {'x', "х"_gb}, {'y', "у"_gb}});
-  const std::string digit = firstOf({{'O', "0"}, {'o', "0"}, {'l', "1"}, {'I', "1"}});
-  const std::string stroke = firstOf({{'l', "I"}, {'I', "l"}});
+  const std::string greek = firstOf(kGreekForms);
+  const std::string cyrillic = firstOf(kCyrillicForms);
+  const std::string digit = firstOf(kDigitForms);
+  const std::string stroke = firstOf(kStrokeForms);
   for (const std::string& form : {greek, cyrillic, digit, stroke, name + "·"_gb})
     if (form != name) forms.push_back(form);
   return forms;
