@@ -538,7 +538,6 @@ std::string ResolveDiskPath(std::string_view fullPath, bool forWrite) {
   return Resolve(fullPath, forWrite, leaves);
 }
 
-
 TFile::~TFile() { Close(); }
 
 int TFile::Open(std::string_view name) {
