@@ -6,7 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/FileRefusal.h"
 
 constinit TDataFile DataFile;
 
@@ -37,7 +36,7 @@ int TDataFile::Open(std::string_view name) {
   refusal_ = nullptr;
   if (!LzoReady()) return 0;
   file_ = std::make_unique<TFile>();
-  if (!file_->Open(name)) return Refuse(DiskRefusal(name));
+  if (!file_->Open(name)) return Refuse(file_->Refusal());
   const std::int64_t size = file_->Size();
   unsigned char head[4] = {};
   if (size == 0) return Refuse("empty");

@@ -65,4 +65,6 @@ void LogRefusedFile(std::string_view name, std::string_view why) {
   LogOnce(name, "refused", why);
 }
 
+void LogRefusedOnDisk(std::string_view name, std::string_view why) { LogOnce(name, "refused", why); }
+
 void LogDamagedFile(std::string_view name, std::string_view what) { LogOnce(name, "damaged", what); }

@@ -18,6 +18,11 @@ const char* DiskRefusal(std::string_view name);
 // refused file that the resource pack gave is damage of the pack
 // (TDataFile::NoteRefusal), as it is for FirstRefusal.
 void LogRefusedFile(std::string_view name, std::string_view why);
+// The same line for what stands at a name on disk, refused before a byte of
+// it was read (TFile::Refusal: a FIFO, a folder, a link refused, a path
+// that leaves the game folder): whatever the pack holds by that name is
+// none of it, and no damage of the pack.
+void LogRefusedOnDisk(std::string_view name, std::string_view why);
 // Writes `File "<data path>" damaged: <what>` for a file that is used all
 // the same, as far as it goes; once per file and text.
 void LogDamagedFile(std::string_view name, std::string_view what);

@@ -293,7 +293,7 @@ void SayLeaves(std::string_view fullPath) {
   if (!root.empty() && name.size() > root.size() && name.substr(0, root.size()) == root && name[root.size()] == '\\') {
     name.remove_prefix(root.size());
   }
-  LogRefusedFile(name, kLeavesGameFolder);
+  LogRefusedOnDisk(name, kLeavesGameFolder);
 }
 
 // Finds the parts below `base` (taken as it is) without regard to case.
@@ -421,7 +421,7 @@ Walk WalkToFolder(std::string_view fullPath, bool forWrite, WalkedPath& out) {
 // A walk that refused a file says so once, naming the link.
 Walk WalkAndSay(std::string_view name, bool forWrite, WalkedPath& out) {
   const Walk walk = WalkToFolder(MakeFullPath(name), forWrite, out);
-  if (walk == Walk::Refused) LogRefusedFile(name, out.why);
+  if (walk == Walk::Refused) LogRefusedOnDisk(name, out.why);
   return walk;
 }
 
@@ -538,7 +538,6 @@ std::string ResolveDiskPath(std::string_view fullPath, bool forWrite) {
   return Resolve(fullPath, forWrite, leaves);
 }
 
-
 TFile::~TFile() { Close(); }
 
 int TFile::Open(std::string_view name) {
@@ -589,7 +588,7 @@ int TFile::OpenSaved(std::string_view name, std::string* why) {
     struct stat st {};
     if (error == ELOOP) {
       refusal_ = "it is a symbolic link";
-      LogRefusedFile(name, refusal_);
+      LogRefusedOnDisk(name, refusal_);
     } else if (fstatat(walked.folder.Get(), walked.base.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
       refusal_ = NotOpened(st, error);
     }

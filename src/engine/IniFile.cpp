@@ -314,7 +314,7 @@ int TMyIniFile::Open(std::string_view name) {
   TFile file;
   if (!file.Open(name)) {
     // Something there that is no file: said, then looked for in the pack.
-    if (const char* why = file.Refusal()) LogRefusedFile(name, why);
+    if (const char* why = file.Refusal()) LogRefusedOnDisk(name, why);
     return LoadFromPack(name);
   }
   if (file.Size() < 0 || file.Size() > kMaxIniFileSize) {

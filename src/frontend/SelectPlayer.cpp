@@ -10,7 +10,6 @@
 
 #include "engine/DataFile.h"
 #include "engine/DxDraw.h"
-#include "engine/FileRefusal.h"
 #include "engine/Files.h"
 #include "engine/Gb2312.h"
 #include "engine/IniFile.h"
@@ -122,8 +121,8 @@ void TWvSelectPlayer::LoadPlayerInfo() {
       if (!read) why = "a read failed";
     }
   } else if (why.empty() && !ResolveDiskPath(MakeFullPath(kPlayerInfo)).empty()) {
-    const char* refusal = DiskRefusal(kPlayerInfo);
-    why = refusal ? refusal : "it cannot be opened";
+    // What the open found there (a folder, a FIFO, no read permission).
+    why = file.Refusal() ? file.Refusal() : "it cannot be opened";
   }
   file.Close();
   if (!why.empty()) Damaged(why);

@@ -83,14 +83,13 @@ int StartUpFailed() {
 constexpr const char* kPack = "\\Data\\NetRes.dat";
 
 // Why the resource pack keeps the game from starting, empty when it does
-// not: an entry read so far was damaged (or its reader refused it), its
-// directory is out of order (a lookup then misses files it holds) or its
-// entries share bytes, or, when not one font could be read, it is there at
-// all (refused, or open and holding none of them).
+// not: an entry read so far was damaged (or its reader refused it), or,
+// when not one font could be read, it is there at all (refused, or open and
+// holding none of them). A directory out of order or whose entries share
+// bytes ended the start before anything was read from it.
 std::string PackDamage(bool anyFont) {
   if (DataFile.IsOpen()) {
     if (DataFile.DamagedEntries() > 0) return "the packed file " + DataFile.FirstDamage();
-    if (std::string fault = DataFile.LayoutFault(); !fault.empty()) return fault;
     if (anyFont) return {};
     const std::string fault = DataFile.DirectoryFault();
     return fault.empty() ? "none of the fonts can be read from it or from the folder" : fault;
@@ -107,10 +106,6 @@ int PackDamaged(const std::string& why) {
                  fonts + ": put the game's files back in place. The debug log so far:");
   return 0;
 }
-
-}  // namespace
-
-namespace {
 
 // The length of the UTF-8 character at line[i], 0 when none starts there.
 std::size_t Utf8At(std::string_view line, std::size_t i) {

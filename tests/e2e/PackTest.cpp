@@ -1,5 +1,6 @@
 // The demo game folder's resource pack, and start-up with a damaged one.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -336,6 +337,38 @@ TEST(DemoPack, TwoEqualHashesInTheDirectoryStillStart) {
       << e2e::ReadFile(game + "/.e2e-stderr.txt");
   EXPECT_TRUE(e2e::Has(e2e::ReadFile(trace), "0 state 3\n")) << e2e::ReadFile(trace);
   EXPECT_FALSE(e2e::Has(e2e::ReadFile(game + "/debug.txt"), "NetRes.dat")) << e2e::ReadFile(game + "/debug.txt");
+}
+
+// What stands on disk in place of a file the pack holds (a FIFO, a folder)
+// is named and passed over for the pack's file: the pack is not damaged by
+// it, even where the start reads the name twice (the option panel's two
+// sliders share one knob's layout).
+TEST(DemoPack, AFileOnDiskInPlaceOfAPackedOneIsNoDamageOfThePack) {
+  const std::string knob = "\\ini\\ui\\option\\Knob.ini";
+  ASSERT_GE(IndexOf(e2e::DemoFolder(), knob), 0);
+  struct InPlace {
+    const char* what;
+    bool fifo;
+    const char* said;
+  };
+  for (const InPlace& in : {InPlace{"a FIFO", true, "a FIFO, not a regular file"},
+                            InPlace{"a folder", false, "a directory, not a regular file"}}) {
+    SCOPED_TRACE(in.what);
+    testsupport::TempDir dir;
+    const std::string game = dir.path() + "/game";
+    ASSERT_TRUE(e2e::MakeGameFolder(game));
+    const std::string path = game + "/ini/ui/option/Knob.ini";
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    if (in.fifo) ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    else ASSERT_TRUE(std::filesystem::create_directory(path));
+    const std::string trace = dir.path() + "/trace.txt";
+    ASSERT_EQ(e2e::RunGame(game, "0 instance e2e-disk-in-place\n0 trace " + trace + "\n5 quit\n"), 0)
+        << e2e::ReadFile(game + "/.e2e-stderr.txt");
+    EXPECT_TRUE(e2e::Has(e2e::ReadFile(trace), "0 state 3\n")) << e2e::ReadFile(trace);
+    const std::string log = e2e::ReadFile(game + "/debug.txt");
+    EXPECT_TRUE(LogHas(game, "File \"" + knob + "\" refused: " + in.said)) << log;
+    EXPECT_FALSE(e2e::Has(log, "NetRes.dat")) << log;
+  }
 }
 
 // A packed file read later, in the game, that turns out damaged names

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "engine/Files.h"
 #include "engine/PackFile.h"
 #include "engine/FileRefusal.h"
+#include "engine/IniFile.h"
 #include "engine/WvDebug.h"
 #include "gamedata/PackWriter.h"
 #include "heap/HeapMeter.h"
@@ -559,6 +562,33 @@ TEST_F(PackTest, AReadersRefusalOfAFileThePackGaveIsDamageOfThePack) {
   // A reader that writes its own line tells it the same way.
   EXPECT_TRUE(FirstRefusal("\\given.txt", "not a sprite file"));
   EXPECT_EQ(DataFile.DamagedEntries(), 2);
+  DataFile.Close();
+}
+
+// What stands on disk at a packed file's name and is refused before a byte
+// of it is read (a FIFO, a folder) is named, and is no damage of the pack,
+// however often the name is read: an INI is looked for on disk first, and
+// the pack gave it the last time.
+TEST_F(PackTest, WhatStandsOnDiskAtAPackedNameIsNoDamageOfThePack) {
+  const std::string layout = "[Init]\r\nLeft=7\r\n";
+  ASSERT_TRUE(WriteAndOpen(Build({{"\\ini\\fifo.ini", layout}, {"\\ini\\folder.ini", layout}})));
+  pack_.Close();
+  ASSERT_TRUE(DataFile.Open("\\Data\\NetRes.dat"));
+  ASSERT_TRUE(std::filesystem::create_directory(dir_.path() + "/ini"));
+  ASSERT_EQ(mkfifo((dir_.path() + "/ini/fifo.ini").c_str(), 0644), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(dir_.path() + "/ini/folder.ini"));
+  for (int read = 0; read < 2; ++read) {
+    for (const char* name : {"\\ini\\fifo.ini", "\\ini\\folder.ini"}) {
+      TMyIniFile ini;
+      ASSERT_EQ(ini.Open(name), 1) << name;
+      EXPECT_EQ(ini.ReadInteger("Init", "Left", 0), 7) << name;
+    }
+  }
+  EXPECT_EQ(DataFile.DamagedEntries(), 0) << DataFile.FirstDamage();
+  const std::string log = DebugLogText();
+  EXPECT_NE(log.find("File \"\\ini\\fifo.ini\" refused: a FIFO, not a regular file"), std::string::npos) << log;
+  EXPECT_NE(log.find("File \"\\ini\\folder.ini\" refused: a directory, not a regular file"), std::string::npos)
+      << log;
   DataFile.Close();
 }
 
