@@ -253,8 +253,10 @@ class VNetPlayerSet {
   void SeatWaiting();
   // A name as the log can hold it: no control bytes.
   static void LogText(const char* name, char (&shown)[32]);
-  // On the host: the player of a seat gave it up (left or was dropped).
-  void SeatGivenUp(std::int32_t slot);
+  // A seat's player leaves it (left or dropped): what a credit for it still
+  // needs of the player is kept until someone else takes the seat, and on
+  // the host its machine is charged for the seat given up (the seat pace).
+  void SeatLeft(std::int32_t slot);
   // On the host: a player's death told by its victim's machine counts for
   // the killer it names when that one is no player, or a seated player who
   // reached the victim lately; else for nobody (the victim itself). The
@@ -277,9 +279,6 @@ class VNetPlayerSet {
   void CountCredit(int killer, int victim, std::uint32_t dpid);
   // CountKill with the victim's team and name given.
   void CountKillOf(int killer, int victim, std::int32_t victimTeam, const char* victimName);
-  // A seat's player leaves it (left or dropped): what a credit for it still
-  // needs of the player is kept until someone else takes the seat.
-  void SeatLeft(std::int32_t slot);
   // The host's end of the game: the score, to all, then the session end.
   void FinishGame();
   // Leaves the game for the session end screen, with a score worked out

@@ -250,8 +250,20 @@ void VNetPlayerSet::LogText(const char* name, char (&shown)[32]) {
   shown[n] = 0;
 }
 
-void VNetPlayerSet::SeatGivenUp(std::int32_t slot) {
-  if (!IsHost() || slot < 0 || slot >= kSlots) return;
+void VNetPlayerSet::SeatLeft(std::int32_t slot) {
+  if (slot < 0 || slot >= kSlots || !players_[slot].Occupied()) return;
+  const VNetPlayer& p = players_[slot];
+  LeftSeat& left = left_[slot];
+  left = LeftSeat{};
+  left.dpid = p.Dpid();
+  left.team = p.team;
+  std::memcpy(left.name, p.name, sizeof left.name);
+  left.name[sizeof left.name - 1] = 0;
+  const TNpc& npc = Npc[100 + slot];
+  left.placed = p.FigureLoaded() && npc.Taken();
+  left.column = npc.MapX;
+  left.row = npc.MapY;
+  if (!IsHost()) return;
   seatPace_.Left(seatAddress_[slot], plat::GetTickCount());
   seatAddress_[slot] = 0;
 }
@@ -565,21 +577,6 @@ void VNetPlayerSet::SettleCredits(std::int32_t taken, bool oldest) {
   heldDeathCount_ = kept;
 }
 
-void VNetPlayerSet::SeatLeft(std::int32_t slot) {
-  if (slot < 0 || slot >= kSlots || !players_[slot].Occupied()) return;
-  const VNetPlayer& p = players_[slot];
-  LeftSeat& left = left_[slot];
-  left = LeftSeat{};
-  left.dpid = p.Dpid();
-  left.team = p.team;
-  std::memcpy(left.name, p.name, sizeof left.name);
-  left.name[sizeof left.name - 1] = 0;
-  const TNpc& npc = Npc[100 + slot];
-  left.placed = p.FigureLoaded() && npc.Taken();
-  left.column = npc.MapX;
-  left.row = npc.MapY;
-}
-
 void VNetPlayerSet::ShowScore(int mode) {
   const std::int32_t red = TeamTotal(NetTeam::Red);
   const std::int32_t white = TeamTotal(NetTeam::White);
@@ -651,7 +648,6 @@ void VNetPlayerSet::KickPlayer(std::uint32_t dpid) {
   const NetWorld& world = NetWorldTable();
   world.chatLine(line, world.red(), 1);
   plat::Trace("net kick %d dpid %u", static_cast<int>(slot), dpid);
-  SeatGivenUp(slot);
   SeatLeft(slot);
   p.RemoveNpc();
   p.Reset();
