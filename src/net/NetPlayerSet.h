@@ -242,8 +242,8 @@ class VNetPlayerSet {
   // The host refuses a joiner: told why (and when it may try again), then
   // dropped, seated nowhere, announced to nobody; logged by the count of
   // refusals of its kind.
-  void RefuseJoiner(std::uint32_t dpid, const char* why, const char* name, std::uint32_t& count,
-                    NetJoinRefusal reason, std::uint32_t waitMs = 0);
+  void RefuseJoiner(std::uint32_t dpid, const char* why, const char* name, NetJoinRefusal reason,
+                    std::uint32_t waitMs = 0);
   // Seats the joiner, refuses it, or leaves it waiting for a silent seat of
   // its name (false: it waits), as of `since`, when its arrival was seen.
   bool TrySeat(std::uint32_t dpid, std::uint32_t since, std::uint32_t now);
@@ -382,11 +382,12 @@ class VNetPlayerSet {
   std::uint32_t earlyDeaths_ = 0;
   std::uint32_t chatDropped_ = 0;
   std::uint32_t strays_ = 0;
-  // Deaths the host credited to nobody; joiners it refused for a name in
-  // use, a name no screen makes, a machine that seats players too often,
-  // no seat free.
+  // Deaths the host credited to nobody; joiners it refused, by the reason
+  // of the word it sent them (a machine that seats players too often, a
+  // name in use, a name no screen makes or that holds the chat's
+  // separator, no seat free).
   std::uint32_t uncredited_ = 0;
-  std::uint32_t refusedNames_[4] = {};
+  std::uint32_t refused_[static_cast<std::uint32_t>(NetJoinRefusal::Full) + 1] = {};
 
   // The host's pace of each machine's seats, and the machine of each seat.
   VNetSeatPace seatPace_;
