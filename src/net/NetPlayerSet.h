@@ -64,9 +64,10 @@ class VNetPlayerSet {
   int CreateLocalPlayer();
 
   // --- arrival (receive thread) -----------------------------------------
-  // Counts the bytes, drops a type no machine sends (a log line), checks
-  // the message against its type's table row and files it into a slot's
-  // queue; 1001 is kept for the join.
+  // Counts the bytes (on the host, notes when the sender's seat was last
+  // heard), keeps the host's word that turned our join away, drops a type
+  // no machine sends (a log line), checks the message against its type's
+  // table row and files it into a slot's queue; 1001 is kept for the join.
   void PushMessage(const std::uint8_t* data, std::uint32_t size, std::uint32_t sender);
   // The session-init message kept for the join, once; false when none came.
   bool TakeSessionHostInit(std::unique_ptr<std::uint8_t[]>& data, std::uint32_t& size, std::uint32_t& sender);
@@ -82,8 +83,11 @@ class VNetPlayerSet {
   bool JoinRefusal(NetJoinRefused& word) const;
 
   // --- once a frame (main thread) ---------------------------------------
-  // Carries out an end of the game found since the last frame, then one
-  // message and the pings of each active slot.
+  // Carries out an end of the game found since the last frame, then drops
+  // the members the host is to drop, applies one message of each active
+  // slot (more on a client far behind on it) and its pings, and on the host
+  // tries the joiners that wait for a silent seat again and settles the
+  // deaths that may be settled now.
   void DispatchAll();
 
   // --- senders (main thread) --------------------------------------------
@@ -145,7 +149,10 @@ class VNetPlayerSet {
   void ResetPing(std::int32_t slot);
   // Seats a player: slot number, character 100 + slot, DPID, kind, team,
   // kills. The slot's queue is emptied, so that nothing of an earlier
-  // player in the slot reaches the new one.
+  // player in the slot reaches the new one. The deaths of the seat's last
+  // player that still wait on the host are settled first (every machine
+  // hears whom they count for before it hears of the new player), and the
+  // player who left the seat last is forgotten.
   void SetPlayer(std::int32_t slot, std::uint32_t dpid, std::int32_t kind, std::int32_t team, std::int32_t kills);
   // Loads the figure of a remote slot and places its character.
   void PlaceRemote(std::int32_t slot, std::int32_t column, std::int32_t row);
