@@ -45,6 +45,14 @@ std::int32_t Number(const char* text, bool present) {
   return static_cast<std::int32_t>(value > kMax ? kMax : value);
 }
 
+// The list's words on a join that did not end in the game, whether the
+// list found it out or the session host said so.
+constexpr const char* kJoinFailedText = "加入游戏失败."_gb;
+constexpr const char* kNameTakenText = "已有一个角色使用了相同的姓名,请换一个名字重新加入."_gb;
+void FullText(char (&text)[80], int seats) {
+  std::snprintf(text, sizeof text, "游戏中只能容纳%d个角色."_gb, seats);
+}
+
 // A text field of a record, which may fill its array without a NUL.
 template <std::size_t N>
 void CopyField(char (&out)[N + 1], const char (&field)[N]) {
@@ -106,16 +114,16 @@ void TWvSelectSession::ShowJoinRefusal() {
       std::snprintf(text, sizeof text, "加入游戏过于频繁,请%u秒后重新加入."_gb, static_cast<unsigned>(word.seconds));
       break;
     case NetJoinRefusal::NameInUse:
-      CopyText(text, sizeof text, "已有一个角色使用了相同的姓名,请换一个名字重新加入."_gb);
+      CopyText(text, sizeof text, kNameTakenText);
       break;
     case NetJoinRefusal::NameNotMade:
       CopyText(text, sizeof text, "这个名字不能使用,请换一个名字重新加入."_gb);
       break;
     case NetJoinRefusal::Full:
-      std::snprintf(text, sizeof text, "游戏中只能容纳%d个角色."_gb, static_cast<int>(plat::kNetMaxPlayers));
+      FullText(text, static_cast<int>(plat::kNetMaxPlayers));
       break;
     default:
-      CopyText(text, sizeof text, "加入游戏失败."_gb);
+      CopyText(text, sizeof text, kJoinFailedText);
       break;
   }
   SetMessage(text);
@@ -224,7 +232,7 @@ void TWvSelectSession::Ok() {
   const SessionRecord& session = sessions_.rows[row - 1];
   if (session.curPlayers >= session.maxPlayers) {
     char text[80];
-    std::snprintf(text, sizeof text, "游戏中只能容纳%d个角色."_gb, static_cast<int>(session.maxPlayers));
+    FullText(text, static_cast<int>(session.maxPlayers));
     SetMessage(text);
     return;
   }
@@ -232,7 +240,7 @@ void TWvSelectSession::Ok() {
   CopyField(map, session.mapName);
   // A map we do not have, or one that would not load, is no game to join.
   if (!LobbyNetTable().isLocalMap(map) || !LobbyNetTable().mapLoads(map)) {
-    SetMessage("加入游戏失败."_gb);
+    SetMessage(kJoinFailedText);
     return;
   }
   ChosenSession = session;
@@ -272,10 +280,10 @@ void TWvSelectSession::FinishJoin() {
       ScreenSetState(ScreenId::Connect);
       break;
     case kNameTaken:
-      SetMessage("已有一个角色使用了相同的姓名,请换一个名字重新加入."_gb);
+      SetMessage(kNameTakenText);
       break;
     default:
-      SetMessage("加入游戏失败."_gb);
+      SetMessage(kJoinFailedText);
       break;
   }
 }

@@ -233,7 +233,6 @@ void VNetPlayer::OnLeave(std::uint32_t gone) {
   const NetWorld& world = NetWorldTable();
   world.chatLine(line, world.red(), 1);
   plat::Trace("net leave %d dpid %u", static_cast<int>(slot), gone);
-  set.SeatGivenUp(slot);
   set.SeatLeft(slot);
   RemoveNpc();
   Reset();

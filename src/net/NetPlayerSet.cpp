@@ -77,7 +77,7 @@ void VNetPlayerSet::ResetSession() {
   chatDropped_ = 0;
   strays_ = 0;
   uncredited_ = 0;
-  for (auto& n : refusedNames_) n = 0;
+  for (auto& n : refused_) n = 0;
   refusalReason_.store(0, std::memory_order_release);
   refusalSeconds_.store(0, std::memory_order_relaxed);
   seatPace_.Reset();

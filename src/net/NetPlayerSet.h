@@ -64,9 +64,10 @@ class VNetPlayerSet {
   int CreateLocalPlayer();
 
   // --- arrival (receive thread) -----------------------------------------
-  // Counts the bytes, drops a type no machine sends (a log line), checks
-  // the message against its type's table row and files it into a slot's
-  // queue; 1001 is kept for the join.
+  // Counts the bytes (on the host, notes when the sender's seat was last
+  // heard), keeps the host's word that turned our join away, drops a type
+  // no machine sends (a log line), checks the message against its type's
+  // table row and files it into a slot's queue; 1001 is kept for the join.
   void PushMessage(const std::uint8_t* data, std::uint32_t size, std::uint32_t sender);
   // The session-init message kept for the join, once; false when none came.
   bool TakeSessionHostInit(std::unique_ptr<std::uint8_t[]>& data, std::uint32_t& size, std::uint32_t& sender);
@@ -82,8 +83,11 @@ class VNetPlayerSet {
   bool JoinRefusal(NetJoinRefused& word) const;
 
   // --- once a frame (main thread) ---------------------------------------
-  // Carries out an end of the game found since the last frame, then one
-  // message and the pings of each active slot.
+  // Carries out an end of the game found since the last frame, then drops
+  // the members the host is to drop, applies one message of each active
+  // slot (more on a client far behind on it) and its pings, and on the host
+  // tries the joiners that wait for a silent seat again and settles the
+  // deaths that may be settled now.
   void DispatchAll();
 
   // --- senders (main thread) --------------------------------------------
@@ -145,7 +149,10 @@ class VNetPlayerSet {
   void ResetPing(std::int32_t slot);
   // Seats a player: slot number, character 100 + slot, DPID, kind, team,
   // kills. The slot's queue is emptied, so that nothing of an earlier
-  // player in the slot reaches the new one.
+  // player in the slot reaches the new one. The deaths of the seat's last
+  // player that still wait on the host are settled first (every machine
+  // hears whom they count for before it hears of the new player), and the
+  // player who left the seat last is forgotten.
   void SetPlayer(std::int32_t slot, std::uint32_t dpid, std::int32_t kind, std::int32_t team, std::int32_t kills);
   // Loads the figure of a remote slot and places its character.
   void PlaceRemote(std::int32_t slot, std::int32_t column, std::int32_t row);
@@ -242,8 +249,8 @@ class VNetPlayerSet {
   // The host refuses a joiner: told why (and when it may try again), then
   // dropped, seated nowhere, announced to nobody; logged by the count of
   // refusals of its kind.
-  void RefuseJoiner(std::uint32_t dpid, const char* why, const char* name, std::uint32_t& count,
-                    NetJoinRefusal reason, std::uint32_t waitMs = 0);
+  void RefuseJoiner(std::uint32_t dpid, const char* why, const char* name, NetJoinRefusal reason,
+                    std::uint32_t waitMs = 0);
   // Seats the joiner, refuses it, or leaves it waiting for a silent seat of
   // its name (false: it waits), as of `since`, when its arrival was seen.
   bool TrySeat(std::uint32_t dpid, std::uint32_t since, std::uint32_t now);
@@ -253,8 +260,10 @@ class VNetPlayerSet {
   void SeatWaiting();
   // A name as the log can hold it: no control bytes.
   static void LogText(const char* name, char (&shown)[32]);
-  // On the host: the player of a seat gave it up (left or was dropped).
-  void SeatGivenUp(std::int32_t slot);
+  // A seat's player leaves it (left or dropped): what a credit for it still
+  // needs of the player is kept until someone else takes the seat, and on
+  // the host its machine is charged for the seat given up (the seat pace).
+  void SeatLeft(std::int32_t slot);
   // On the host: a player's death told by its victim's machine counts for
   // the killer it names when that one is no player, or a seated player who
   // reached the victim lately; else for nobody (the victim itself). The
@@ -277,9 +286,6 @@ class VNetPlayerSet {
   void CountCredit(int killer, int victim, std::uint32_t dpid);
   // CountKill with the victim's team and name given.
   void CountKillOf(int killer, int victim, std::int32_t victimTeam, const char* victimName);
-  // A seat's player leaves it (left or dropped): what a credit for it still
-  // needs of the player is kept until someone else takes the seat.
-  void SeatLeft(std::int32_t slot);
   // The host's end of the game: the score, to all, then the session end.
   void FinishGame();
   // Leaves the game for the session end screen, with a score worked out
@@ -383,11 +389,12 @@ class VNetPlayerSet {
   std::uint32_t earlyDeaths_ = 0;
   std::uint32_t chatDropped_ = 0;
   std::uint32_t strays_ = 0;
-  // Deaths the host credited to nobody; joiners it refused for a name in
-  // use, a name no screen makes, a machine that seats players too often,
-  // no seat free.
+  // Deaths the host credited to nobody; joiners it refused, by the reason
+  // of the word it sent them (a machine that seats players too often, a
+  // name in use, a name no screen makes or that holds the chat's
+  // separator, no seat free).
   std::uint32_t uncredited_ = 0;
-  std::uint32_t refusedNames_[4] = {};
+  std::uint32_t refused_[static_cast<std::uint32_t>(NetJoinRefusal::Full) + 1] = {};
 
   // The host's pace of each machine's seats, and the machine of each seat.
   VNetSeatPace seatPace_;

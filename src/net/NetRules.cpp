@@ -23,6 +23,9 @@ namespace {
 
 bool IsPlayerNpc(int npc) { return npc >= NpcSlots::kFirstNet && npc <= NpcSlots::kLast; }
 
+// Why the host turns away a joiner whose name reads as a seated player's.
+constexpr const char* kNameInUse = "the name of a seated player";
+
 const char* ModeName(std::int32_t mode) {
   switch (mode) {
     case NetGameMode::DeathMatch: return "死亡模式"_gb;
@@ -101,7 +104,7 @@ void VNetPlayerSet::SeatNewPlayer(std::uint32_t dpid) {
   char name[32] = {};
   std::int32_t figure = 0;
   if (GetPlayerName(dpid, name, &figure))
-    RefuseJoiner(dpid, "the name of a seated player", name, refusedNames_[0], NetJoinRefusal::NameInUse);
+    RefuseJoiner(dpid, kNameInUse, name, NetJoinRefusal::NameInUse);
 }
 
 void VNetPlayerSet::SeatWaiting() {
@@ -125,12 +128,12 @@ bool VNetPlayerSet::TrySeat(std::uint32_t dpid, std::uint32_t since, std::uint32
   // its own, and one that reads as no seated player's: the joiner's own
   // look at the names asks the same.
   if (!IsValidPlayerName(name)) {
-    RefuseJoiner(dpid, "a name no character screen makes", name, refusedNames_[1], NetJoinRefusal::NameNotMade);
+    RefuseJoiner(dpid, "a name no character screen makes", name, NetJoinRefusal::NameNotMade);
     return true;
   }
   if (PlayerNameHoldsChatSeparator(name)) {
     RefuseJoiner(dpid, "a name that holds what a chat line puts between a name and its words", name,
-                 refusedNames_[1], NetJoinRefusal::NameNotMade);
+                 NetJoinRefusal::NameNotMade);
     return true;
   }
   const std::uint32_t address = PlayerAddress(dpid);
@@ -146,7 +149,7 @@ bool VNetPlayerSet::TrySeat(std::uint32_t dpid, std::uint32_t since, std::uint32
     const bool ours = i != LocalSlot() && address != 0 && seatAddress_[i] == address &&
                       std::strncmp(seated.name, name, sizeof seated.name) == 0;
     if (!ours || static_cast<std::int32_t>(heard - since) > 0) {
-      RefuseJoiner(dpid, "the name of a seated player", name, refusedNames_[0], NetJoinRefusal::NameInUse);
+      RefuseJoiner(dpid, kNameInUse, name, NetJoinRefusal::NameInUse);
       return true;
     }
     if (now - heard >= kSilentSeatMs) silent = i;
@@ -158,7 +161,7 @@ bool VNetPlayerSet::TrySeat(std::uint32_t dpid, std::uint32_t since, std::uint32
     char text[16], why[80];
     VNetSeatPace::Text(address, text);
     std::snprintf(why, sizeof why, "from %s, which seats players too often", text);
-    RefuseJoiner(dpid, why, name, refusedNames_[2], NetJoinRefusal::Pace, wait);
+    RefuseJoiner(dpid, why, name, NetJoinRefusal::Pace, wait);
     return true;
   }
   if (waits) return false;
@@ -171,13 +174,13 @@ bool VNetPlayerSet::TrySeat(std::uint32_t dpid, std::uint32_t since, std::uint32
     plat::Trace("net takeover %d dpid %u by %u", static_cast<int>(silent), old, dpid);
     KickPlayer(old);
     if (FindSlot(old) >= 0) {
-      RefuseJoiner(dpid, "the name of a seated player", name, refusedNames_[0], NetJoinRefusal::NameInUse);
+      RefuseJoiner(dpid, kNameInUse, name, NetJoinRefusal::NameInUse);
       return true;
     }
   }
   const std::int32_t slot = FindFreeSlot();
   if (slot < 0) {
-    RefuseJoiner(dpid, "no seat free", name, refusedNames_[3], NetJoinRefusal::Full);
+    RefuseJoiner(dpid, "no seat free", name, NetJoinRefusal::Full);
     return true;
   }
   Seat(dpid, slot, name, figure, address, now);
@@ -223,10 +226,11 @@ void VNetPlayerSet::Seat(std::uint32_t dpid, std::int32_t slot, const char* name
   plat::Trace("net seat %d dpid %u team %d: %s", static_cast<int>(slot), dpid, static_cast<int>(team), NetTraceText(p.name).c_str());
 }
 
-void VNetPlayerSet::RefuseJoiner(std::uint32_t dpid, const char* why, const char* name, std::uint32_t& count,
-                                 NetJoinRefusal reason, std::uint32_t waitMs) {
+void VNetPlayerSet::RefuseJoiner(std::uint32_t dpid, const char* why, const char* name, NetJoinRefusal reason,
+                                 std::uint32_t waitMs) {
   char shown[32];
   LogText(name, shown);
+  std::uint32_t& count = refused_[static_cast<std::uint32_t>(reason)];
   if (LogDue(count)) DebugLog("Player %u came as %s, %s: dropped (%u so far)", dpid, shown, why, count);
   plat::Trace("net refused dpid %u: %s", dpid, NetTraceText(name).c_str());
   // Its game is told why, and when to try again (whole seconds, rounded
@@ -250,8 +254,20 @@ void VNetPlayerSet::LogText(const char* name, char (&shown)[32]) {
   shown[n] = 0;
 }
 
-void VNetPlayerSet::SeatGivenUp(std::int32_t slot) {
-  if (!IsHost() || slot < 0 || slot >= kSlots) return;
+void VNetPlayerSet::SeatLeft(std::int32_t slot) {
+  if (slot < 0 || slot >= kSlots || !players_[slot].Occupied()) return;
+  const VNetPlayer& p = players_[slot];
+  LeftSeat& left = left_[slot];
+  left = LeftSeat{};
+  left.dpid = p.Dpid();
+  left.team = p.team;
+  std::memcpy(left.name, p.name, sizeof left.name);
+  left.name[sizeof left.name - 1] = 0;
+  const TNpc& npc = Npc[100 + slot];
+  left.placed = p.FigureLoaded() && npc.Taken();
+  left.column = npc.MapX;
+  left.row = npc.MapY;
+  if (!IsHost()) return;
   seatPace_.Left(seatAddress_[slot], plat::GetTickCount());
   seatAddress_[slot] = 0;
 }
@@ -565,21 +581,6 @@ void VNetPlayerSet::SettleCredits(std::int32_t taken, bool oldest) {
   heldDeathCount_ = kept;
 }
 
-void VNetPlayerSet::SeatLeft(std::int32_t slot) {
-  if (slot < 0 || slot >= kSlots || !players_[slot].Occupied()) return;
-  const VNetPlayer& p = players_[slot];
-  LeftSeat& left = left_[slot];
-  left = LeftSeat{};
-  left.dpid = p.Dpid();
-  left.team = p.team;
-  std::memcpy(left.name, p.name, sizeof left.name);
-  left.name[sizeof left.name - 1] = 0;
-  const TNpc& npc = Npc[100 + slot];
-  left.placed = p.FigureLoaded() && npc.Taken();
-  left.column = npc.MapX;
-  left.row = npc.MapY;
-}
-
 void VNetPlayerSet::ShowScore(int mode) {
   const std::int32_t red = TeamTotal(NetTeam::Red);
   const std::int32_t white = TeamTotal(NetTeam::White);
@@ -651,7 +652,6 @@ void VNetPlayerSet::KickPlayer(std::uint32_t dpid) {
   const NetWorld& world = NetWorldTable();
   world.chatLine(line, world.red(), 1);
   plat::Trace("net kick %d dpid %u", static_cast<int>(slot), dpid);
-  SeatGivenUp(slot);
   SeatLeft(slot);
   p.RemoveNpc();
   p.Reset();

@@ -42,11 +42,11 @@ bool VNetSeatPace::Spent(const Machine& m, std::uint32_t now) const {
   return !m.used || (CostNow(m.costMs, m.at, now) == 0 && !Owes(m, now));
 }
 
-const VNetSeatPace::Machine* VNetSeatPace::Find(std::uint32_t address, std::uint32_t now, bool& fresh) const {
-  fresh = false;
+const VNetSeatPace::Machine* VNetSeatPace::Find(std::uint32_t address, std::uint32_t now) const {
   for (const Machine& m : machines_)
     if (m.used && m.address == address) return &m;
-  fresh = std::any_of(std::begin(machines_), std::end(machines_), [&](const Machine& m) { return Spent(m, now); });
+  const bool fresh =
+      std::any_of(std::begin(machines_), std::end(machines_), [&](const Machine& m) { return Spent(m, now); });
   return fresh ? nullptr : &shared_;
 }
 
@@ -67,8 +67,7 @@ VNetSeatPace::Machine& VNetSeatPace::Entry(std::uint32_t address, std::uint32_t 
 
 std::uint32_t VNetSeatPace::Wait(std::uint32_t address, std::uint32_t now) const {
   if (Free(address)) return 0;
-  bool fresh = false;
-  const Machine* m = Find(address, now, fresh);
+  const Machine* m = Find(address, now);
   if (!m) return 0;
   std::uint32_t wait = 0;
   const std::uint32_t cost = CostNow(m->costMs, m->at, now);

@@ -72,9 +72,9 @@ class VNetSeatPace {
   bool Owes(const Machine& m, std::uint32_t now) const;
   // Owes nothing: its entry may go to another address.
   bool Spent(const Machine& m, std::uint32_t now) const;
-  // The machine's entry, else null (`fresh` when an entry is free for it,
-  // so that it owes nothing yet).
-  const Machine* Find(std::uint32_t address, std::uint32_t now, bool& fresh) const;
+  // The machine's entry, else the shared one; null when an entry is free
+  // for it (it owes nothing yet).
+  const Machine* Find(std::uint32_t address, std::uint32_t now) const;
   // The machine's entry, taking a free one or else the shared one.
   Machine& Entry(std::uint32_t address, std::uint32_t now);
   void Charge(Machine& m, std::uint32_t units, std::uint32_t now);
