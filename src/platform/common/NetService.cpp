@@ -166,10 +166,16 @@ struct Link {
   bool heard = false;  // a first contact came from it in the discovery's slot
 };
 
-std::vector<Link> Links() {
+// The networks of the interfaces that broadcast; what the slot under way
+// heard of each of `before` stays.
+std::vector<Link> Links(const std::vector<netsource::Interface>& interfaces, const std::vector<Link>& before) {
   std::vector<Link> out;
-  for (const netsource::Interface& i : netsource::Sources::Interfaces())
-    if (i.broadcast && !i.loopback) out.push_back(Link{i.address, i.mask, i.broadcast});
+  for (const netsource::Interface& i : interfaces) {
+    if (!i.broadcast || i.loopback) continue;
+    Link l{i.address, i.mask, i.broadcast};
+    for (const Link& b : before) l.heard = l.heard || (b.heard && b.broadcast == l.broadcast);
+    out.push_back(l);
+  }
   return out;
 }
 
@@ -191,10 +197,6 @@ std::vector<in_addr_t> QueryTargets() {
 }
 
 bool Loopback(in_addr_t address) { return (ntohl(address) >> 24) == 127; }
-
-// How often the hosting service reads its networks again (an interface may
-// come or go).
-constexpr std::uint32_t kLinksMs = 2000;
 
 // ENet pings a quiet peer this often, so a live peer acknowledges
 // something at least as often.
@@ -302,14 +304,13 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
   std::vector<Linger> lingering;
   HostScreen screen;  // the hosted session's, for the intercept
   netwire::AnswerBudget answers;  // the hosted session's discovery answers
-  std::vector<Link> links;        // the networks a lister of it may ask from
-  std::uint32_t linksAt = 0;
-  bool linksRead = false;
   std::vector<netwire::AnswerBudget::Source> picks;
 
-  // What the interfaces say of sources: read as the first socket opens,
-  // again whenever their addresses change.
+  // What the interfaces say of sources, and the networks a lister of the
+  // hosted session may ask from: read as the first socket opens, again
+  // whenever their addresses change.
   netsource::Sources sources;
+  std::vector<Link> links;
   std::unique_ptr<netsource::Watch> sourceWatch;
   bool unfilteredNoted = false;
 
@@ -511,18 +512,23 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
     unfilteredNoted = true;
     Notice("the kernel took no filter of sources: loopback sources by other interfaces rely on route_localnet");
   }
+  void ReadInterfaces() {
+    const std::vector<netsource::Interface> interfaces = netsource::Sources::Interfaces();
+    sources = netsource::Sources(interfaces);
+    links = Links(interfaces, links);
+  }
   void KnowSources() {
     if (sourceWatch) return;
     // Watched first: no change between the reading and the watch is missed.
     sourceWatch = std::make_unique<netsource::Watch>();
-    sources = netsource::Sources(netsource::Sources::Interfaces());
+    ReadInterfaces();
   }
-  // The interfaces' addresses changed: the rules are read again and put on
-  // every socket, and a peer whose address is one machine's no more is
-  // sent nothing more.
+  // The interfaces' addresses changed: the rules and the networks are read
+  // again, the rules put on every socket, and a peer whose address is one
+  // machine's no more is sent nothing more.
   void FollowSources() {
     if (!sourceWatch || !sourceWatch->Changed(NowMs())) return;
-    sources = netsource::Sources(netsource::Sources::Interfaces());
+    ReadInterfaces();
     for (const int fd : {discoverySocket, querySocket, listSocket, enet ? enet->socket : -1})
       if (fd >= 0) Filtered(sources.Attach(fd));
     for (const Linger& l : lingering) sources.Attach(l.host->socket);
@@ -595,14 +601,6 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
     }
     std::uint32_t now = NowMs();
     EndAnswerSlot(now);
-    if (!linksRead || now - linksAt >= kLinksMs) {
-      std::vector<Link> fresh = Links();
-      for (Link& f : fresh)
-        for (const Link& l : links) f.heard = f.heard || (l.heard && l.broadcast == f.broadcast);
-      links = std::move(fresh);
-      linksAt = now;
-      linksRead = true;
-    }
     std::uint8_t buf[512];
     // A flood of queries is read a bounded batch at a time.
     for (int i = 0; i < kQueriesPerPump && !CallWaiting(); ++i) {
