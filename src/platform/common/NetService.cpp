@@ -5,8 +5,6 @@
 #include <arpa/inet.h>
 #include <enet/enet.h>
 #include <fcntl.h>
-#include <ifaddrs.h>
-#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -183,20 +181,10 @@ std::vector<Link> Links(const std::vector<netsource::Interface>& interfaces, con
 // shared port on this machine hears, and every interface's broadcast.
 std::vector<in_addr_t> QueryTargets() {
   std::vector<in_addr_t> out{htonl(0x7FFFFFFF)};  // 127.255.255.255
-  ifaddrs* list = nullptr;
-  if (getifaddrs(&list) == 0) {
-    for (ifaddrs* i = list; i; i = i->ifa_next) {
-      if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET) continue;
-      if (!(i->ifa_flags & IFF_UP) || !(i->ifa_flags & IFF_BROADCAST) || !i->ifa_broadaddr) continue;
-      const in_addr_t b = reinterpret_cast<sockaddr_in*>(i->ifa_broadaddr)->sin_addr.s_addr;
-      if (std::find(out.begin(), out.end(), b) == out.end()) out.push_back(b);
-    }
-    freeifaddrs(list);
-  }
+  for (const netsource::Interface& i : netsource::Sources::Interfaces())
+    if (i.up && i.broadcast && std::find(out.begin(), out.end(), i.broadcast) == out.end()) out.push_back(i.broadcast);
   return out;
 }
-
-bool Loopback(in_addr_t address) { return (ntohl(address) >> 24) == 127; }
 
 // ENet pings a quiet peer this often, so a live peer acknowledges
 // something at least as often.
@@ -230,12 +218,6 @@ bool SetupHost(ENetHost* h, const netsource::Sources& sources) {
   h->intercept = ScreenDatagram;
   netwire::Secure(h);
   return sources.Attach(h->socket);
-}
-
-// A reply goes only to one machine's address.
-void ReplyTo(int fd, const Bytes& data, const sockaddr_in& to, const netsource::Sources& sources) {
-  if (sources.OneMachine(to.sin_addr.s_addr))
-    sendto(fd, data.data(), data.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
 }
 
 }  // namespace
@@ -497,7 +479,7 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
   // Ends a peer at once, as its disconnection would (one begun and not
   // completed ends without a word).
   void Forget(ENetPeer* p) {
-    const bool begun = p->state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT || p->state == ENET_PEER_STATE_CONNECTION_PENDING;
+    const bool begun = netwire::Pending(*p);
     enet_peer_reset(p);
     if (begun) return;
     if (mode == Mode::Hosting) host->OnDisconnect(static_cast<int>(p - enet->peers));
@@ -556,8 +538,8 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
     const Bytes out = netcore::MakeAnswer(a);
     // An answer goes to one machine's address only; the announcement is
     // this host's own broadcast.
-    if (proofs) ReplyTo(discoverySocket, out, to, sources);
-    else sendto(discoverySocket, out.data(), out.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    if (!proofs || sources.OneMachine(to.sin_addr.s_addr))
+      sendto(discoverySocket, out.data(), out.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
   }
 
   Link* LinkOf(in_addr_t address) {
@@ -615,7 +597,7 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
       // A lister asks by broadcast, on its networks and on its own
       // machine's loopback: a query from outside every network of this
       // machine's is no lister's.
-      const bool local = Loopback(from.sin_addr.s_addr);
+      const bool local = netsource::Loopback(from.sin_addr.s_addr);
       Link* const link = local ? nullptr : LinkOf(from.sin_addr.s_addr);
       if (!local && !link) continue;
       now = NowMs();

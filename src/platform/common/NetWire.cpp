@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <random>
 
+#include "platform/common/NetSource.h"
+
 namespace plat::netwire {
 namespace {
 
@@ -113,11 +115,11 @@ std::size_t HeaderSize(unsigned word) {
   return ((word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? 4 : 2) + sizeof(enet_uint32);
 }
 
+}  // namespace
+
 bool Pending(const ENetPeer& p) {
   return p.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT || p.state == ENET_PEER_STATE_CONNECTION_PENDING;
 }
-
-}  // namespace
 
 std::uint32_t Random32() {
   std::uint32_t v = 0;
@@ -293,8 +295,8 @@ std::uint32_t Doorway::Cookie(std::uint32_t address, std::uint32_t nowMs) { retu
 
 bool Doorway::Proven(enet_uint32 address, std::uint32_t cookie, std::uint32_t nowMs) {
   // The sockets' filter takes a loopback source only as it came by a
-  // loopback interface: from this machine (NetSource.h).
-  if ((ntohl(address) >> 24) == 127) return true;
+  // loopback interface: from this machine.
+  if (netsource::Loopback(address)) return true;
   if (cookie == 0) return false;
   const std::uint32_t epoch = nowMs >> 14;
   return cookie == CookieOf(address, epoch) || cookie == CookieOf(address, epoch - 1);

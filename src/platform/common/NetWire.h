@@ -41,6 +41,10 @@ void Secure(ENetHost* host);
 // has no free peer.
 ENetPeer* Connect(ENetHost* host, const ENetAddress& address, std::size_t channels, std::uint32_t data);
 
+// True while the peer's connection is begun and not completed (a CONNECT
+// answered with a VERIFY_CONNECT, or sent and not yet answered).
+bool Pending(const ENetPeer& peer);
+
 struct Verdict {
   enum Kind {
     Stranger,        // no proof: drop it unread
