@@ -204,9 +204,10 @@ bool IsConnect(const ENetHost* host, std::uint32_t& connectId, std::uint32_t& da
   const std::size_t header = HeaderSize(word);
   if (size < header + sizeof(ENetProtocolConnect)) return false;
   if ((d[header] & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT) return false;
+  // ENet keeps the connect id as its bytes come (no byte order of its
+  // own), and the value given along in network order.
+  std::memcpy(&connectId, d + header + offsetof(ENetProtocolConnect, connectID), sizeof connectId);
   std::uint32_t v;
-  std::memcpy(&v, d + header + offsetof(ENetProtocolConnect, connectID), sizeof v);
-  connectId = ntohl(v);
   std::memcpy(&v, d + header + offsetof(ENetProtocolConnect, data), sizeof v);
   data = ntohl(v);
   return true;
