@@ -52,6 +52,10 @@ Bytes CheckedDatagram(unsigned peer, unsigned session, const std::uint8_t key[4]
 // big-endian) and the value given along (the cookie).
 Bytes ConnectCommand(std::uint32_t connectId, std::uint16_t outgoingPeer, std::uint32_t data);
 
+// A CONNECT outside any connection, with this program's check (the key
+// of a datagram outside a connection: zeros), as a joiner sends it first.
+Bytes CheckedConnect(std::uint32_t connectId, std::uint16_t outgoingPeer, std::uint32_t data);
+
 // True when an ENet datagram of this program's form begins with a
 // VERIFY_CONNECT.
 bool IsVerify(const std::uint8_t* datagram, std::size_t size);
