@@ -24,13 +24,10 @@
 namespace {
 
 using plat::netwire::Doorway;
+using plat::netwire::Pending;
 
 const char* const kSources[] = {"10.78.0.5",   "10.78.0.6",   "10.78.0.150", "127.0.0.1",
                                 "10.78.0.255", "10.78.0.0",   "0.0.0.0",     "224.0.0.1"};
-
-bool Begun(const ENetPeer& p) {
-  return p.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT || p.state == ENET_PEER_STATE_CONNECTION_PENDING;
-}
 
 }  // namespace
 
@@ -87,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         arrive(from, port, value, op == 0 ? 0 : op == 1 ? door.Cookie(from, now) : value);
         break;
       case 3:
-        if (Begun(peer)) peer.state = ENET_PEER_STATE_CONNECTED;
+        if (Pending(peer)) peer.state = ENET_PEER_STATE_CONNECTED;
         break;
       case 4:
         enet_peer_reset(&peer);
@@ -112,11 +109,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t begun = 0;
     for (std::size_t i = 0; i < host->peerCount; ++i) {
       const ENetPeer& p = host->peers[i];
-      if (!Begun(p)) continue;
+      if (!Pending(p)) continue;
       ++begun;
       if (!sources.OneMachine(p.address.host)) std::abort();
       std::size_t same = 0;
-      for (std::size_t j = 0; j < host->peerCount; ++j) same += Begun(host->peers[j]) && host->peers[j].address.host == p.address.host;
+      for (std::size_t j = 0; j < host->peerCount; ++j) same += Pending(host->peers[j]) && host->peers[j].address.host == p.address.host;
       if (same > 4) std::abort();
     }
     if (begun > 8 || begun != Doorway::Pending(host)) std::abort();

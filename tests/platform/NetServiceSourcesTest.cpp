@@ -28,17 +28,10 @@ using vethtest::Datagram;
 
 const plat::NetGuid kApp{{0x42, 0x43}};
 
-void Ready(NetService& s) {
-  std::uint8_t data[64];
-  std::uint32_t size = sizeof data;
-  ASSERT_EQ(plat::NetCreateCompoundAddress(plat::kNetProviderTcpIp, "", data, size), NetResult::Ok);
-  ASSERT_EQ(s.InitializeConnection(data, size), NetResult::Ok);
-}
-
 // A session hosted on this machine, its host's player made.
 struct Host {
   Host() : service(nettest::Config()) {
-    Ready(service);
+    EXPECT_TRUE(nettest::ConnectTcpIp(service));
     desc.application = kApp;
     desc.maxPlayers = 8;
     std::snprintf(desc.name, sizeof desc.name, "Ann&arena&0&15");
@@ -138,7 +131,7 @@ TEST_F(NetServiceSources, AConnectFromNoOneMachineBeginsNothing) {
 // same answer from a machine of the subnet is.
 TEST_F(NetServiceSources, AnAnswerFromNoOneMachineIsNotListed) {
   NetService lister(nettest::Config());
-  Ready(lister);
+  ASSERT_TRUE(nettest::ConnectTcpIp(lister));
   auto list = [&] {
     std::vector<std::string> names;
     lister.EnumSessions(kApp, [&](const plat::NetSessionDesc& d) {

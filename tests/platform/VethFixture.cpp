@@ -16,21 +16,10 @@
 #include <thread>
 
 #include "net/NetTestSupport.h"
-#include "platform/common/NetWire.h"
+#include "netpeer/Forge.h"
 #include "support/TestSupport.h"
 
 namespace vethtest {
-namespace {
-
-std::uint16_t Sum(const std::uint8_t* p, std::size_t n) {
-  std::uint32_t s = 0;
-  for (std::size_t i = 0; i + 1 < n; i += 2) s += static_cast<std::uint32_t>(p[i] << 8 | p[i + 1]);
-  if (n & 1) s += static_cast<std::uint32_t>(p[n - 1] << 8);
-  while (s >> 16) s = (s & 0xFFFF) + (s >> 16);
-  return static_cast<std::uint16_t>(~s);
-}
-
-}  // namespace
 
 bool Veth::Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
@@ -54,52 +43,23 @@ Veth::Veth() {
   std::snprintf(lladdr, sizeof lladdr, "%02x:%02x:%02x:%02x:%02x:%02x", m[0], m[1], m[2], m[3], m[4], m[5]);
   if (!mac || !Run(std::string("ip neigh replace 10.9.9.7 lladdr ") + lladdr + " dev vsb")) return;
   index_ = static_cast<int>(if_nametoindex("vsa"));
-  send_ = socket(AF_PACKET, SOCK_DGRAM | SOCK_CLOEXEC, htons(ETH_P_IP));
+  send_ = std::make_unique<netpeer::Forger>(index_);
   catch_ = socket(AF_PACKET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, htons(ETH_P_IP));
   sockaddr_ll at{};
   at.sll_family = AF_PACKET;
   at.sll_protocol = htons(ETH_P_IP);
   at.sll_ifindex = index_;
-  ready_ = index_ > 0 && send_ >= 0 && catch_ >= 0 && bind(catch_, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0;
+  ready_ = send_->Valid() && catch_ >= 0 && bind(catch_, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0;
 }
 
 Veth::~Veth() {
-  if (send_ >= 0) close(send_);
   if (catch_ >= 0) close(catch_);
   if (index_ > 0) Run("ip link del vsa");
 }
 
 bool Veth::Send(const char* from, std::uint16_t fromPort, const char* to, std::uint16_t toPort,
                 const std::vector<std::uint8_t>& payload) const {
-  std::vector<std::uint8_t> p(28 + payload.size(), 0);
-  const std::size_t size = p.size(), udp = 8 + payload.size();
-  p[0] = 0x45;
-  p[2] = static_cast<std::uint8_t>(size >> 8);
-  p[3] = static_cast<std::uint8_t>(size);
-  p[8] = 64;
-  p[9] = IPPROTO_UDP;
-  const in_addr_t a = inet_addr(from), b = inet_addr(to);
-  std::memcpy(&p[12], &a, 4);
-  std::memcpy(&p[16], &b, 4);
-  // A packet socket's datagram goes out as written: the header's check is
-  // ours to make (the UDP one may stay 0).
-  const std::uint16_t check = Sum(p.data(), 20);
-  p[10] = static_cast<std::uint8_t>(check >> 8);
-  p[11] = static_cast<std::uint8_t>(check);
-  const std::uint8_t header[8] = {static_cast<std::uint8_t>(fromPort >> 8), static_cast<std::uint8_t>(fromPort),
-                                  static_cast<std::uint8_t>(toPort >> 8),   static_cast<std::uint8_t>(toPort),
-                                  static_cast<std::uint8_t>(udp >> 8),      static_cast<std::uint8_t>(udp),
-                                  0,                                         0};
-  std::memcpy(&p[20], header, 8);
-  std::memcpy(&p[28], payload.data(), payload.size());
-  sockaddr_ll dst{};
-  dst.sll_family = AF_PACKET;
-  dst.sll_protocol = htons(ETH_P_IP);
-  dst.sll_ifindex = index_;
-  dst.sll_halen = 6;
-  std::memset(dst.sll_addr, 0xFF, 6);
-  return sendto(send_, p.data(), p.size(), 0, reinterpret_cast<sockaddr*>(&dst), sizeof dst) ==
-         static_cast<ssize_t>(p.size());
+  return send_ && send_->Send(inet_addr(from), fromPort, inet_addr(to), toPort, payload, true);
 }
 
 std::vector<Datagram> Veth::Caught() const {
@@ -156,37 +116,10 @@ std::vector<std::vector<std::uint8_t>> Socket::Received() const {
 }
 
 std::vector<std::uint8_t> ConnectDatagram(std::uint32_t connectId, std::uint32_t data) {
-  std::vector<std::uint8_t> d;
-  auto put16 = [&](unsigned v) {
-    d.push_back(static_cast<std::uint8_t>(v >> 8));
-    d.push_back(static_cast<std::uint8_t>(v));
-  };
-  auto put32 = [&](std::uint32_t v) {
-    put16(v >> 16);
-    put16(v & 0xFFFF);
-  };
-  put16(unsigned{ENET_PROTOCOL_MAXIMUM_PEER_ID} | unsigned{ENET_PROTOCOL_HEADER_FLAG_SENT_TIME});
-  put16(1);
-  put32(0);  // the check's field
-  d.push_back(static_cast<std::uint8_t>(unsigned{ENET_PROTOCOL_COMMAND_CONNECT} | unsigned{ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE}));
-  d.push_back(0xFF);
-  put16(1);
-  put16(0);
-  d.push_back(0xFF);
-  d.push_back(0xFF);
-  for (const std::uint32_t v : {1400u, 32768u, 2u, 0u, 0u, 5000u, 2u, 2u, connectId, data}) put32(v);
-  const ENetBuffer whole{d.data(), d.size()};
-  const std::uint32_t sum = plat::netwire::Checksum(&whole, 1);
-  std::memcpy(d.data() + 4, &sum, 4);
-  return d;
+  return netpeer::CheckedConnect(connectId, 0, data);
 }
 
-bool IsVerify(const std::vector<std::uint8_t>& d) {
-  if (d.size() < 2) return false;
-  const unsigned word = static_cast<unsigned>(d[0]) << 8 | d[1];
-  const std::size_t header = ((word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? 4 : 2) + 4;
-  return d.size() > header && (d[header] & ENET_PROTOCOL_COMMAND_MASK) == ENET_PROTOCOL_COMMAND_VERIFY_CONNECT;
-}
+bool IsVerify(const std::vector<std::uint8_t>& d) { return netpeer::IsVerify(d.data(), d.size()); }
 
 bool Until(int ms, const std::function<bool()>& done) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(testsupport::Scaled(ms));

@@ -11,8 +11,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace netpeer {
+class Forger;
+}
 
 namespace vethtest {
 
@@ -46,7 +51,8 @@ class Veth {
 
  private:
   bool ready_ = false;
-  int send_ = -1, catch_ = -1;
+  std::unique_ptr<netpeer::Forger> send_;  // into vsa, through a packet socket
+  int catch_ = -1;
   int index_ = 0;
 };
 

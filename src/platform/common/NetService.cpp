@@ -5,8 +5,6 @@
 #include <arpa/inet.h>
 #include <enet/enet.h>
 #include <fcntl.h>
-#include <ifaddrs.h>
-#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -166,10 +164,16 @@ struct Link {
   bool heard = false;  // a first contact came from it in the discovery's slot
 };
 
-std::vector<Link> Links() {
+// The networks of the interfaces that broadcast; what the slot under way
+// heard of each of `before` stays.
+std::vector<Link> Links(const std::vector<netsource::Interface>& interfaces, const std::vector<Link>& before) {
   std::vector<Link> out;
-  for (const netsource::Interface& i : netsource::Sources::Interfaces())
-    if (i.broadcast && !i.loopback) out.push_back(Link{i.address, i.mask, i.broadcast});
+  for (const netsource::Interface& i : interfaces) {
+    if (!i.broadcast || i.loopback) continue;
+    Link l{i.address, i.mask, i.broadcast};
+    for (const Link& b : before) l.heard = l.heard || (b.heard && b.broadcast == l.broadcast);
+    out.push_back(l);
+  }
   return out;
 }
 
@@ -177,24 +181,10 @@ std::vector<Link> Links() {
 // shared port on this machine hears, and every interface's broadcast.
 std::vector<in_addr_t> QueryTargets() {
   std::vector<in_addr_t> out{htonl(0x7FFFFFFF)};  // 127.255.255.255
-  ifaddrs* list = nullptr;
-  if (getifaddrs(&list) == 0) {
-    for (ifaddrs* i = list; i; i = i->ifa_next) {
-      if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET) continue;
-      if (!(i->ifa_flags & IFF_UP) || !(i->ifa_flags & IFF_BROADCAST) || !i->ifa_broadaddr) continue;
-      const in_addr_t b = reinterpret_cast<sockaddr_in*>(i->ifa_broadaddr)->sin_addr.s_addr;
-      if (std::find(out.begin(), out.end(), b) == out.end()) out.push_back(b);
-    }
-    freeifaddrs(list);
-  }
+  for (const netsource::Interface& i : netsource::Sources::Interfaces())
+    if (i.up && i.broadcast && std::find(out.begin(), out.end(), i.broadcast) == out.end()) out.push_back(i.broadcast);
   return out;
 }
-
-bool Loopback(in_addr_t address) { return (ntohl(address) >> 24) == 127; }
-
-// How often the hosting service reads its networks again (an interface may
-// come or go).
-constexpr std::uint32_t kLinksMs = 2000;
 
 // ENet pings a quiet peer this often, so a live peer acknowledges
 // something at least as often.
@@ -228,12 +218,6 @@ bool SetupHost(ENetHost* h, const netsource::Sources& sources) {
   h->intercept = ScreenDatagram;
   netwire::Secure(h);
   return sources.Attach(h->socket);
-}
-
-// A reply goes only to one machine's address.
-void ReplyTo(int fd, const Bytes& data, const sockaddr_in& to, const netsource::Sources& sources) {
-  if (sources.OneMachine(to.sin_addr.s_addr))
-    sendto(fd, data.data(), data.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
 }
 
 }  // namespace
@@ -302,14 +286,13 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
   std::vector<Linger> lingering;
   HostScreen screen;  // the hosted session's, for the intercept
   netwire::AnswerBudget answers;  // the hosted session's discovery answers
-  std::vector<Link> links;        // the networks a lister of it may ask from
-  std::uint32_t linksAt = 0;
-  bool linksRead = false;
   std::vector<netwire::AnswerBudget::Source> picks;
 
-  // What the interfaces say of sources: read as the first socket opens,
-  // again whenever their addresses change.
+  // What the interfaces say of sources, and the networks a lister of the
+  // hosted session may ask from: read as the first socket opens, again
+  // whenever their addresses change.
   netsource::Sources sources;
+  std::vector<Link> links;
   std::unique_ptr<netsource::Watch> sourceWatch;
   bool unfilteredNoted = false;
 
@@ -496,7 +479,7 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
   // Ends a peer at once, as its disconnection would (one begun and not
   // completed ends without a word).
   void Forget(ENetPeer* p) {
-    const bool begun = p->state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT || p->state == ENET_PEER_STATE_CONNECTION_PENDING;
+    const bool begun = netwire::Pending(*p);
     enet_peer_reset(p);
     if (begun) return;
     if (mode == Mode::Hosting) host->OnDisconnect(static_cast<int>(p - enet->peers));
@@ -511,18 +494,23 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
     unfilteredNoted = true;
     Notice("the kernel took no filter of sources: loopback sources by other interfaces rely on route_localnet");
   }
+  void ReadInterfaces() {
+    const std::vector<netsource::Interface> interfaces = netsource::Sources::Interfaces();
+    sources = netsource::Sources(interfaces);
+    links = Links(interfaces, links);
+  }
   void KnowSources() {
     if (sourceWatch) return;
     // Watched first: no change between the reading and the watch is missed.
     sourceWatch = std::make_unique<netsource::Watch>();
-    sources = netsource::Sources(netsource::Sources::Interfaces());
+    ReadInterfaces();
   }
-  // The interfaces' addresses changed: the rules are read again and put on
-  // every socket, and a peer whose address is one machine's no more is
-  // sent nothing more.
+  // The interfaces' addresses changed: the rules and the networks are read
+  // again, the rules put on every socket, and a peer whose address is one
+  // machine's no more is sent nothing more.
   void FollowSources() {
     if (!sourceWatch || !sourceWatch->Changed(NowMs())) return;
-    sources = netsource::Sources(netsource::Sources::Interfaces());
+    ReadInterfaces();
     for (const int fd : {discoverySocket, querySocket, listSocket, enet ? enet->socket : -1})
       if (fd >= 0) Filtered(sources.Attach(fd));
     for (const Linger& l : lingering) sources.Attach(l.host->socket);
@@ -550,8 +538,8 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
     const Bytes out = netcore::MakeAnswer(a);
     // An answer goes to one machine's address only; the announcement is
     // this host's own broadcast.
-    if (proofs) ReplyTo(discoverySocket, out, to, sources);
-    else sendto(discoverySocket, out.data(), out.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    if (!proofs || sources.OneMachine(to.sin_addr.s_addr))
+      sendto(discoverySocket, out.data(), out.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
   }
 
   Link* LinkOf(in_addr_t address) {
@@ -595,14 +583,6 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
     }
     std::uint32_t now = NowMs();
     EndAnswerSlot(now);
-    if (!linksRead || now - linksAt >= kLinksMs) {
-      std::vector<Link> fresh = Links();
-      for (Link& f : fresh)
-        for (const Link& l : links) f.heard = f.heard || (l.heard && l.broadcast == f.broadcast);
-      links = std::move(fresh);
-      linksAt = now;
-      linksRead = true;
-    }
     std::uint8_t buf[512];
     // A flood of queries is read a bounded batch at a time.
     for (int i = 0; i < kQueriesPerPump && !CallWaiting(); ++i) {
@@ -617,7 +597,7 @@ struct NetService::Impl final : netcore::Output, NetPump, std::enable_shared_fro
       // A lister asks by broadcast, on its networks and on its own
       // machine's loopback: a query from outside every network of this
       // machine's is no lister's.
-      const bool local = Loopback(from.sin_addr.s_addr);
+      const bool local = netsource::Loopback(from.sin_addr.s_addr);
       Link* const link = local ? nullptr : LinkOf(from.sin_addr.s_addr);
       if (!local && !link) continue;
       now = NowMs();

@@ -42,6 +42,8 @@ int IndexOf(const char* name) {
 
 }  // namespace
 
+bool Loopback(std::uint32_t address) { return (ntohl(address) >> 24) == 127; }
+
 Sources::Sources(const std::vector<Interface>& interfaces) {
   std::vector<std::uint32_t> own;
   for (const Interface& i : interfaces) {
@@ -78,6 +80,7 @@ std::vector<Interface> Sources::Interfaces() {
     if ((i->ifa_flags & IFF_BROADCAST) && i->ifa_broadaddr)
       f.broadcast = reinterpret_cast<const sockaddr_in*>(i->ifa_broadaddr)->sin_addr.s_addr;
     f.loopback = (i->ifa_flags & IFF_LOOPBACK) != 0;
+    f.up = (i->ifa_flags & IFF_UP) != 0;
     if (f.loopback) f.index = IndexOf(i->ifa_name);
     out.push_back(f);
   }

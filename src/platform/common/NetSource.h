@@ -33,7 +33,12 @@ struct Interface {
   std::uint32_t broadcast = 0;  // network order: the one the interface states, 0 for none
   int index = 0;                // the interface's index
   bool loopback = false;
+  bool up = false;
 };
+
+// True for an address of 127/8 (network order): this machine's own, when
+// it came by a loopback interface (which the sources' filter sees to).
+bool Loopback(std::uint32_t address);
 
 class Sources {
  public:

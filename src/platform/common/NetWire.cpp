@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <random>
 
+#include "platform/common/NetSource.h"
+
 namespace plat::netwire {
 namespace {
 
@@ -113,11 +115,11 @@ std::size_t HeaderSize(unsigned word) {
   return ((word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? 4 : 2) + sizeof(enet_uint32);
 }
 
+}  // namespace
+
 bool Pending(const ENetPeer& p) {
   return p.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT || p.state == ENET_PEER_STATE_CONNECTION_PENDING;
 }
-
-}  // namespace
 
 std::uint32_t Random32() {
   std::uint32_t v = 0;
@@ -202,9 +204,10 @@ bool IsConnect(const ENetHost* host, std::uint32_t& connectId, std::uint32_t& da
   const std::size_t header = HeaderSize(word);
   if (size < header + sizeof(ENetProtocolConnect)) return false;
   if ((d[header] & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT) return false;
+  // ENet keeps the connect id as its bytes come (no byte order of its
+  // own), and the value given along in network order.
+  std::memcpy(&connectId, d + header + offsetof(ENetProtocolConnect, connectID), sizeof connectId);
   std::uint32_t v;
-  std::memcpy(&v, d + header + offsetof(ENetProtocolConnect, connectID), sizeof v);
-  connectId = ntohl(v);
   std::memcpy(&v, d + header + offsetof(ENetProtocolConnect, data), sizeof v);
   data = ntohl(v);
   return true;
@@ -226,6 +229,23 @@ std::uint64_t Keyed(std::uint64_t k0, std::uint64_t k1, const void* data, std::s
 }
 
 bool Later(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a - b) > 0; }
+
+// True once a hold that ends at `until` ended more than forgetMs ago: the
+// failures before it count no more.
+bool Forgotten(std::uint32_t until, std::uint32_t nowMs, std::uint32_t forgetMs) {
+  return Later(nowMs, until) && nowMs - until > forgetMs;
+}
+
+// One more failure of an address whose last hold ends at `until`: counted
+// (up to 16; afresh once the last are forgotten, maxMs after that hold).
+// The end of its new hold: firstMs, doubled for each failure before, at
+// most maxMs.
+std::uint32_t HoldAfterFailure(std::uint32_t& failures, std::uint32_t until, std::uint32_t nowMs,
+                               std::uint32_t firstMs, std::uint32_t maxMs) {
+  if (failures > 0 && Forgotten(until, nowMs, maxMs)) failures = 0;
+  failures = std::min<std::uint32_t>(failures + 1, 16);
+  return nowMs + static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{firstMs} << (failures - 1), maxMs));
+}
 
 // The entry of an address in a table of at most `capacity` entries
 // (reserved at once, so that none ever moves): its own, a new one, or, in
@@ -293,8 +313,8 @@ std::uint32_t Doorway::Cookie(std::uint32_t address, std::uint32_t nowMs) { retu
 
 bool Doorway::Proven(enet_uint32 address, std::uint32_t cookie, std::uint32_t nowMs) {
   // The sockets' filter takes a loopback source only as it came by a
-  // loopback interface: from this machine (NetSource.h).
-  if ((ntohl(address) >> 24) == 127) return true;
+  // loopback interface: from this machine.
+  if (netsource::Loopback(address)) return true;
   if (cookie == 0) return false;
   const std::uint32_t epoch = nowMs >> 14;
   return cookie == CookieOf(address, epoch) || cookie == CookieOf(address, epoch - 1);
@@ -310,11 +330,7 @@ void Doorway::HoldBack(enet_uint32 address, std::uint32_t nowMs) {
   // The one whose hold ended longest ago makes room.
   Held* const slot = &EntryOf(held_, kAddresses, address, Held{address, 0, nowMs},
                               [](const Held& a, const Held& b) { return Later(b.until, a.until); });
-  // A hold that ended a minute ago starts over.
-  if (slot->failures > 0 && nowMs - slot->until > kHoldMaxMs && Later(nowMs, slot->until)) slot->failures = 0;
-  slot->failures = std::min<std::uint32_t>(slot->failures + 1, 16);
-  const std::uint64_t hold = std::min<std::uint64_t>(std::uint64_t{kHoldMs} << (slot->failures - 1), kHoldMaxMs);
-  slot->until = nowMs + static_cast<std::uint32_t>(hold);
+  slot->until = HoldAfterFailure(slot->failures, slot->until, nowMs, kHoldMs, kHoldMaxMs);
 }
 
 void Doorway::Refresh(ENetHost* host, std::uint32_t nowMs) {
@@ -343,7 +359,7 @@ std::uint32_t Doorway::Failures(enet_uint32 address, std::uint32_t nowMs) const 
   for (const Held& h : held_) {
     if (h.address != address) continue;
     // Forgotten a minute after its hold ended, as HoldBack starts over.
-    return Later(nowMs, h.until) && nowMs - h.until > kHoldMaxMs ? 0 : h.failures;
+    return Forgotten(h.until, nowMs, kHoldMaxMs) ? 0 : h.failures;
   }
   return 0;
 }
@@ -527,12 +543,8 @@ int AnswerBudget::Rank(std::uint32_t address, std::uint32_t nowMs) {
     // Answered, and never heard with its proof: nobody is there.
     c->trial = false;
     c->proved = false;
-    // A hold that ended a while ago starts over.
-    if (c->failures > 0 && nowMs - c->holdEnd > kHoldMaxMs) c->failures = 0;
-    c->failures = std::min<std::uint32_t>(c->failures + 1, 16);
-    const std::uint64_t hold = std::min<std::uint64_t>(std::uint64_t{kHoldMs} << (c->failures - 1), kHoldMaxMs);
     c->held = true;
-    c->holdEnd = nowMs + static_cast<std::uint32_t>(hold);
+    c->holdEnd = HoldAfterFailure(c->failures, c->holdEnd, nowMs, kHoldMs, kHoldMaxMs);
   }
   if (c->held && !Later(c->holdEnd, nowMs)) c->held = false;
   if (c->trial || c->held) return -1;

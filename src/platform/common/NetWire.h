@@ -41,6 +41,10 @@ void Secure(ENetHost* host);
 // has no free peer.
 ENetPeer* Connect(ENetHost* host, const ENetAddress& address, std::size_t channels, std::uint32_t data);
 
+// True while the peer's connection is begun and not completed (a CONNECT
+// answered with a VERIFY_CONNECT, or sent and not yet answered).
+bool Pending(const ENetPeer& peer);
+
 struct Verdict {
   enum Kind {
     Stranger,        // no proof: drop it unread
@@ -55,8 +59,9 @@ struct Verdict {
 Verdict Check(ENetHost* host);
 
 // True when the connectionless datagram just received begins with a
-// CONNECT; its connect id goes to connectId and the value the connecting
-// side gave along (its address cookie, 0 for none) to data.
+// CONNECT; its connect id goes to connectId (as ENet keeps it in the peer
+// it begins, ENetPeer::connectID) and the value the connecting side gave
+// along (its address cookie, 0 for none) to data.
 bool IsConnect(const ENetHost* host, std::uint32_t& connectId, std::uint32_t& data);
 
 // Recent sightings of keys (what a source sent, with the source), in a
