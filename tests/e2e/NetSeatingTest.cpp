@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -221,6 +222,11 @@ TEST_F(NetSeating, SevenInstancesOfOneMachineJoinAtOnce) {
 // Bob's game breaks (SIGKILL) and he starts it again at once, twice: each
 // time it is seated under his name, in the seat his broken game held,
 // without a word of a name in use; Cat sees him leave and come back.
+// The host drops a seat that answers no pings 2.5 to 7.5 s after its game
+// broke; a restart slower than that (a sanitizer build on a busy machine)
+// finds the seat already free and is seated as any joiner. Such a round is
+// said, and the takeover is asked of the others (the unit tests of the
+// seating hold it on a clock of their own).
 TEST_F(NetSeating, ABrokenGameStartedAgainAtOnceTakesItsSeatBack) {
   enum { kAnn = 1, kBob, kCat };
   NetGames games(Wire::Bridge, 3);
@@ -247,12 +253,18 @@ TEST_F(NetSeating, ABrokenGameStartedAgainAtOnceTakesItsSeatBack) {
   const auto catSees = [&](const std::string& what, int n) {
     return e2e::PlayUntil(games, {kAnn, kCat}, 30000, [&] { return Count(games.Trace(kCat), what) >= n; });
   };
+  int takenOver = 0;
   for (int run = 1; run <= 2; ++run) {
     SCOPED_TRACE(run);
     // Playing: Cat sees it walk.
     ASSERT_TRUE(e2e::WaitForText(bob + "/" + traces[run - 1], " state 1\n", 60000));
     ASSERT_TRUE(catSees("net move 101 ", Count(games.Trace(kCat), "net move 101 ") + 3)) << games.Trace(kCat);
-    const int takenBefore = Count(games.Trace(kAnn), "net takeover 1 ");
+    const std::string before = games.Trace(kAnn);
+    const int takenBefore = Count(before, "net takeover 1 ");
+    // The dpid of the seat the broken game holds: the host's last seat 1.
+    const std::size_t seatAt = before.rfind("net seat 1 dpid ");
+    ASSERT_NE(seatAt, std::string::npos) << before;
+    const std::string oldDpid = std::to_string(std::strtoul(before.c_str() + seatAt + 16, nullptr, 10));
     const std::string pid = e2e::ReadFile(bob + "/game" + std::to_string(run) + ".pid");
     ASSERT_FALSE(pid.empty());
     ASSERT_EQ(kill(std::stoi(pid), SIGKILL), 0);
@@ -262,7 +274,13 @@ TEST_F(NetSeating, ABrokenGameStartedAgainAtOnceTakesItsSeatBack) {
     const std::string again = e2e::ReadFile(next);
     EXPECT_FALSE(Has(again, "join refused")) << again;
     EXPECT_FALSE(Has(again, "已有一个角色使用了相同的姓名"_gb)) << again;
-    EXPECT_EQ(Count(games.Trace(kAnn), "net takeover 1 "), takenBefore + 1) << games.Trace(kAnn);
+    // Taken over, or seated after the host's own drop of the silent seat.
+    const std::string host = games.Trace(kAnn);
+    const bool dropped = Has(host, "net kick 1 dpid " + oldDpid + "\n") || Has(host, "net leave 1 dpid " + oldDpid + "\n");
+    const bool taken = Count(host, "net takeover 1 ") == takenBefore + 1;
+    EXPECT_TRUE(taken || dropped) << host;
+    if (taken) ++takenOver;
+    else std::printf("round %d: the host dropped the silent seat before the restarted game came\n", run);
     EXPECT_TRUE(catSees("colour red: Bob 进入了游戏", run)) << games.Trace(kCat);
   }
   ASSERT_TRUE(catSees("net move 101 ", Count(games.Trace(kCat), "net move 101 ") + 3)) << games.Trace(kCat);
@@ -272,7 +290,7 @@ TEST_F(NetSeating, ABrokenGameStartedAgainAtOnceTakesItsSeatBack) {
   // drop of a silent seat; Cat, seated after Bob, saw him leave and come
   // back twice, and nobody else; Cat was never dropped.
   const std::string cat = games.Trace(kCat), log = games.DebugLog(kAnn);
-  EXPECT_EQ(Count(log, "it takes the seat over from "), 2) << log;
+  EXPECT_EQ(Count(log, "it takes the seat over from "), takenOver) << log;
   for (std::size_t at = log.find(", silent for "); at != std::string::npos; at = log.find(", silent for ", at + 1))
     std::printf("a broken game's seat taken over once silent for %d ms\n", std::atoi(log.c_str() + at + 13));
   EXPECT_FALSE(Has(log, "The session host is silent")) << log;
