@@ -113,10 +113,13 @@ std::string Fight(int from, int until, bool red) {
 }
 
 // A click `dx`, `dy` cells' worth of world pixels from the view's centre,
-// where the player stands.
+// where the player stands. The button is up again the next frame: held
+// longer, it steers the walk to the cell under the cursor as the view
+// follows the player, and a machine that runs behind (its frames each
+// carry more of the walk) would be steered past the cell clicked.
 std::string ClickFromCentre(int frame, int dx, int dy) {
   return std::to_string(frame) + " mouse at " + std::to_string((320 + dx) / 2) + " " + std::to_string((240 + dy) / 2) +
-         "\n" + std::to_string(frame + 1) + " mouse left down\n" + std::to_string(frame + 3) + " mouse left up\n";
+         "\n" + std::to_string(frame + 1) + " mouse left down\n" + std::to_string(frame + 2) + " mouse left up\n";
 }
 
 // The world pixels of a cell's corner (TMap::CellToWorld, 64 x 32 tiles).
@@ -294,7 +297,7 @@ TEST_P(NetCheat, TheHonestPlayKeepsOn) {
     for (int m = kAnn; m <= kCat; ++m) ended = ended && Has(games.Trace(m), "state 10\n");
     if (ended) break;
     ASSERT_TRUE(patience.Going(static_cast<std::uint64_t>(Count(games.Trace(kAnn), " net kill "))))
-        << "the match stalled\n" << games.Trace(kAnn);
+        << "the match stalled\n" << games.Trace(kAnn) << "Dan:\n" << games.Trace(kDan);
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
   }
   for (int m = kAnn; m <= kCat; ++m) games.Quit(m);

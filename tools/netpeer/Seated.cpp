@@ -98,9 +98,19 @@ class Seat {
         !dplay_->InitConnection(connections.rows[0].data.get(), connections.rows[0].size))
       return false;
     dplay_->SetReceiveHook(&Seat::Heard, this);
+    const double began = Clock();
+    double said = began;
     for (; Going(end); std::this_thread::sleep_for(std::chrono::milliseconds(100))) {
       TSessionTable sessions;
       dplay_->EnumSessions(sessions);
+      // What a search that takes long has heard so far, every 5 s.
+      if (Clock() - said >= 5) {
+        said = Clock();
+        std::printf("seated looking %.0f s: %d sessions", said - began, sessions.count);
+        for (int i = 0; i < sessions.count; ++i) std::printf(" \"%s\"", sessions.rows[i].hostName);
+        std::printf("\n");
+        std::fflush(stdout);
+      }
       for (int i = 0; i < sessions.count; ++i) {
         if (!options_.session.empty() && options_.session != sessions.rows[i].hostName) continue;
         PlayerRecord me;
@@ -108,7 +118,12 @@ class Seat {
         me.type = 1;
         // No look at the names: the host is to refuse a name in use.
         if (listed) *listed = true;
-        return dplay_->JoinSession(sessions.rows[i]) && dplay_->CreateGamePlayer(me);
+        if (!dplay_->JoinSession(sessions.rows[i])) {
+          std::printf("seated join failed after %.1f s\n", Clock() - began);
+          std::fflush(stdout);
+          return false;
+        }
+        return dplay_->CreateGamePlayer(me);
       }
     }
     return false;
