@@ -650,16 +650,72 @@ int TFile::Create(std::string_view name) {
   return 1;
 }
 
+namespace {
+
+bool NoLinkHere(int error) { return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS; }
+bool NoRenameWithoutReplacingHere(int error) {
+  return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+// The finished temporary's bytes into a new file at `name`, created
+// exclusively: 1 when it is whole there, 0 when the name is taken, -1 when
+// it could not be made (nothing is left at the name then).
+int CopyToNewName(int folder, const std::string& temp, const std::string& name) {
+  const Fd from(::openat(folder, temp.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  if (from.Get() < 0) return -1;
+  const int to = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (to < 0) return errno == EEXIST ? 0 : -1;
+  bool ok = true;
+  char buffer[64 << 10];
+  for (;;) {
+    const ssize_t n = ::read(from.Get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    for (ssize_t done = 0; ok && done < n;) {
+      const ssize_t w = ::write(to, buffer + done, static_cast<std::size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      ok = w > 0;
+      if (ok) done += w;
+    }
+    if (!ok) break;
+  }
+  if (ok && fdatasync(to) != 0 && errno != EINVAL) ok = false;
+  ok = ::close(to) == 0 && ok;
+  if (ok) return 1;
+  ::unlinkat(folder, name.c_str(), 0);  // made here: half a file is none
+  return -1;
+}
+
+// The finished temporary at `name`, only when no file has that name: linked
+// in, or renamed there without replacing, or (a file system that does
+// neither: exFAT through FUSE, some network shares) copied to the name
+// created exclusively. 1 when it is there, 0 when the name is taken, -1
+// when it cannot be put there. The temporary may be gone afterwards.
+int PlaceWithoutReplacing(int folder, const std::string& temp, const std::string& name) {
+  if (::linkat(folder, temp.c_str(), folder, name.c_str(), 0) == 0) return 1;
+  if (errno == EEXIST) return 0;
+  if (!NoLinkHere(errno)) return -1;
+  if (::renameat2(folder, temp.c_str(), folder, name.c_str(), RENAME_NOREPLACE) == 0) return 1;
+  if (errno == EEXIST) return 0;
+  if (!NoRenameWithoutReplacingHere(errno)) return -1;
+  return CopyToNewName(folder, temp, name);
+}
+
+}  // namespace
+
 int TFile::Close() {
   if (fd_ < 0) return 0;
   bool ok = true;
   if (writing_) ok = fdatasync(fd_) == 0 || errno == EINVAL;
   ok = ::close(fd_) == 0 && ok;
   if (writing_ && noReplace_) {
-    // A hard link fails on an existing name instead of replacing it.
-    if (ok && ::linkat(folder_, tempName_.c_str(), folder_, targetName_.c_str(), 0) != 0) {
-      taken_ = errno == EEXIST;
-      ok = false;
+    if (ok) {
+      const int placed = PlaceWithoutReplacing(folder_, tempName_, targetName_);
+      taken_ = placed == 0;
+      ok = placed == 1;
     }
     ::unlinkat(folder_, tempName_.c_str(), 0);
   } else if (writing_) {
@@ -801,11 +857,6 @@ bool HoldsCopyOf(int folder, const std::string& name, std::string_view bytes, co
   }
   std::string held;
   return ReadRegularAt(folder, name, bytes.size(), held) && held == bytes;
-}
-
-bool NoLinkHere(int error) { return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS; }
-bool NoRenameWithoutReplacingHere(int error) {
-  return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS;
 }
 
 // Puts a copy of the bytes at a free name and never replaces a name that

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -114,7 +115,8 @@ TEST_F(KeptFileTest, ACopyThatDoesNotFitLeavesNothing) {
 // A game folder on exFAT through FUSE: no hard link (EPERM), no rename that
 // does not replace (EINVAL). A copy is made there all the same, at the
 // first free name and never over a taken one, and the whole-file writes
-// that replace a file still work.
+// that replace a file still work, and so does a new file that never
+// replaces one.
 TEST_F(KeptFileTest, OnAFileSystemWithoutHardLinksTheCopyIsMadeAllTheSame) {
   const std::string folder = dir_.path() + "/exfat";
   fs::create_directory(folder);
@@ -141,8 +143,18 @@ TEST_F(KeptFileTest, OnAFileSystemWithoutHardLinksTheCopyIsMadeAllTheSame) {
     kept = KeepBeside("\\exfat\\list.ini", "kept");
     if (kept.path != folder + "/list.ini.kept-3" || kept.made) return "found again: " + kept.path;
     if (!WriteWholeFile("\\exfat\\list.ini", "new") || dir_.Read("exfat/list.ini") != "new") return "no write";
+    // A new file that never replaces one (a screenshot) is made there too,
+    // and a taken name is still never replaced.
+    for (const char* content : {"first", "second"}) {
+      TFile shot;
+      if (shot.CreateNew("\\exfat\\shot.bmp") != 1) return "no new file made";
+      shot.Write(content, static_cast<std::uint32_t>(std::strlen(content)));
+      const bool first = std::strcmp(content, "first") == 0;
+      if (shot.Close() != (first ? 1 : 0) || shot.WasTaken() == first) return std::string("new file: ") + content;
+    }
+    if (dir_.Read("exfat/shot.bmp") != "first") return "the new file holds " + dir_.Read("exfat/shot.bmp");
     const std::vector<std::string> left =
-        Others(folder, {"list.ini", "list.ini.kept-1", "list.ini.kept-2", "list.ini.kept-3"});
+        Others(folder, {"list.ini", "list.ini.kept-1", "list.ini.kept-2", "list.ini.kept-3", "shot.bmp"});
     if (!left.empty()) return "left behind: " + left.front();
     // A folder at the name: a move would keep it, and there is none here.
     fs::create_directory(folder + "/dir.ini");
