@@ -165,6 +165,13 @@ int TPlayer::Load(const char* file) {
     DebugLog("TPlayer::Load() Failed");
     return 0;
   }
+  // A saved player that holds no record is refused as a figure file is: no
+  // player of defaults, which shows nothing.
+  if (const std::string why = RecordRefusal(ini, "Init"); !why.empty()) {
+    LogRefusedFile(file, why);
+    DebugLog("TPlayer::Load() Failed");
+    return 0;
+  }
   int free = 0;
   for (int s = 1; s <= NpcSlots::kLastPlaced && !free; ++s) {
     if (!Npc[s].Taken()) free = s;

@@ -2,7 +2,7 @@
 // record is refused as the same file is for another player's figure: named
 // once with what was wrong, and the player left as a figure file that is
 // not there leaves it, never seated as a figure of defaults that shows
-// nothing.
+// nothing. A saved player ("\save\game\player.ini") is held to the same.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -63,6 +63,17 @@ TEST_F(PlayerFigureTest, TheOwnFigureFileThatHoldsNoRecordIsRefusedAsAnotherPlay
     if (c.why) {
       EXPECT_EQ(Occurrences(DebugLogText(), line), 0) << "named once a run";
     }
+    // A saved player (a map script's LoadGame) is refused so too.
+    const std::string saved = "\\save\\game\\player.ini";
+    if (c.why) game.Write(saved, c.bytes);
+    DebugLogClear();
+    EXPECT_EQ(Player.Load(saved.c_str()), 0);
+    EXPECT_EQ(Player.Character(), nullptr);
+    const std::string savedLog = DebugLogText();
+    EXPECT_EQ(Occurrences(savedLog, "TPlayer::Load() Failed\r\n"), 1) << savedLog;
+    if (c.why) {
+      EXPECT_EQ(Occurrences(savedLog, "File \"" + saved + "\" refused: " + c.why + "\r\n"), 1) << savedLog;
+    }
   }
   // The file with its record seats the player.
   SetGameRoot(dir_.path());
@@ -70,6 +81,10 @@ TEST_F(PlayerFigureTest, TheOwnFigureFileThatHoldsNoRecordIsRefusedAsAnotherPlay
   ASSERT_EQ(Player.LoadNet("Player1.ini", 101), 1);
   EXPECT_EQ(Player.slot, 101);
   EXPECT_TRUE(Npc[101].Taken());
+  dir_.Write("\\save\\game\\player.ini", "[Init]\r\nName=Hero\r\nKind=2\r\nMapX=12\r\nMapY=24\r\n");
+  ASSERT_EQ(Player.Load("\\save\\game\\player.ini"), 1);
+  ASSERT_NE(Player.Character(), nullptr);
+  EXPECT_EQ(Player.Character()->MapX, 12);
 }
 
 }  // namespace
