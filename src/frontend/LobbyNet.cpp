@@ -17,6 +17,7 @@ constexpr LobbyNetSteps MakeDefaults() {
   s.enumSessions = [](TSessionTable& table) { DPlay.EnumSessions(table); };
   s.createSession = [](const SessionRecord& session) { return DPlay.CreateSession(session); };
   s.joinSession = [](const SessionRecord& session) { return DPlay.JoinSession(session); };
+  s.joinFoundNoRoom = [] { return DPlay.JoinFoundNoRoom(); };
   s.isNameFree = [](const PlayerRecord& player) { return DPlay.IsNameFree(player); };
   s.closeSession = [] { return DPlay.CloseSession(); };
   s.setGameRules = [](std::int32_t mode, std::int32_t killLimit) { NetPlayerSet.SetGameRules(mode, killLimit); };

@@ -22,6 +22,9 @@ struct LobbyNetSteps {
   void (*enumSessions)(TSessionTable& table);
   int (*createSession)(const SessionRecord& session);
   int (*joinSession)(const SessionRecord& session);
+  // True when the last join failed because the session had no room (null:
+  // never).
+  bool (*joinFoundNoRoom)();
   int (*isNameFree)(const PlayerRecord& player);
   int (*closeSession)();
   // The mode screen's choice for the network game on the creator.

@@ -256,7 +256,7 @@ void TWvSelectSession::StartJoin() {
   joinThread_ = std::make_unique<std::thread>([this, session, player, steps] {
     std::int32_t result = kJoined;
     if (!steps.joinSession(session)) {
-      result = kJoinFailed;
+      result = steps.joinFoundNoRoom && steps.joinFoundNoRoom() ? kJoinFull : kJoinFailed;
     } else if (!steps.isNameFree(player)) {
       steps.closeSession();
       result = kNameTaken;
@@ -282,6 +282,14 @@ void TWvSelectSession::FinishJoin() {
     case kNameTaken:
       SetMessage(kNameTakenText);
       break;
+    case kJoinFull: {
+      // Filled since it was listed.
+      char text[80];
+      const std::uint32_t seats = ChosenSession.maxPlayers;
+      FullText(text, static_cast<int>(seats >= 1 && seats <= plat::kNetMaxPlayers ? seats : plat::kNetMaxPlayers));
+      SetMessage(text);
+      break;
+    }
     default:
       SetMessage(kJoinFailedText);
       break;

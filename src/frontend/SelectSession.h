@@ -88,7 +88,7 @@ class TWvSelectSession : public TWvLobbyScreen {
   void DrawTexts() override;
 
  private:
-  enum JoinResult : std::int32_t { kJoinRunning = 0, kJoinFailed = 1, kNameTaken = 2, kJoined = 3 };
+  enum JoinResult : std::int32_t { kJoinRunning = 0, kJoinFailed = 1, kNameTaken = 2, kJoined = 3, kJoinFull = 4 };
 
   void ApplySelection();
   void Select(std::int32_t row);

@@ -159,7 +159,11 @@ int VDPlay::JoinSession(const SessionRecord& s) {
   sessionDesc_ = plat::NetSessionDesc{};
   std::memcpy(sessionDesc_.instance.bytes, s.instance, sizeof s.instance);
   sessionDesc_.application = kVarloApplicationGuid;
-  if (m_lpDP->Open(sessionDesc_, plat::kNetOpenJoin) != plat::NetResult::Ok) return 0;
+  joinFull_.store(false, std::memory_order_release);
+  if (const plat::NetResult r = m_lpDP->Open(sessionDesc_, plat::kNetOpenJoin); r != plat::NetResult::Ok) {
+    joinFull_.store(r == plat::NetResult::Full, std::memory_order_release);
+    return 0;
+  }
   host_ = 0;
   return 1;
 }

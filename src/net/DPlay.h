@@ -50,6 +50,8 @@ class VDPlay {
   int CreateSession(const SessionRecord& session);
   int JoinSession();
   int JoinSession(const SessionRecord& session);
+  // Whether the last join failed because the session had no room.
+  bool JoinFoundNoRoom() const { return joinFull_.load(std::memory_order_acquire); }
   int CloseSession();
   std::uint32_t CreateGamePlayer();
   std::uint32_t CreateGamePlayer(const PlayerRecord& player);
@@ -92,6 +94,7 @@ class VDPlay {
   std::atomic<std::int32_t> pending_{0};
   std::atomic<std::int32_t> host_{1};
   std::atomic<std::uint32_t> ownDpid_{0};
+  std::atomic<bool> joinFull_{false};
 
   // Held by the receive step while it uses the service, and by whoever
   // replaces or releases the service.

@@ -58,6 +58,7 @@ enum class NetResult {
   Refused,  // full session, unknown session, name refused
   TimedOut,
   Unsupported,
+  Full,  // a join the host refused: its session has no room for another player
 };
 
 // System message types.

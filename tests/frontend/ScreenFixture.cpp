@@ -76,6 +76,7 @@ LobbyNetSteps FakeSteps() {
     Layer().calls.push_back("join " + Text(session.hostName, 32));
     return Layer().joinResult;
   };
+  s.joinFoundNoRoom = [] { return Layer().joinNoRoom; };
   s.isNameFree = [](const PlayerRecord& player) {
     Layer().calls.push_back("free " + Text(player.name, 32));
     return Layer().nameFree;

@@ -42,6 +42,7 @@ struct FakeLayer {
   std::set<std::string> refusedConnections = {"IPX"};
   std::vector<FakeSession> sessions;
   int joinResult = 1;
+  bool joinNoRoom = false;  // a failed join was refused for want of room
   int nameFree = 1;
   int createResult = 1;
   std::set<std::string> maps = {"arena", "Map1", "Broken"};

@@ -97,10 +97,13 @@ TEST_F(SessionListTest, JoinsEndInTheGameOrInTheirMessage) {
     Strings calls;
     const char* message;
     std::int8_t state;
+    bool noRoom = false;  // the session layer found no room
   };
   const Case cases[] = {
       {"a full session", {"Wolf&arena&1&30", 8, 8}, 1, 1, {}, "游戏中只能容纳8个角色."_gb, ScreenId::SelectSession},
       {"a failed join", {"Wolf&arena&1&30", 1, 8}, 0, 1, {"join Wolf"}, "加入游戏失败."_gb, ScreenId::SelectSession},
+      {"a session filled since it was listed", {"Wolf&arena&1&30", 5, 6}, 0, 1, {"join Wolf"},
+       "游戏中只能容纳6个角色."_gb, ScreenId::SelectSession, true},
       {"a taken name",
        {"Wolf&arena&1&30", 2, 8},
        1,
@@ -118,6 +121,7 @@ TEST_F(SessionListTest, JoinsEndInTheGameOrInTheirMessage) {
     SCOPED_TRACE(c.what);
     Layer().sessions = {c.session};
     Layer().joinResult = c.join;
+    Layer().joinNoRoom = c.noRoom;
     Layer().nameFree = c.free;
     Layer().calls.clear();
     ScreenState = ScreenId::SelectSession;

@@ -468,6 +468,35 @@ struct HalfOpen {
 // Seven players, the 16 members without a player the host keeps, and the
 // eight connections begun and never completed it keeps, from four
 // addresses: the eighth player still finds a peer of the host, at once.
+// A session that filled after the joiner listed it refuses the joiner,
+// and the joiner is told it was for want of room, not just refused.
+TEST(NetService, AJoinToASessionThatFilledMeanwhileIsRefusedAsFull) {
+  plat::NetEvent event;
+  NetService host(nettest::Config());
+  Connect(host);
+  plat::NetSessionDesc desc;
+  desc.application = kApp;
+  desc.maxPlayers = 2;
+  std::snprintf(desc.name, sizeof desc.name, "Ann&arena&0&15");
+  ASSERT_EQ(host.Open(desc, plat::kNetOpenCreate), NetResult::Ok);
+  std::uint32_t ann = 0;
+  ASSERT_EQ(host.CreatePlayer(ann, Name("Ann"), &event), NetResult::Ok);
+  NetService joiner(nettest::Config());
+  Connect(joiner);
+  ASSERT_EQ(List(joiner, 1, 5).size(), 1u);
+  // Bob takes the last seat.
+  plat::NetEvent bobEvent;
+  NetService bob(nettest::Config());
+  Connect(bob);
+  ASSERT_EQ(List(bob, 1, 5).size(), 1u);
+  plat::NetSessionDesc d;
+  d.instance = desc.instance;
+  ASSERT_EQ(bob.Open(d, plat::kNetOpenJoin), NetResult::Ok);
+  std::uint32_t bobId = 0;
+  ASSERT_EQ(bob.CreatePlayer(bobId, Name("Bob"), &bobEvent), NetResult::Ok);
+  EXPECT_EQ(joiner.Open(d, plat::kNetOpenJoin), NetResult::Full);
+}
+
 TEST(NetService, TheEighthPlayerFindsRoomBesideTheMembersWithoutAPlayerAndTheHalfOpen) {
   plat::NetConfig patient = nettest::Config();
   patient.joinTimeoutMs = 120000;  // none leaves on its own meanwhile

@@ -566,6 +566,7 @@ void MemberCore::OnFrame(int channel, const std::uint8_t* data, std::size_t size
   if (state_ == State::WaitingRoster) {
     if (kind == kFrameRefuse) {
       state_ = State::Refused;
+      if (size >= 2) refusal_ = data[1];
       return;
     }
     if (kind != kFrameWelcome || size < 27 || GetU32(data + 1) != kJoinMagic || ReadGuid(data + 5) != instance_)

@@ -266,6 +266,9 @@ class MemberCore {
   NetResult SendLocal(std::uint32_t to, bool guaranteed, const std::uint8_t* data, std::size_t size);
 
   State GetState() const { return state_; }
+  // The host's reason when it refused the join (RefuseReason), 0 when it
+  // gave none.
+  std::uint8_t Refusal() const { return refusal_; }
   std::uint32_t LocalPlayer() const { return local_; }
   std::uint32_t HostPlayer() const { return hostPlayer_; }
   std::uint32_t MaxPlayers() const { return maxPlayers_; }
@@ -286,6 +289,7 @@ class MemberCore {
   std::uint32_t maxPlayers_ = 0;
   bool createPending_ = false;
   bool createRefused_ = false;
+  std::uint8_t refusal_ = 0;
   NetPlayerName pendingName_;
   std::vector<RosterEntry> roster_;
 };

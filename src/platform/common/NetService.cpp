@@ -943,6 +943,7 @@ NetResult NetService::Open(NetSessionDesc& desc, std::uint32_t flags) {
   });
   if (!done || !s.member || s.member->GetState() != netcore::MemberCore::State::Joined) {
     const bool refused = done && s.member;
+    const bool full = refused && s.member->Refusal() == netcore::kRefuseFull;
     if (s.member) {
       enet_peer_reset(peer);
       enet_host_destroy(h);
@@ -951,7 +952,7 @@ NetResult NetService::Open(NetSessionDesc& desc, std::uint32_t flags) {
       s.member.reset();
       s.mode = Impl::Mode::None;
     }
-    return refused ? NetResult::Refused : NetResult::TimedOut;
+    return full ? NetResult::Full : refused ? NetResult::Refused : NetResult::TimedOut;
   }
   s.mode = Impl::Mode::Joined;
   s.desc = target.desc;
