@@ -658,8 +658,8 @@ bool NoRenameWithoutReplacingHere(int error) {
 }
 
 // The finished temporary's bytes into a new file at `name`, created
-// exclusively: 1 when it is whole there, 0 when the name is taken, -1 when
-// it could not be made (nothing is left at the name then).
+// exclusively: 1 when it is whole there, 0 when the name is taken, -1
+// (errno set) when it could not be made; nothing is left at the name then.
 int CopyToNewName(int folder, const std::string& temp, const std::string& name) {
   const Fd from(::openat(folder, temp.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
   if (from.Get() < 0) return -1;
@@ -667,7 +667,7 @@ int CopyToNewName(int folder, const std::string& temp, const std::string& name) 
   if (to < 0) return errno == EEXIST ? 0 : -1;
   bool ok = true;
   char buffer[64 << 10];
-  for (;;) {
+  while (ok) {
     const ssize_t n = ::read(from.Get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
@@ -677,15 +677,20 @@ int CopyToNewName(int folder, const std::string& temp, const std::string& name) 
     for (ssize_t done = 0; ok && done < n;) {
       const ssize_t w = ::write(to, buffer + done, static_cast<std::size_t>(n - done));
       if (w < 0 && errno == EINTR) continue;
+      if (w == 0) errno = EIO;
       ok = w > 0;
       if (ok) done += w;
     }
-    if (!ok) break;
   }
   if (ok && fdatasync(to) != 0 && errno != EINVAL) ok = false;
-  ok = ::close(to) == 0 && ok;
+  int error = errno;
+  if (::close(to) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
   if (ok) return 1;
   ::unlinkat(folder, name.c_str(), 0);  // made here: half a file is none
+  errno = error;
   return -1;
 }
 
@@ -860,10 +865,8 @@ bool HoldsCopyOf(int folder, const std::string& name, std::string_view bytes, co
 }
 
 // Puts a copy of the bytes at a free name and never replaces a name that
-// is taken: written and synced under a temporary name, then linked in, or
-// renamed there without replacing; on a file system that does neither
-// (exFAT through FUSE, some network shares) the name itself is created
-// exclusively and written.
+// is taken: written and synced under a temporary name once, then placed at
+// each name in turn as PlaceWithoutReplacing places it.
 class CopyPlacer {
  public:
   CopyPlacer(int folder, const std::string& base, std::string_view bytes) : folder_(folder), base_(base), bytes_(bytes) {}
@@ -874,38 +877,11 @@ class CopyPlacer {
   // 1 when the copy is there, 0 when the name is taken, -1 (errno set)
   // when no copy can be made.
   int PlaceAt(const std::string& name) {
-    if (way_ != Way::Exclusive && temp_.empty() && !WriteTemporary()) return -1;
-    if (way_ == Way::Link) {
-      if (::linkat(folder_, temp_.c_str(), folder_, name.c_str(), 0) == 0) {
-        DropTemporary();
-        return 1;
-      }
-      if (errno == EEXIST) return 0;
-      if (!NoLinkHere(errno)) return -1;
-      way_ = Way::Rename;
-    }
-    if (way_ == Way::Rename) {
-      if (::renameat2(folder_, temp_.c_str(), folder_, name.c_str(), RENAME_NOREPLACE) == 0) {
-        temp_.clear();
-        return 1;
-      }
-      if (errno == EEXIST) return 0;
-      if (!NoRenameWithoutReplacingHere(errno)) return -1;
-      way_ = Way::Exclusive;
-      DropTemporary();
-    }
-    const int fd = ::openat(folder_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return errno == EEXIST ? 0 : -1;
-    if (WriteSyncAndClose(fd, bytes_)) return 1;
-    const int error = errno;
-    ::unlinkat(folder_, name.c_str(), 0);  // made here: half a copy is none
-    errno = error;
-    return -1;
+    if (temp_.empty() && !WriteTemporary()) return -1;
+    return PlaceWithoutReplacing(folder_, temp_, name);
   }
 
  private:
-  enum class Way { Link, Rename, Exclusive };
-
   bool WriteTemporary() {
     const int fd = NewTemporary(folder_, base_, temp_);
     if (fd < 0) {
@@ -918,6 +894,7 @@ class CopyPlacer {
     errno = error;
     return false;
   }
+  // Removes the temporary (none is there once a rename put it in place).
   void DropTemporary() {
     if (!temp_.empty()) ::unlinkat(folder_, temp_.c_str(), 0);
     temp_.clear();
@@ -926,7 +903,6 @@ class CopyPlacer {
   int folder_;
   const std::string& base_;
   std::string_view bytes_;
-  Way way_ = Way::Link;
   std::string temp_;
 };
 

@@ -53,6 +53,15 @@ constinit PlayerWorld g_world = kDefaultWorld;
 constexpr const char* kArtList = "\\Net\\magic.ini";
 constexpr const char* kSavedArtList = "\\save\\game\\magic.ini";
 
+// A player's file that holds no record is refused (named once, with why):
+// read, it would make a figure of defaults, which shows nothing.
+bool RefusedAsRecordless(const TMyIniFile& ini, const char* file) {
+  const std::string why = RecordRefusal(ini, "Init");
+  if (why.empty()) return false;
+  LogRefusedFile(file, why);
+  return true;
+}
+
 // A file can take the place of the name: its folder is there and nothing
 // but a file stands in its place.
 bool Writable(const char* name) {
@@ -165,10 +174,8 @@ int TPlayer::Load(const char* file) {
     DebugLog("TPlayer::Load() Failed");
     return 0;
   }
-  // A saved player that holds no record is refused as a figure file is: no
-  // player of defaults, which shows nothing.
-  if (const std::string why = RecordRefusal(ini, "Init"); !why.empty()) {
-    LogRefusedFile(file, why);
+  // A saved player that holds no record is refused as a figure file is.
+  if (RefusedAsRecordless(ini, file)) {
     DebugLog("TPlayer::Load() Failed");
     return 0;
   }
@@ -202,10 +209,8 @@ int TPlayer::LoadNet(const char* file, int s) {
     return 0;
   }
   // A figure file that holds no record is refused as another player's is,
-  // and as one that is not there: no figure of defaults, which shows
-  // nothing.
-  if (const std::string why = RecordRefusal(ini, "Init"); !why.empty()) {
-    LogRefusedFile(file, why);
+  // and left as one that is not there.
+  if (RefusedAsRecordless(ini, file)) {
     DebugLog("TPlayer::Load() Failed");
     return 0;
   }
