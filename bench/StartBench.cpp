@@ -55,7 +55,10 @@ struct Folders {
     SetGameRoot("");
     std::string bytes = ReadAll(claim + "/Data/NetRes.dat");
     if (offset + 3 * 65536 > bytes.size()) std::abort();
-    for (int i = 0; i < 4; ++i) bytes[16 + 12 * static_cast<std::size_t>(index) + i] = '\xFF';
+    // The pack's head is 4 bytes, then 12 a directory entry: hash, offset,
+    // size.
+    const std::size_t sizeAt = 4 + 12 * static_cast<std::size_t>(index) + 8;
+    for (std::size_t i = 0; i < 4; ++i) bytes[sizeAt + i] = '\xFF';
     for (std::uint32_t k = 0; k < 65536; ++k) bytes[offset + 2 * k] = 1, bytes[offset + 2 * k + 1] = 0;
     std::ofstream(claim + "/Data/NetRes.dat", std::ios::binary | std::ios::trunc) << bytes;
   }
