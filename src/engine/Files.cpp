@@ -657,6 +657,29 @@ bool NoRenameWithoutReplacingHere(int error) {
   return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS;
 }
 
+// Writes all of the bytes; false (errno set) when any of it failed.
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  for (std::size_t done = 0; done < size;) {
+    const ssize_t n = ::write(fd, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = EIO;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Writes all of the bytes into a new file, syncs and closes it; false
+// (errno set) when any of it failed.
+bool WriteSyncAndClose(int fd, std::string_view bytes) {
+  bool ok = WriteAll(fd, bytes.data(), bytes.size());
+  if (ok && fdatasync(fd) != 0 && errno != EINVAL) ok = false;
+  const int error = errno;
+  if (::close(fd) != 0 && ok) return false;
+  errno = error;
+  return ok;
+}
+
 // The finished temporary's bytes into a new file at `name`, created
 // exclusively: 1 when it is whole there, 0 when the name is taken, -1
 // (errno set) when it could not be made; nothing is left at the name then.
@@ -667,28 +690,17 @@ int CopyToNewName(int folder, const std::string& temp, const std::string& name) 
   if (to < 0) return errno == EEXIST ? 0 : -1;
   bool ok = true;
   char buffer[64 << 10];
-  while (ok) {
-    const ssize_t n = ::read(from.Get(), buffer, sizeof buffer);
+  for (ssize_t n; ok && (n = ::read(from.Get(), buffer, sizeof buffer)) != 0;) {
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = n == 0;
-      break;
-    }
-    for (ssize_t done = 0; ok && done < n;) {
-      const ssize_t w = ::write(to, buffer + done, static_cast<std::size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w == 0) errno = EIO;
-      ok = w > 0;
-      if (ok) done += w;
-    }
+    ok = n > 0 && WriteAll(to, buffer, static_cast<std::size_t>(n));
   }
-  if (ok && fdatasync(to) != 0 && errno != EINVAL) ok = false;
-  int error = errno;
-  if (::close(to) != 0 && ok) {
-    ok = false;
-    error = errno;
+  if (!ok) {
+    const int error = errno;
+    ::close(to);
+    errno = error;
   }
-  if (ok) return 1;
+  if (ok && WriteSyncAndClose(to, {})) return 1;
+  const int error = errno;
   ::unlinkat(folder, name.c_str(), 0);  // made here: half a file is none
   errno = error;
   return -1;
@@ -812,25 +824,6 @@ namespace {
 // A regular file larger than this is kept by a second name or a move, not
 // by a copy of its bytes.
 constexpr std::size_t kMaxCopiedBytes = 16 << 20;
-
-// Writes all of the bytes into a new file, syncs and closes it; false
-// (errno set) when any of it failed.
-bool WriteSyncAndClose(int fd, std::string_view bytes) {
-  bool ok = true;
-  std::size_t done = 0;
-  while (ok && done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n == 0) errno = EIO;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
-  if (ok && fdatasync(fd) != 0 && errno != EINVAL) ok = false;
-  const int error = errno;
-  if (::close(fd) != 0 && ok) return false;
-  errno = error;
-  return ok;
-}
 
 // The whole of a regular file in the folder, not through a link at its
 // name, when it holds at most `limit` bytes.

@@ -34,10 +34,7 @@ int LoadFigure(int npc, int figure) {
   if (ini.Open(file) != 1) return 0;
   // A figure file that holds no record is refused as a missing one is, not
   // taken as a figure of defaults.
-  if (const std::string why = RecordRefusal(ini, "Init"); !why.empty()) {
-    LogRefusedFile(file, why);
-    return 0;
-  }
+  if (RefusedForNoRecord(ini, "Init", file)) return 0;
   n.Init(npc);
   if (!n.Load(ini, "Init", 0)) return 0;
   n.LoadDataRes();

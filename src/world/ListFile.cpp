@@ -12,6 +12,13 @@ std::string RecordRefusal(const TMyIniFile& ini, const char* section) {
   return {};
 }
 
+bool RefusedForNoRecord(const TMyIniFile& ini, const char* section, std::string_view name) {
+  const std::string why = RecordRefusal(ini, section);
+  if (why.empty()) return false;
+  LogRefusedFile(name, why);
+  return true;
+}
+
 void CheckListFile(const TMyIniFile& ini, std::string_view name, const char* what, const char* sectionFormat,
                    int taken) {
   if (const char* why = ini.Blank()) {

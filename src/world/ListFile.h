@@ -14,6 +14,9 @@ class TMyIniFile;
 // when it does. Its readers refuse it rather than take a record of
 // defaults.
 std::string RecordRefusal(const TMyIniFile& ini, const char* section);
+// True when the file holds no record in `section` (RecordRefusal), after
+// naming `name` (as it was opened) with why: its reader refuses it.
+bool RefusedForNoRecord(const TMyIniFile& ini, const char* section, std::string_view name);
 
 // Names the list file `name` (as it was opened) when it holds nothing, has
 // no count, or its count names sections (of `sectionFormat`, "NPC%03d",

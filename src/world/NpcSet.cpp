@@ -109,8 +109,7 @@ int TNpcSet::Add(int column, int row, int direction, const char* templateName) {
     return 0;
   }
   // A template that holds no record adds no character of defaults.
-  if (const std::string why = RecordRefusal(ini, "INIT"); !why.empty()) {
-    LogRefusedFile(templateName, why);
+  if (RefusedForNoRecord(ini, "INIT", templateName)) {
     DebugLog("TNpcSet::Add(%s) Failed", templateName);
     return 0;
   }

@@ -125,10 +125,7 @@ int TObjSet::Add(int column, int row, int direction, const char* templateName) {
   };
   if (!IsPlainObjName(name) || !ini.Open(name)) return fail();
   // A template that holds no record places no object of defaults.
-  if (const std::string why = RecordRefusal(ini, "INIT"); !why.empty()) {
-    LogRefusedFile(name, why);
-    return fail();
-  }
+  if (RefusedForNoRecord(ini, "INIT", name)) return fail();
   const int slot = FindFree();
   if (!slot) return fail();
   // One object to a cell: the one there keeps it.

@@ -53,15 +53,6 @@ constinit PlayerWorld g_world = kDefaultWorld;
 constexpr const char* kArtList = "\\Net\\magic.ini";
 constexpr const char* kSavedArtList = "\\save\\game\\magic.ini";
 
-// A player's file that holds no record is refused (named once, with why):
-// read, it would make a figure of defaults, which shows nothing.
-bool RefusedAsRecordless(const TMyIniFile& ini, const char* file) {
-  const std::string why = RecordRefusal(ini, "Init");
-  if (why.empty()) return false;
-  LogRefusedFile(file, why);
-  return true;
-}
-
 // A file can take the place of the name: its folder is there and nothing
 // but a file stands in its place.
 bool Writable(const char* name) {
@@ -170,12 +161,9 @@ int TPlayer::Load(const char* file) {
   Free();
   SetDataDir("\\Save\\Game");
   TMyIniFile ini;
-  if (!file || !ini.Open(file)) {
-    DebugLog("TPlayer::Load() Failed");
-    return 0;
-  }
-  // A saved player that holds no record is refused as a figure file is.
-  if (RefusedAsRecordless(ini, file)) {
+  // A saved player that holds no record is refused as a figure file is: no
+  // player of defaults, which shows nothing.
+  if (!file || !ini.Open(file) || RefusedForNoRecord(ini, "Init", file)) {
     DebugLog("TPlayer::Load() Failed");
     return 0;
   }
@@ -204,13 +192,10 @@ int TPlayer::LoadNet(const char* file, int s) {
   Free();
   SetDataDir("\\Net\\Player");
   TMyIniFile ini;
-  if (s < 1 || s > NpcSlots::kLast || !IsPlainItemName(file) || !ini.Open(file)) {
-    DebugLog("TPlayer::Load() Failed");
-    return 0;
-  }
   // A figure file that holds no record is refused as another player's is,
-  // and left as one that is not there.
-  if (RefusedAsRecordless(ini, file)) {
+  // and left as one that is not there: no figure of defaults.
+  if (s < 1 || s > NpcSlots::kLast || !IsPlainItemName(file) || !ini.Open(file) ||
+      RefusedForNoRecord(ini, "Init", file)) {
     DebugLog("TPlayer::Load() Failed");
     return 0;
   }
