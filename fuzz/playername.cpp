@@ -4,6 +4,7 @@
 // separator, without fonts and with both fonts loaded (glyphs of their own
 // for every code but a few drawn alike or as nothing). A name reads as
 // itself, and the two compare alike either way round.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

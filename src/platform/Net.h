@@ -55,7 +55,7 @@ enum class NetResult {
   InvalidPlayer,
   NoSession,
   NoConnection,
-  Refused,  // full session, unknown session, name refused
+  Refused,  // unknown session, name refused, no room for a player created (a join to a full session is Full)
   TimedOut,
   Unsupported,
   Full,  // a join the host refused: its session has no room for another player

@@ -16,12 +16,6 @@
 
 namespace {
 
-int Occurrences(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
 // The arena entered as the host, on its first start, with the figure file
 // as given (nothing: no file), and the game's first screen once it stands.
 struct Entered {
@@ -48,7 +42,7 @@ Entered EnterWith(const std::string* figure) {
 TEST(OwnFigure, APlayerWhoseOwnFigureFileIsRefusedSeesWhatAFigureFileNotThereShows) {
   const Entered missing = EnterWith(nullptr);
   ASSERT_EQ(missing.shot.size(), 640u * 480u) << missing.log;
-  EXPECT_EQ(Occurrences(missing.log, "TPlayer::Load() Failed\r\n"), 1) << missing.log;
+  EXPECT_EQ(e2e::Count(missing.log, "TPlayer::Load() Failed\r\n"), 1) << missing.log;
   // The file as the demo has it seats a figure that shows.
   const std::string whole = e2e::ReadGameFile(e2e::DemoFolder(), "\\Net\\Player\\Player0.ini");
   const Entered seated = EnterWith(&whole);
@@ -72,9 +66,9 @@ TEST(OwnFigure, APlayerWhoseOwnFigureFileIsRefusedSeesWhatAFigureFileNotThereSho
     const Entered refused = EnterWith(&c.bytes);
     ASSERT_EQ(refused.shot.size(), missing.shot.size()) << refused.log;
     EXPECT_TRUE(refused.shot == missing.shot) << "the screen differs from the one without a figure file";
-    EXPECT_EQ(Occurrences(refused.log, std::string("File \"\\Net\\Player\\Player0.ini\" refused: ") + c.why + "\r\n"), 1)
+    EXPECT_EQ(e2e::Count(refused.log, std::string("File \"\\Net\\Player\\Player0.ini\" refused: ") + c.why + "\r\n"), 1)
         << refused.log;
-    EXPECT_EQ(Occurrences(refused.log, "TPlayer::Load() Failed\r\n"), 1) << refused.log;
+    EXPECT_EQ(e2e::Count(refused.log, "TPlayer::Load() Failed\r\n"), 1) << refused.log;
   }
 }
 

@@ -465,9 +465,6 @@ struct HalfOpen {
   int fd;
 };
 
-// Seven players, the 16 members without a player the host keeps, and the
-// eight connections begun and never completed it keeps, from four
-// addresses: the eighth player still finds a peer of the host, at once.
 // A session that filled after the joiner listed it refuses the joiner,
 // and the joiner is told it was for want of room, not just refused.
 TEST(NetService, AJoinToASessionThatFilledMeanwhileIsRefusedAsFull) {
@@ -497,6 +494,9 @@ TEST(NetService, AJoinToASessionThatFilledMeanwhileIsRefusedAsFull) {
   EXPECT_EQ(joiner.Open(d, plat::kNetOpenJoin), NetResult::Full);
 }
 
+// Seven players, the 16 members without a player the host keeps, and the
+// eight connections begun and never completed it keeps, from four
+// addresses: the eighth player still finds a peer of the host, at once.
 TEST(NetService, TheEighthPlayerFindsRoomBesideTheMembersWithoutAPlayerAndTheHalfOpen) {
   plat::NetConfig patient = nettest::Config();
   patient.joinTimeoutMs = 120000;  // none leaves on its own meanwhile

@@ -23,18 +23,16 @@ inline std::uint32_t Ip(int a, int b, int c, int d) {
   return address;
 }
 
-class SeatPace : public NetGameTest {
+class SeatPace : public NetGameLogTest {
  protected:
   void SetUp() override {
-    NetGameTest::SetUp();
-    DebugLogClear();
+    NetGameLogTest::SetUp();
     addresses_.clear();
     set.SetAddressHook(&Address);
   }
   void TearDown() override {
     set.SetAddressHook(nullptr);
-    DebugLogClear();
-    NetGameTest::TearDown();
+    NetGameLogTest::TearDown();
   }
   static std::uint32_t Address(void*, std::uint32_t dpid) {
     const auto it = addresses_.find(dpid);

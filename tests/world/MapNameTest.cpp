@@ -21,12 +21,6 @@
 
 namespace {
 
-int Occurrences(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
 class MapName : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(Map.Init(), 1); }
@@ -87,9 +81,9 @@ TEST_F(MapName, AMapFileNamedOutsideTheGameFolderIsRefusedAndNothingThereIsOpene
     }
     EXPECT_EQ(outside, std::vector<std::string>{});
     const std::string log = DebugLogText();
-    EXPECT_EQ(Occurrences(log, "File \"" + at(c.shown) + "\" refused: its path leaves the game folder\r\n"), 1) << log;
-    EXPECT_EQ(Occurrences(log, "TMap::Check(" + at(c.map) + ") Fail: its path leaves the game folder\r\n"), 1) << log;
-    EXPECT_EQ(Occurrences(log, "TMap::Load(" + at(c.map) + ") Fail: its path leaves the game folder\r\n"), 1) << log;
+    EXPECT_EQ(testsupport::Count(log, "File \"" + at(c.shown) + "\" refused: its path leaves the game folder\r\n"), 1) << log;
+    EXPECT_EQ(testsupport::Count(log, "TMap::Check(" + at(c.map) + ") Fail: its path leaves the game folder\r\n"), 1) << log;
+    EXPECT_EQ(testsupport::Count(log, "TMap::Load(" + at(c.map) + ") Fail: its path leaves the game folder\r\n"), 1) << log;
     EXPECT_EQ(log.find("InitLocalPlayer"), std::string::npos) << log;
   }
 }

@@ -10,15 +10,10 @@
 #include "engine/Files.h"
 #include "engine/WvDebug.h"
 #include "net/NetWorld.h"
+#include "support/TestSupport.h"
 #include "world/PlayerFixture.h"
 
 namespace {
-
-int Occurrences(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
 
 class PlayerFigureTest : public PlayerTest {};
 
@@ -53,15 +48,15 @@ TEST_F(PlayerFigureTest, TheOwnFigureFileThatHoldsNoRecordIsRefusedAsAnotherPlay
     EXPECT_EQ(Player.Character(), nullptr);
     EXPECT_FALSE(Npc[101].Taken());
     const std::string log = DebugLogText();
-    EXPECT_EQ(Occurrences(log, "TPlayer::Load() Failed\r\n"), 1) << log;
+    EXPECT_EQ(testsupport::Count(log, "TPlayer::Load() Failed\r\n"), 1) << log;
     const std::string line = c.why ? "File \"" + file + "\" refused: " + c.why + "\r\n" : "refused";
-    EXPECT_EQ(Occurrences(log, line), c.why ? 1 : 0) << log;
+    EXPECT_EQ(testsupport::Count(log, line), c.why ? 1 : 0) << log;
     // Another player's figure from the same file is refused the same way.
     DebugLogClear();
     EXPECT_EQ(NetWorldTable().loadFigure(102, 1), 0);
     EXPECT_FALSE(Npc[102].Taken());
     if (c.why) {
-      EXPECT_EQ(Occurrences(DebugLogText(), line), 0) << "named once a run";
+      EXPECT_EQ(testsupport::Count(DebugLogText(), line), 0) << "named once a run";
     }
     // A saved player (a map script's LoadGame) is refused so too.
     const std::string saved = "\\save\\game\\player.ini";
@@ -70,9 +65,9 @@ TEST_F(PlayerFigureTest, TheOwnFigureFileThatHoldsNoRecordIsRefusedAsAnotherPlay
     EXPECT_EQ(Player.Load(saved.c_str()), 0);
     EXPECT_EQ(Player.Character(), nullptr);
     const std::string savedLog = DebugLogText();
-    EXPECT_EQ(Occurrences(savedLog, "TPlayer::Load() Failed\r\n"), 1) << savedLog;
+    EXPECT_EQ(testsupport::Count(savedLog, "TPlayer::Load() Failed\r\n"), 1) << savedLog;
     if (c.why) {
-      EXPECT_EQ(Occurrences(savedLog, "File \"" + saved + "\" refused: " + c.why + "\r\n"), 1) << savedLog;
+      EXPECT_EQ(testsupport::Count(savedLog, "File \"" + saved + "\" refused: " + c.why + "\r\n"), 1) << savedLog;
     }
   }
   // The file with its record seats the player.
