@@ -349,13 +349,14 @@ Joined JoinOf(const NetGames& games, int joiner, int host, const std::string& na
   return refused || Has(after, " state 2\n") ? Joined::Failed : Joined::Going;
 }
 
-bool PlayUntil(const NetGames& games, const std::vector<int>& machines, int quietMs, const std::function<bool()>& done) {
+bool PlayUntil(const NetGames& games, const std::vector<int>& machines, int quietMs, const std::function<bool()>& done,
+               int pollMs) {
   for (testsupport::Patience patience(quietMs);;) {
     if (done()) return true;
     std::uint64_t played = 0;
     for (int m : machines) played += static_cast<std::uint64_t>(LastFrame(games.Trace(m)));
     if (!patience.Going(played)) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));
   }
 }
 

@@ -141,7 +141,9 @@ Joined JoinOf(const NetGames& games, int joiner, int host, const std::string& na
 
 // Waits until `done` holds while the machines listed play on: false once
 // none of them has played a frame for quietMs (scaled by the tests'
-// slowness), or after four times that in all.
-bool PlayUntil(const NetGames& games, const std::vector<int>& machines, int quietMs, const std::function<bool()>& done);
+// slowness), or after four times that in all. `done` is asked every
+// pollMs (finer where the test times what it waits for).
+bool PlayUntil(const NetGames& games, const std::vector<int>& machines, int quietMs, const std::function<bool()>& done,
+               int pollMs = 100);
 
 }  // namespace e2e

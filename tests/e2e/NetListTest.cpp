@@ -17,13 +17,11 @@
 #include <sys/types.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "e2e/Headless.h"
@@ -153,11 +151,7 @@ TEST_P(NetList, ASessionStaysListedAndANewFriendSeesItWithinThreeSeconds) {
     games.Start(m);
     if (!games.WaitFor(m, e2e::SessionRows({}), 60000)) return -1;
     const long long opened = NowMs();
-    for (testsupport::Patience patience(10000);;) {
-      if (Has(games.Trace(m), annRow)) return NowMs() - opened;
-      if (!patience.Going(static_cast<std::uint64_t>(e2e::LastFrame(games.Trace(m))))) return -1;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    return e2e::PlayUntil(games, {m}, 10000, [&] { return Has(games.Trace(m), annRow); }, 10) ? NowMs() - opened : -1;
   };
   // Plays on until the sitting list has come `frames` further.
   auto playOn = [&](int from, int frames) {
@@ -188,12 +182,14 @@ TEST_P(NetList, ASessionStaysListedAndANewFriendSeesItWithinThreeSeconds) {
   // Her join, from its start to her seat (looked at every 10 ms).
   long long fayJoin = -1;
   e2e::Joined fayJoined = e2e::Joined::Going;
-  for (testsupport::Patience patience(10000); fayJoined == e2e::Joined::Going;) {
-    if (fayJoin < 0 && Has(games.Trace(kFay), "join started")) fayJoin = NowMs();
-    fayJoined = e2e::JoinOf(games, kFay, kAnn, "Fay");
-    if (!patience.Going(static_cast<std::uint64_t>(e2e::LastFrame(games.Trace(kFay))))) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  e2e::PlayUntil(
+      games, {kFay}, 10000,
+      [&] {
+        if (fayJoin < 0 && Has(games.Trace(kFay), "join started")) fayJoin = NowMs();
+        fayJoined = e2e::JoinOf(games, kFay, kAnn, "Fay");
+        return fayJoined != e2e::Joined::Going;
+      },
+      10);
   const bool faySeated = fayJoined == e2e::Joined::Seated;
   const long long faySeatedIn = faySeated && fayJoin >= 0 ? NowMs() - fayJoin : -1;
   ASSERT_TRUE(playOn(floodFrom, kFloodFrames)) << games.Trace(kLee);

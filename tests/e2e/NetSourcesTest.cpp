@@ -17,11 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "e2e/Headless.h"
@@ -95,13 +93,9 @@ struct Joins {
   long SlowMs() const { return After(games.Output(slow), "slow seated "); }
   long long GameMs() const { return gameSeated && gameStarted ? gameSeated - gameStarted : -1; }
   // Looks every 10 ms until both joins are over (the game's time to its
-  // seat is that fine), within a bound of a minute: false on the bound.
-  bool Watch() {
-    for (const long long until = NowMs() + testsupport::Scaled(60000); !Over();) {
-      if (NowMs() > until) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+  // seat is that fine), while the players play on: false once they stop.
+  bool Watch(const std::vector<int>& players) {
+    return e2e::PlayUntil(games, players, 30000, [this] { return Over(); }, 10);
   }
 };
 
@@ -144,7 +138,7 @@ TEST_P(NetSources, HonestPlayKeepsOnAndSlowAndGameJoinersAreSeated) {
   const int controlFrom = played(), controlStrangers = strangers();
   games.Start(kSid);
   games.Start(kEve);
-  ASSERT_TRUE(control.Watch()) << games.Output(kSid) << games.Trace(kEve);
+  ASSERT_TRUE(control.Watch({kBob, kCat})) << games.Output(kSid) << games.Trace(kEve);
   ASSERT_TRUE(e2e::PlayUntil(games, {kBob, kCat}, 30000, [&] { return played() - controlFrom >= kWindowFrames; }))
       << games.Trace(kBob) << games.Trace(kCat);
   const int controlLines = strangers() - controlStrangers;
@@ -157,7 +151,7 @@ TEST_P(NetSources, HonestPlayKeepsOnAndSlowAndGameJoinersAreSeated) {
   const int attackFrom = played(), attackStrangers = strangers();
   games.Start(kTim);
   games.Start(kDan);
-  const bool over = attacked.Watch() &&
+  const bool over = attacked.Watch({kBob, kCat}) &&
                     e2e::PlayUntil(games, {kBob, kCat}, 30000, [&] { return played() - attackFrom >= kWindowFrames; });
   const int attackLines = strangers() - attackStrangers;
   games.Quit(kZed);
