@@ -54,13 +54,21 @@ for case in damaged empty; do
     echo "no window showed the failed start in the $case folder:"; cat "$work/$case.err"; exit 1
   fi
   grep -q "$said" "$work/$case.err" || { echo "standard error does not say why ($case):"; cat "$work/$case.err"; exit 1; }
-  # On the screen: its rectangle holds the drawn text, not one colour.
+  # On the screen: its rectangle holds the drawn text, not one colour. A
+  # window is mapped before it is drawn, so the shot is taken again until
+  # the text shows, within the same bounds.
   read -r w h x y <<<"$(xwininfo -id "$window" | awk '/Absolute upper-left X/ { x = $NF }
     /Absolute upper-left Y/ { y = $NF } /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print w, h, x, y }')"
-  shoot "$work/$case-window.png"
+  colours=0
+  for _ in $(seq "$(patience 100)"); do
+    shoot "$work/$case-window.png"
+    colours=$(number "colours of the window" "$(convert "$work/$case-window.png" -crop "${w}x${h}+${x}+${y}" +repage \
+      -format %k info:)")
+    [ "$colours" -ge 3 ] && break
+    in_time || break
+    sleep 0.1
+  done
   if [ -n "${VARLO_SMOKE_SHOT:-}" ]; then cp "$work/$case-window.png" "${VARLO_SMOKE_SHOT%.png}-failed-$case.png"; fi
-  colours=$(number "colours of the window" "$(convert "$work/$case-window.png" -crop "${w}x${h}+${x}+${y}" +repage \
-    -format %k info:)")
   [ "$w" -ge 200 ] && [ "$colours" -ge 3 ] ||
     { echo "the window of the failed start ($case, ${w}x${h}) shows nothing ($colours colours)"; exit 1; }
   echo "$case: the window ${w}x${h}+${x}+${y} shows $colours colours"
