@@ -93,6 +93,7 @@ void VNetPlayer::DispatchOne() {
 }
 
 bool VNetPlayer::HostCredit(std::uint32_t type, std::uint32_t sender) const {
+  if (!owner_) return false;
   const VNetPlayerSet& set = *owner_;
   return type == MSG_NPCDEAD && !set.IsHost() && kind == 1 && sender != 0 && sender == set.HostDpid() &&
          sender != Dpid();
